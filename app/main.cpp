@@ -1,0 +1,16 @@
+// Tallowmere, the menu-bar program.
+#include "platform/services/UnixSignals.h"
+
+#include <QApplication>
+
+#include <csignal>
+
+int main(int argc, char** argv)
+{
+    platform::preferX11();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tallowmere"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::UnixSignals quit({SIGTERM, SIGINT, SIGHUP}, [](int) { QCoreApplication::quit(); });
+    return app.exec();
+}

@@ -1,0 +1,16 @@
+// Tallowmere Live Music, the desktop-player helper.
+#include "platform/services/UnixSignals.h"
+
+#include <QApplication>
+
+#include <csignal>
+
+int main(int argc, char** argv)
+{
+    platform::preferX11();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tallowmere Live Music"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::UnixSignals quit({SIGTERM, SIGINT, SIGHUP}, [](int) { QCoreApplication::quit(); });
+    return app.exec();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace platform::bundle::AppGroup {
+
+inline constexpr const char* infoKey = "VeskAppGroup";
+
+// The shared container directory for a group identifier: $XDG_DATA_HOME/<group id>/, made with mode
+// 0700 when missing. Absent when the identifier is empty or not one path component, or when the
+// directory cannot be made.
+std::optional<QString> container(const QString& groupID);
+
+} // namespace platform::bundle::AppGroup

@@ -1,0 +1,218 @@
+#include "tests/support/TestServers.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace vesk::test {
+
+namespace {
+
+// Waits for a condition that another process makes true; servers give no other signal.
+template <typename Ready>
+bool waitUntil(Ready ready, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        if (ready())
+            return true;
+        QThread::msleep(20);
+    }
+    return ready();
+}
+
+} // namespace
+
+PrivatePulseServer::PrivatePulseServer(QStringList nullSinks) : m_sinks(std::move(nullSinks)) {}
+
+PrivatePulseServer::~PrivatePulseServer()
+{
+    stop();
+}
+
+QString PrivatePulseServer::serverAddress() const
+{
+    return QStringLiteral("unix:") + m_dir.path() + QStringLiteral("/native");
+}
+
+bool PrivatePulseServer::start()
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (program.isEmpty()) {
+        m_error = QStringLiteral("pulseaudio is not installed");
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.path());
+    env.insert(QStringLiteral("PULSE_STATE_PATH"), m_dir.path());
+    env.insert(QStringLiteral("HOME"), m_dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+
+    QStringList args = {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+                        QStringLiteral("--system=false"), QStringLiteral("--log-target=stderr"),
+                        QStringLiteral("-L"),
+                        QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_dir.path() + QStringLiteral("/native")};
+    for (const QString& sink : m_sinks) {
+        args << QStringLiteral("-L")
+             << QStringLiteral("module-null-sink sink_name=%1 sink_properties=device.description=%1").arg(sink);
+    }
+    m_process.start(program, args);
+    if (!m_process.waitForStarted(5000)) {
+        m_error = m_process.errorString();
+        return false;
+    }
+    if (!waitUntil([this] { return pactl({QStringLiteral("info")}) == 0; }, 10000)) {
+        m_error = QStringLiteral("pulseaudio did not answer: ") + QString::fromLocal8Bit(m_process.readAll());
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void PrivatePulseServer::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+}
+
+bool PrivatePulseServer::running() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+int PrivatePulseServer::pactl(const QStringList& arguments, QString* output) const
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=") + serverAddress()} + arguments);
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return -1;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void PrivatePulseServer::exportEnvironment() const
+{
+    qputenv("PULSE_SERVER", serverAddress().toLocal8Bit());
+    qputenv("PULSE_RUNTIME_PATH", m_dir.path().toLocal8Bit());
+}
+
+PrivateBus::PrivateBus(Kind kind) : m_kind(kind) {}
+
+PrivateBus::~PrivateBus()
+{
+    stop();
+}
+
+bool PrivateBus::start()
+{
+    const QString config = m_dir.path() + QStringLiteral("/bus.conf");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_error = file.errorString();
+        return false;
+    }
+    file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>%1</type>
+  <listen>unix:dir=%2</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)")
+                   .arg(m_kind == Kind::session ? QStringLiteral("session") : QStringLiteral("system"), m_dir.path())
+                   .toUtf8());
+    file.close();
+
+    m_daemon.start(QStringLiteral("dbus-daemon"),
+                   {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    if (!m_daemon.waitForStarted(5000)) {
+        m_error = m_daemon.errorString();
+        return false;
+    }
+    if (!waitUntil([this] { return m_daemon.canReadLine() || m_daemon.waitForReadyRead(50); }, 10000)) {
+        m_error = QStringLiteral("dbus-daemon printed no address");
+        stop();
+        return false;
+    }
+    m_address = QString::fromLocal8Bit(m_daemon.readLine()).trimmed();
+    return !m_address.isEmpty();
+}
+
+void PrivateBus::stop()
+{
+    for (auto& mock : m_mocks) {
+        mock->terminate();
+        if (!mock->waitForFinished(3000))
+            mock->kill();
+    }
+    m_mocks.clear();
+    if (m_daemon.state() != QProcess::NotRunning) {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(3000))
+            m_daemon.kill();
+    }
+}
+
+void PrivateBus::exportEnvironment() const
+{
+    qputenv(m_kind == Kind::session ? "DBUS_SESSION_BUS_ADDRESS" : "DBUS_SYSTEM_BUS_ADDRESS", m_address.toLocal8Bit());
+}
+
+bool PrivateBus::startTemplate(const QString& name, const QString& busName, const QString& parametersJson)
+{
+    auto mock = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(m_kind == Kind::session ? QStringLiteral("DBUS_SESSION_BUS_ADDRESS") : QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+    mock->setProcessEnvironment(env);
+    QStringList args = {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                        m_kind == Kind::session ? QStringLiteral("--session") : QStringLiteral("--system"),
+                        QStringLiteral("--template"), name};
+    if (!parametersJson.isEmpty())
+        args << QStringLiteral("--parameters") << parametersJson;
+    mock->start(QStringLiteral("python3"), args);
+    if (!mock->waitForStarted(5000)) {
+        m_error = mock->errorString();
+        return false;
+    }
+    const bool owned = waitUntil(
+        [&] {
+            QProcess probe;
+            probe.setProcessEnvironment(env);
+            probe.start(QStringLiteral("dbus-send"),
+                        {m_kind == Kind::session ? QStringLiteral("--session") : QStringLiteral("--system"),
+                         QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                         QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                         QStringLiteral("string:") + busName});
+            probe.waitForFinished(2000);
+            return QString::fromLocal8Bit(probe.readAllStandardOutput()).contains(QStringLiteral("boolean true"));
+        },
+        10000);
+    if (!owned) {
+        m_error = QStringLiteral("dbusmock template %1 did not start: %2").arg(name, QString::fromLocal8Bit(mock->readAllStandardError()));
+        return false;
+    }
+    m_mocks.push_back(std::move(mock));
+    return true;
+}
+
+} // namespace vesk::test

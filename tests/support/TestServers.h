@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vesk::test {
+
+// A PulseAudio server of the test's own: private runtime folder, native protocol, null sinks.
+class PrivatePulseServer {
+public:
+    explicit PrivatePulseServer(QStringList nullSinks = {QStringLiteral("vesk_null_a"), QStringLiteral("vesk_null_b")});
+    ~PrivatePulseServer();
+
+    // Starts the server and waits until it answers; false (with `error()`) when it cannot.
+    bool start();
+    void stop();
+    bool running() const;
+
+    QString serverAddress() const; // for PULSE_SERVER
+    QString error() const { return m_error; }
+    // Runs pactl against this server; the exit code, with stdout in `output`.
+    int pactl(const QStringList& arguments, QString* output = nullptr) const;
+    // Points this process's libpulse clients at the server.
+    void exportEnvironment() const;
+
+private:
+    QStringList m_sinks;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_error;
+};
+
+// A private message bus: dbus-daemon with its own address, and python3-dbusmock templates on it.
+class PrivateBus {
+public:
+    enum class Kind { session, system };
+    explicit PrivateBus(Kind kind = Kind::session);
+    ~PrivateBus();
+
+    bool start();
+    void stop();
+    QString address() const { return m_address; }
+    QString error() const { return m_error; }
+    // Sets DBUS_SESSION_BUS_ADDRESS or DBUS_SYSTEM_BUS_ADDRESS of this process to the bus.
+    void exportEnvironment() const;
+    // Starts a dbusmock template ("upower", "logind", "networkmanager", "bluez5") on the bus and
+    // waits until its name is owned.
+    bool startTemplate(const QString& name, const QString& busName, const QString& parametersJson = {});
+
+private:
+    Kind m_kind;
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    std::vector<std::unique_ptr<QProcess>> m_mocks;
+    QString m_address;
+    QString m_error;
+};
+
+} // namespace vesk::test
