@@ -2,8 +2,7 @@
 
 #include <QRegularExpression>
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 
 namespace vesk::json {
 
@@ -61,16 +60,12 @@ std::string uuidText(const QUuid& id)
 
 namespace {
 
+// The shortest text that reads back as the same number, so "{12.5, 30}" reads as people write it.
 std::string shortest(double d)
 {
     char buffer[32];
-    // %.17g round-trips; try shorter forms first so "{12.5, 30}" reads as people write it.
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", precision, d);
-        if (std::strtod(buffer, nullptr) == d)
-            break;
-    }
-    return buffer;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, d).ptr;
+    return std::string(buffer, end);
 }
 
 double pairNumber(const Value& v)

@@ -18,7 +18,8 @@ QString fold(const QString& text)
             kept.append(decomposed.mid(i, width));
         i += width - 1;
     }
-    return kept.toCaseFolded();
+    // Qt folds one character to one; sharp s is the full folding that matters in names.
+    return kept.toCaseFolded().replace(QChar(0x00DF), QStringLiteral("ss"));
 }
 
 bool foldedContains(const QString& haystack, const QString& needle)

@@ -1,0 +1,135 @@
+#include "platform/clock/ManualClock.h"
+#include "platform/clock/SystemClock.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using platform::clock::Handle;
+using platform::clock::ManualClock;
+using platform::clock::SystemClock;
+
+TEST(ManualClock, AdvanceFiresDueCallbacksInTimeOrderThenRegistrationOrder)
+{
+    ManualClock clock;
+    std::vector<int> fired;
+    std::vector<double> at;
+    clock.after(2, [&] { fired.push_back(2); at.push_back(clock.continuous()); });
+    clock.after(1, [&] { fired.push_back(1); at.push_back(clock.continuous()); });
+    clock.after(1, [&] { fired.push_back(11); });
+    clock.after(5, [&] { fired.push_back(5); });
+    const double start = clock.continuous();
+
+    clock.advance(2);
+    EXPECT_EQ(fired, (std::vector<int>{1, 11, 2}));
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_DOUBLE_EQ(at[0] - start, 1); // each callback sees the time it was due
+    EXPECT_DOUBLE_EQ(at[1] - start, 2);
+    clock.advance(2.999);
+    EXPECT_EQ(fired.size(), 3u);
+    clock.advance(0.001);
+    EXPECT_EQ(fired.back(), 5);
+}
+
+TEST(ManualClock, CallbacksScheduledWhileFiringRunInTheSameAdvanceWhenDue)
+{
+    ManualClock clock;
+    int ticks = 0;
+    std::function<void()> tick = [&] {
+        ++ticks;
+        clock.after(1, tick);
+    };
+    clock.after(1, tick);
+    clock.advance(10);
+    EXPECT_EQ(ticks, 10);
+}
+
+TEST(ManualClock, CancelledCallbacksNeverRun)
+{
+    ManualClock clock;
+    bool ran = false;
+    Handle handle = clock.after(1, [&] { ran = true; });
+    EXPECT_TRUE(handle.active());
+    handle.cancel();
+    handle.cancel();
+    EXPECT_FALSE(handle.active());
+    clock.advance(5);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(clock.pendingCount(), 0u);
+}
+
+TEST(ManualClock, SetWallMovesOnlyTheWallClockAndBackwardsCountsAsElapsed)
+{
+    ManualClock clock;
+    const auto wall = clock.now();
+    const double continuous = clock.continuous();
+    const double uptime = clock.uptime();
+    bool ran = false;
+    clock.after(1, [&] { ran = true; });
+
+    clock.setWall(wall.adding(-3600));
+    EXPECT_EQ(clock.now(), wall.adding(-3600));
+    EXPECT_EQ(clock.continuous(), continuous);
+    EXPECT_EQ(clock.uptime(), uptime);
+    EXPECT_FALSE(ran) << "moving the wall clock must not fire continuous-time callbacks";
+    EXPECT_TRUE(std::isinf(clock.wallSince(wall))) << "a clock set back must not stall a throttle";
+
+    clock.setWall(wall.adding(7200));
+    EXPECT_DOUBLE_EQ(clock.wallSince(wall), 7200);
+}
+
+TEST(ManualClock, SuspendMovesWallAndContinuousButNotUptime)
+{
+    ManualClock clock;
+    const auto wall = clock.now();
+    const double continuous = clock.continuous();
+    const double uptime = clock.uptime();
+    bool ran = false;
+    clock.after(60, [&] { ran = true; });
+
+    clock.suspend(120);
+    EXPECT_DOUBLE_EQ(clock.now().since(wall), 120);
+    EXPECT_DOUBLE_EQ(clock.continuous() - continuous, 120);
+    EXPECT_EQ(clock.uptime(), uptime);
+    EXPECT_TRUE(ran) << "time asleep counts for continuous-time callbacks";
+}
+
+TEST(ManualClock, FramesComeAtSixtyHertzUntilCancelled)
+{
+    ManualClock clock;
+    std::vector<double> frames;
+    Handle handle = clock.frames([&](double uptime) { frames.push_back(uptime); });
+    const double start = clock.uptime();
+    clock.advance(0.5);
+    ASSERT_EQ(frames.size(), 30u);
+    EXPECT_NEAR(frames.front() - start, 1.0 / 60, 1e-9);
+    EXPECT_NEAR(frames.back() - start, 0.5, 1e-9);
+    handle.cancel();
+    clock.advance(1);
+    EXPECT_EQ(frames.size(), 30u);
+}
+
+TEST(SystemClock, AfterFiresOnTheEventLoopWithoutCoarseSlack)
+{
+    SystemClock clock;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool fired = false;
+    qint64 firedAfter = 0;
+    clock.after(0.05, [&] {
+        fired = true;
+        firedAfter = elapsed.elapsed();
+    });
+    bool cancelledRan = false;
+    Handle cancelled = clock.after(0.01, [&] { cancelledRan = true; });
+    cancelled.cancel();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000));
+    EXPECT_GE(firedAfter, 50);
+    EXPECT_FALSE(cancelledRan);
+    EXPECT_GE(clock.continuous(), clock.uptime()); // boot time includes time suspended
+}

@@ -1,0 +1,129 @@
+#include "platform/defaults/Defaults.h"
+
+#include "shared/AtomicFile.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using platform::defaults::Defaults;
+
+namespace {
+
+QString folder()
+{
+    return vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("domain"));
+}
+
+} // namespace
+
+TEST(Defaults, EveryTypeSurvivesARestartOfTheStore)
+{
+    const QString dir = folder();
+    {
+        auto store = Defaults::isolated(dir);
+        store->setBoolean(QStringLiteral("vesk-panel-hover"), false);
+        store->setInteger(QStringLiteral("count"), -9000000000LL);
+        store->setReal(QStringLiteral("scale"), 0.8);
+        store->setReal(QStringLiteral("whole"), 2.0);
+        store->setText(QStringLiteral("vesk-appearance"), QStringLiteral("dark"));
+        store->setTextList(QStringLiteral("vesk-overview-dials"), {QStringLiteral("audio"), QStringLiteral("power")});
+        store->setData(QStringLiteral("blob"), QByteArray("\x00\x01\xff", 3));
+    }
+    auto store = Defaults::isolated(dir);
+    EXPECT_EQ(store->boolean(QStringLiteral("vesk-panel-hover")), false);
+    EXPECT_EQ(store->type(QStringLiteral("vesk-panel-hover")), Defaults::Type::boolean);
+    EXPECT_EQ(store->integer(QStringLiteral("count")), -9000000000LL);
+    EXPECT_EQ(store->real(QStringLiteral("scale")), 0.8);
+    EXPECT_EQ(store->type(QStringLiteral("whole")), Defaults::Type::real) << "a whole double must stay a double";
+    EXPECT_EQ(store->text(QStringLiteral("vesk-appearance")), QStringLiteral("dark"));
+    EXPECT_EQ(store->textList(QStringLiteral("vesk-overview-dials")), (QStringList{QStringLiteral("audio"), QStringLiteral("power")}));
+    EXPECT_EQ(store->data(QStringLiteral("blob")), QByteArray("\x00\x01\xff", 3));
+}
+
+TEST(Defaults, AGetterOfAnotherTypeReadsAbsent)
+{
+    auto store = Defaults::isolated(folder());
+    store->setText(QStringLiteral("flag"), QStringLiteral("true"));
+    store->setInteger(QStringLiteral("one"), 1);
+    EXPECT_TRUE(store->contains(QStringLiteral("flag")));
+    EXPECT_EQ(store->boolean(QStringLiteral("flag")), std::nullopt);
+    EXPECT_EQ(store->boolean(QStringLiteral("one")), std::nullopt);
+    EXPECT_EQ(store->real(QStringLiteral("one")), std::nullopt);
+    EXPECT_EQ(store->text(QStringLiteral("missing")), std::nullopt);
+    EXPECT_EQ(store->type(QStringLiteral("missing")), std::nullopt);
+}
+
+TEST(Defaults, ChangedIsSignalledOnlyForRealChanges)
+{
+    auto store = Defaults::isolated(folder());
+    QSignalSpy spy(store.get(), &Defaults::changed);
+    store->setBoolean(QStringLiteral("k"), true);
+    store->setBoolean(QStringLiteral("k"), true);
+    store->setInteger(QStringLiteral("k"), 1); // another type is another value
+    store->remove(QStringLiteral("k"));
+    store->remove(QStringLiteral("k"));
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("k"));
+    EXPECT_FALSE(store->contains(QStringLiteral("k")));
+}
+
+TEST(Defaults, NonFiniteRealsAreNotStored)
+{
+    auto store = Defaults::isolated(folder());
+    store->setReal(QStringLiteral("x"), 0.5);
+    store->setReal(QStringLiteral("x"), std::nan(""));
+    EXPECT_EQ(store->real(QStringLiteral("x")), 0.5);
+}
+
+TEST(Defaults, ACorruptFileStartsEmptyAndIsKeptBeside)
+{
+    const struct {
+        const char* what;
+        QByteArray contents;
+    } cases[] = {
+        {"not JSON", "{\"vesk-panel-hover\": {\"type\": \"bool\", "},
+        {"wrong type inside", R"({"k": {"type": "bool", "value": "yes"}})"},
+        {"unknown type", R"({"k": {"type": "colour", "value": 1}})"},
+        {"not an object", "[1, 2]"},
+    };
+    for (const auto& c : cases) {
+        const QString dir = folder() + u'/' + QString::fromLatin1(c.what).replace(u' ', u'-');
+        QDir().mkpath(dir);
+        vesk::AtomicFile::write(dir + QStringLiteral("/defaults.json"), c.contents);
+        auto store = Defaults::isolated(dir);
+        EXPECT_FALSE(store->contains(QStringLiteral("k"))) << c.what;
+        ASSERT_FALSE(store->corruptCopy().isEmpty()) << c.what;
+        EXPECT_EQ(vesk::AtomicFile::read(store->corruptCopy()), c.contents) << c.what;
+        store->setBoolean(QStringLiteral("k"), true);
+        EXPECT_EQ(Defaults::isolated(dir)->boolean(QStringLiteral("k")), true) << c.what;
+    }
+}
+
+TEST(Defaults, AnOutsideWriteIsReadAgain)
+{
+    const QString dir = folder();
+    auto store = Defaults::isolated(dir);
+    store->setText(QStringLiteral("a"), QStringLiteral("one"));
+    QSignalSpy spy(store.get(), &Defaults::changed);
+    {
+        auto other = Defaults::isolated(dir); // another process's view of the same file
+        other->setText(QStringLiteral("a"), QStringLiteral("two"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->text(QStringLiteral("a")) == QStringLiteral("two"); }, 5000));
+    EXPECT_GE(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toString(), QStringLiteral("a"));
+}
+
+TEST(Defaults, TheStandardStoreLivesUnderTheConfigHome)
+{
+    EXPECT_EQ(Defaults::standardPath(QStringLiteral("gr.marovin.vesk")),
+              vesk::test::TestEnvironment::current().configHome() + QStringLiteral("/gr.marovin.vesk/defaults.json"));
+}

@@ -1,0 +1,110 @@
+#include "platform/executor/QueuedExecutor.h"
+#include "platform/executor/ThreadPoolExecutor.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <numeric>
+
+using platform::executor::QueuedExecutor;
+using platform::executor::ThreadPoolExecutor;
+
+TEST(QueuedExecutor, RunsNothingUntilDrainedThenHandsResultsOver)
+{
+    QueuedExecutor executor;
+    std::vector<int> results;
+    executor.run([](std::stop_token) { return 7; }, [&](int r) { results.push_back(r); });
+    executor.run([](std::stop_token) { return 8; }, [&](int r) { results.push_back(r); });
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(executor.pending(), 2u);
+    EXPECT_EQ(executor.drain(), 2);
+    EXPECT_EQ(results, (std::vector<int>{7, 8}));
+}
+
+TEST(QueuedExecutor, AStoppedJobHandsNothingOver)
+{
+    QueuedExecutor executor;
+    std::stop_source before;
+    std::stop_source during;
+    bool beforeRan = false;
+    bool handedOver = false;
+    bool sawStop = false;
+    executor.run([&](std::stop_token) { beforeRan = true; }, [] {}, before.get_token());
+    executor.run(
+        [&](std::stop_token token) {
+            during.request_stop();
+            sawStop = token.stop_requested();
+            return 1;
+        },
+        [&](int) { handedOver = true; }, during.get_token());
+    before.request_stop();
+    executor.drain();
+    EXPECT_FALSE(beforeRan);
+    EXPECT_TRUE(sawStop);
+    EXPECT_FALSE(handedOver);
+}
+
+TEST(QueuedExecutor, DrainAlsoRunsWorkQueuedByHandOvers)
+{
+    QueuedExecutor executor;
+    int last = 0;
+    executor.run([](std::stop_token) { return 1; },
+                 [&](int r) { executor.run([r](std::stop_token) { return r + 1; }, [&](int s) { last = s; }); });
+    EXPECT_EQ(executor.drain(), 2);
+    EXPECT_EQ(last, 2);
+}
+
+TEST(ThreadPoolExecutor, WorksOffTheMainThreadAndHandsOverOnIt)
+{
+    ThreadPoolExecutor executor;
+    QThread* main = QThread::currentThread();
+    std::atomic<QThread*> worker{nullptr};
+    QThread* handOver = nullptr;
+    executor.run(
+        [&](std::stop_token) {
+            worker = QThread::currentThread();
+            return 5;
+        },
+        [&](int r) {
+            EXPECT_EQ(r, 5);
+            handOver = QThread::currentThread();
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handOver != nullptr; }, 5000));
+    EXPECT_NE(worker.load(), main);
+    EXPECT_EQ(handOver, main);
+}
+
+TEST(ThreadPoolExecutor, OneWorkerRunsJobsInOrder)
+{
+    ThreadPoolExecutor serial(1);
+    std::vector<int> order;
+    int handed = 0;
+    for (int i = 0; i < 20; ++i)
+        serial.run(
+            [&order, i](std::stop_token) {
+                order.push_back(i); // only one worker touches it
+                return i;
+            },
+            [&](int) { ++handed; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handed == 20; }, 5000));
+    std::vector<int> expected(20);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+}
+
+TEST(ThreadPoolExecutor, ResultsAfterDestructionAreDropped)
+{
+    bool handedOver = false;
+    {
+        ThreadPoolExecutor executor;
+        executor.run([](std::stop_token) { return 1; }, [&](int) { handedOver = true; });
+        executor.waitForDone();
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(handedOver);
+}
