@@ -189,7 +189,10 @@ bool PrivateBus::startTemplate(const QString& name, const QString& busName, cons
                         QStringLiteral("--template"), name};
     if (!parametersJson.isEmpty())
         args << QStringLiteral("--parameters") << parametersJson;
-    mock->start(QStringLiteral("python3"), args);
+    // Debian's interpreter has the dbusmock module; one earlier on PATH may not.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                             : QStringLiteral("python3");
+    mock->start(python, args);
     if (!mock->waitForStarted(5000)) {
         m_error = mock->errorString();
         return false;
@@ -209,6 +212,8 @@ bool PrivateBus::startTemplate(const QString& name, const QString& busName, cons
         10000);
     if (!owned) {
         m_error = QStringLiteral("dbusmock template %1 did not start: %2").arg(name, QString::fromLocal8Bit(mock->readAllStandardError()));
+        mock->kill();
+        mock->waitForFinished(3000);
         return false;
     }
     m_mocks.push_back(std::move(mock));
