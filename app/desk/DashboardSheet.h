@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <utility>
+
+namespace vesk {
+
+// The sheets shown over the dashboard.
+enum class DashboardSheet { discover, sessions, bar, layouts, setup, welcome };
+
+constexpr auto vesk_raw_names(DashboardSheet)
+{
+    return std::array{
+        std::pair{DashboardSheet::discover, "discover"},
+        std::pair{DashboardSheet::sessions, "sessions"},
+        std::pair{DashboardSheet::bar, "bar"},
+        std::pair{DashboardSheet::layouts, "layouts"},
+        std::pair{DashboardSheet::setup, "setup"},
+        std::pair{DashboardSheet::welcome, "welcome"},
+    };
+}
+
+} // namespace vesk

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/clock/Clock.h"
+#include "shared/Date.h"
+#include "shared/FocusSession.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace vesk {
+
+// Desk sessions: keeps the machine awake while a focus session that asks for it runs.
+class DeskSessions final : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString assertionName = QStringLiteral("Tallowmere Desk Session");
+
+    explicit DeskSessions(platform::clock::Clock& clock, QObject* parent = nullptr);
+
+    // Lets go of any keep-awake hold and its notice; then, for an active session that asks for
+    // keep-awake, holds the machine awake until the session ends (at least 1 second ahead).
+    void applyPower(const std::optional<FocusSession>& session);
+
+    // Until when the machine is kept awake; absent while nothing holds it.
+    std::optional<Date> keptAwakeUntil() const { return m_keptAwakeUntil; }
+    const std::optional<QString>& notice() const { return m_notice; }
+
+private:
+    platform::clock::Clock& m_clock;
+    std::optional<Date> m_keptAwakeUntil;
+    std::optional<QString> m_notice;
+};
+
+} // namespace vesk

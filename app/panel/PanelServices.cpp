@@ -1,0 +1,34 @@
+#include "app/panel/PanelServices.h"
+
+#include <QTimer>
+
+namespace vesk {
+
+PanelServices::PanelServices(QObject* parent) : QObject(parent) {}
+
+void PanelServices::refresh()
+{
+    refreshConnectedMusic();
+    // Without calendar access there is no agenda to read.
+}
+
+void PanelServices::refreshConnectedMusic()
+{
+    if (!musicEnabled())
+        return;
+}
+
+QString PanelServices::playerTitle() const
+{
+    return QStringLiteral("Apple Music"); // the player chosen when none was chosen yet
+}
+
+void PanelServices::commandFromWidget(WidgetMusicAction, std::function<void(std::optional<VeskError>)> done)
+{
+    std::optional<VeskError> error;
+    if (!musicEnabled())
+        error = VeskError(QStringLiteral("Connect ") + playerTitle() + QStringLiteral(" in Tallowmere once."));
+    QTimer::singleShot(0, this, [done = std::move(done), error] { done(error); });
+}
+
+} // namespace vesk

@@ -1,0 +1,10 @@
+#include "app/storage/StorageHistoryController.h"
+
+namespace vesk {
+
+StorageHistoryController::StorageHistoryController(platform::defaults::Defaults& defaults, QObject* parent)
+    : QObject(parent), m_journal(defaults.data(journalKey))
+{
+}
+
+} // namespace vesk
