@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <signal.h>
+
 namespace vesk::test {
 
 namespace {
@@ -24,7 +26,31 @@ bool waitUntil(Ready ready, int milliseconds)
 
 } // namespace
 
-PrivatePulseServer::PrivatePulseServer(QStringList nullSinks) : m_sinks(std::move(nullSinks)) {}
+PrivatePulseServer::PrivatePulseServer(QStringList nullSinks)
+{
+    for (const QString& name : nullSinks)
+        m_sinks.push_back(NullSink{name, {}});
+}
+
+PrivatePulseServer::PrivatePulseServer(std::vector<NullSink> nullSinks) : m_sinks(std::move(nullSinks)) {}
+
+QString PrivatePulseServer::nullSinkArguments(const NullSink& sink)
+{
+    // The properties are one double-quoted module argument; the description is single-quoted inside.
+    QString description = sink.description.isEmpty() ? sink.name : sink.description;
+    description.remove(u'\'').remove(u'"');
+    return QStringLiteral("sink_name=%1 sink_properties=\"device.description='%2'\"").arg(sink.name, description);
+}
+
+int PrivatePulseServer::addNullSink(const NullSink& sink) const
+{
+    QString output;
+    if (pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), nullSinkArguments(sink)}, &output) != 0)
+        return -1;
+    bool ok = false;
+    const int index = output.trimmed().toInt(&ok);
+    return ok ? index : -1;
+}
 
 PrivatePulseServer::~PrivatePulseServer()
 {
@@ -50,18 +76,20 @@ bool PrivatePulseServer::start()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
     env.remove(QStringLiteral("PULSE_SERVER"));
+    // No session bus to look for, and nothing that asks for realtime scheduling.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 
+    // As root (CI) a user instance only warns; --system=false keeps it from becoming a system one.
     QStringList args = {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                         QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--system=false"), QStringLiteral("--log-target=stderr"),
+                        QStringLiteral("--system=false"), QStringLiteral("--realtime=no"),
+                        QStringLiteral("--high-priority=no"), QStringLiteral("--log-target=stderr"),
                         QStringLiteral("-L"),
                         QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_dir.path() + QStringLiteral("/native")};
-    for (const QString& sink : m_sinks) {
-        args << QStringLiteral("-L")
-             << QStringLiteral("module-null-sink sink_name=%1 sink_properties=device.description=%1").arg(sink);
-    }
+    for (const NullSink& sink : m_sinks)
+        args << QStringLiteral("-L") << QStringLiteral("module-null-sink ") + nullSinkArguments(sink);
     m_process.start(program, args);
     if (!m_process.waitForStarted(5000)) {
         m_error = m_process.errorString();
@@ -79,6 +107,8 @@ void PrivatePulseServer::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    // A test may have paused the server; a paused process would not see the terminate.
+    ::kill(pid_t(m_process.processId()), SIGCONT);
     m_process.terminate();
     if (!m_process.waitForFinished(3000)) {
         m_process.kill();

@@ -6,19 +6,30 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace vesk::test {
 
-// A PulseAudio server of the test's own: private runtime folder, native protocol, null sinks.
+// A PulseAudio server of the test's own: private runtime folder, native protocol, null sinks. It runs
+// as whoever runs the tests, root included. The address stays the same across stop and start, so a
+// test can stop the server and start it again.
 class PrivatePulseServer {
 public:
+    struct NullSink {
+        QString name;
+        QString description; // the sink's name when empty
+    };
+
     explicit PrivatePulseServer(QStringList nullSinks = {QStringLiteral("vesk_null_a"), QStringLiteral("vesk_null_b")});
+    explicit PrivatePulseServer(std::vector<NullSink> nullSinks);
     ~PrivatePulseServer();
 
     // Starts the server and waits until it answers; false (with `error()`) when it cannot.
     bool start();
+    // Ends the server and waits until it is gone.
     void stop();
     bool running() const;
+    qint64 processId() const { return m_process.processId(); }
 
     QString serverAddress() const; // for PULSE_SERVER
     QString error() const { return m_error; }
@@ -26,9 +37,14 @@ public:
     int pactl(const QStringList& arguments, QString* output = nullptr) const;
     // Points this process's libpulse clients at the server.
     void exportEnvironment() const;
+    // Loads one more null sink; its module index, or -1.
+    int addNullSink(const NullSink& sink) const;
+
+    // The module argument that makes a null sink.
+    static QString nullSinkArguments(const NullSink& sink);
 
 private:
-    QStringList m_sinks;
+    std::vector<NullSink> m_sinks;
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_error;
