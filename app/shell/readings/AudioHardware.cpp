@@ -1,5 +1,6 @@
 #include "app/shell/readings/AudioHardware.h"
 
+#include "shared/Measures.h"
 #include "shared/VeskError.h"
 
 #include <QCollator>
@@ -19,13 +20,6 @@ const QString outputChanged = QStringLiteral("The output changed. Select the cur
 const QString noVolume = QStringLiteral("This output does not offer volume adjustment.");
 const QString noMute = QStringLiteral("This output does not offer mute.");
 const QString notSelectable = QStringLiteral("This output cannot be selected.");
-
-double clampFraction(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return std::clamp(value, 0.0, 1.0);
-}
 
 std::vector<ObjectID> readIDs(AudioObjects& objects, ObjectID object, const PropertyAddress& address)
 {
@@ -112,7 +106,7 @@ std::optional<AudioHardware::VolumeControl> AudioHardware::volumeControl(ObjectI
     for (const PropertyAddress& address : {address::virtualMainVolume, address::volumeScalar}) {
         const auto value = read<float>(device, address);
         if (value && std::abs(*value) <= std::numeric_limits<float>::max())
-            return VolumeControl{address, clampFraction(double(*value))};
+            return VolumeControl{address, Measures::clamp(double(*value))};
     }
     return std::nullopt;
 }
@@ -149,7 +143,7 @@ void AudioHardware::setVolume(double fraction, quint32 device) const
     const auto control = std::isfinite(fraction) ? volumeControl(device) : std::nullopt;
     if (!control || !settable(device, control->address))
         throw VeskError(noVolume);
-    write(device, control->address, float(clampFraction(fraction)));
+    write(device, control->address, float(Measures::clamp(fraction)));
 }
 
 void AudioHardware::setMute(bool muted, quint32 device) const
