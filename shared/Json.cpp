@@ -79,7 +79,10 @@ double pairNumber(const Value& v)
 
 std::string pointText(Point point)
 {
-    return "{" + shortest(finite(point.x)) + ", " + shortest(finite(point.y)) + "}";
+    std::string text;
+    text.reserve(64);
+    text.append("{").append(shortest(finite(point.x))).append(", ").append(shortest(finite(point.y))).append("}");
+    return text;
 }
 
 std::optional<Point> pointFromText(std::string_view text)
