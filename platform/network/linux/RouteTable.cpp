@@ -91,11 +91,6 @@ void RouteTable::link(const nlmsghdr* header, bool removed)
         } else if (type == IFLA_STATS) {
             if (auto stats = scalar<rtnl_link_stats>(payload, size))
                 link.counters32 = LinkCounters{stats->rx_bytes, stats->tx_bytes};
-        } else if (type == IFLA_LINKINFO) {
-            forEachAttribute(payload, size, [&](unsigned inner, const char* value, std::size_t valueSize) {
-                if (inner == IFLA_INFO_KIND)
-                    link.kind = text(value, valueSize);
-            });
         }
     });
     if (link.index > 0 && !link.name.isEmpty())

@@ -18,7 +18,6 @@ struct LinkInfo {
     QString name;
     unsigned flags = 0;      // IFF_* of the link
     unsigned hardware = 0;   // ARPHRD_* type
-    QString kind;            // the link-info kind of virtual links ("veth", "bridge", "wireguard")
     std::optional<LinkCounters> counters32;
     bool up() const;
     bool loopback() const;

@@ -67,8 +67,9 @@ InterfaceType SysfsNet::classify(const LinkInfo& link) const
     const auto uevent = readSmall(base + QStringLiteral("/uevent"));
     if ((uevent && uevent->split('\n').contains("DEVTYPE=wwan")) || link.hardware == ARPHRD_RAWIP)
         return InterfaceType::cellular;
-    // A wired port is Ethernet hardware with a device behind it; bridges, veths and tunnels are other.
-    if (link.hardware == ARPHRD_ETHER && link.kind.isEmpty() && QFileInfo::exists(base + QStringLiteral("/device")))
+    // A wired port is Ethernet hardware with a device behind it; bridges, veths, bonds and tunnels
+    // have none and are other.
+    if (link.hardware == ARPHRD_ETHER && QFileInfo::exists(base + QStringLiteral("/device")))
         return InterfaceType::wiredEthernet;
     return InterfaceType::other;
 }

@@ -191,14 +191,15 @@ std::vector<std::optional<Description>> PowerSupplyTree::descriptions(const std:
     }
     std::vector<std::optional<Description>> result;
     for (const auto& supply : supplies) {
-        const QString type = supply.text(QStringLiteral("TYPE"));
-        if ((type != u"Battery" && type != u"UPS") || !isPresent(supply))
-            continue;
-        // A battery with nothing to say (an empty uevent) is a source whose description is unreadable.
-        if (supply.properties.size() <= 1) {
+        // A supply that says nothing (an unreadable or empty uevent) is a source whose
+        // description cannot be read.
+        if (supply.properties.empty()) {
             result.push_back(std::nullopt);
             continue;
         }
+        const QString type = supply.text(QStringLiteral("TYPE"));
+        if ((type != u"Battery" && type != u"UPS") || !isPresent(supply))
+            continue;
         result.push_back(describe(supply, adapterOnline));
     }
     return result;
