@@ -38,8 +38,13 @@ void LinuxPathMonitor::start(std::function<void(const NetworkPath&)> update)
 
 void LinuxPathMonitor::cancel()
 {
-    m_eventNotifier.reset();
-    m_queryNotifier.reset();
+    // A notifier may be the one whose signal is running right now; let the loop delete it.
+    for (auto* notifier : {m_eventNotifier.release(), m_queryNotifier.release()}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
     m_events.reset();
     m_query.reset();
     m_update = nullptr;
