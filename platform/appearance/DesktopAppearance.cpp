@@ -1,0 +1,15 @@
+#include "platform/appearance/DesktopAppearance.h"
+
+#include "platform/appearance/LinuxDesktopAppearance.h"
+#include "platform/appearance/SimulatedDesktopAppearance.h"
+
+namespace platform::appearance {
+
+std::unique_ptr<DesktopAppearance> makeDesktopAppearance(const platform::Services& services)
+{
+    if (services.simulates(QStringLiteral("appearance")))
+        return std::make_unique<SimulatedDesktopAppearance>();
+    return std::make_unique<LinuxDesktopAppearance>();
+}
+
+} // namespace platform::appearance

@@ -1,0 +1,205 @@
+#include "shared/design/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace vesk {
+
+namespace {
+
+constexpr double settleTolerance = 0.001;
+
+double bezierAt(double a, double b, double t)
+{
+    // One coordinate of the cubic from 0 through a and b to 1.
+    const double u = 1 - t;
+    return 3 * u * u * t * a + 3 * u * t * t * b + t * t * t;
+}
+
+double solveBezier(double x1, double y1, double x2, double y2, double x)
+{
+    if (x <= 0)
+        return 0;
+    if (x >= 1)
+        return 1;
+    double lo = 0, hi = 1, t = x;
+    for (int i = 0; i < 48; ++i) {
+        const double value = bezierAt(x1, x2, t);
+        if (std::abs(value - x) < 1e-7)
+            break;
+        (value < x ? lo : hi) = t;
+        t = (lo + hi) / 2;
+    }
+    return bezierAt(y1, y2, t);
+}
+
+} // namespace
+
+Timing::Timing(std::function<double(double)> progress, double duration) : m_progress(std::move(progress)), m_duration(duration) {}
+
+double Timing::progress(double elapsed) const
+{
+    if (elapsed <= 0)
+        return 0;
+    if (elapsed >= m_duration)
+        return 1;
+    return m_progress(elapsed);
+}
+
+Timing Timing::spring(double response, double dampingFraction)
+{
+    const double omega = 2 * M_PI / std::max(response, 1e-3);
+    const double zeta = std::max(dampingFraction, 0.0);
+    std::function<double(double)> x;
+    if (zeta < 1) {
+        const double damped = omega * std::sqrt(1 - zeta * zeta);
+        x = [=](double t) { return 1 - std::exp(-zeta * omega * t) * (std::cos(damped * t) + zeta * omega / damped * std::sin(damped * t)); };
+    } else if (zeta == 1) {
+        x = [=](double t) { return 1 - std::exp(-omega * t) * (1 + omega * t); };
+    } else {
+        const double root = std::sqrt(zeta * zeta - 1);
+        const double r1 = -omega * (zeta - root), r2 = -omega * (zeta + root);
+        x = [=](double t) { return 1 - (r2 * std::exp(r1 * t) - r1 * std::exp(r2 * t)) / (r2 - r1); };
+    }
+    // The settling time: the last moment the motion is farther than the tolerance from its end.
+    double settle = 0;
+    const double step = 1.0 / 600.0;
+    for (double t = 0; t < 30; t += step)
+        if (std::abs(1 - x(t)) > settleTolerance)
+            settle = t + step;
+    return Timing(x, settle);
+}
+
+Timing Timing::curve(double x1, double y1, double x2, double y2, double duration)
+{
+    const double d = std::max(duration, 0.0);
+    return Timing([=](double t) { return solveBezier(x1, y1, x2, y2, t / d); }, d);
+}
+
+Timing Timing::linear(double duration)
+{
+    const double d = std::max(duration, 0.0);
+    return Timing([=](double t) { return t / d; }, d);
+}
+
+Timing Timing::easeIn(double duration) { return curve(0.42, 0, 1, 1, duration); }
+Timing Timing::easeOut(double duration) { return curve(0, 0, 0.58, 1, duration); }
+Timing Timing::easeInOut(double duration) { return curve(0.42, 0, 0.58, 1, duration); }
+
+Keyframes::Keyframes(std::vector<double> values, double duration, Mode mode, std::vector<double> keyTimes)
+    : m_values(std::move(values)), m_times(std::move(keyTimes)), m_duration(std::max(duration, 0.0)), m_mode(mode)
+{
+    const std::size_t n = m_values.size();
+    if (mode == Mode::paced && n > 1) {
+        // Key times in proportion to the distance covered, so the speed is the same throughout.
+        std::vector<double> distance(n, 0);
+        for (std::size_t i = 1; i < n; ++i)
+            distance[i] = distance[i - 1] + std::abs(m_values[i] - m_values[i - 1]);
+        m_times.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            m_times[i] = distance.back() > 0 ? distance[i] / distance.back() : double(i) / double(n - 1);
+    } else if (m_times.size() != n) {
+        m_times.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            m_times[i] = n > 1 ? (mode == Mode::discrete ? double(i) / double(n) : double(i) / double(n - 1)) : 0;
+    }
+}
+
+double Keyframes::value(double elapsed) const
+{
+    if (m_values.empty())
+        return 0;
+    const std::size_t n = m_values.size();
+    const double f = m_duration > 0 ? std::clamp(elapsed / m_duration, 0.0, 1.0) : 1.0;
+    if (n == 1)
+        return m_values.front();
+    // The segment [i, i + 1] that holds f.
+    std::size_t i = 0;
+    while (i + 1 < n && m_times[i + 1] <= f)
+        ++i;
+    if (m_mode == Mode::discrete || i + 1 >= n)
+        return m_values[i];
+    const double span = m_times[i + 1] - m_times[i];
+    const double u = span > 0 ? (f - m_times[i]) / span : 1.0;
+    const double a = m_values[i], b = m_values[i + 1];
+    if (m_mode != Mode::cubic)
+        return a + (b - a) * u;
+    const double before = i > 0 ? m_values[i - 1] : a - (b - a);
+    const double after = i + 2 < n ? m_values[i + 2] : b + (b - a);
+    const double u2 = u * u, u3 = u2 * u;
+    return 0.5 * ((2 * a) + (-before + b) * u + (2 * before - 5 * a + 4 * b - after) * u2 + (-before + 3 * a - 3 * b + after) * u3);
+}
+
+Animator::Animator(platform::clock::Clock& clock, std::function<bool()> reduceMotion)
+    : m_clock(clock), m_reduceMotion(std::move(reduceMotion))
+{
+}
+
+Animator::~Animator()
+{
+    m_frames.cancel();
+}
+
+int Animator::animate(double from, double to, Timing timing, Apply apply, Done done)
+{
+    return start([=](double t) { return from + (to - from) * timing.progress(t); }, timing.duration(), std::move(apply), std::move(done));
+}
+
+int Animator::play(Keyframes keyframes, Apply apply, Done done)
+{
+    const double duration = keyframes.duration();
+    return start([k = std::move(keyframes)](double t) { return k.value(t); }, duration, std::move(apply), std::move(done));
+}
+
+int Animator::start(std::function<double(double)> value, double duration, Apply apply, Done done)
+{
+    if ((m_reduceMotion && m_reduceMotion()) || duration <= 0) {
+        if (apply)
+            apply(value(duration));
+        if (done)
+            done();
+        return 0;
+    }
+    const int id = m_next++;
+    if (apply)
+        apply(value(0));
+    m_running.emplace(id, Running{std::move(value), duration, m_clock.uptime(), std::move(apply), std::move(done)});
+    if (!m_frames.active())
+        m_frames = m_clock.frames([this](double now) { frame(now); });
+    return id;
+}
+
+void Animator::cancel(int id)
+{
+    m_running.erase(id);
+    if (m_running.empty())
+        m_frames.cancel();
+}
+
+void Animator::frame(double now)
+{
+    std::vector<int> ids;
+    for (const auto& entry : m_running)
+        ids.push_back(entry.first);
+    for (int id : ids) {
+        auto it = m_running.find(id);
+        if (it == m_running.end())
+            continue;
+        const double elapsed = now - it->second.start;
+        const bool finished = elapsed >= it->second.duration;
+        const double value = it->second.value(std::min(elapsed, it->second.duration));
+        Apply apply = it->second.apply;
+        Done done = finished ? std::move(it->second.done) : Done{};
+        if (finished)
+            m_running.erase(it);
+        if (apply)
+            apply(value);
+        if (done)
+            done();
+    }
+    if (m_running.empty())
+        m_frames.cancel();
+}
+
+} // namespace vesk

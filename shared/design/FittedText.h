@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shared/design/Fonts.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace vesk {
+
+// How one line of text is set.
+struct TextStyle {
+    double size = 13; // points, fractions allowed
+    QFont::Weight weight = QFont::Normal;
+    Fonts::Design design = Fonts::Design::standard;
+    double tracking = 0;     // letter spacing in points
+    double minimumScale = 1; // how far the line may shrink to fit its box
+};
+
+// One line of text that shrinks down to its minimum scale to fit a width, and past that is cut
+// with an ellipsis. Sizes are exact to fractions of a point.
+class FittedText {
+public:
+    FittedText(QString text, TextStyle style);
+
+    const QString& text() const { return m_text; }
+    const TextStyle& style() const { return m_style; }
+
+    // The scale (minimum scale to 1) at which the line fits `width`.
+    double scaleFor(double width) const;
+    double width(double scale = 1) const;
+    double ascent(double scale = 1) const;
+    double descent(double scale = 1) const;
+    double height(double scale = 1) const { return ascent(scale) + descent(scale); }
+
+    // Draws the line fitted into `box`, aligned horizontally by `alignment` and centred vertically
+    // on its ascent and descent. Returns the rectangle the glyph line occupies.
+    QRectF draw(QPainter& painter, const QRectF& box, const QColor& color, Qt::Alignment alignment = Qt::AlignCenter) const;
+    // Draws the line with its first baseline at `baseline`, starting at `x` (leading alignment),
+    // fitted to `maxWidth`.
+    void drawAtBaseline(QPainter& painter, double x, double baseline, double maxWidth, const QColor& color) const;
+
+private:
+    struct Set {
+        QFont font;    // at a whole pixel size
+        double ratio;  // the painter scale that brings it to the exact size
+    };
+    Set setAt(double scale) const;
+    void paint(QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const;
+
+    QString m_text;
+    TextStyle m_style;
+};
+
+} // namespace vesk
