@@ -33,7 +33,10 @@ LinuxDesktopAppearance::LinuxDesktopAppearance(QDBusConnection bus, QString gset
       m_watcher(portalService, m_bus, QDBusServiceWatcher::WatchForRegistration)
 {
     if (m_bus.isConnected()) {
-        m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+        // The slot's argument type must be known before the bus can match the signal to it.
+        qRegisterMetaType<QDBusVariant>();
+        // Any sender: the portal may hand its name to a new owner when it restarts.
+        m_bus.connect(QString(), portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                       SLOT(settingChanged(QString, QString, QDBusVariant)));
         connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { refresh(); });
     }
