@@ -147,6 +147,7 @@ Status PulseConnection::call(const std::function<pa_operation*(pa_context*)>& st
     }
     Lock lock(*this);
     pa_context* context = m_context;
+    const quint64 attempt = m_attempt;
     if (!m_ready || !context)
         return status::notRunning;
     pa_operation* operation = start(context);
@@ -175,15 +176,16 @@ Status PulseConnection::call(const std::function<pa_operation*(pa_context*)>& st
     pa_operation_unref(operation);
     if (state == PA_OPERATION_DONE)
         return status::ok;
-    if (timer.expired && m_context == context) {
+    if (timer.expired && m_attempt == attempt && m_context) {
         qCWarning(lcAudio) << "the sound server did not answer in time; reconnecting";
-        pa_context_disconnect(context);
+        pa_context_disconnect(m_context);
     }
     return status::notRunning;
 }
 
 void PulseConnection::connect()
 {
+    ++m_attempt;
     m_context = pa_context_new(api(m_loop), m_options.clientName.constData());
     if (!m_context) {
         scheduleRetry();

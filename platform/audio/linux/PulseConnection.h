@@ -30,7 +30,7 @@ public:
         // The server address; empty lets libpulse choose (PULSE_SERVER, client.conf, the user's
         // runtime folder).
         QString server;
-        int callTimeoutMs = 2000;
+        int callTimeoutMs = 1000;
         // How long a connection attempt may take before it is given up and retried.
         int connectTimeoutMs = 3000;
         QByteArray clientName = QByteArrayLiteral("Tallowmere");
@@ -48,6 +48,7 @@ public:
 
     explicit PulseConnection(Options options);
     PulseConnection();
+    // Callers must have returned from `call` before the connection goes.
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
@@ -99,6 +100,7 @@ private:
     pa_time_event* m_retryTimer = nullptr;
     pa_time_event* m_connectTimer = nullptr;
     int m_retryDelayMs = 0;
+    quint64 m_attempt = 0; // counts contexts, so a late caller never drops a newer one
     bool m_stopping = false;
     std::atomic<bool> m_ready = false;
     std::map<int, Observer> m_observers;
