@@ -47,6 +47,7 @@ private:
     void schedulePoll()
     {
         m_poll = m_clock.after(LinuxPower::pollInterval, [this] {
+            m_poll = {};
             const QString now = currentFingerprint();
             schedulePoll();
             if (now != m_fingerprint) {
@@ -57,11 +58,13 @@ private:
     }
 
     // UPower sends a burst of property changes per event (battery, adapter, display device).
+    // A handle stays active after it fired, so each callback clears its own.
     void coalesce()
     {
         if (m_burst.active())
             return;
         m_burst = m_clock.after(0.25, [this] {
+            m_burst = {};
             m_fingerprint = currentFingerprint();
             m_changed();
         });
