@@ -1,0 +1,3 @@
+#include "platform/updates/UpdatesLog.h"
+
+Q_LOGGING_CATEGORY(lcUpdates, "vesk.platform.updates")
