@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QVersionNumber>
 
 #include <algorithm>
@@ -42,6 +43,8 @@ QString verifyAndUnpack(const InstallLocation& location, const QString& version,
 {
     const QString archive = location.incomingArchive(version);
     const QString folder = location.incomingFolder(version);
+    // The archive goes whatever happens, also when the program no longer waits for the answer.
+    const auto removeArchive = qScopeGuard([&archive] { QFile::remove(archive); });
     if (signature.isEmpty() || !Signing::verifyFile(archive, signature, publicKey))
         return QStringLiteral("The update download is not signed with Tallowmere's key. Nothing was changed.");
     removeTree(folder);
@@ -276,10 +279,7 @@ void Updater::download()
         m_executor.run(
             [location = m_location, version, signature = m_item->download->signature.bytes, key = m_host.publicKey](
                 std::stop_token) { return verifyAndUnpack(location, version, signature, key); },
-            [this, archive](QString error) {
-                QFile::remove(archive);
-                unpacked(error);
-            },
+            [this](QString error) { unpacked(error); },
             m_work.get_token());
     });
 }

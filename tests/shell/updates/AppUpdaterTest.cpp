@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -263,6 +265,11 @@ TEST_F(AppUpdaterTest, ACheckOnRequestInstallsASignedUpdateWhenTheProgramQuits)
     ASSERT_TRUE(waitFor([] { return updateWindow() != nullptr; }));
     EXPECT_EQ(windowTitle(), QStringLiteral("Tallowmere 1.2.0 is available"));
     EXPECT_TRUE(found.empty()) << "what the user asked for is shown, not noticed";
+    EXPECT_EQ(updateWindow()->findChild<QPlainTextEdit*>(QStringLiteral("update-notes"))->toPlainText(),
+        QStringLiteral("Quieter fans."));
+    const QImage shown = updateWindow()->grab().toImage();
+    ASSERT_FALSE(shown.isNull());
+    shown.save(vesk::test::renderPath(QStringLiteral("update-window-available")));
     press("update-install");
     ASSERT_TRUE(waitFor([] { return windowTitle() == QStringLiteral("Tallowmere 1.2.0 is ready"); }));
 
