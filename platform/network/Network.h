@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+class Services;
+}
+
 namespace platform::network {
 
 enum class InterfaceType { wifi, wiredEthernet, cellular, loopback, other };
@@ -80,5 +84,8 @@ public:
     // The first Wi-Fi interface; absent when the machine has none.
     virtual std::optional<WiFiInterfaceState> defaultWifiInterface() const = 0;
 };
+
+// The network backend the services select: simulated when TALLOWMERE_SIMULATE names "network".
+std::unique_ptr<Network> makeNetwork(const platform::Services& services);
 
 } // namespace platform::network

@@ -4,8 +4,13 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace platform {
+class Services;
+}
 
 namespace platform::performance {
 
@@ -33,5 +38,8 @@ public:
     // driver publishes no statistics. Absent as a whole when the processors cannot be listed.
     virtual std::optional<std::vector<std::optional<QVariantMap>>> acceleratorStatistics() const = 0;
 };
+
+// The performance backend the services select: simulated when TALLOWMERE_SIMULATE names "performance".
+std::unique_ptr<Performance> makePerformance(const platform::Services& services);
 
 } // namespace platform::performance

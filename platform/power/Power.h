@@ -8,6 +8,13 @@
 #include <optional>
 #include <vector>
 
+namespace platform {
+class Services;
+namespace clock {
+class Clock;
+}
+} // namespace platform
+
 namespace platform::power {
 
 // One power source as the power-source information describes it: a map from the keys below to
@@ -57,5 +64,8 @@ public:
     // returned source lives; null when no notification can be set up.
     virtual std::unique_ptr<NotificationSource> notifications(std::function<void()> changed) = 0;
 };
+
+// The power backend the services select: simulated when TALLOWMERE_SIMULATE names "power".
+std::unique_ptr<Power> makePower(const platform::Services& services, clock::Clock& clock);
 
 } // namespace platform::power

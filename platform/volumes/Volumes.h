@@ -2,8 +2,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace platform {
+class Services;
+}
 
 namespace platform::volumes {
 
@@ -30,5 +35,8 @@ public:
     // The path whose volume identifies the startup disk ("/" here: no separate data volume).
     virtual QString startupDataVolume() const { return QStringLiteral("/"); }
 };
+
+// The volumes backend the services select: simulated when TALLOWMERE_SIMULATE names "volumes".
+std::unique_ptr<Volumes> makeVolumes(const platform::Services& services);
 
 } // namespace platform::volumes
