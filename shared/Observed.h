@@ -12,11 +12,13 @@ enum class Announce {
 
 // The one setter of every observable class: stores `value` in `field` and emits `changed` on `owner`
 // when the assignment is to be announced. Gives whether it emitted.
-template <typename Owner, typename T, typename U, typename Signal>
-bool assignObserved(Owner* owner, T& field, U&& value, Signal changed, Announce announce = Announce::whenChanged)
+template <Announce announce = Announce::whenChanged, typename Owner, typename T, typename U, typename Signal>
+bool assignObserved(Owner* owner, T& field, U&& value, Signal changed)
 {
-    if (announce == Announce::whenChanged && field == value)
-        return false;
+    if constexpr (announce == Announce::whenChanged) {
+        if (field == value)
+            return false;
+    }
     field = std::forward<U>(value);
     (owner->*changed)();
     return true;

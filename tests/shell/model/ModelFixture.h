@@ -1,0 +1,120 @@
+#pragma once
+
+// The central model on simulated backends, the manual clock, the queued executor, an isolated
+// defaults domain and the test's own App Group container.
+#include "app/desktop-music/DesktopMusicStore.h"
+#include "app/shell/VeskModel.h"
+#include "app/shell/readings/AudioHardware.h"
+#include "platform/audio/SimulatedAudio.h"
+#include "platform/clock/ManualClock.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/executor/QueuedExecutor.h"
+#include "platform/network/SimulatedNetwork.h"
+#include "platform/performance/SimulatedPerformance.h"
+#include "platform/power/SimulatedPower.h"
+#include "platform/volumes/SimulatedVolumes.h"
+#include "platform/widgets/SimulatedWidgetCenter.h"
+#include "shared/VeskSnapshot.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace vesk::test {
+
+class ModelFixture : public ::testing::Test {
+protected:
+    using Widgets = platform::widgets::SimulatedWidgetCenter;
+
+    VeskModel& make(bool isPlayer = false, std::optional<QString> groupID = VeskSnapshot::groupID())
+    {
+        model.reset();
+        model = std::make_unique<VeskModel>(VeskModel::Platform{clock, executor, *defaults, hardware, power,
+            performance, network, volumes, widgets, store, std::move(groupID), isPlayer});
+        return *model;
+    }
+
+    // Runs posted main-thread tasks and queued off-main work until nothing is left.
+    void settle()
+    {
+        for (int round = 0; round < 100; ++round) {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            if (executor.drain() == 0) {
+                QCoreApplication::processEvents();
+                if (executor.pending() == 0)
+                    return;
+            }
+        }
+    }
+
+    // Moves the clocks and lets everything that became due run.
+    void advance(double seconds)
+    {
+        clock.advance(seconds);
+        settle();
+    }
+
+    // An output with a settable volume and mute; made the default unless told otherwise.
+    platform::audio::ObjectID addOutput(const QString& name, float level = 0.5f, bool current = true)
+    {
+        using namespace platform::audio::address;
+        const auto device = audio.addDevice(name.toLower().replace(QLatin1Char(' '), QLatin1Char('-')), name);
+        audio.setProperty(device, virtualMainVolume, level, true);
+        audio.setProperty(device, mute, quint32(0), true);
+        if (current)
+            switchDefault(device);
+        return device;
+    }
+
+    // Makes the device the default output as the system would, telling the listeners.
+    void switchDefault(platform::audio::ObjectID device)
+    {
+        audio.setDefaultOutput(device);
+        audio.fire(platform::audio::systemObject, {platform::audio::address::defaultOutputDevice});
+    }
+
+    // The sound writes the hardware received, as volumes.
+    std::vector<float> volumeWrites() const
+    {
+        std::vector<float> out;
+        for (const auto& write : audio.writes()) {
+            if (write.address == platform::audio::address::virtualMainVolume)
+                out.push_back(std::get<float>(write.data));
+        }
+        return out;
+    }
+
+    // Opens the dashboard and runs the loop's first full refresh.
+    void startLoop()
+    {
+        model->setDashboardActive(true);
+        settle();
+    }
+
+    platform::clock::ManualClock clock;
+    platform::executor::QueuedExecutor executor;
+    std::unique_ptr<platform::defaults::Defaults> defaults =
+        platform::defaults::Defaults::isolated(TestEnvironment::current().makeFolder(QStringLiteral("defaults")));
+    platform::audio::SimulatedAudio audio;
+    AudioHardware hardware{audio};
+    platform::power::SimulatedPower power;
+    platform::performance::SimulatedPerformance performance;
+    platform::network::SimulatedNetwork network;
+    platform::volumes::SimulatedVolumes volumes;
+    Widgets widgets;
+    DesktopMusicStore store{VeskSnapshot::file()};
+    std::unique_ptr<VeskModel> model;
+};
+
+} // namespace vesk::test
