@@ -1,9 +1,13 @@
 #include "tests/support/TestServers.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 #include <signal.h>
 
@@ -23,6 +27,34 @@ bool waitUntil(Ready ready, int milliseconds)
     }
     return ready();
 }
+
+int runClient(const QProcessEnvironment& env, const QString& program, const QStringList& arguments, QString* output)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return -1;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void stopProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+const char* const displayChildMark = "VESK_TEST_DISPLAY_CHILD";
 
 } // namespace
 
@@ -109,11 +141,7 @@ void PrivatePulseServer::stop()
         return;
     // A test may have paused the server; a paused process would not see the terminate.
     ::kill(pid_t(m_process.processId()), SIGCONT);
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    stopProcess(m_process);
 }
 
 bool PrivatePulseServer::running() const
@@ -123,16 +151,8 @@ bool PrivatePulseServer::running() const
 
 int PrivatePulseServer::pactl(const QStringList& arguments, QString* output) const
 {
-    QProcess p;
-    p.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=") + serverAddress()} + arguments);
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return -1;
-    }
-    if (output)
-        *output = QString::fromLocal8Bit(p.readAllStandardOutput());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return runClient(QProcessEnvironment::systemEnvironment(), QStringLiteral("pactl"),
+                     QStringList{QStringLiteral("--server=") + serverAddress()} + arguments, output);
 }
 
 void PrivatePulseServer::exportEnvironment() const
@@ -248,6 +268,119 @@ bool PrivateBus::startTemplate(const QString& name, const QString& busName, cons
     }
     m_mocks.push_back(std::move(mock));
     return true;
+}
+
+
+PrivateDisplay::~PrivateDisplay()
+{
+    stop();
+}
+
+bool PrivateDisplay::start(const QString& size)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (program.isEmpty()) {
+        m_error = QStringLiteral("Xvfb is not installed");
+        return false;
+    }
+    // The server picks a free display number itself and prints it on the given descriptor.
+    m_server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), size + QStringLiteral("x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    if (!m_server.waitForStarted(5000)) {
+        m_error = m_server.errorString();
+        return false;
+    }
+    if (!QTest::qWaitFor([this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; }, 10000)
+        || !m_server.canReadLine()) {
+        m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+        stop();
+        return false;
+    }
+    m_name = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
+    return true;
+}
+
+bool PrivateDisplay::startWindowManager()
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (program.isEmpty()) {
+        m_error = QStringLiteral("openbox is not installed");
+        return false;
+    }
+    m_windowManager.setProcessEnvironment(environment());
+    m_windowManager.start(program, {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(5000)) {
+        m_error = m_windowManager.errorString();
+        return false;
+    }
+    // openbox names its check window on the root as it takes the screen, but windows mapped before
+    // it has published its work area can go unmanaged; the work area ends its start-up.
+    const bool managing = QTest::qWaitFor(
+        [this] {
+            QString out;
+            return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+                                                 QStringLiteral("_NET_WORKAREA")}, &out) == 0
+                && out.contains(QStringLiteral("window id")) && out.contains(QStringLiteral("_NET_WORKAREA(CARDINAL)"));
+        },
+        10000);
+    if (!managing)
+        m_error = QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(m_windowManager.readAllStandardError());
+    return managing;
+}
+
+void PrivateDisplay::stop()
+{
+    stopProcess(m_windowManager);
+    stopProcess(m_server);
+}
+
+QProcessEnvironment PrivateDisplay::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_name);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+int PrivateDisplay::run(const QString& program, const QStringList& arguments, QString* output) const
+{
+    return runClient(environment(), program, arguments, output);
+}
+
+bool isDisplayChild()
+{
+    return qEnvironmentVariableIsSet(displayChildMark);
+}
+
+void runInDisplayChild(const PrivateDisplay& display, const QProcessEnvironment& extra)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
+    QProcessEnvironment env = display.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QString::fromLatin1(displayChildMark), QStringLiteral("1"));
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    const bool finished = child.waitForFinished(90000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished(3000);
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    const bool passed = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+        && output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+    if (!passed)
+        ADD_FAILURE() << (finished ? "" : "the display child did not finish\n") << output.toStdString();
+}
+
+int runXClient(const QString& program, const QStringList& arguments, QString* output)
+{
+    return runClient(QProcessEnvironment::systemEnvironment(), program, arguments, output);
 }
 
 } // namespace vesk::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -75,5 +76,39 @@ private:
     QString m_address;
     QString m_error;
 };
+
+// A private X server (Xvfb) on a free display number, kept from resetting so that monitors set with
+// xrandr stay, and a window manager (openbox) on demand.
+class PrivateDisplay {
+public:
+    PrivateDisplay() = default;
+    ~PrivateDisplay();
+
+    // Starts the server with one screen of `size` pixels; false (with `error()`) when it cannot.
+    bool start(const QString& size = QStringLiteral("3200x2000"));
+    // Starts openbox and waits until it manages the screen.
+    bool startWindowManager();
+    void stop();
+
+    QString name() const { return m_name; } // ":N"
+    QString error() const { return m_error; }
+    QProcessEnvironment environment() const;
+    // Runs an X client (xrandr, xprop) on this display; the exit code, with stdout in `output`.
+    int run(const QString& program, const QStringList& arguments, QString* output = nullptr) const;
+
+private:
+    QProcess m_server;
+    QProcess m_windowManager;
+    QString m_name;
+    QString m_error;
+};
+
+// Tests of the X11 backends need Qt's xcb platform, which a process picks once, before any test runs.
+// Such a test starts its display, then runs itself again in a child process on that display:
+// `isDisplayChild()` tells the two apart, `runInDisplayChild` runs the child and reports its failures.
+bool isDisplayChild();
+void runInDisplayChild(const PrivateDisplay& display, const QProcessEnvironment& extra = {});
+// Runs an X client on the display this process uses (in a display child).
+int runXClient(const QString& program, const QStringList& arguments, QString* output = nullptr);
 
 } // namespace vesk::test
