@@ -1,0 +1,67 @@
+#include "platform/windows/Windows.h"
+
+#include <QWidget>
+
+namespace platform::windows {
+
+Windows::Windows(QObject* parent) : QObject(parent) {}
+
+Windows::~Windows() = default;
+
+template <typename Change>
+void Windows::change(QWidget& window, Change change)
+{
+    auto it = m_windows.find(&window);
+    if (it == m_windows.end() || !it->second.first) {
+        it = m_windows.insert_or_assign(&window, std::pair{QPointer<QWidget>(&window), WindowTraits{}}).first;
+        // A later window may reuse the address; forget this one when it goes.
+        connect(&window, &QObject::destroyed, this, [this, key = &window] { m_windows.erase(key); });
+    }
+    const WindowTraits previous = it->second.second;
+    change(it->second.second);
+    if (it->second.second != previous)
+        apply(window, it->second.second, previous);
+}
+
+void Windows::setLevel(QWidget& window, Level level)
+{
+    change(window, [level](WindowTraits& t) { t.level = level; });
+}
+
+void Windows::setAllDesktops(QWidget& window, bool on)
+{
+    change(window, [on](WindowTraits& t) { t.allDesktops = on; });
+}
+
+void Windows::setSkipsTaskbar(QWidget& window, bool on)
+{
+    change(window, [on](WindowTraits& t) { t.skipsTaskbar = on; });
+}
+
+void Windows::setSkipsPager(QWidget& window, bool on)
+{
+    change(window, [on](WindowTraits& t) { t.skipsPager = on; });
+}
+
+void Windows::setNonActivating(QWidget& window, bool on)
+{
+    change(window, [on](WindowTraits& t) { t.nonActivating = on; });
+}
+
+WindowTraits Windows::traits(const QWidget& window) const
+{
+    const auto it = m_windows.find(&window);
+    return it == m_windows.end() || !it->second.first ? WindowTraits{} : it->second.second;
+}
+
+std::vector<std::pair<QWidget*, WindowTraits>> Windows::known() const
+{
+    std::vector<std::pair<QWidget*, WindowTraits>> result;
+    for (const auto& [key, entry] : m_windows) {
+        if (entry.first)
+            result.emplace_back(entry.first.data(), entry.second);
+    }
+    return result;
+}
+
+} // namespace platform::windows

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <utility>
+
+class QWidget;
+
+namespace platform {
+class Services;
+}
+
+namespace platform::windows {
+
+// Where a window stands among the others, lowest first: below ordinary windows, ordinary, floating
+// panels, the status strip, pop-up menus.
+enum class Level { below, normal, floating, status, popUp };
+
+constexpr auto vesk_raw_names(Level)
+{
+    return std::array{std::pair{Level::below, "below"}, std::pair{Level::normal, "normal"},
+                      std::pair{Level::floating, "floating"}, std::pair{Level::status, "status"},
+                      std::pair{Level::popUp, "popUp"}};
+}
+
+// What a program asked of one top-level window.
+struct WindowTraits {
+    Level level = Level::normal;
+    // Joins all desktops (spaces) and stays put when the desktop changes.
+    bool allDesktops = false;
+    bool skipsTaskbar = false;
+    // Left out of pagers and window cycling.
+    bool skipsPager = false;
+    // Showing the window does not take the focus from the window that has it.
+    bool nonActivating = false;
+
+    bool operator==(const WindowTraits&) const = default;
+};
+
+// Window behaviour that Qt 6.4 cannot express: levels, all desktops, taskbar and pager entries.
+// Main thread only. Each setter records the wish and applies the whole set at once; the backend
+// keeps applying it when the window is shown again, since the window manager drops such states
+// when a window is hidden. Where the desktop cannot do it, the wish is recorded and nothing happens.
+class Windows : public QObject {
+    Q_OBJECT
+
+public:
+    ~Windows() override;
+
+    void setLevel(QWidget& window, Level level);
+    void setAllDesktops(QWidget& window, bool on);
+    void setSkipsTaskbar(QWidget& window, bool on);
+    void setSkipsPager(QWidget& window, bool on);
+    void setNonActivating(QWidget& window, bool on);
+
+    // The traits asked for the window; the defaults for a window never asked about.
+    WindowTraits traits(const QWidget& window) const;
+
+protected:
+    explicit Windows(QObject* parent = nullptr);
+
+    // Applies the traits to a top-level window; `previous` is what was applied before.
+    virtual void apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous) = 0;
+
+    // The windows asked about that still exist.
+    std::vector<std::pair<QWidget*, WindowTraits>> known() const;
+
+private:
+    template <typename Change>
+    void change(QWidget& window, Change change);
+
+    std::map<const QWidget*, std::pair<QPointer<QWidget>, WindowTraits>> m_windows;
+};
+
+// The backend TALLOWMERE_SIMULATE asks for ("windows"), for the composition root.
+std::unique_ptr<Windows> makeWindows(const Services& services);
+
+} // namespace platform::windows

@@ -1,0 +1,214 @@
+#include "platform/windows/linux/LinuxWindows.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace platform::windows {
+
+namespace {
+
+constexpr std::uint32_t allDesktopsValue = 0xFFFFFFFF;
+constexpr std::uint32_t sourceApplication = 1;
+constexpr std::uint32_t stateRemove = 0;
+constexpr std::uint32_t stateAdd = 1;
+
+} // namespace
+
+struct LinuxWindows::Private {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    xcb_atom_t state = 0, desktop = 0, currentDesktop = 0;
+    xcb_atom_t above = 0, below = 0, sticky = 0, skipTaskbar = 0, skipPager = 0;
+    std::set<QObject*> filtered;
+    bool restackPending = false;
+
+    xcb_atom_t atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* r
+            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    }
+
+    std::vector<xcb_atom_t> wanted(const WindowTraits& t) const
+    {
+        std::vector<xcb_atom_t> atoms;
+        if (t.level == Level::below)
+            atoms.push_back(below);
+        if (t.level >= Level::floating)
+            atoms.push_back(above);
+        if (t.allDesktops)
+            atoms.push_back(sticky);
+        if (t.skipsTaskbar)
+            atoms.push_back(skipTaskbar);
+        if (t.skipsPager)
+            atoms.push_back(skipPager);
+        return atoms;
+    }
+
+    std::vector<xcb_atom_t> dropped(const WindowTraits& traits, const WindowTraits& previous) const
+    {
+        const std::vector<xcb_atom_t> now = wanted(traits);
+        std::vector<xcb_atom_t> result;
+        for (xcb_atom_t a : wanted(previous)) {
+            if (std::find(now.begin(), now.end(), a) == now.end())
+                result.push_back(a);
+        }
+        return result;
+    }
+
+    // Before the map: the properties themselves, which the window manager reads when it manages it.
+    void write(xcb_window_t window, const WindowTraits& traits, const WindowTraits& previous) const
+    {
+        std::vector<xcb_atom_t> atoms;
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+        if (r && r->format == 32 && r->type == XCB_ATOM_ATOM) {
+            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            atoms.assign(values, values + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+        for (xcb_atom_t a : dropped(traits, previous))
+            atoms.erase(std::remove(atoms.begin(), atoms.end(), a), atoms.end());
+        for (xcb_atom_t a : wanted(traits)) {
+            if (std::find(atoms.begin(), atoms.end(), a) == atoms.end())
+                atoms.push_back(a);
+        }
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(atoms.size()), atoms.data());
+        if (traits.allDesktops)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1,
+                                &allDesktopsValue);
+        else if (previous.allDesktops)
+            xcb_delete_property(connection, window, desktop);
+    }
+
+    void message(xcb_window_t window, xcb_atom_t type, std::uint32_t a, std::uint32_t b, std::uint32_t c) const
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = type;
+        event.data.data32[0] = a;
+        event.data.data32[1] = b;
+        event.data.data32[2] = c;
+        event.data.data32[3] = sourceApplication;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    }
+
+    // After the map: the window manager owns the properties and is asked instead.
+    void send(xcb_window_t window, const WindowTraits& traits, const WindowTraits& previous) const
+    {
+        for (xcb_atom_t a : dropped(traits, previous))
+            message(window, state, stateRemove, a, 0);
+        for (xcb_atom_t a : wanted(traits))
+            message(window, state, stateAdd, a, 0);
+        if (traits.allDesktops) {
+            // The desktop message's second value is the source, not a second property.
+            message(window, desktop, allDesktopsValue, sourceApplication, 0);
+        } else if (previous.allDesktops) {
+            xcb_get_property_reply_t* r = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, root, currentDesktop, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+            std::uint32_t current = 0;
+            if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+                current = *static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+            std::free(r);
+            message(window, desktop, current, sourceApplication, 0);
+        }
+    }
+};
+
+LinuxWindows::LinuxWindows(QObject* parent) : Windows(parent), d(std::make_unique<Private>())
+{
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        d->connection = x11->connection();
+    if (d->connection) {
+        d->root = xcb_setup_roots_iterator(xcb_get_setup(d->connection)).data->root;
+        d->state = d->atom("_NET_WM_STATE");
+        d->desktop = d->atom("_NET_WM_DESKTOP");
+        d->currentDesktop = d->atom("_NET_CURRENT_DESKTOP");
+        d->above = d->atom("_NET_WM_STATE_ABOVE");
+        d->below = d->atom("_NET_WM_STATE_BELOW");
+        d->sticky = d->atom("_NET_WM_STATE_STICKY");
+        d->skipTaskbar = d->atom("_NET_WM_STATE_SKIP_TASKBAR");
+        d->skipPager = d->atom("_NET_WM_STATE_SKIP_PAGER");
+    }
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &LinuxWindows::restackSoon);
+}
+
+LinuxWindows::~LinuxWindows() = default;
+
+void LinuxWindows::apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous)
+{
+    window.setAttribute(Qt::WA_ShowWithoutActivating, traits.nonActivating);
+    if (!d->connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // Qt's xcb backend reads this property of the native window when it maps it.
+    if (QWindow* handle = window.windowHandle())
+        handle->setProperty("_q_showWithoutActivating", traits.nonActivating);
+    if (d->filtered.insert(&window).second) {
+        window.installEventFilter(this);
+        connect(&window, &QObject::destroyed, this, [this](QObject* gone) { d->filtered.erase(gone); });
+    }
+    if (window.isVisible())
+        d->send(id, traits, previous);
+    else
+        d->write(id, traits, previous);
+    xcb_flush(d->connection);
+    restackSoon();
+}
+
+bool LinuxWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    // A widget hears Show before Qt maps its window: the window manager dropped our states when it
+    // was hidden, so they are written again for it to read.
+    if (event->type() == QEvent::Show && d->connection) {
+        auto* window = static_cast<QWidget*>(watched);
+        const WindowTraits t = traits(*window);
+        if (QWindow* handle = window->windowHandle())
+            handle->setProperty("_q_showWithoutActivating", t.nonActivating);
+        d->write(static_cast<xcb_window_t>(window->winId()), t, t);
+        xcb_flush(d->connection);
+        restackSoon();
+    }
+    return Windows::eventFilter(watched, event);
+}
+
+void LinuxWindows::restackSoon()
+{
+    if (d->restackPending || !d->connection)
+        return;
+    d->restackPending = true;
+    QTimer::singleShot(0, this, [this] {
+        d->restackPending = false;
+        restack();
+    });
+}
+
+void LinuxWindows::restack()
+{
+    auto windows = known();
+    std::stable_sort(windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.second.level < b.second.level; });
+    for (const auto& [window, t] : windows) {
+        if (t.level >= Level::status && window->isVisible())
+            window->raise();
+    }
+}
+
+} // namespace platform::windows

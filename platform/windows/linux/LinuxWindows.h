@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/windows/Windows.h"
+
+#include <memory>
+
+namespace platform::windows {
+
+// Window-manager states set through xcb on Qt's own connection after winId(), so our requests stay
+// in order with Qt's: _NET_WM_STATE (above, below, sticky, skip taskbar, skip pager) and
+// _NET_WM_DESKTOP 0xFFFFFFFF for all desktops. A hidden window gets the properties written before
+// it is mapped; a shown one gets the window manager asked by client message. Window managers know
+// only three layers (below, normal, above), so floating, status and pop-up windows all stand above;
+// among this program's windows the status and pop-up ones are raised again, in that order, whenever
+// one of them is shown or the focus moves. Outside X11 only the non-activating hint applies.
+class LinuxWindows final : public Windows {
+    Q_OBJECT
+
+public:
+    explicit LinuxWindows(QObject* parent = nullptr);
+    ~LinuxWindows() override;
+
+protected:
+    void apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void restackSoon();
+    void restack();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace platform::windows

@@ -1,0 +1,172 @@
+// The Linux backend against openbox on Xvfb, read back with xprop: the test runs its checks in a
+// child process that uses Qt's xcb platform on that server.
+#include "platform/windows/linux/LinuxWindows.h"
+
+#include "tests/support/TestServers.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace platform::windows;
+using vesk::test::runXClient;
+
+namespace {
+
+QString property(const QString& window, const char* name)
+{
+    QString out;
+    runXClient(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QString::fromLatin1(name)}, &out);
+    return out;
+}
+
+QString rootProperty(const char* name)
+{
+    QString out;
+    runXClient(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(name)}, &out);
+    return out;
+}
+
+// The window ids of a root property that lists windows, in its order.
+std::vector<WId> windowList(const char* name)
+{
+    std::vector<WId> ids;
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (const auto& m : hex.globalMatch(rootProperty(name).section(QLatin1Char('#'), 1)))
+        ids.push_back(m.captured().toULongLong(nullptr, 16));
+    return ids;
+}
+
+bool listed(const QWidget& w)
+{
+    const auto ids = windowList("_NET_CLIENT_LIST");
+    return std::find(ids.begin(), ids.end(), w.winId()) != ids.end();
+}
+
+bool active(const QWidget& w)
+{
+    const auto ids = windowList("_NET_ACTIVE_WINDOW");
+    return !ids.empty() && ids.front() == w.winId();
+}
+
+// Lowest first.
+std::ptrdiff_t stackPosition(const QWidget& w)
+{
+    const auto ids = windowList("_NET_CLIENT_LIST_STACKING");
+    return std::find(ids.begin(), ids.end(), w.winId()) - ids.begin();
+}
+
+QString id(const QWidget& w)
+{
+    return QString::number(w.winId());
+}
+
+void startDisplayAndRunChild()
+{
+    vesk::test::PrivateDisplay display;
+    if (!display.start(QStringLiteral("1280x800")))
+        GTEST_SKIP() << display.error().toStdString();
+    ASSERT_TRUE(display.startWindowManager()) << display.error().toStdString();
+    vesk::test::runInDisplayChild(display);
+}
+
+} // namespace
+
+TEST(LinuxWindows, StatesReachTheWindowManagerAndSurviveHiding)
+{
+    if (!vesk::test::isDisplayChild())
+        return startDisplayAndRunChild();
+    LinuxWindows windows;
+    QWidget panel;
+    panel.setGeometry(100, 100, 300, 200);
+    windows.setLevel(panel, Level::floating);
+    windows.setAllDesktops(panel, true);
+    windows.setSkipsTaskbar(panel, true);
+    windows.setSkipsPager(panel, true);
+    panel.show();
+    const auto hasAll = [&] {
+        const QString state = property(id(panel), "_NET_WM_STATE");
+        // openbox has no sticky state: all desktops shows in the desktop number alone.
+        return state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))
+            && state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))
+            && state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))
+            && property(id(panel), "_NET_WM_DESKTOP").contains(QStringLiteral("4294967295"));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel) && hasAll(); }, 10000)) << property(id(panel), "_NET_WM_STATE").toStdString();
+
+    // While shown, the window manager is asked and changes its states.
+    windows.setLevel(panel, Level::below);
+    windows.setSkipsTaskbar(panel, false);
+    windows.setAllDesktops(panel, false);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QString state = property(id(panel), "_NET_WM_STATE");
+            return state.contains(QStringLiteral("_NET_WM_STATE_BELOW")) && !state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))
+                && !state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))
+                && state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))
+                && !property(id(panel), "_NET_WM_DESKTOP").contains(QStringLiteral("4294967295"));
+        },
+        10000))
+        << property(id(panel), "_NET_WM_STATE").toStdString();
+
+    // The window manager drops the states of a hidden window; showing it again brings them back.
+    windows.setLevel(panel, Level::floating);
+    windows.setAllDesktops(panel, true);
+    windows.setSkipsTaskbar(panel, true);
+    panel.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listed(panel); }, 10000));
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel) && hasAll(); }, 10000)) << property(id(panel), "_NET_WM_STATE").toStdString();
+}
+
+TEST(LinuxWindows, HigherLevelsStayInFrontWhateverHasTheFocus)
+{
+    if (!vesk::test::isDisplayChild())
+        return startDisplayAndRunChild();
+    LinuxWindows windows;
+    QWidget below, normal, floating, status;
+    windows.setLevel(below, Level::below);
+    windows.setLevel(floating, Level::floating);
+    windows.setLevel(status, Level::status);
+    for (QWidget* w : {&status, &floating, &normal, &below}) {
+        w->setGeometry(200, 200, 400, 300);
+        w->show();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(below) && listed(normal) && listed(floating) && listed(status); }, 10000));
+    const auto inOrder = [&] {
+        return stackPosition(below) < stackPosition(normal) && stackPosition(normal) < stackPosition(floating)
+            && stackPosition(floating) < stackPosition(status);
+    };
+    for (QWidget* w : {&normal, &floating, &below}) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return active(*w) && inOrder(); }, 10000))
+            << rootProperty("_NET_CLIENT_LIST_STACKING").toStdString();
+    }
+}
+
+TEST(LinuxWindows, ANonActivatingWindowLeavesTheFocusWhereItIs)
+{
+    if (!vesk::test::isDisplayChild())
+        return startDisplayAndRunChild();
+    LinuxWindows windows;
+    QWidget focused, quiet;
+    focused.setGeometry(50, 50, 300, 200);
+    focused.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(focused); }, 10000))
+        << rootProperty("_NET_CLIENT_LIST").toStdString();
+    focused.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return active(focused); }, 10000));
+
+    windows.setNonActivating(quiet, true);
+    windows.setLevel(quiet, Level::floating);
+    quiet.setGeometry(400, 50, 300, 200);
+    quiet.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(quiet); }, 10000));
+    // A request through the window manager after the map: once it shows, the manager has handled
+    // everything the map caused, focus included.
+    windows.setSkipsPager(quiet, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return property(id(quiet), "_NET_WM_STATE").contains(QStringLiteral("SKIP_PAGER")); }, 10000));
+    EXPECT_TRUE(active(focused));
+}

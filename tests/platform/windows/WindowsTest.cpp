@@ -1,0 +1,78 @@
+#include "platform/services/Services.h"
+#include "platform/windows/SimulatedWindows.h"
+#include "platform/windows/linux/LinuxWindows.h"
+
+#include "shared/Json.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace platform::windows;
+
+TEST(Windows, RecordsEachWishAndAppliesTheWholeSetOnlyWhenItChanges)
+{
+    SimulatedWindows windows;
+    QWidget panel;
+    QWidget strip;
+    EXPECT_EQ(windows.traits(panel), WindowTraits{});
+
+    windows.setLevel(panel, Level::floating);
+    windows.setAllDesktops(panel, true);
+    windows.setSkipsTaskbar(panel, true);
+    windows.setSkipsPager(panel, true);
+    windows.setNonActivating(panel, true);
+    windows.setLevel(panel, Level::floating); // the same again: nothing to apply
+    windows.setLevel(strip, Level::status);
+
+    const WindowTraits expected{Level::floating, true, true, true, true};
+    EXPECT_EQ(windows.traits(panel), expected);
+    const auto applied = windows.applied(panel);
+    ASSERT_EQ(applied.size(), 5u);
+    EXPECT_EQ(applied.front(), (WindowTraits{Level::floating, false, false, false, false}));
+    EXPECT_EQ(applied.back(), expected);
+    EXPECT_EQ(windows.traits(strip).level, Level::status);
+    EXPECT_EQ(windows.applied(strip).size(), 1u);
+}
+
+TEST(Windows, ForgetsAWindowWhenItIsDestroyed)
+{
+    SimulatedWindows windows;
+    auto first = std::make_unique<QWidget>();
+    windows.setLevel(*first, Level::popUp);
+    first.reset();
+    // A new window, even at the same address, starts with nothing asked.
+    QWidget second;
+    EXPECT_EQ(windows.traits(second), WindowTraits{});
+    windows.setSkipsTaskbar(second, true);
+    EXPECT_EQ(windows.traits(second), (WindowTraits{Level::normal, false, true, false, false}));
+}
+
+TEST(Windows, LevelsHaveTheirNamesInOrder)
+{
+    EXPECT_LT(Level::below, Level::normal);
+    EXPECT_LT(Level::floating, Level::status);
+    EXPECT_LT(Level::status, Level::popUp);
+    EXPECT_EQ(vesk::fromRaw<Level>("popUp"), Level::popUp);
+    EXPECT_EQ(vesk::rawValue(Level::floating), "floating");
+}
+
+TEST(WindowsFactory, SimulatesOnlyWhenAsked)
+{
+    EXPECT_TRUE(dynamic_cast<SimulatedWindows*>(makeWindows(platform::Services(QStringLiteral("all"))).get()));
+    EXPECT_TRUE(dynamic_cast<LinuxWindows*>(makeWindows(platform::Services(QStringLiteral("screens"))).get()));
+}
+
+TEST(LinuxWindows, OutsideX11OnlyTheNonActivatingHintApplies)
+{
+    // The tests' own platform is offscreen: nothing to ask of a window manager, and no failure.
+    LinuxWindows windows;
+    QWidget window;
+    windows.setNonActivating(window, true);
+    windows.setLevel(window, Level::status);
+    EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(windows.traits(window).level, Level::status);
+    window.show();
+    windows.setNonActivating(window, false);
+    EXPECT_FALSE(window.testAttribute(Qt::WA_ShowWithoutActivating));
+}
