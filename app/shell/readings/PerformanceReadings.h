@@ -22,7 +22,8 @@ InstrumentReading usage(std::optional<double> fraction, const QString& detail, c
 
 // The reading of `module` for `done`: the gpu at once, the cpu from two samples 0.24 seconds of
 // continuous time apart, nothing for any other module. Cancelling the returned handle takes the
-// second sample at once; `done` is called exactly once either way.
+// second sample at once; `done` is called exactly once either way. `performance` must outlive the
+// sample.
 platform::clock::Handle sample(Module module, const platform::performance::Performance& performance,
                                platform::clock::Clock& clock,
                                std::function<void(std::optional<InstrumentReading>)> done);
