@@ -1,4 +1,7 @@
+#include "app/desktop-music/DesktopMusicLayout.h"
 #include "app/desktop-music/DesktopMusicStore.h"
+#include "app/desktop-music/PlayerFootprint.h"
+#include "app/desktop-music/PlayerPlacement.h"
 
 #include "shared/AtomicFile.h"
 #include "shared/VeskAppearance.h"
@@ -138,4 +141,35 @@ TEST(DesktopMusicStore, OnlyTheHelpersExactIdentifierIsThePlayer)
     for (const char* other : {"gr.marovin.vesk", "gr.marovin.vesk.live-music.x", "GR.MAROVIN.VESK.LIVE-MUSIC", ""})
         EXPECT_FALSE(DesktopMusicStore::isPlayer(QString::fromLatin1(other))) << other;
     EXPECT_FALSE(DesktopMusicStore::isPlayer()); // the test binary is not the helper
+}
+
+TEST(DesktopMusicStore, RecordsAreStoredInTheFormsBothProgramsShare)
+{
+    const DesktopMusicStore store(VeskSnapshot::file());
+    ASSERT_TRUE(store.write(DesktopMusicLayout::sleeve, Key::layout));
+    EXPECT_EQ(fileAsTheOtherProgramReadsIt(QStringLiteral("layout")), "\"sleeve\"");
+    AtomicFile::write(*store.file(Key::layout), "\"wide\"");
+    EXPECT_EQ(store.read<DesktopMusicLayout>(Key::layout), std::nullopt);
+
+    ASSERT_TRUE(store.write(PlayerFootprint{Rect::make(0, 15, 344, 170), 4242}, Key::footprint));
+    EXPECT_EQ(json::parse(fileAsTheOtherProgramReadsIt(QStringLiteral("footprint"))),
+              json::parse(R"({"frame":[[0,15],[344,170]],"pid":4242})"));
+    AtomicFile::write(*store.file(Key::footprint), R"({"frame":[[0,15],[344,170]]})");
+    EXPECT_EQ(store.read<PlayerFootprint>(Key::footprint), std::nullopt) << "a footprint without pid";
+
+    const QUuid id = QUuid::createUuid();
+    ASSERT_TRUE(store.write(PlayerPlacement{id, std::nullopt}, Key::placement));
+    const QByteArray placement = fileAsTheOtherProgramReadsIt(QStringLiteral("placement"));
+    EXPECT_EQ(placement, "{\"id\":\"" + id.toString(QUuid::WithoutBraces).toUpper().toLatin1() + "\"}");
+    EXPECT_EQ(store.read<PlayerPlacement>(Key::placement), (PlayerPlacement{id, std::nullopt}));
+}
+
+TEST(DesktopMusicStore, LayoutsAreOfferedStudioSleeveMini)
+{
+    std::vector<QString> titles;
+    for (DesktopMusicLayout layout : desktopMusicLayouts::presentations)
+        titles.push_back(title(layout));
+    EXPECT_EQ(titles, std::vector<QString>({QStringLiteral("Studio"), QStringLiteral("Sleeve"), QStringLiteral("Mini")}));
+    EXPECT_EQ(size(DesktopMusicLayout::horizontal), (Size{648, 184}));
+    EXPECT_EQ(rawValue(DesktopMusicCorner::bottomRight), "Bottom Right");
 }
