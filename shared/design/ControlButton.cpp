@@ -1,0 +1,81 @@
+#include "shared/design/ControlButton.h"
+
+#include "shared/design/FinishPalette.h"
+#include "shared/design/FittedText.h"
+#include "shared/design/Shapes.h"
+#include "shared/design/Symbols.h"
+#include "shared/design/ViewEnvironment.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vesk {
+
+ControlButton::ControlButton(const QString& text, bool prominent, bool small, QWidget* parent)
+    : QAbstractButton(parent), m_prominent(prominent), m_small(small)
+{
+    setText(text);
+    setFont(Fonts::font(fontSize(), QFont::DemiBold));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ControlButton::setSymbol(const QString& name)
+{
+    m_symbol = name;
+    updateGeometry();
+    update();
+}
+
+double ControlButton::symbolGap() const
+{
+    return !m_symbol.isEmpty() && !text().isEmpty() ? 5 : 0;
+}
+
+double ControlButton::opacity() const
+{
+    if (!isEnabled())
+        return 0.43;
+    return isDown() ? 0.72 : 1.0;
+}
+
+QSize ControlButton::sizeHint() const
+{
+    const FittedText label(text(), TextStyle{fontSize(), QFont::DemiBold});
+    const double symbolSide = m_symbol.isEmpty() ? 0 : Symbols::side(fontSize());
+    const double width = label.width() + symbolSide + symbolGap() + 2 * horizontalPadding();
+    const double height = std::max(label.height(), symbolSide) + 2 * verticalPadding();
+    return QSize(int(std::ceil(width)), int(std::ceil(height)));
+}
+
+void ControlButton::paintEvent(QPaintEvent*)
+{
+    const Environment environment = ViewEnvironment::of(this);
+    const QRectF bounds = rect();
+    const QColor ink = m_prominent ? activeInk(environment.finish, environment.scheme) : Finish::text(environment.scheme);
+    const QColor fill = m_prominent ? activeFill(environment.finish, environment.scheme) : Finish::hover(environment.scheme);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The whole button, border included, fades together.
+    painter.setOpacity(opacity());
+    painter.fillPath(Shapes::continuousRoundedRect(bounds, cornerRadius), fill);
+    if (!m_prominent)
+        Shapes::strokeInsideRoundedRect(painter, bounds, cornerRadius, Shapes::borderPen(Finish::line(environment.scheme), 1));
+
+    const FittedText label(text(), TextStyle{fontSize(), QFont::DemiBold});
+    const double symbolSide = m_symbol.isEmpty() ? 0 : Symbols::side(fontSize());
+    const double available = bounds.width() - 2 * horizontalPadding() - symbolSide - symbolGap();
+    const double labelWidth = std::min(label.width(), std::max(0.0, available));
+    double x = bounds.center().x() - (symbolSide + symbolGap() + labelWidth) / 2;
+    if (!m_symbol.isEmpty()) {
+        Symbols::draw(painter, m_symbol, QRectF(x, bounds.center().y() - symbolSide / 2, symbolSide, symbolSide), ink, QFont::DemiBold);
+        x += symbolSide + symbolGap();
+    }
+    if (!text().isEmpty())
+        label.draw(painter, QRectF(x, bounds.top(), labelWidth, bounds.height()), ink, Qt::AlignLeft);
+}
+
+} // namespace vesk

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+
+namespace vesk {
+
+// The one button style: semibold label, 8-point continuous corners, plain (hover fill, line
+// border, text ink) or prominent (the finish's active fill and ink, no border), regular or small.
+// Disabled it shows at 0.43 opacity, pressed at 0.72.
+class ControlButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    static constexpr double cornerRadius = 8;
+
+    explicit ControlButton(const QString& text = {}, bool prominent = false, bool small = false, QWidget* parent = nullptr);
+
+    bool prominent() const { return m_prominent; }
+    bool small() const { return m_small; }
+    // A system symbol before the text (or alone when the text is empty).
+    void setSymbol(const QString& name);
+    QString symbol() const { return m_symbol; }
+
+    // The opacity of the whole button in its current state.
+    double opacity() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double fontSize() const { return m_small ? 12 : 13; }
+    double horizontalPadding() const { return m_small ? 9 : 13; }
+    double verticalPadding() const { return m_small ? 5 : 8; }
+    double symbolGap() const;
+
+    bool m_prominent;
+    bool m_small;
+    QString m_symbol;
+};
+
+} // namespace vesk

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/appearance/SimulatedDesktopAppearance.h"
+#include "shared/design/ViewEnvironment.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <cmath>
+#include <memory>
+
+namespace vesk::test {
+
+// A window of its own for a view, with a scripted desktop, the finish and the scheme set.
+struct Host {
+    QWidget window;
+    platform::appearance::SimulatedDesktopAppearance desktop;
+
+    explicit Host(VeskFinish finish = VeskFinish::graphite, ColorScheme scheme = ColorScheme::light)
+    {
+        desktop.setColorScheme(scheme);
+        ViewEnvironment::install(window, &desktop).setFinish(finish);
+    }
+};
+
+// The view drawn over `background` at `scale` pixels per point, saved under its render name.
+inline QImage render(QWidget& view, const QString& name, QColor background = Qt::black, double scale = 1)
+{
+    QImage image((view.size() * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(background);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    image.save(renderPath(name));
+    return image;
+}
+
+// How far two colours are apart in their largest 8-bit channel.
+inline int distance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+inline QColor mixed(QColor over, QColor under, double opacity)
+{
+    auto channel = [&](double o, double u) { return o * opacity + u * (1 - opacity); };
+    return QColor::fromRgbF(float(channel(over.redF(), under.redF())), float(channel(over.greenF(), under.greenF())),
+                            float(channel(over.blueF(), under.blueF())));
+}
+
+inline QColor pixel(const QImage& image, int x, int y)
+{
+    return QColor::fromRgba(image.pixel(x, y));
+}
+
+} // namespace vesk::test
