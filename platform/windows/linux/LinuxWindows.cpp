@@ -30,6 +30,7 @@ struct LinuxWindows::Private {
     xcb_window_t root = 0;
     xcb_atom_t state = 0, desktop = 0, currentDesktop = 0;
     xcb_atom_t above = 0, below = 0, sticky = 0, skipTaskbar = 0, skipPager = 0;
+    xcb_atom_t windowType = 0, dockType = 0, normalType = 0;
     std::set<QObject*> filtered;
     bool restackPending = false;
 
@@ -69,25 +70,50 @@ struct LinuxWindows::Private {
         return result;
     }
 
+    std::vector<xcb_atom_t> atoms(xcb_window_t window, xcb_atom_t property) const
+    {
+        std::vector<xcb_atom_t> result;
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+        if (r && r->format == 32 && r->type == XCB_ATOM_ATOM) {
+            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            result.assign(values, values + xcb_get_property_value_length(r) / 4);
+        }
+        std::free(r);
+        return result;
+    }
+
+    // Status and pop-up windows are docks first: desktops whose panels are docks (a top bar) keep
+    // docks above windows that merely stay above. Qt writes the types from the window flags (and
+    // again whenever they change), so ours goes in front of Qt's rather than replacing them.
+    void writeType(xcb_window_t window, const WindowTraits& traits, const WindowTraits& previous) const
+    {
+        const bool dock = traits.level >= Level::status;
+        if (!dock && previous.level < Level::status)
+            return;
+        std::vector<xcb_atom_t> types = atoms(window, windowType);
+        types.erase(std::remove(types.begin(), types.end(), dockType), types.end());
+        if (dock)
+            types.insert(types.begin(), dockType);
+        else if (types.empty())
+            types.push_back(normalType);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, windowType, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(types.size()), types.data());
+    }
+
     // Before the map: the properties themselves, which the window manager reads when it manages it.
     void write(xcb_window_t window, const WindowTraits& traits, const WindowTraits& previous) const
     {
-        std::vector<xcb_atom_t> atoms;
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
-        if (r && r->format == 32 && r->type == XCB_ATOM_ATOM) {
-            const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-            atoms.assign(values, values + xcb_get_property_value_length(r) / 4);
-        }
-        std::free(r);
+        std::vector<xcb_atom_t> states = atoms(window, state);
         for (xcb_atom_t a : dropped(traits, previous))
-            atoms.erase(std::remove(atoms.begin(), atoms.end(), a), atoms.end());
+            states.erase(std::remove(states.begin(), states.end(), a), states.end());
         for (xcb_atom_t a : wanted(traits)) {
-            if (std::find(atoms.begin(), atoms.end(), a) == atoms.end())
-                atoms.push_back(a);
+            if (std::find(states.begin(), states.end(), a) == states.end())
+                states.push_back(a);
         }
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
-                            static_cast<std::uint32_t>(atoms.size()), atoms.data());
+                            static_cast<std::uint32_t>(states.size()), states.data());
+        writeType(window, traits, previous);
         if (traits.allDesktops)
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1,
                                 &allDesktopsValue);
@@ -114,6 +140,8 @@ struct LinuxWindows::Private {
     // After the map: the window manager owns the properties and is asked instead.
     void send(xcb_window_t window, const WindowTraits& traits, const WindowTraits& previous) const
     {
+        // Most window managers read the type when they manage a window; it holds from the next show.
+        writeType(window, traits, previous);
         for (xcb_atom_t a : dropped(traits, previous))
             message(window, state, stateRemove, a, 0);
         for (xcb_atom_t a : wanted(traits))
@@ -147,8 +175,12 @@ LinuxWindows::LinuxWindows(QObject* parent) : Windows(parent), d(std::make_uniqu
         d->sticky = d->atom("_NET_WM_STATE_STICKY");
         d->skipTaskbar = d->atom("_NET_WM_STATE_SKIP_TASKBAR");
         d->skipPager = d->atom("_NET_WM_STATE_SKIP_PAGER");
+        d->windowType = d->atom("_NET_WM_WINDOW_TYPE");
+        d->dockType = d->atom("_NET_WM_WINDOW_TYPE_DOCK");
+        d->normalType = d->atom("_NET_WM_WINDOW_TYPE_NORMAL");
     }
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &LinuxWindows::restackSoon);
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &LinuxWindows::restackSoon);
 }
 
 LinuxWindows::~LinuxWindows() = default;

@@ -7,8 +7,9 @@
 namespace platform::windows {
 
 // Window-manager states set through xcb on Qt's own connection after winId(), so our requests stay
-// in order with Qt's: _NET_WM_STATE (above, below, sticky, skip taskbar, skip pager) and
-// _NET_WM_DESKTOP 0xFFFFFFFF for all desktops. A hidden window gets the properties written before
+// in order with Qt's: _NET_WM_STATE (above, below, sticky, skip taskbar, skip pager),
+// _NET_WM_DESKTOP 0xFFFFFFFF for all desktops, and the dock type in front of Qt's window types
+// for status and pop-up windows (window managers neither decorate nor focus docks on their own). A hidden window gets the properties written before
 // it is mapped; a shown one gets the window manager asked by client message. Window managers know
 // only three layers (below, normal, above), so floating, status and pop-up windows all stand above;
 // among this program's windows the status and pop-up ones are raised again, in that order, whenever

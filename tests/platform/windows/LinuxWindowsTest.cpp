@@ -139,6 +139,8 @@ TEST(LinuxWindows, HigherLevelsStayInFrontWhateverHasTheFocus)
         return stackPosition(below) < stackPosition(normal) && stackPosition(normal) < stackPosition(floating)
             && stackPosition(floating) < stackPosition(status);
     };
+    EXPECT_TRUE(property(id(status), "_NET_WM_WINDOW_TYPE").contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")));
+    EXPECT_FALSE(property(id(floating), "_NET_WM_WINDOW_TYPE").contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")));
     for (QWidget* w : {&normal, &floating, &below}) {
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return active(*w) && inOrder(); }, 10000))
