@@ -11,8 +11,9 @@ ManualClock::ManualClock(vesk::Date start) : m_wall(start) {}
 Handle ManualClock::after(double seconds, std::function<void()> fn)
 {
     const Key key{m_continuous + std::max(0.0, seconds), m_order++};
-    m_timers.emplace(key, std::move(fn));
-    return Handle(std::make_shared<std::function<void()>>([this, key] { m_timers.erase(key); }));
+    auto cancel = std::make_shared<std::function<void()>>([this, key] { m_timers.erase(key); });
+    m_timers.emplace(key, Timer{std::move(fn), cancel});
+    return Handle(cancel);
 }
 
 Handle ManualClock::frames(std::function<void(double)> fn)
@@ -28,7 +29,8 @@ void ManualClock::fireDue(double continuousLimit)
 {
     while (!m_timers.empty() && m_timers.begin()->first.due <= continuousLimit) {
         auto node = m_timers.extract(m_timers.begin());
-        node.mapped()();
+        *node.mapped().cancel = nullptr;
+        node.mapped().fn();
     }
 }
 

@@ -42,7 +42,11 @@ private:
     double m_continuous = 1000;
     double m_uptime = 1000;
     std::uint64_t m_order = 0;
-    std::map<Key, std::function<void()>> m_timers;
+    struct Timer {
+        std::function<void()> fn;
+        std::shared_ptr<std::function<void()>> cancel; // cleared when it fires, so the handle reads inactive
+    };
+    std::map<Key, Timer> m_timers;
     std::map<std::uint64_t, std::function<void(double)>> m_frames;
     double m_nextFrame = 0;
 };

@@ -48,6 +48,20 @@ TEST(ManualClock, CallbacksScheduledWhileFiringRunInTheSameAdvanceWhenDue)
     EXPECT_EQ(ticks, 10);
 }
 
+TEST(Clocks, AHandleIsInactiveOnceItsCallbackFired)
+{
+    ManualClock manual;
+    Handle handle = manual.after(1, [] {});
+    manual.advance(1);
+    EXPECT_FALSE(handle.active());
+
+    SystemClock system;
+    bool fired = false;
+    Handle real = system.after(0.001, [&] { fired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000));
+    EXPECT_FALSE(real.active());
+}
+
 TEST(ManualClock, CancelledCallbacksNeverRun)
 {
     ManualClock clock;
