@@ -47,12 +47,12 @@ Handle SystemClock::after(double seconds, std::function<void()> fn)
     }
 
     const double wait = std::max(seconds, 1e-9); // a zero value would disarm the timer
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(wait);
-    spec.it_value.tv_nsec = static_cast<long>((wait - std::floor(wait)) * 1e9);
-    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0)
-        spec.it_value.tv_nsec = 1;
-    ::timerfd_settime(fd, 0, &spec, nullptr);
+    itimerspec timing{};
+    timing.it_value.tv_sec = static_cast<time_t>(wait);
+    timing.it_value.tv_nsec = static_cast<long>((wait - std::floor(wait)) * 1e9);
+    if (timing.it_value.tv_sec == 0 && timing.it_value.tv_nsec == 0)
+        timing.it_value.tv_nsec = 1;
+    ::timerfd_settime(fd, 0, &timing, nullptr);
 
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
     auto release = [notifier, fd] {
