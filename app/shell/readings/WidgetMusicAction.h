@@ -21,4 +21,20 @@ constexpr auto vesk_raw_names(WidgetMusicAction)
     };
 }
 
+constexpr auto vesk_display_names(WidgetMusicAction)
+{
+    return std::array{
+        std::pair{WidgetMusicAction::previous, "Previous Track"},
+        std::pair{WidgetMusicAction::toggle, "Play or Pause"},
+        std::pair{WidgetMusicAction::next, "Next Track"},
+        std::pair{WidgetMusicAction::backTen, "Back 10 Seconds"},
+        std::pair{WidgetMusicAction::forwardTen, "Forward 10 Seconds"},
+    };
+}
+
+constexpr const char* vesk_type_display(WidgetMusicAction)
+{
+    return "Music control";
+}
+
 } // namespace vesk

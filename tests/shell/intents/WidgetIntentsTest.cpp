@@ -1,0 +1,254 @@
+// The intents' perform, their hooks, the program's registry and the table of widget kinds.
+#include "tests/shell/intents/IntentFixture.h"
+
+#include "app/shell/readings/EmptyTrashWidget.h"
+#include "app/shell/readings/MusicWidgetKinds.h"
+#include "app/shell/readings/RefreshPerformanceWidget.h"
+#include "app/shell/readings/ScanCacheWidget.h"
+#include "app/shell/readings/WidgetKinds.h"
+#include "app/shell/readings/WidgetMusicIntent.h"
+#include "app/shell/readings/WidgetSoundIntent.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace vesk;
+using platform::intents::IntentDeclaration;
+using vesk::test::IntentBench;
+using vesk::test::Outcome;
+
+namespace {
+
+const QStringList hooksAround{QStringLiteral("begin"), QStringLiteral("end"), QStringLiteral("done")};
+
+std::set<QString> asSet(const auto& kinds)
+{
+    return {kinds.begin(), kinds.end()};
+}
+
+// Main-program work whose completions the test calls when it likes, noting what it was asked.
+struct HeldWork {
+    QStringList* events = nullptr;
+    std::vector<IntentCompletion> pending;
+
+    MainProgramIntentWork work()
+    {
+        MainProgramIntentWork work;
+        work.controlMusic = [this](WidgetMusicAction action, IntentCompletion done) {
+            *events << QStringLiteral("music ") + rawText(action);
+            pending.push_back(std::move(done));
+        };
+        work.scanCache = [this](IntentCompletion done) {
+            *events << QStringLiteral("scan");
+            pending.push_back(std::move(done));
+        };
+        work.emptyTrash = [this](IntentCompletion done) {
+            *events << QStringLiteral("empty trash");
+            pending.push_back(std::move(done));
+        };
+        return work;
+    }
+};
+
+} // namespace
+
+TEST(RefreshPerformanceWidget, ReloadsOnlyTheKindOfItsReading)
+{
+    for (const auto& [kind, reloaded] : {std::pair{WidgetPerformanceKind::cpu, "vesk.cpu"},
+                                        std::pair{WidgetPerformanceKind::gpu, "vesk.gpu"}}) {
+        IntentBench bench;
+        EXPECT_EQ(bench.perform(RefreshPerformanceWidget::name, RefreshPerformanceWidget(kind).args()), Outcome::success());
+        EXPECT_EQ(bench.widgets.requests(), QStringList{QString::fromLatin1(reloaded)});
+        EXPECT_EQ(bench.events, hooksAround);
+    }
+}
+
+// Where the main program's work is not there (the widget extension, the helper), the three
+// intents refuse with the text that names the main program, between paired hooks.
+TEST(MainProgramIntents, RefuseWithTheirTextsWhereTheWorkIsNotThere)
+{
+    const std::vector<std::pair<QString, json::Object>> intents{
+        {ScanCacheWidget::name, json::Object::object()},
+        {EmptyTrashWidget::name, json::Object::object()},
+        {WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::toggle).args()},
+    };
+    const QStringList texts{QStringLiteral("Open Tallowmere to use your authorized cache folder."),
+                            QStringLiteral("Open Tallowmere to use your Finder authorization."),
+                            QStringLiteral("The Music action must run in Tallowmere.")};
+    for (bool hooks : {true, false}) {
+        for (std::size_t i = 0; i < intents.size(); ++i) {
+            IntentBench bench({}, hooks);
+            EXPECT_EQ(bench.perform(intents[i].first, intents[i].second), Outcome::failure(texts[qsizetype(i)]));
+            EXPECT_EQ(bench.events, hooks ? hooksAround : QStringList{QStringLiteral("done")});
+            EXPECT_TRUE(bench.widgets.requests().isEmpty());
+        }
+    }
+
+    // The music intent's build there does not look at its action.
+    IntentBench bench;
+    WidgetMusicIntent().perform({bench.hardware, bench.widgets, bench.execution, {}},
+                                [&](std::optional<VeskError> error) { bench.events << (error ? error->message() : QString()); });
+    EXPECT_EQ(bench.events, (QStringList{QStringLiteral("begin"), QStringLiteral("end"), texts[2]}));
+}
+
+TEST(MainProgramIntents, AwaitTheWorkAndEndBeforeReportingItsOutcome)
+{
+    struct Case {
+        QString name;
+        json::Object args;
+        QString asked;
+    };
+    const std::vector<Case> cases{
+        {ScanCacheWidget::name, json::Object::object(), QStringLiteral("scan")},
+        {EmptyTrashWidget::name, json::Object::object(), QStringLiteral("empty trash")},
+        {WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::backTen).args(), QStringLiteral("music backTen")},
+    };
+    for (const Case& c : cases) {
+        for (const std::optional<QString>& failure : {std::optional<QString>(), std::optional<QString>(QStringLiteral("It failed."))}) {
+            HeldWork held;
+            IntentBench bench;
+            held.events = &bench.events;
+            registerWidgetIntents(bench.registry, {bench.hardware, bench.widgets, bench.execution, held.work()});
+
+            Outcome outcome;
+            bench.registry.perform(c.name, c.args, [&](std::optional<VeskError> error) {
+                outcome = error ? Outcome::failure(error->message()) : Outcome::success();
+                bench.events << QStringLiteral("done");
+            });
+            EXPECT_EQ(bench.events, (QStringList{QStringLiteral("begin"), c.asked})) << "the intent awaits its work";
+            ASSERT_EQ(held.pending.size(), 1u);
+            held.pending.front()(failure ? std::optional<VeskError>(VeskError(*failure)) : std::nullopt);
+            // A second completion of the same work is not a second end.
+            held.pending.front()(std::nullopt);
+            EXPECT_EQ(outcome, failure ? Outcome::failure(*failure) : Outcome::success());
+            EXPECT_EQ(bench.events, (QStringList{QStringLiteral("begin"), c.asked, QStringLiteral("end"), QStringLiteral("done")}));
+        }
+    }
+}
+
+TEST(MainProgramIntents, TwoRunningAtOnceBeginTwiceBeforeEitherEnds)
+{
+    HeldWork held;
+    IntentBench bench;
+    held.events = &bench.events;
+    int running = 0;
+    int most = 0;
+    bench.execution.onBegin = [&] { most = std::max(most, ++running); };
+    bench.execution.onEnd = [&] { --running; };
+    registerWidgetIntents(bench.registry, {bench.hardware, bench.widgets, bench.execution, held.work()});
+
+    int finished = 0;
+    bench.registry.perform(ScanCacheWidget::name, json::Object::object(), [&](auto) { ++finished; });
+    bench.registry.perform(WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::next).args(), [&](auto) { ++finished; });
+    EXPECT_EQ(running, 2);
+    for (auto& done : held.pending)
+        done(std::nullopt);
+    EXPECT_EQ(most, 2);
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(finished, 2);
+}
+
+TEST(IntentRegistry, RefusesUnknownNamesAndParametersThatDoNotFit)
+{
+    IntentBench bench;
+    EXPECT_EQ(bench.perform(QStringLiteral("OpenEverything")),
+              Outcome::failure(QStringLiteral("No intent named OpenEverything runs in this program.")));
+    const auto badArgs = Outcome::failure(QStringLiteral("The intent WidgetSoundIntent does not take these parameters."));
+    EXPECT_EQ(bench.perform(WidgetSoundIntent::name), badArgs);
+    EXPECT_EQ(bench.perform(WidgetSoundIntent::name, json::Object{{"action", "louder"}}), badArgs);
+    EXPECT_EQ(bench.perform(WidgetSoundIntent::name, json::Object{{"action", 2}}), badArgs);
+    EXPECT_EQ(bench.events, (QStringList{QStringLiteral("done"), QStringLiteral("done"), QStringLiteral("done"),
+                                         QStringLiteral("done")}))
+        << "nothing began";
+}
+
+TEST(IntentRegistry, PerformsOnTheMainThreadWhenAskedFromAnother)
+{
+    IntentBench bench;
+    QThread* performedOn = nullptr;
+    bench.execution.onBegin = [&] { performedOn = QThread::currentThread(); };
+    bool completed = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        bench.registry.perform(RefreshPerformanceWidget::name, RefreshPerformanceWidget(WidgetPerformanceKind::cpu).args(),
+                               [&](auto) { completed = true; });
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed; }, 5000));
+    EXPECT_EQ(performedOn, QThread::currentThread());
+    EXPECT_EQ(bench.widgets.requests(), QStringList{QStringLiteral("vesk.cpu")});
+}
+
+TEST(IntentDeclarations, NoneIsOfferedNorOpensTheAppAndOnlyThreeNeedTheMainProgram)
+{
+    IntentBench bench;
+    const auto declared = bench.registry.declarations();
+    ASSERT_EQ(declared.size(), 5u);
+    std::set<QString> mainOnly;
+    for (const IntentDeclaration& d : declared) {
+        EXPECT_FALSE(d.isDiscoverable) << qPrintable(d.name);
+        EXPECT_FALSE(d.opensApp()) << qPrintable(d.name);
+        EXPECT_FALSE(d.description) << qPrintable(d.name);
+        if (d.runsOnlyInMainProgram())
+            mainOnly.insert(d.name);
+        if (d.parameter) {
+            // No default, and every case offered with a text to show.
+            EXPECT_FALSE(d.parameter->defaultValue);
+            EXPECT_FALSE(d.parameter->cases.empty());
+        }
+    }
+    EXPECT_EQ(mainOnly, (std::set{ScanCacheWidget::name, EmptyTrashWidget::name, WidgetMusicIntent::name}));
+}
+
+TEST(IntentDeclarations, EveryCaseHasItsDisplayText)
+{
+    using platform::intents::displayText;
+    const auto check = [](auto e) {
+        for (auto value : platform::intents::allCases<decltype(e)>())
+            EXPECT_FALSE(displayText(value).isEmpty()) << rawValue(value);
+        EXPECT_EQ(platform::intents::allCases<decltype(e)>().size(), vesk_display_names(e).size());
+    };
+    check(WidgetMusicAction{});
+    check(WidgetSoundAction{});
+    check(WidgetPerformanceKind{});
+    EXPECT_EQ(displayText(WidgetMusicAction::forwardTen), QStringLiteral("Forward 10 Seconds"));
+    EXPECT_EQ(platform::intents::typeDisplayText<WidgetSoundAction>(), QStringLiteral("Sound control"));
+}
+
+// Each reloader in the table of kinds reloads exactly the kinds whose rows name it.
+TEST(WidgetKinds, TheTableAgreesWithWhatTheReloadersAskFor)
+{
+    std::set<QString> kinds;
+    for (const auto& entry : WidgetKinds::all())
+        kinds.insert(entry.kind);
+    EXPECT_EQ(kinds.size(), 13u);
+    for (Module module : {Module::overview, Module::audio, Module::power, Module::network, Module::storage, Module::music,
+                          Module::calendar, Module::cpu, Module::gpu, Module::cleanup, Module::weather})
+        EXPECT_TRUE(kinds.contains(WidgetKinds::of(module))) << rawValue(module);
+    EXPECT_TRUE(kinds.contains(MusicWidgetKinds::sleeve));
+    EXPECT_TRUE(kinds.contains(QStringLiteral("vesk.clock")));
+
+    using Reloader = WidgetKinds::Reloader;
+    {
+        IntentBench bench;
+        const auto device = bench.audio.addDevice(QStringLiteral("s"), QStringLiteral("S"));
+        bench.audio.setProperty(device, platform::audio::address::virtualMainVolume, 0.5f, true);
+        bench.audio.setDefaultOutput(device);
+        ASSERT_EQ(bench.perform(WidgetSoundIntent::name, WidgetSoundIntent(WidgetSoundAction::raise).args()), Outcome::success());
+        EXPECT_EQ(asSet(bench.widgets.requests()), asSet(WidgetKinds::reloadedBy(Reloader::soundIntent)));
+    }
+    {
+        IntentBench bench;
+        for (auto kind : platform::intents::allCases<WidgetPerformanceKind>())
+            bench.perform(RefreshPerformanceWidget::name, RefreshPerformanceWidget(kind).args());
+        EXPECT_EQ(asSet(bench.widgets.requests()), asSet(WidgetKinds::reloadedBy(Reloader::refreshIntent)));
+    }
+    platform::widgets::SimulatedWidgetCenter widgets;
+    MusicWidgetKinds::reload(widgets);
+    EXPECT_EQ(widgets.requests(), (QStringList{QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}));
+    EXPECT_EQ(asSet(widgets.requests()), asSet(WidgetKinds::reloadedBy(Reloader::musicWidgetKinds)));
+}
