@@ -66,7 +66,7 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
 
     m_services = std::make_unique<PanelServices>();
-    m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults);
+    m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults, m_widgets, m_clock);
     m_storageHistory = std::make_unique<StorageHistoryController>(m_defaults);
     m_deskSessions = std::make_unique<DeskSessions>(m_clock);
     m_focusCycle = std::make_unique<FocusCycleController>(m_clock);

@@ -7,8 +7,6 @@
 
 namespace platform::bundle::AppGroup {
 
-namespace {
-
 QString dataHome()
 {
     const QByteArray xdg = qgetenv("XDG_DATA_HOME");
@@ -17,8 +15,6 @@ QString dataHome()
         return QString::fromLocal8Bit(xdg);
     return QDir::homePath() + QStringLiteral("/.local/share");
 }
-
-} // namespace
 
 std::optional<QString> container(const QString& groupID)
 {

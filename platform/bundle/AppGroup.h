@@ -8,6 +8,9 @@ namespace platform::bundle::AppGroup {
 
 inline constexpr const char* infoKey = "VeskAppGroup";
 
+// The user's data folder: $XDG_DATA_HOME when it is absolute, else ~/.local/share.
+QString dataHome();
+
 // The shared container directory for a group identifier: $XDG_DATA_HOME/<group id>/, made with mode
 // 0700 when missing. Absent when the identifier is empty or not one path component, or when the
 // directory cannot be made.
