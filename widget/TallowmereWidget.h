@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 namespace vesk {
 
 // The widget extension's entry: the widget host loads this plug-in.
@@ -13,7 +15,15 @@ class TallowmereWidget final : public QObject, public platform::widgets::WidgetE
     Q_INTERFACES(platform::widgets::WidgetExtension)
 
 public:
+    TallowmereWidget();
+    ~TallowmereWidget() override;
+
     QJsonObject bundleInfo() const override;
+    void registerIntents(platform::intents::IntentRegistry& registry, platform::widgets::WidgetCenter& widgets) override;
+
+private:
+    struct Intents;
+    std::unique_ptr<Intents> m_intents;
 };
 
 } // namespace vesk

@@ -1,0 +1,40 @@
+// The widget extension as the host loads it: the intents its buttons run.
+#include "app/shell/readings/EmptyTrashWidget.h"
+#include "app/shell/readings/RefreshPerformanceWidget.h"
+#include "app/shell/readings/ScanCacheWidget.h"
+#include "app/shell/readings/WidgetMusicIntent.h"
+#include "app/shell/readings/WidgetSoundIntent.h"
+#include "platform/intents/IntentRegistry.h"
+#include "platform/widgets/SimulatedWidgetCenter.h"
+#include "platform/widgets/WidgetExtension.h"
+
+#include <QPluginLoader>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace vesk;
+
+TEST(TallowmereWidget, RegistersTheFiveIntentsAndRunsTheRefreshItself)
+{
+    QPluginLoader loader(QStringLiteral(VESK_WIDGET_PLUGIN));
+    auto* extension = qobject_cast<platform::widgets::WidgetExtension*>(loader.instance());
+    ASSERT_NE(extension, nullptr) << loader.errorString().toStdString();
+
+    platform::intents::IntentRegistry registry;
+    platform::widgets::SimulatedWidgetCenter widgets;
+    extension->registerIntents(registry, widgets);
+    std::set<QString> names;
+    for (const auto& declaration : registry.declarations())
+        names.insert(declaration.name);
+    EXPECT_EQ(names, (std::set{RefreshPerformanceWidget::name, ScanCacheWidget::name, EmptyTrashWidget::name,
+                               WidgetMusicIntent::name, WidgetSoundIntent::name}));
+
+    std::optional<std::optional<VeskError>> outcome;
+    registry.perform(RefreshPerformanceWidget::name, RefreshPerformanceWidget(WidgetPerformanceKind::gpu).args(),
+                     [&](std::optional<VeskError> error) { outcome = std::move(error); });
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(*outcome);
+    EXPECT_EQ(widgets.requests(), QStringList{QStringLiteral("vesk.gpu")});
+}
