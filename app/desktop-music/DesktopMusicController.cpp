@@ -10,6 +10,11 @@ DesktopMusicController::DesktopMusicController(DesktopMusicStore& store, QObject
 {
 }
 
+VeskModel* DesktopMusicController::model() const
+{
+    return m_model;
+}
+
 void DesktopMusicController::install(VeskModel& model)
 {
     if (m_model)

@@ -25,6 +25,7 @@ public:
 
     // Binds the model once, starts following the store folder and applies what it holds.
     void install(VeskModel& model);
+    VeskModel* model() const;
 
     bool enabled() const { return m_enabled; }
     // Writes the switch to the store; a failed write leaves `enabled` as it was and sets `issue`.

@@ -7,4 +7,9 @@ StorageHistoryController::StorageHistoryController(platform::defaults::Defaults&
 {
 }
 
+void StorageHistoryController::start()
+{
+    m_started = true;
+}
+
 } // namespace vesk

@@ -19,8 +19,13 @@ public:
 
     explicit StorageHistoryController(platform::defaults::Defaults& defaults, QObject* parent = nullptr);
 
+    // The start-up starts the history once; later calls do nothing.
+    void start();
+    bool started() const { return m_started; }
+
 private:
     std::optional<QByteArray> m_journal; // as stored, decoded by the history when it measures
+    bool m_started = false;
 };
 
 } // namespace vesk

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vesk {
+
+class DesktopMusicController;
+class QuickPanelController;
+class VeskModel;
+
+// The root view of the dashboard window. Its sections, sheets and pages come with the dashboard
+// itself; until then the window shows an empty root.
+class Dashboard final : public QWidget {
+    Q_OBJECT
+
+public:
+    Dashboard(VeskModel& model, QuickPanelController& quickPanel, DesktopMusicController& desktopMusic,
+        QWidget* parent = nullptr);
+
+private:
+    QPointer<VeskModel> m_model;
+    QPointer<QuickPanelController> m_quickPanel;
+    QPointer<DesktopMusicController> m_desktopMusic;
+};
+
+} // namespace vesk

@@ -1,0 +1,33 @@
+#include "app/desk/DeskSceneLibrary.h"
+
+#include "app/desktop-music/DesktopMusicController.h"
+#include "app/notch/QuickPanelController.h"
+#include "app/shell/VeskModel.h"
+
+namespace vesk {
+
+DeskSceneLibrary::DeskSceneLibrary(QObject* parent) : QObject(parent) {}
+
+QuickPanelController* DeskSceneLibrary::panel() const
+{
+    return m_panel;
+}
+
+VeskModel* DeskSceneLibrary::model() const
+{
+    return m_model;
+}
+
+DesktopMusicController* DeskSceneLibrary::player() const
+{
+    return m_player;
+}
+
+void DeskSceneLibrary::install(QuickPanelController& panel, VeskModel& model, DesktopMusicController& player)
+{
+    m_panel = &panel;
+    m_model = &model;
+    m_player = &player;
+}
+
+} // namespace vesk

@@ -1,0 +1,29 @@
+#include "app/tools/LauncherController.h"
+
+#include "app/notch/QuickPanelController.h"
+
+namespace vesk {
+
+LauncherController::LauncherController(QObject* parent) : QObject(parent) {}
+
+QuickPanelController* LauncherController::panel() const
+{
+    return m_panel;
+}
+
+void LauncherController::install(QuickPanelController& panel)
+{
+    m_panel = &panel;
+    m_installed = true;
+}
+
+void LauncherController::show(LauncherPage page)
+{
+    m_query.clear();
+    if (m_page != page) {
+        m_page = page;
+        emit pageChanged();
+    }
+}
+
+} // namespace vesk
