@@ -1,4 +1,5 @@
 // Tallowmere, the menu-bar program.
+#include "app/shell/MainProgram.h"
 #include "platform/services/UnixSignals.h"
 
 #include <QApplication>
@@ -12,5 +13,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tallowmere"));
     QApplication::setQuitOnLastWindowClosed(false);
     platform::UnixSignals quit({SIGTERM, SIGINT, SIGHUP}, [](int) { QCoreApplication::quit(); });
+
+    vesk::MainProgram program(vesk::MainProgram::Environment::fromProcess(QCoreApplication::arguments()));
+    if (!program.start())
+        return program.handOverStatus();
     return app.exec();
 }

@@ -1,0 +1,184 @@
+#include "app/shell/MainProgram.h"
+
+#include "app/desktop-music/DesktopMusicController.h"
+#include "app/desktop-music/DesktopMusicStore.h"
+#include "app/notch/QuickPanelController.h"
+#include "app/shell/AppUpdater.h"
+#include "app/shell/DesktopActivity.h"
+#include "app/shell/PowerWatcher.h"
+#include "app/shell/VeskApp.h"
+#include "app/shell/VeskModel.h"
+#include "app/shell/VeskRequests.h"
+#include "app/shell/readings/AudioBackend.h"
+#include "app/shell/readings/AudioHardware.h"
+#include "app/shell/readings/WidgetBackgroundExecution.h"
+#include "app/tools/DownloadWatcher.h"
+#include "app/tools/HeadphonesWatcher.h"
+#include "app/tools/LauncherController.h"
+#include "app/tools/NotchControls.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/bundle/InstallTree.h"
+#include "platform/clock/SystemClock.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/executor/ThreadPoolExecutor.h"
+#include "platform/ipc/LocalClient.h"
+#include "platform/ipc/LocalServer.h"
+#include "platform/ipc/MainProgramClient.h"
+#include "platform/network/Network.h"
+#include "platform/performance/Performance.h"
+#include "platform/power/Power.h"
+#include "platform/volumes/Volumes.h"
+#include "platform/screens/Screens.h"
+#include "platform/widgets/SimulatedWidgetCenter.h"
+#include "platform/windows/Windows.h"
+#include "shared/VeskSnapshot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QLoggingCategory>
+
+namespace vesk {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMain, "tallowmere.main")
+
+// The status image: the program's icon from the install tree.
+QIcon statusImage()
+{
+    const auto path = QDir(platform::bundle::InstallTree::root())
+                          .filePath(QStringLiteral("share/icons/hicolor/scalable/apps/tallowmere.svg"));
+    if (QFile::exists(path))
+        return QIcon(path);
+    return QIcon::fromTheme(QStringLiteral("tallowmere"));
+}
+
+} // namespace
+
+MainProgram::Environment MainProgram::Environment::fromProcess(const QStringList& arguments)
+{
+    Environment environment{platform::Services::fromEnvironment(), false, {}};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const auto& argument = arguments[i];
+        if (argument == QLatin1String(platform::ipc::withoutDashboardArgument)) {
+            environment.withoutDashboard = true;
+            continue;
+        }
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty())
+            environment.links.push_back(url);
+    }
+    return environment;
+}
+
+struct MainProgram::Parts {
+    explicit Parts(const platform::Services& services, bool withoutDashboard)
+        : defaults(platform::defaults::Defaults::standard(platform::bundle::Bundle::main().identifier())),
+          audio(AudioBackend::make(services)),
+          hardware(*audio.objects),
+          power(platform::power::makePower(services, clock)),
+          performance(platform::performance::makePerformance(services)),
+          network(platform::network::makeNetwork(services)),
+          volumes(platform::volumes::makeVolumes(services)),
+          store(VeskSnapshot::file()),
+          screens(platform::screens::makeScreens(services, *defaults)),
+          windows(platform::windows::makeWindows(services)),
+          powerWatcher(*power, widgets, clock),
+          downloads(*defaults),
+          headphones(*defaults),
+          updater(*defaults, clock, executor, platform::bundle::Bundle::main()),
+          activity(!withoutDashboard)
+    {
+    }
+
+    platform::clock::SystemClock clock;
+    platform::executor::ThreadPoolExecutor executor;
+    std::unique_ptr<platform::defaults::Defaults> defaults;
+    AudioBackend audio;
+    AudioHardware hardware;
+    std::unique_ptr<platform::power::Power> power;
+    std::unique_ptr<platform::performance::Performance> performance;
+    std::unique_ptr<platform::network::Network> network;
+    std::unique_ptr<platform::volumes::Volumes> volumes;
+    platform::widgets::SimulatedWidgetCenter widgets;
+    DesktopMusicStore store;
+    std::unique_ptr<platform::screens::Screens> screens;
+    std::unique_ptr<platform::windows::Windows> windows;
+
+    PowerWatcher powerWatcher;
+    LauncherController launcher;
+    NotchControls notchControls;
+    DownloadWatcher downloads;
+    HeadphonesWatcher headphones;
+    AppUpdater updater;
+    WidgetBackgroundExecution widgetExecution;
+    DesktopActivity activity;
+
+    std::unique_ptr<VeskApp> app;
+    std::unique_ptr<platform::ipc::LocalServer> server;
+};
+
+MainProgram::MainProgram(Environment environment) : m_environment(std::move(environment)) {}
+
+MainProgram::~MainProgram() = default;
+
+bool MainProgram::start()
+{
+    using namespace platform::ipc;
+    m_parts = std::make_unique<Parts>(m_environment.services, m_environment.withoutDashboard);
+    auto& p = *m_parts;
+
+    p.server = std::make_unique<LocalServer>(Endpoint::own(), p.clock);
+    switch (p.server->listen()) {
+    case LocalServer::Start::anotherInstance: {
+        const LocalClient client(Endpoint::own(), p.clock);
+        auto deliver = [this](const Delivery& delivery) {
+            if (delivery.status != Delivery::Status::answered || !delivery.reply.ok()) {
+                qCWarning(lcMain) << "The running Tallowmere did not take the request:"
+                                  << delivery.reply.error.value_or(QString());
+                m_handOverStatus = 1;
+            }
+        };
+        if (m_environment.links.empty())
+            deliver(client.send(ReopenRequest{}));
+        for (const auto& link : m_environment.links)
+            deliver(client.send(OpenRequest{link.toString()}));
+        return false;
+    }
+    case LocalServer::Start::failed:
+        // Without the socket the program still runs; links and reopen then reach nobody.
+        qCWarning(lcMain) << "Tallowmere cannot listen for requests:" << p.server->errorString();
+        break;
+    case LocalServer::Start::listening:
+        break;
+    }
+
+    const bool withoutDashboard = m_environment.withoutDashboard;
+    VeskLifecycle::Platform platform{p.clock, *p.defaults, *p.screens, *p.windows,
+        [&activity = p.activity] { return activity.isActive(); }, [withoutDashboard] { return withoutDashboard; }};
+    VeskLifecycle::Services services{
+        p.powerWatcher, p.launcher, p.notchControls, p.downloads, p.headphones, p.updater, p.widgetExecution};
+    VeskApp::Makers makers{
+        [&p] {
+            return std::make_unique<VeskModel>(VeskModel::Platform{p.clock, p.executor, *p.defaults, p.hardware,
+                *p.power, *p.performance, *p.network, *p.volumes, p.widgets, p.store, VeskSnapshot::groupID(),
+                DesktopMusicStore::isPlayer()});
+        },
+        [&p] {
+            return std::make_unique<QuickPanelController>(
+                QuickPanelController::Platform{p.clock, *p.defaults, *p.screens, statusImage});
+        },
+        [&p] { return std::make_unique<DesktopMusicController>(p.store); },
+    };
+    p.app = std::make_unique<VeskApp>(platform, services, std::move(makers));
+    auto& lifecycle = p.app->lifecycle();
+    QObject::connect(&p.activity, &DesktopActivity::becameActive, &lifecycle, &VeskLifecycle::applicationDidBecomeActive);
+    QObject::connect(&p.activity, &DesktopActivity::resignedActive, &lifecycle, &VeskLifecycle::applicationDidResignActive);
+    answerRequests(*p.server, lifecycle);
+    p.app->launch(m_environment.links);
+    return true;
+}
+
+} // namespace vesk

@@ -1,0 +1,93 @@
+#include "app/shell/VeskApp.h"
+
+#include "app/desktop-music/DesktopMusicController.h"
+#include "app/notch/QuickPanelController.h"
+#include "app/settings/VeskSettings.h"
+#include "app/shell/VeskCommands.h"
+#include "app/shell/VeskModel.h"
+
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace vesk {
+
+VeskApp::VeskApp(VeskLifecycle::Platform platform, VeskLifecycle::Services services, Makers makers, QObject* parent)
+    : QObject(parent),
+      m_platform(platform),
+      m_services(services),
+      m_makers(std::move(makers)),
+      m_lifecycle(std::make_unique<VeskLifecycle>(std::move(platform), services))
+{
+}
+
+VeskApp::~VeskApp()
+{
+    // The delegate holds the three weakly; its window goes before them.
+    m_settings.reset();
+    m_lifecycle.reset();
+}
+
+VeskModel& VeskApp::model()
+{
+    if (!m_model)
+        m_model = m_makers.model();
+    return *m_model;
+}
+
+QuickPanelController& VeskApp::quickPanel()
+{
+    if (!m_quickPanel)
+        m_quickPanel = m_makers.quickPanel();
+    return *m_quickPanel;
+}
+
+DesktopMusicController& VeskApp::desktopMusic()
+{
+    if (!m_desktopMusic)
+        m_desktopMusic = m_makers.desktopMusic();
+    return *m_desktopMusic;
+}
+
+void VeskApp::buildScene()
+{
+    auto& lifecycle = *m_lifecycle;
+    auto& model = this->model();
+    auto& panel = quickPanel();
+    auto& player = desktopMusic();
+    if (!m_commands) {
+        m_commands = std::make_unique<VeskCommands>(VeskCommands::Targets{
+            &model, &panel, &player, m_services.launcher, m_services.updater, [this] { showSettings(); }, [] { QCoreApplication::quit(); }});
+        lifecycle.commands = [this](QWidget& window) { return m_commands->menuBar(window); };
+    }
+    lifecycle.configure(model, panel, &player);
+}
+
+void VeskApp::launch(std::vector<QUrl> links)
+{
+    buildScene();
+    QTimer::singleShot(0, this, [this, links = std::move(links)] {
+        m_lifecycle->applicationDidFinishLaunching();
+        if (!links.empty())
+            m_lifecycle->open(links);
+    });
+}
+
+VeskSettings& VeskApp::settings()
+{
+    if (!m_settings) {
+        m_settings = std::make_unique<VeskSettings>(model(), quickPanel(), desktopMusic(), *m_lifecycle, m_platform.defaults);
+        m_settings->setWindowTitle(QStringLiteral("Settings"));
+    }
+    return *m_settings;
+}
+
+void VeskApp::showSettings()
+{
+    auto& window = settings();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace vesk

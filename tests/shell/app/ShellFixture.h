@@ -1,0 +1,81 @@
+#pragma once
+
+// The shell on simulated backends: the central model of ModelFixture, simulated screens and
+// windows, the process-wide services and the three long-lived objects, as the composition root
+// wires them, with the program's focus and login mark in the test's hands.
+#include "app/desktop-music/DesktopMusicController.h"
+#include "app/notch/QuickPanelController.h"
+#include "app/shell/AppUpdater.h"
+#include "app/shell/DashboardWindow.h"
+#include "app/shell/PowerWatcher.h"
+#include "app/shell/VeskLifecycle.h"
+#include "app/shell/readings/WidgetBackgroundExecution.h"
+#include "app/tools/DownloadWatcher.h"
+#include "app/tools/HeadphonesWatcher.h"
+#include "app/tools/LauncherController.h"
+#include "app/tools/NotchControls.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/screens/SimulatedScreens.h"
+#include "platform/updates/UpdaterHost.h"
+#include "platform/windows/SimulatedWindows.h"
+#include "tests/shell/model/ModelFixture.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+#include <memory>
+
+namespace vesk::test {
+
+class ShellFixture : public ModelFixture {
+protected:
+    ShellFixture()
+    {
+        make();
+        screens.setDisplays({platform::screens::SimulatedScreens::builtInDisplay()});
+    }
+
+    ~ShellFixture() override
+    {
+        lifecycle.reset();
+        panel.reset();
+    }
+
+    // The entry type's part of start-up: the delegate gets the three objects, then launching finishes.
+    void launch(bool fromLoginItems = false)
+    {
+        loginLaunch = fromLoginItems;
+        lifecycle->configure(*model, *panel, player.get());
+        lifecycle->applicationDidFinishLaunching();
+        settle();
+    }
+
+    DashboardWindow* window() const { return lifecycle->dashboardWindow(); }
+    bool dashboardShown() const { return window() && window()->isVisible(); }
+
+    platform::updates::UpdaterHost updaterHost()
+    {
+        return {TestEnvironment::current().makeFolder(QStringLiteral("install")), {}, QStringLiteral("x86_64"), {},
+            [] { return false; }, [](const QUrl&) {}};
+    }
+
+    bool active = true;
+    bool loginLaunch = false;
+    platform::screens::SimulatedScreens screens{*defaults};
+    platform::windows::SimulatedWindows windows;
+    PowerWatcher powerWatcher{power, widgets, clock};
+    LauncherController launcher;
+    NotchControls notchControls;
+    DownloadWatcher downloads{*defaults};
+    HeadphonesWatcher headphones{*defaults};
+    AppUpdater updater{*defaults, clock, executor, platform::bundle::Bundle::main(), updaterHost()};
+    WidgetBackgroundExecution widgetExecution;
+    std::unique_ptr<DesktopMusicController> player = std::make_unique<DesktopMusicController>(store);
+    std::unique_ptr<QuickPanelController> panel = std::make_unique<QuickPanelController>(
+        QuickPanelController::Platform{clock, *defaults, screens, [] { QPixmap image(16, 16); image.fill(Qt::yellow); return QIcon(image); }});
+    std::unique_ptr<VeskLifecycle> lifecycle = std::make_unique<VeskLifecycle>(
+        VeskLifecycle::Platform{clock, *defaults, screens, windows, [this] { return active; }, [this] { return loginLaunch; }},
+        VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
+};
+
+} // namespace vesk::test

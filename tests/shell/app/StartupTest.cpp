@@ -1,0 +1,166 @@
+#include "tests/shell/app/ShellFixture.h"
+
+#include "app/bar/DesktopBarController.h"
+#include "app/desk/DeskSceneLibrary.h"
+#include "app/storage/StorageHistoryController.h"
+
+#include "platform/updates/UpdateItem.h"
+
+#include <QSystemTrayIcon>
+
+namespace vesk::test {
+namespace {
+
+using Glance = QuickPanelController::Glance;
+
+class Startup : public ShellFixture {
+protected:
+    // Whether each step of the wiring has happened.
+    std::vector<bool> wiring() const
+    {
+        return {audio.listenerCount() > 0, powerWatcher.started(), launcher.panel() == panel.get(),
+            player->model() == model.get(), panel->desktopMusic == player.get(),
+            panel->deskScenes().player() == player.get(), model->storageHistory().started(),
+            panel->desktopBar().model() == model.get(), panel->installed(), notchControls.panel() == panel.get(),
+            downloads.started(), headphones.started()};
+    }
+};
+
+TEST_F(Startup, NothingIsWiredBeforeLaunchingFinishesThenEveryStepOnce)
+{
+    defaults->setBoolean(DownloadWatcher::enabledKey, true);
+    defaults->setBoolean(HeadphonesWatcher::enabledKey, true);
+    addOutput(QStringLiteral("Speakers"));
+
+    lifecycle->configure(*model, *panel, player.get());
+    settle();
+    EXPECT_EQ(wiring(), std::vector<bool>(12, false));
+    EXPECT_FALSE(lifecycle->launched());
+
+    // Seen from inside two steps: the player's install (5) and the notch panel's (10).
+    ASSERT_TRUE(store.write(true, DesktopMusicStore::Key::enabled));
+    std::vector<std::vector<bool>> seen;
+    QObject::connect(player.get(), &DesktopMusicController::enabledChanged, [&] { seen.push_back(wiring()); });
+    QObject::connect(panel.get(), &QuickPanelController::modeChanged, [&] { seen.push_back(wiring()); });
+    lifecycle->applicationDidFinishLaunching();
+    settle();
+    EXPECT_TRUE(lifecycle->launched());
+    EXPECT_EQ(wiring(), std::vector<bool>(12, true));
+    const std::vector<std::vector<bool>> inOrder{
+        {true, true, true, true, false, false, false, false, false, false, false, false},
+        {true, true, true, true, true, true, true, true, true, false, false, false},
+    };
+    EXPECT_EQ(seen, inOrder);
+    const auto listeners = audio.listenerCount();
+
+    // The scene built again after launch repeats the wiring; each installer keeps its first binding.
+    auto* statusItem = panel->statusItem();
+    lifecycle->configure(*model, *panel, player.get());
+    lifecycle->prepareInterface();
+    settle();
+    EXPECT_EQ(wiring(), std::vector<bool>(12, true));
+    EXPECT_EQ(audio.listenerCount(), listeners);
+    EXPECT_EQ(panel->statusItem(), statusItem);
+    EXPECT_EQ(panel->findChildren<QSystemTrayIcon*>().size(), 1);
+}
+
+TEST_F(Startup, WithoutThePlayerOnlyItsStepsAreSkipped)
+{
+    player.reset();
+    launch();
+    EXPECT_EQ(panel->desktopMusic, nullptr);
+    EXPECT_EQ(panel->deskScenes().model(), nullptr);
+    EXPECT_TRUE(panel->installed());
+    EXPECT_TRUE(powerWatcher.started());
+    // No dashboard can be presented without the player.
+    advance(1);
+    EXPECT_FALSE(lifecycle->openedDashboard());
+    EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(Startup, WithoutTheModelOrThePanelNothingIsWired)
+{
+    lifecycle->configure(*model, *panel, player.get());
+    panel.reset();
+    lifecycle->applicationDidFinishLaunching();
+    settle();
+    EXPECT_FALSE(powerWatcher.started());
+    EXPECT_EQ(player->model(), nullptr);
+    EXPECT_FALSE(lifecycle->automaticDashboardPending());
+}
+
+TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
+{
+    launch();
+    ASSERT_TRUE(panel->canShowGlance());
+
+    const NotchActivity low{QStringLiteral("battery.25percent"), QStringLiteral("Low battery"),
+        QStringLiteral("9% left · plug in soon"), NotchActivity::Gauge::battery(9, false), NotchActivity::Tone::critical};
+    powerWatcher.onNotice(low);
+    EXPECT_EQ(panel->glance(), (Glance{Glance::Kind::activity, low, {}, {}}));
+    advance(QuickPanelController::activityDuration - 0.01);
+    EXPECT_TRUE(panel->glance());
+    advance(0.01);
+    EXPECT_FALSE(panel->glance());
+
+    downloads.onFinish(QStringLiteral("report.pdf"));
+    EXPECT_EQ(panel->glance(), (Glance{Glance::Kind::activity,
+                                   NotchActivity{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("report.pdf"),
+                                       QStringLiteral("Downloaded"), NotchActivity::Gauge::none(),
+                                       NotchActivity::Tone::signal},
+                                   {}, {}}));
+
+    const NotchActivity headset{QStringLiteral("headphones"), QStringLiteral("Headset"), QStringLiteral("Connected"),
+        NotchActivity::Gauge::ring(80), NotchActivity::Tone::good};
+    headphones.onNotice(headset);
+    EXPECT_EQ(panel->glance()->activity, headset);
+
+    // An update found in the background.
+    advance(QuickPanelController::activityDuration);
+    updater.willHandleShowingUpdate(false, platform::updates::UpdateItem{QStringLiteral("1.4.0"), {}, {}, {}},
+        platform::updates::UpdateStage::available);
+    EXPECT_EQ(panel->glance(),
+        (Glance{Glance::Kind::notice, std::nullopt, QStringLiteral("arrow.down.app.fill"),
+            QStringLiteral("Tallowmere 1.4.0 is ready")}));
+    advance(QuickPanelController::noticeDuration);
+    EXPECT_FALSE(panel->glance());
+
+    // Gone the panel, the callbacks do nothing.
+    panel.reset();
+    powerWatcher.onNotice(low);
+    downloads.onFinish(QStringLiteral("file.zip"));
+    headphones.onNotice(headset);
+}
+
+TEST_F(Startup, NoticesWaitForAGlanceToBePossible)
+{
+    defaults->setBoolean(QuickPanelController::glancesKey, false);
+    launch();
+    downloads.onFinish(QStringLiteral("report.pdf"));
+    EXPECT_FALSE(panel->glance());
+    defaults->setBoolean(QuickPanelController::glancesKey, true);
+    panel->showForDashboardScreen(); // pinned open: no glances either
+    downloads.onFinish(QStringLiteral("report.pdf"));
+    EXPECT_FALSE(panel->glance());
+}
+
+TEST_F(Startup, ALoginLaunchStaysInTheTrayAndOpensNothingByItself)
+{
+    launch(true);
+    EXPECT_TRUE(lifecycle->launchedAtLogin());
+    EXPECT_EQ(lifecycle->activationPolicy(), VeskLifecycle::ActivationPolicy::accessory);
+    EXPECT_FALSE(lifecycle->automaticDashboardPending());
+    lifecycle->applicationDidBecomeActive();
+    advance(1);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_TRUE(panel->installed());
+
+    // Starting the program again still opens the dashboard.
+    EXPECT_FALSE(lifecycle->applicationShouldHandleReopen(false));
+    advance(VeskLifecycle::automaticDashboardDelay);
+    EXPECT_TRUE(dashboardShown());
+    EXPECT_EQ(lifecycle->activationPolicy(), VeskLifecycle::ActivationPolicy::regular);
+}
+
+} // namespace
+} // namespace vesk::test
