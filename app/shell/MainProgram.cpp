@@ -5,6 +5,7 @@
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/AppUpdater.h"
 #include "app/shell/DesktopActivity.h"
+#include "app/shell/MainProgramIntents.h"
 #include "app/shell/PowerWatcher.h"
 #include "app/shell/VeskApp.h"
 #include "app/shell/VeskModel.h"
@@ -16,11 +17,12 @@
 #include "app/tools/HeadphonesWatcher.h"
 #include "app/tools/LauncherController.h"
 #include "app/tools/NotchControls.h"
+#include "platform/appearance/DesktopAppearance.h"
 #include "platform/bundle/Bundle.h"
-#include "platform/bundle/InstallTree.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/ThreadPoolExecutor.h"
+#include "platform/intents/IntentRegistry.h"
 #include "platform/ipc/LocalClient.h"
 #include "platform/ipc/LocalServer.h"
 #include "platform/ipc/MainProgramClient.h"
@@ -32,11 +34,11 @@
 #include "platform/widgets/SimulatedWidgetCenter.h"
 #include "platform/windows/Windows.h"
 #include "shared/VeskSnapshot.h"
+#include "shared/design/TelvarMark.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QIcon>
+#include <QPixmap>
 #include <QLoggingCategory>
 
 namespace vesk {
@@ -45,13 +47,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcMain, "tallowmere.main")
 
-// The status image: the program's icon from the install tree.
-QIcon statusImage()
+// The status image: the maker's mark in the ink that stands out on the desktop's panels.
+QIcon statusImage(const platform::appearance::DesktopAppearance& appearance)
 {
-    const auto path = QDir(platform::bundle::InstallTree::root())
-                          .filePath(QStringLiteral("share/icons/hicolor/scalable/apps/tallowmere.svg"));
-    if (QFile::exists(path))
-        return QIcon(path);
+    const auto tray = appearance.colorScheme() == platform::appearance::ColorScheme::dark ? TelvarMark::Tray::dark
+                                                                                          : TelvarMark::Tray::light;
+    if (const auto image = TelvarMark::statusImage(tray))
+        return QIcon(QPixmap::fromImage(*image));
     return QIcon::fromTheme(QStringLiteral("tallowmere"));
 }
 
@@ -85,6 +87,7 @@ struct MainProgram::Parts {
           store(VeskSnapshot::file()),
           screens(platform::screens::makeScreens(services, *defaults)),
           windows(platform::windows::makeWindows(services)),
+          appearance(platform::appearance::makeDesktopAppearance(services)),
           powerWatcher(*power, widgets, clock),
           downloads(*defaults),
           headphones(*defaults),
@@ -106,6 +109,8 @@ struct MainProgram::Parts {
     DesktopMusicStore store;
     std::unique_ptr<platform::screens::Screens> screens;
     std::unique_ptr<platform::windows::Windows> windows;
+    std::unique_ptr<platform::appearance::DesktopAppearance> appearance;
+    platform::intents::IntentRegistry intents;
 
     PowerWatcher powerWatcher;
     LauncherController launcher;
@@ -168,7 +173,8 @@ bool MainProgram::start()
         },
         [&p] {
             return std::make_unique<QuickPanelController>(
-                QuickPanelController::Platform{p.clock, *p.defaults, *p.screens, statusImage});
+                QuickPanelController::Platform{p.clock, *p.defaults, *p.screens,
+                    [&appearance = *p.appearance] { return statusImage(appearance); }});
         },
         [&p] { return std::make_unique<DesktopMusicController>(p.store); },
     };
@@ -177,6 +183,7 @@ bool MainProgram::start()
     QObject::connect(&p.activity, &DesktopActivity::becameActive, &lifecycle, &VeskLifecycle::applicationDidBecomeActive);
     QObject::connect(&p.activity, &DesktopActivity::resignedActive, &lifecycle, &VeskLifecycle::applicationDidResignActive);
     answerRequests(*p.server, lifecycle);
+    serveWidgetIntents(*p.server, p.intents, p.app->model(), p.hardware, p.widgets, p.widgetExecution);
     p.app->launch(m_environment.links);
     return true;
 }
