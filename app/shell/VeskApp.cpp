@@ -5,6 +5,7 @@
 #include "app/settings/VeskSettings.h"
 #include "app/shell/VeskCommands.h"
 #include "app/shell/VeskModel.h"
+#include "shared/design/ViewEnvironment.h"
 
 #include <QCoreApplication>
 #include <QMenuBar>
@@ -78,6 +79,10 @@ VeskSettings& VeskApp::settings()
     if (!m_settings) {
         m_settings = std::make_unique<VeskSettings>(model(), quickPanel(), desktopMusic(), *m_lifecycle, m_platform.defaults);
         m_settings->setWindowTitle(QStringLiteral("Settings"));
+        // The settings window follows the model's appearance: system, light or dark.
+        auto follow = [settings = m_settings.get(), &model = model()] { applyVeskAppearance(*settings, model.appearance()); };
+        connect(&model(), &VeskModel::appearanceChanged, m_settings.get(), follow);
+        follow();
     }
     return *m_settings;
 }

@@ -18,6 +18,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/windows/Windows.h"
 #include "shared/Module.h"
+#include "shared/design/VeskCursor.h"
 
 #include <QMenuBar>
 #include <QTimer>
@@ -234,7 +235,9 @@ DashboardWindow& VeskLifecycle::buildDashboardWindow(VeskModel& model, QuickPane
 {
     m_dashboardWindow = std::make_unique<DashboardWindow>(m_defaults, m_screens);
     auto& window = *m_dashboardWindow;
-    window.setCentralWidget(new Dashboard(model, panel, player));
+    auto* root = new Dashboard(model, panel, player);
+    window.setCentralWidget(root);
+    veskCursor(*root, m_clock, VeskCursorStyle::pointer);
     if (commands)
         window.setMenuBar(commands(window));
     m_windows.setSkipsTaskbar(window, m_policy == ActivationPolicy::accessory);

@@ -3,6 +3,7 @@
 #include "app/dashboard/Dashboard.h"
 #include "platform/screens/Screens.h"
 #include "shared/Json.h"
+#include "shared/design/VeskCursor.h"
 
 #include <QMenuBar>
 
@@ -29,7 +30,8 @@ TEST_F(DashboardWindowing, TheFirstPresentationBuildsTheWindowCentredOnTheScreen
     EXPECT_EQ(w.size(), QSize(1080, 760));
     EXPECT_EQ(w.minimumSize(), QSize(840, 620));
     EXPECT_NE(w.menuWidget(), nullptr);
-    EXPECT_NE(qobject_cast<Dashboard*>(w.centralWidget()), nullptr);
+    ASSERT_NE(qobject_cast<Dashboard*>(w.centralWidget()), nullptr);
+    EXPECT_NE(w.centralWidget()->findChild<VeskCursorArea*>(), nullptr);
 
     // Centred in the visible frame of the screen, in y-up points.
     const auto visible = screens.screens().front().visibleFrame;

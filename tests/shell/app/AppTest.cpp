@@ -1,0 +1,102 @@
+#include "tests/shell/app/ShellFixture.h"
+
+#include "app/settings/VeskSettings.h"
+#include "app/shell/VeskApp.h"
+#include "shared/design/ViewEnvironment.h"
+
+#include <QMenuBar>
+
+namespace vesk::test {
+namespace {
+
+class App : public ShellFixture {
+protected:
+    VeskApp::Makers makers()
+    {
+        return {
+            [this] {
+                ++made;
+                return std::make_unique<VeskModel>(VeskModel::Platform{clock, executor, *defaults, hardware, power,
+                    performance, network, volumes, widgets, store, VeskSnapshot::groupID(), false});
+            },
+            [this] {
+                ++made;
+                return std::make_unique<QuickPanelController>(
+                    QuickPanelController::Platform{clock, *defaults, screens, [] { return QIcon(); }});
+            },
+            [this] {
+                ++made;
+                return std::make_unique<DesktopMusicController>(store);
+            },
+        };
+    }
+
+    int made = 0;
+    std::unique_ptr<VeskApp> app = std::make_unique<VeskApp>(
+        VeskLifecycle::Platform{clock, *defaults, screens, windows, [] { return true; }, [] { return false; }},
+        VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution},
+        makers());
+};
+
+TEST_F(App, TheThreeObjectsAreMadeOnceAndTheLaunchWiresThemAndOpensTheDashboard)
+{
+    app->launch({});
+    EXPECT_EQ(made, 3);
+    EXPECT_FALSE(app->lifecycle().launched());
+    settle();
+    EXPECT_TRUE(app->lifecycle().launched());
+    EXPECT_TRUE(app->quickPanel().installed());
+
+    // Building the scene again makes nothing new.
+    app->buildScene();
+    EXPECT_EQ(made, 3);
+
+    advance(VeskLifecycle::automaticDashboardDelay);
+    auto* window = app->lifecycle().dashboardWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(qobject_cast<QMenuBar*>(window->menuWidget()), nullptr);
+    std::vector<QString> menus;
+    for (auto* action : window->menuWidget()->actions())
+        menus.push_back(action->text());
+    EXPECT_EQ(menus.size(), 4u);
+}
+
+TEST_F(App, LinksGivenAtStartOpenTheirModule)
+{
+    app->launch({QUrl(QStringLiteral("telvar-vesk://open/calendar"))});
+    settle();
+    EXPECT_EQ(app->model().module(), Module::calendar);
+    ASSERT_NE(app->lifecycle().dashboardWindow(), nullptr);
+    EXPECT_TRUE(app->lifecycle().dashboardWindow()->isVisible());
+}
+
+TEST_F(App, TheSettingsWindowReportsItselfAndFollowsTheAppearance)
+{
+    app->launch({});
+    settle();
+    auto& settings = app->settings();
+    app->showSettings();
+    EXPECT_TRUE(app->lifecycle().settingsVisible());
+    EXPECT_EQ(app->lifecycle().activationPolicy(), VeskLifecycle::ActivationPolicy::regular);
+
+    auto scheme = [&] {
+        const auto* environment = ViewEnvironment::find(&settings);
+        return environment ? environment->explicitScheme() : std::nullopt;
+    };
+    EXPECT_EQ(scheme(), std::nullopt);
+    app->model().setAppearance(VeskAppearance::dark);
+    EXPECT_EQ(scheme(), ColorScheme::dark);
+    app->model().setAppearance(VeskAppearance::light);
+    EXPECT_EQ(scheme(), ColorScheme::light);
+    app->model().setAppearance(VeskAppearance::system);
+    EXPECT_EQ(scheme(), std::nullopt);
+
+    settings.close();
+    EXPECT_FALSE(app->lifecycle().settingsVisible());
+    // The dashboard was shown once; keep-in-Dock keeps the entry.
+    settings.setKeepInDock(true);
+    EXPECT_EQ(defaults->boolean(VeskLifecycle::keepInDockKey), true);
+}
+
+} // namespace
+} // namespace vesk::test
