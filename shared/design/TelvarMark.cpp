@@ -1,5 +1,6 @@
 #include "shared/design/TelvarMark.h"
 
+#include "shared/design/Accessibility.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/ViewEnvironment.h"
 
@@ -53,6 +54,7 @@ VeskMark::VeskMark(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(*this);
 }
 
 void VeskMark::paintEvent(QPaintEvent*)

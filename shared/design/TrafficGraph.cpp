@@ -1,5 +1,6 @@
 #include "shared/design/TrafficGraph.h"
 
+#include "shared/design/Accessibility.h"
 #include "shared/design/Finish.h"
 #include "shared/design/ViewEnvironment.h"
 
@@ -16,6 +17,7 @@ TrafficGraph::TrafficGraph(std::vector<TrafficRate> points, double height, QWidg
 {
     setFixedHeight(int(std::lround(height)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    hideFromAccessibility(*this);
 }
 
 void TrafficGraph::setPoints(std::vector<TrafficRate> points)

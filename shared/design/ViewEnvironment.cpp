@@ -36,6 +36,11 @@ Environment ViewEnvironment::of(const QWidget* view)
     return {};
 }
 
+std::function<bool()> ViewEnvironment::reduceMotionOf(const QWidget* view)
+{
+    return [watched = QPointer<const QWidget>(view)] { return watched && of(watched).reduceMotion; };
+}
+
 Environment ViewEnvironment::values() const
 {
     return {m_finish, colorScheme(), reduceMotion()};

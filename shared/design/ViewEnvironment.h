@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 #include <optional>
 
 class QWidget;
@@ -33,6 +35,8 @@ public:
     static ViewEnvironment& install(QWidget& view, platform::appearance::DesktopAppearance* desktop = nullptr);
     static ViewEnvironment* find(const QWidget* view);
     static Environment of(const QWidget* view);
+    // Whether `view`'s window asks for reduced motion, asked afresh on every call; for Animator.
+    static std::function<bool()> reduceMotionOf(const QWidget* view);
 
     Environment values() const;
     VeskFinish finish() const { return m_finish; }

@@ -1,5 +1,6 @@
 #include "platform/clock/ManualClock.h"
 #include "shared/design/Animation.h"
+#include "tests/shared/design/ViewRender.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,18 @@ TEST(Animator, UnderReduceMotionJumpsToTheEnd)
     EXPECT_EQ(seen, (std::vector<double>{5, 3}));
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(animator.idle());
+}
+
+TEST(Animator, FollowsTheReduceMotionOfItsViewsWindow)
+{
+    platform::clock::ManualClock clock;
+    test::Host host;
+    QWidget view(&host.window);
+    Animator animator(clock, ViewEnvironment::reduceMotionOf(&view));
+    double last = -1;
+    EXPECT_NE(animator.animate(0, 1, Timing::easeOut(0.3), [&](double v) { last = v; }), 0);
+    EXPECT_EQ(last, 0);
+    host.desktop.setReduceMotion(true);
+    EXPECT_EQ(animator.animate(0, 1, Timing::easeOut(0.3), [&](double v) { last = v; }), 0);
+    EXPECT_EQ(last, 1);
 }

@@ -3,6 +3,7 @@
 #include "shared/design/VeskCursor.h"
 #include "tests/shared/design/ViewRender.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -95,6 +96,7 @@ TEST(VeskMark, InvertsBetweenLightAndDark)
         EXPECT_LE(test::distance(pixel(image, 15, 15), Finish::surface(scheme)), 2); // the mark's block
         EXPECT_LE(test::distance(pixel(image, 15, 3), Finish::text(scheme)), 2);     // the tile around it
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);                                     // the rounded corner
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(&tile)->state().invisible);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "shared/design/TrafficGraph.h"
 #include "tests/shared/design/ViewRender.h"
 
+#include <QAccessible>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,4 +95,15 @@ TEST(TrafficGraph, UpRatesDashedUnderSolidDownRates)
     EXPECT_GT(gaps, W / 3);
     for (int x = 8; x < 2 * W - 8; x += 7)
         ASSERT_LE(distance(pixel(image, x, 2 * (H - 2) - 1), text), 3) << x;
+}
+
+TEST(TrafficGraph, IsHiddenFromAssistiveToolsAndKeepsItsHeight)
+{
+    test::Host host;
+    host.window.show();
+    TrafficGraph graph({}, 78, &host.window);
+    graph.show();
+    EXPECT_EQ(graph.height(), 78);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&graph)->state().invisible);
+    EXPECT_EQ(TrafficGraph({}, 40).height(), 40);
 }
