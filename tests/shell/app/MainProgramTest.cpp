@@ -144,7 +144,10 @@ protected:
         ASSERT_TRUE(display.startWindowManager()) << display.error().toStdString();
         tree = std::make_unique<WindowTree>(display.name());
         ASSERT_TRUE(tree->connected());
+    }
 
+    void startTray()
+    {
         trayer.setProcessEnvironment(display.environment());
         trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
             QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
@@ -230,7 +233,8 @@ protected:
 
 TEST_F(MainProgram, StartsInTheTrayShowsTheDashboardAndQuitsOnTerm)
 {
-    startProgram();
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     EXPECT_TRUE(QTest::qWaitFor([&] { return trayIconDocked(); }, deadline)) << "no tray icon docked";
     EXPECT_TRUE(QTest::qWaitFor([&] { return dashboardShown(); }, deadline)) << "no dashboard";
     quitCleanly();
@@ -238,7 +242,8 @@ TEST_F(MainProgram, StartsInTheTrayShowsTheDashboardAndQuitsOnTerm)
 
 TEST_F(MainProgram, ALaunchWithoutDashboardAnswersADeepLinkFromASecondStart)
 {
-    startProgram({QString::fromLatin1(platform::ipc::withoutDashboardArgument)});
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    ASSERT_NO_FATAL_FAILURE(startProgram({QString::fromLatin1(platform::ipc::withoutDashboardArgument)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return trayIconDocked(); }, deadline)) << "no tray icon docked";
     EXPECT_FALSE(dashboardShown());
 
@@ -251,6 +256,16 @@ TEST_F(MainProgram, ALaunchWithoutDashboardAnswersADeepLinkFromASecondStart)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dashboardShown(); }, deadline)) << "the link opened no dashboard";
     EXPECT_EQ(program.state(), QProcess::Running);
+    quitCleanly();
+}
+
+TEST_F(MainProgram, RunsOnWithoutATrayAndDocksWhenOneAppears)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dashboardShown(); }, deadline)) << "no dashboard";
+    EXPECT_EQ(program.state(), QProcess::Running);
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return trayIconDocked(); }, deadline)) << "no tray icon docked";
     quitCleanly();
 }
 
