@@ -220,6 +220,16 @@ void Symbols::draw(QPainter& painter, const QString& name, const QRectF& box, co
     paintIcon(painter, iconPath(found->icon, folder), square(box), tint, found->turn);
 }
 
+QPixmap Symbols::pixmap(const QString& name, double side, const QColor& tint, QFont::Weight weight, double scale)
+{
+    QPixmap image(int(std::ceil(side * scale)), int(std::ceil(side * scale)));
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw(painter, name, QRectF(0, 0, side, side), tint, weight);
+    return image;
+}
+
 void Symbols::drawMulticolor(QPainter& painter, const QString& name, const QRectF& box, const QColor& tint, QFont::Weight weight)
 {
     const auto layers = compositions().constFind(name);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,10 @@ public:
     // end in "fill" draw filled in every weight.
     static void draw(QPainter& painter, const QString& name, const QRectF& box, const QColor& tint,
                      QFont::Weight weight = QFont::Normal);
+    // The symbol as an image of `side` points at `scale` pixels per point, for menus and icons;
+    // transparent for an unknown name.
+    static QPixmap pixmap(const QString& name, double side, const QColor& tint, QFont::Weight weight = QFont::Normal,
+                          double scale = 2);
     // Draws the symbol in its own colours where it has them, else tinted like `draw`.
     static void drawMulticolor(QPainter& painter, const QString& name, const QRectF& box, const QColor& tint,
                                QFont::Weight weight = QFont::Normal);

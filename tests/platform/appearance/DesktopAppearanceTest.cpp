@@ -57,6 +57,14 @@ TEST(SimulatedDesktopAppearance, StartsLightWithMotionAndAnnouncesOnlyChanges)
     EXPECT_TRUE(desktop.reduceMotion());
 }
 
+TEST(DesktopAppearance, TheSimulationIsChosenOnlyWhenAsked)
+{
+    const auto simulated = platform::appearance::makeDesktopAppearance(platform::Services(QStringLiteral("audio, appearance")));
+    EXPECT_NE(dynamic_cast<SimulatedDesktopAppearance*>(simulated.get()), nullptr);
+    const auto real = platform::appearance::makeDesktopAppearance(platform::Services(QStringLiteral("audio")));
+    EXPECT_NE(dynamic_cast<LinuxDesktopAppearance*>(real.get()), nullptr);
+}
+
 TEST(LinuxDesktopAppearance, WithoutABusOrToolIsLightWithMotion)
 {
     LinuxDesktopAppearance desktop(QDBusConnection(QString()), noTool);

@@ -114,6 +114,10 @@ TEST(Symbols, EveryCataloguedNameDrawsInItsTint)
 
 TEST(Symbols, FillAndWeightsDrawDifferentIcons)
 {
+    const QPixmap icon = Symbols::pixmap(QStringLiteral("gearshape"), 16, Qt::black);
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(icon.devicePixelRatio(), 2.0);
+    EXPECT_GT(inked(icon.toImage()), 20);
     EXPECT_GT(inked(render(QStringLiteral("pin.fill"), Qt::black)), inked(render(QStringLiteral("pin"), Qt::black)));
     QImage thin(48, 48, QImage::Format_ARGB32_Premultiplied), bold(48, 48, QImage::Format_ARGB32_Premultiplied);
     thin.fill(Qt::transparent);
