@@ -7,7 +7,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -69,15 +71,55 @@ std::size_t rowOfName(std::string_view name)
     return rows.size();
 }
 
-// Closes every folder still open, however the walk ends.
+// Closes every folder still open, however the walk ends; each folder keeps its file system's device.
 struct OpenFolders {
     std::vector<DIR*> stack;
+    std::vector<dev_t> devices;
+    void push(DIR* dir, dev_t device)
+    {
+        stack.push_back(dir);
+        devices.push_back(device);
+    }
+    void pop()
+    {
+        ::closedir(stack.back());
+        stack.pop_back();
+        devices.pop_back();
+    }
     ~OpenFolders()
     {
         for (DIR* dir : stack)
             ::closedir(dir);
     }
 };
+
+// Kernel file systems whose entries are not stored data (/proc/kcore alone claims 128 TiB); a walk
+// that reaches one mounted inside the folder does not enter it.
+bool holdsNoStoredData(int folder)
+{
+    struct statfs system;
+    if (::fstatfs(folder, &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case BINFMTFS_MAGIC:
+    case 0x65735543: // fusectl
+    case 0x62656570: // configfs
+        return true;
+    default:
+        return false;
+    }
+}
 
 DIR* openChild(int parent, const char* name)
 {
@@ -127,7 +169,8 @@ FolderSummary scan(const QUrl& folder, std::stop_token stop, std::int64_t limit)
             ::close(rootFd);
         throw VeskError(QStringLiteral("The selected folder could not be opened."));
     }
-    open.stack.push_back(root);
+    struct stat rootStatus;
+    open.push(root, ::fstat(rootFd, &rootStatus) == 0 ? rootStatus.st_dev : dev_t(0));
 
     std::int64_t delivered = 0;
     std::int64_t skipped = 0;
@@ -144,8 +187,7 @@ FolderSummary scan(const QUrl& folder, std::stop_token stop, std::int64_t limit)
             // A folder that vanished or failed while being listed; what it still held is skipped.
             if (errno != 0)
                 ++errors;
-            ::closedir(dir);
-            open.stack.pop_back();
+            open.pop();
             continue;
         }
         const char* name = entry->d_name;
@@ -182,10 +224,13 @@ FolderSummary scan(const QUrl& folder, std::stop_token stop, std::int64_t limit)
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
-            if (DIR* child = openChild(::dirfd(dir), name))
-                open.stack.push_back(child);
-            else
+            DIR* child = openChild(::dirfd(dir), name);
+            if (!child)
                 ++errors;
+            else if (status.st_dev != open.devices.back() && holdsNoStoredData(::dirfd(child)))
+                ::closedir(child);
+            else
+                open.push(child, status.st_dev);
         }
     }
 

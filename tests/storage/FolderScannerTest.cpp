@@ -7,8 +7,13 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -172,4 +177,49 @@ TEST(FolderScanner, FoldersThatCannotBeOpenedAreSkipped)
     EXPECT_EQ(summary.files, 1);
     EXPECT_EQ(summary.skipped, 1);
     EXPECT_FALSE(summary.reachedLimit);
+}
+
+TEST(FolderScanner, KernelFileSystemsMountedInsideAreNotEntered)
+{
+    const QString root = folder(QStringLiteral("Mounts"));
+    write(root + "/a.txt", 10);
+    QDir().mkpath(root + "/sys");
+    QDir().mkpath(root + "/disk");
+    // The mounts live in a private mount namespace of a child, which reports the summary back.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const QByteArray rootPath = QFile::encodeName(root);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("sysfs", (rootPath + "/sys").constData(), "sysfs", MS_RDONLY, nullptr) != 0
+            || ::mount("tmpfs", (rootPath + "/disk").constData(), "tmpfs", 0, nullptr) != 0)
+            ::_exit(77);
+        const QByteArray stored = rootPath + "/disk/b.md";
+        const int file = ::open(stored.constData(), O_WRONLY | O_CREAT, 0600);
+        if (file < 0 || ::ftruncate(file, 200) != 0)
+            ::_exit(78);
+        ::close(file);
+        const FolderSummary summary = scan(root);
+        char line[96];
+        const int length = std::snprintf(line, sizeof line, "%lld %lld %lld", (long long)summary.files,
+                                         (long long)summary.skipped, (long long)summary.total());
+        const bool sent = ::write(pipeFds[1], line, std::size_t(length)) == length;
+        ::_exit(sent ? 0 : 79);
+    }
+    ::close(pipeFds[1]);
+    char buffer[96] = {};
+    const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer - 1);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no private mount namespace here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_GT(got, 0);
+    // a.txt and the file on the mounted disk; nothing from the kernel's attribute tree.
+    EXPECT_STREQ(buffer, "2 0 210");
 }
