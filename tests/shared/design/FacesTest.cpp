@@ -235,3 +235,24 @@ TEST(InstrumentDialFace, CentreSymbolsAndModulesWithoutAGauge)
     }
     EXPECT_FALSE((InstrumentDialFace{Module::audio, {}, 100, 0.5, QStringLiteral("50%"), false, false}.showsSymbol()));
 }
+
+TEST(InstrumentDialFace, LabelIsLargerOnSmallFacesAndGivesWayToTheSymbolWhenCompact)
+{
+    // The label's ink height as a share of the face: 0.26 below 60 points, 0.22 from 60 on.
+    auto labelShare = [](double size, bool compact, const QString& name) {
+        const QImage image = draw(InstrumentDialFace{Module::audio, {}, size, 0.5, QStringLiteral("88"), compact, false}, graphiteDark, name);
+        int top = image.height(), bottom = -1;
+        for (int y = int(size * 0.3 * scale); y < int(size * 0.7 * scale); ++y)
+            for (int x = int(size * 0.3 * scale); x < int(size * 0.7 * scale); ++x)
+                if (QColor::fromRgba(image.pixel(x, y)).lightness() > 200)
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+        return bottom < 0 ? 0.0 : (bottom - top) / scale / size;
+    };
+    const double small = labelShare(55, false, QStringLiteral("instrument-label-55"));
+    const double regular = labelShare(60, false, QStringLiteral("instrument-label-60"));
+    EXPECT_NEAR(small / regular, 0.26 / 0.22, 0.08);
+    // Compact shows the module's symbol, whose ink is not the figure's.
+    const double compact = labelShare(60, true, QStringLiteral("instrument-label-compact"));
+    EXPECT_GT(compact, 0);
+    EXPECT_GT(std::abs(compact - regular), 0.02);
+}
