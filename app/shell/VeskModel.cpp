@@ -283,7 +283,7 @@ void VeskModel::chooseFolder()
         if (!urls.isEmpty())
             self->scan(urls.front());
     });
-    panel->open();
+    panel->show(); // open() would make it window-modal
 }
 
 void VeskModel::cancelScan()

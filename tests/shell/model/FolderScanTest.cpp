@@ -71,10 +71,29 @@ TEST_F(FolderScan, TheChooserIsOneNonModalPanelAndDismissingItChangesNothing)
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Choose a folder to analyze"));
     EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Analyze"));
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowModality(), Qt::NonModal);
     model.chooseFolder();
     EXPECT_EQ(model.folderPanel(), panel);
 
     panel->reject();
     EXPECT_EQ(model.folderPanel(), nullptr);
     EXPECT_FALSE(model.scanning());
+}
+
+TEST_F(FolderScan, ConfirmingTheChooserScansTheChosenFolder)
+{
+    VeskModel& model = make();
+    const QUrl folder = folderWith(QStringLiteral("picked"), 2);
+    model.chooseFolder();
+    QFileDialog* panel = model.folderPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->setDirectoryUrl(folder);
+    static_cast<QDialog*>(panel)->accept(); // what the Analyze button does
+    EXPECT_EQ(model.folderPanel(), nullptr);
+    EXPECT_TRUE(model.scanning());
+    settle();
+    ASSERT_TRUE(model.folder());
+    EXPECT_EQ(model.folder()->name, QStringLiteral("picked"));
+    EXPECT_EQ(model.folder()->files, 2);
 }
