@@ -200,14 +200,37 @@ TEST_F(Monitoring, TrafficKeepsFortyFiveRatesAndALongGapEmptiesIt)
     model->setQuickPanelVisible(true, {Module::network});
     settle();
     postRoute(path(QStringLiteral("eth0"), InterfaceType::wiredEthernet));
+    // Each tick receives 100 bytes more than the one before, so every rate tells its tick.
+    std::uint64_t received = 0;
     for (int tick = 1; tick <= 47; ++tick) {
-        setCounters(QStringLiteral("eth0"), tick * 100, tick * 10);
+        received += tick * 100;
+        setCounters(QStringLiteral("eth0"), received, tick * 10);
         advance(1);
     }
     ASSERT_EQ(model->traffic().size(), VeskModel::trafficLimit);
-    EXPECT_DOUBLE_EQ(model->traffic().back().down, 100);
+    EXPECT_DOUBLE_EQ(model->traffic().front().down, 300) << "the 46th rate pushed out the oldest";
+    EXPECT_DOUBLE_EQ(model->traffic().back().down, 4700);
 
-    // A tick delayed past 8 seconds by a long refresh gives no rate.
+    // A tick held past 8 seconds by a slow full refresh gives no rate.
+    for (int tick = 0; tick < 10 && executor.pending() == 0; ++tick) {
+        received += 100;
+        setCounters(QStringLiteral("eth0"), received, 0);
+        clock.advance(1);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(executor.pending(), 0u) << "the full refresh is reading";
+    ASSERT_FALSE(model->traffic().empty());
+    clock.advance(9);
+    settle();
+    received += 100;
+    setCounters(QStringLiteral("eth0"), received, 0);
+    advance(1);
+    EXPECT_TRUE(model->traffic().empty());
+    received += 100;
+    setCounters(QStringLiteral("eth0"), received, 0);
+    advance(1);
+    EXPECT_EQ(model->traffic().size(), 1u) << "sampling starts afresh";
+
     model->setQuickPanelVisible(false, {});
     EXPECT_TRUE(model->traffic().empty());
     model->setQuickPanelVisible(true, {Module::network});
