@@ -36,6 +36,7 @@ TEST_F(Sound, OutOfRangeLevelsAreClampedAndImpossibleRequestsDropped)
     model->setVolume(1.7);
     EXPECT_EQ(model->displayVolume(), 1.0) << "the new level shows at once";
     settle();
+    model->setVolume(1.0); // the level already shown: no second write
     advance(VeskModel::volumeWritePause);
     EXPECT_EQ(volumeWrites(), std::vector<float>{1.0f});
 
