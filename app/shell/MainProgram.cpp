@@ -34,6 +34,7 @@
 #include "platform/widgets/SimulatedWidgetCenter.h"
 #include "platform/windows/Windows.h"
 #include "shared/VeskSnapshot.h"
+#include "shared/design/Fonts.h"
 #include "shared/design/TelvarMark.h"
 
 #include <QCoreApplication>
@@ -132,6 +133,8 @@ MainProgram::~MainProgram() = default;
 bool MainProgram::start()
 {
     using namespace platform::ipc;
+    if (!Fonts::load())
+        qCWarning(lcMain) << "Some of the fonts the views draw with are not installed; Qt's default family stands in.";
     m_parts = std::make_unique<Parts>(m_environment.services, m_environment.withoutDashboard);
     auto& p = *m_parts;
 
@@ -162,7 +165,8 @@ bool MainProgram::start()
 
     const bool withoutDashboard = m_environment.withoutDashboard;
     VeskLifecycle::Platform platform{p.clock, *p.defaults, *p.screens, *p.windows,
-        [&activity = p.activity] { return activity.isActive(); }, [withoutDashboard] { return withoutDashboard; }};
+        [&activity = p.activity] { return activity.isActive(); }, [withoutDashboard] { return withoutDashboard; },
+        p.appearance.get()};
     VeskLifecycle::Services services{
         p.powerWatcher, p.launcher, p.notchControls, p.downloads, p.headphones, p.updater, p.widgetExecution};
     VeskApp::Makers makers{

@@ -60,6 +60,7 @@ void VeskApp::buildScene()
         m_commands = std::make_unique<VeskCommands>(VeskCommands::Targets{
             &model, &panel, &player, m_services.launcher, m_services.updater, [this] { showSettings(); }, [] { QCoreApplication::quit(); }});
         lifecycle.commands = [this](QWidget& window) { return m_commands->menuBar(window); };
+        lifecycle.dressWindow = [this](QWidget& window) { dress(window); };
     }
     lifecycle.configure(model, panel, &player);
 }
@@ -79,12 +80,23 @@ VeskSettings& VeskApp::settings()
     if (!m_settings) {
         m_settings = std::make_unique<VeskSettings>(model(), quickPanel(), desktopMusic(), *m_lifecycle, m_platform.defaults);
         m_settings->setWindowTitle(QStringLiteral("Settings"));
-        // The settings window follows the model's appearance: system, light or dark.
-        auto follow = [settings = m_settings.get(), &model = model()] { applyVeskAppearance(*settings, model.appearance()); };
-        connect(&model(), &VeskModel::appearanceChanged, m_settings.get(), follow);
-        follow();
+        dress(*m_settings);
     }
     return *m_settings;
+}
+
+void VeskApp::dress(QWidget& window)
+{
+    auto& environment = ViewEnvironment::install(window, m_platform.appearance);
+    auto& model = this->model();
+    // The window follows the model's finish and its appearance: system, light or dark.
+    auto follow = [&window, &environment, &model] {
+        environment.setFinish(model.finish());
+        applyVeskAppearance(window, model.appearance());
+    };
+    connect(&model, &VeskModel::finishChanged, &window, follow);
+    connect(&model, &VeskModel::appearanceChanged, &window, follow);
+    follow();
 }
 
 void VeskApp::showSettings()

@@ -52,6 +52,9 @@ public:
     void showSettings();
 
 private:
+    // The view environment (finish, colour scheme, reduce motion) and appearance of one window.
+    void dress(QWidget& window);
+
     VeskLifecycle::Platform m_platform;
     VeskLifecycle::Services m_services;
     Makers m_makers;

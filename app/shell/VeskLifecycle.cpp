@@ -238,6 +238,8 @@ DashboardWindow& VeskLifecycle::buildDashboardWindow(VeskModel& model, QuickPane
     auto* root = new Dashboard(model, panel, player);
     window.setCentralWidget(root);
     veskCursor(*root, m_clock, VeskCursorStyle::pointer);
+    if (dressWindow)
+        dressWindow(window);
     if (commands)
         window.setMenuBar(commands(window));
     m_windows.setSkipsTaskbar(window, m_policy == ActivationPolicy::accessory);

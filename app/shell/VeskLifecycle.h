@@ -14,6 +14,9 @@
 class QMenuBar;
 class QWidget;
 
+namespace platform::appearance {
+class DesktopAppearance;
+}
 namespace platform::defaults {
 class Defaults;
 }
@@ -62,6 +65,8 @@ public:
         std::function<bool()> isActive;
         // Whether this run was started by the login item (read once, when launching finishes).
         std::function<bool()> launchedFromLoginItems;
+        // The desktop's colour scheme and motion wish, which every window's views follow.
+        platform::appearance::DesktopAppearance* appearance = nullptr;
     };
 
     // The process-wide services the start-up wires, made once by the composition root.
@@ -80,6 +85,8 @@ public:
 
     // The menu bar of the dashboard window, made by the entry type's scene.
     std::function<QMenuBar*(QWidget& window)> commands;
+    // Gives a new top-level window its view environment and appearance.
+    std::function<void(QWidget& window)> dressWindow;
 
     void configure(VeskModel& model, QuickPanelController& quickPanel, DesktopMusicController* desktopMusic);
     void connectWidgetExecution();

@@ -2,6 +2,7 @@
 
 #include "app/settings/VeskSettings.h"
 #include "app/shell/VeskApp.h"
+#include "platform/appearance/SimulatedDesktopAppearance.h"
 #include "shared/design/ViewEnvironment.h"
 
 #include <QMenuBar>
@@ -32,8 +33,9 @@ protected:
     }
 
     int made = 0;
+    platform::appearance::SimulatedDesktopAppearance desktop;
     std::unique_ptr<VeskApp> app = std::make_unique<VeskApp>(
-        VeskLifecycle::Platform{clock, *defaults, screens, windows, [] { return true; }, [] { return false; }},
+        VeskLifecycle::Platform{clock, *defaults, screens, windows, [] { return true; }, [] { return false; }, &desktop},
         VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution},
         makers());
 };
@@ -96,6 +98,27 @@ TEST_F(App, TheSettingsWindowReportsItselfAndFollowsTheAppearance)
     // The dashboard was shown once; keep-in-Dock keeps the entry.
     settings.setKeepInDock(true);
     EXPECT_EQ(defaults->boolean(VeskLifecycle::keepInDockKey), true);
+}
+
+TEST_F(App, TheDashboardsViewsFollowTheFinishTheAppearanceAndTheDesktop)
+{
+    app->launch({});
+    settle();
+    advance(VeskLifecycle::automaticDashboardDelay);
+    auto* window = app->lifecycle().dashboardWindow();
+    ASSERT_NE(window, nullptr);
+    const auto* environment = ViewEnvironment::find(window->centralWidget());
+    ASSERT_NE(environment, nullptr) << "the dashboard's views have no environment to draw with";
+
+    desktop.setColorScheme(ColorScheme::dark);
+    desktop.setReduceMotion(true);
+    EXPECT_EQ(ViewEnvironment::of(window->centralWidget()).scheme, ColorScheme::dark);
+    EXPECT_TRUE(ViewEnvironment::of(window->centralWidget()).reduceMotion);
+
+    app->model().setFinish(VeskFinish::monochrome);
+    EXPECT_EQ(ViewEnvironment::of(window->centralWidget()).finish, VeskFinish::monochrome);
+    app->model().setAppearance(VeskAppearance::light);
+    EXPECT_EQ(ViewEnvironment::of(window->centralWidget()).scheme, ColorScheme::light);
 }
 
 } // namespace
