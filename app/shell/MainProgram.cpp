@@ -33,6 +33,7 @@
 #include "platform/screens/Screens.h"
 #include "platform/widgets/SimulatedWidgetCenter.h"
 #include "platform/windows/Windows.h"
+#include "shared/Module.h"
 #include "shared/VeskSnapshot.h"
 #include "shared/design/Fonts.h"
 #include "shared/design/TelvarMark.h"
@@ -41,6 +42,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QLoggingCategory>
+
+#include <algorithm>
 
 namespace vesk {
 
@@ -74,6 +77,14 @@ MainProgram::Environment MainProgram::Environment::fromProcess(const QStringList
             environment.links.push_back(url);
     }
     return environment;
+}
+
+std::vector<QUrl> MainProgram::Environment::handedOverLinks() const
+{
+    const auto first = std::find_if(links.begin(), links.end(), [](const QUrl& link) { return modules::fromLink(link); });
+    if (first == links.end())
+        return {};
+    return {*first};
 }
 
 struct MainProgram::Parts {
@@ -149,9 +160,9 @@ bool MainProgram::start()
                 m_handOverStatus = 1;
             }
         };
-        if (m_environment.links.empty())
+        if (m_environment.handsOverReopen())
             deliver(client.send(ReopenRequest{}));
-        for (const auto& link : m_environment.links)
+        for (const auto& link : m_environment.handedOverLinks())
             deliver(client.send(OpenRequest{link.toString()}));
         return false;
     }

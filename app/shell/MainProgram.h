@@ -23,13 +23,22 @@ public:
         std::vector<QUrl> links;
 
         static Environment fromProcess(const QStringList& arguments);
+
+        // What a second start sends for its links: only the first module link. The running
+        // instance answers only the first of a list, and one request per link would let the last
+        // one win.
+        std::vector<QUrl> handedOverLinks() const;
+        // Whether a second start asks for a reopen: only a plain start does. A marked one was made
+        // by the login item or by a program delivering an intent, and must not bring the
+        // dashboard up.
+        bool handsOverReopen() const { return links.empty() && !withoutDashboard; }
     };
 
     explicit MainProgram(Environment environment);
     ~MainProgram();
 
     // Takes the program's socket and launches. When another instance already runs, hands this
-    // start over to it (its links, else a reopen) and gives false: this process should end then.
+    // start over to it (its first module link, else a reopen when unmarked) and gives false: this process should end then.
     bool start();
     // The exit status of a start that was handed over.
     int handOverStatus() const { return m_handOverStatus; }
