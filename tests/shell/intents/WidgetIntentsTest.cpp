@@ -204,19 +204,81 @@ TEST(IntentDeclarations, NoneIsOfferedNorOpensTheAppAndOnlyThreeNeedTheMainProgr
     EXPECT_EQ(mainOnly, (std::set{ScanCacheWidget::name, EmptyTrashWidget::name, WidgetMusicIntent::name}));
 }
 
-TEST(IntentDeclarations, EveryCaseHasItsDisplayText)
+// What each intent declares, field by field, as the widgets' buttons and the system see it.
+TEST(IntentDeclarations, EachDeclaresItsTitleParameterModesAndTargets)
+{
+    using namespace platform::intents;
+    struct Parameter {
+        const char* key;
+        const char* title;
+        const char* typeDisplay;
+        QStringList cases;
+    };
+    struct Row {
+        QString name;
+        const char* title;
+        std::optional<Parameter> parameter;
+        std::optional<bool> openAppWhenRun;
+        SupportedModes modes;
+        ExecutionTarget targets;
+        bool audioPlayback;
+    };
+    const Row rows[] = {
+        {RefreshPerformanceWidget::name, "Refresh CPU or GPU",
+         Parameter{"kind", "Reading", "Performance reading", {"cpu", "gpu"}}, std::nullopt,
+         SupportedModes::platformDefault, ExecutionTarget::platformDefault, false},
+        {ScanCacheWidget::name, "Scan Selected Cache", std::nullopt, false, SupportedModes::background,
+         ExecutionTarget::mainProgram, false},
+        {EmptyTrashWidget::name, "Empty Trash", std::nullopt, false, SupportedModes::background,
+         ExecutionTarget::mainProgram, false},
+        {WidgetMusicIntent::name, "Control Music",
+         Parameter{"action", "Action", "Music control", {"previous", "toggle", "next", "backTen", "forwardTen"}}, false,
+         SupportedModes::background, ExecutionTarget::mainProgram, true},
+        {WidgetSoundIntent::name, "Control Sound Output",
+         Parameter{"action", "Action", "Sound control", {"lower", "mute", "raise"}}, false, SupportedModes::background,
+         ExecutionTarget::platformDefault, false},
+    };
+    IntentBench bench;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(qPrintable(row.name));
+        const IntentDeclaration* d = bench.registry.declaration(row.name);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->title, QString::fromUtf8(row.title));
+        EXPECT_EQ(d->openAppWhenRun, row.openAppWhenRun);
+        EXPECT_EQ(d->supportedModes, row.modes);
+        EXPECT_EQ(d->allowedExecutionTargets, row.targets);
+        EXPECT_EQ(d->audioPlayback, row.audioPlayback);
+        ASSERT_EQ(d->parameter.has_value(), row.parameter.has_value());
+        if (!row.parameter)
+            continue;
+        EXPECT_EQ(d->parameter->key, QString::fromUtf8(row.parameter->key));
+        EXPECT_EQ(d->parameter->title, QString::fromUtf8(row.parameter->title));
+        EXPECT_EQ(d->parameter->typeDisplay, QString::fromUtf8(row.parameter->typeDisplay));
+        EXPECT_EQ(QStringList(d->parameter->cases.begin(), d->parameter->cases.end()), row.parameter->cases);
+    }
+}
+
+// The texts shortcuts and the system show for each case.
+TEST(IntentDeclarations, EachCaseShowsItsOwnText)
 {
     using platform::intents::displayText;
-    const auto check = [](auto e) {
-        for (auto value : platform::intents::allCases<decltype(e)>())
-            EXPECT_FALSE(displayText(value).isEmpty()) << rawValue(value);
-        EXPECT_EQ(platform::intents::allCases<decltype(e)>().size(), vesk_display_names(e).size());
+    const std::pair<QString, const char*> cases[] = {
+        {displayText(WidgetPerformanceKind::cpu), "CPU"},
+        {displayText(WidgetPerformanceKind::gpu), "GPU"},
+        {displayText(WidgetMusicAction::previous), "Previous Track"},
+        {displayText(WidgetMusicAction::toggle), "Play or Pause"},
+        {displayText(WidgetMusicAction::next), "Next Track"},
+        {displayText(WidgetMusicAction::backTen), "Back 10 Seconds"},
+        {displayText(WidgetMusicAction::forwardTen), "Forward 10 Seconds"},
+        {displayText(WidgetSoundAction::lower), "Lower Volume"},
+        {displayText(WidgetSoundAction::mute), "Toggle Mute"},
+        {displayText(WidgetSoundAction::raise), "Raise Volume"},
     };
-    check(WidgetMusicAction{});
-    check(WidgetSoundAction{});
-    check(WidgetPerformanceKind{});
-    EXPECT_EQ(displayText(WidgetMusicAction::forwardTen), QStringLiteral("Forward 10 Seconds"));
-    EXPECT_EQ(platform::intents::typeDisplayText<WidgetSoundAction>(), QStringLiteral("Sound control"));
+    for (const auto& [shown, expected] : cases)
+        EXPECT_EQ(shown, QString::fromUtf8(expected));
+    EXPECT_EQ(volumeStep(WidgetSoundAction::lower), -0.0625);
+    EXPECT_EQ(volumeStep(WidgetSoundAction::raise), 0.0625);
+    EXPECT_EQ(volumeStep(WidgetSoundAction::mute), std::nullopt);
 }
 
 // Each reloader in the table of kinds reloads exactly the kinds whose rows name it.
