@@ -8,9 +8,12 @@
 #include "tests/shared/design/ViewRender.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace vesk;
 using test::distance;
@@ -21,7 +24,9 @@ TEST(Panel, InsetsItsContentAndSpansTheWidthOffered)
     test::Host host;
     auto* content = new QWidget;
     content->setFixedSize(100, 40);
-    auto* panel = new Panel(content, false, 23, &host.window);
+    // No padding given: the default inset.
+    auto* panel = new Panel(content, false);
+    panel->setParent(&host.window);
     panel->resize(300, panel->sizeHint().height());
     panel->layout()->activate();
     EXPECT_EQ(panel->sizeHint().height(), 40 + 2 * 23);
@@ -93,6 +98,38 @@ TEST(ControlButton, OpacityFollowsEnabledAndPressed)
         const QColor seen = pixel(image, 4, button.height() / 2);
         EXPECT_LE(distance(seen, test::mixed(VeskFinishColors::yellow(), Qt::black, c.opacity)), 2)
             << "enabled " << c.enabled << " down " << c.down;
+    }
+}
+
+TEST(ControlButton, PaddingAndFontFollowTheSize)
+{
+    struct Case {
+        bool small;
+        double fontSize;
+        double horizontal;
+        double vertical;
+    };
+    const Case cases[] = {{false, 13, 13, 8}, {true, 12, 9, 5}};
+    for (const Case& c : cases) {
+        test::Host host(VeskFinish::graphite, ColorScheme::dark);
+        ControlButton button(QStringLiteral("Scan"), false, c.small, &host.window);
+        button.resize(button.sizeHint());
+        EXPECT_EQ(button.font().pixelSize(), int(c.fontSize));
+        EXPECT_EQ(button.font().weight(), QFont::DemiBold);
+        const QFontMetricsF metrics(Fonts::font(c.fontSize, QFont::DemiBold));
+        EXPECT_EQ(button.height(), int(std::ceil(metrics.ascent() + metrics.descent() + 2 * c.vertical))) << c.small;
+        // The label's ink starts and ends one padding in from the edges, or a bearing's pixel more.
+        const QImage image = test::render(button, QStringLiteral("button-plain-%1").arg(c.small ? u"small" : u"regular"));
+        int left = image.width(), right = -1;
+        for (int y = 2; y < image.height() - 2; ++y)
+            for (int x = 2; x < image.width() - 2; ++x)
+                if (pixel(image, x, y).lightness() > 160)
+                    left = std::min(left, x), right = std::max(right, x);
+        const int rightGap = button.width() - 1 - right;
+        EXPECT_GE(left, c.horizontal) << c.small;
+        EXPECT_LE(left, c.horizontal + 1.5) << c.small;
+        EXPECT_GE(rightGap, c.horizontal) << c.small;
+        EXPECT_LE(rightGap, c.horizontal + 1.5) << c.small;
     }
 }
 
