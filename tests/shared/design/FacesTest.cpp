@@ -146,13 +146,17 @@ TEST(InstrumentDialFace, TickCountsBySizeAndCompactness)
         double size;
         bool compact;
         int ticks;
+        int majors;
     };
-    for (const Case c : {Case{160, false, 24}, Case{160, true, 12}, Case{55, false, 8}, Case{55, true, 8}}) {
+    // Majors every fourth tick, every third when compact, on small faces too.
+    for (const Case c : {Case{160, false, 24, 7}, Case{160, true, 12, 5}, Case{55, false, 8, 3}, Case{55, true, 8, 3}}) {
         const InstrumentDialFace face{Module::audio, {}, c.size, 0.5, QStringLiteral("50%"), c.compact, false};
         EXPECT_EQ(face.tickCount(), c.ticks);
         const QImage image = draw(face, graphiteDark, QStringLiteral("instrument-ticks-%1-%2").arg(c.size).arg(c.compact));
         // Dark unlit ticks are grey 0.27, lit ones 0.7; the disc is 0.055.
         EXPECT_EQ(countRuns(image, c.size, 0.449, [](QColor p) { return p.lightness() > 40; }), c.ticks + 1);
+        // Only major ticks reach in past the minor ones' inner end.
+        EXPECT_EQ(countRuns(image, c.size, 0.424, [](QColor p) { return p.lightness() > 40; }), c.majors) << c.size << " " << c.compact;
     }
 }
 
