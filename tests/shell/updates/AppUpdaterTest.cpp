@@ -159,7 +159,8 @@ TEST_F(AppUpdaterTest, BeforeStartTheCommandChecksNothingAndTheSwitchesStayOff)
     app.setChecksDaily(true);
     app.setInstallsAutomatically(true);
     clock.advance(Updater::checkInterval * 2);
-    QTest::qWait(50);
+    // A check begins its session at once, before any request goes out.
+    EXPECT_FALSE(framework().sessionInProgress());
 
     EXPECT_EQ(server.hits(QStringLiteral("/feed.json")), 0);
     EXPECT_FALSE(app.checksDaily());
@@ -479,7 +480,7 @@ TEST_F(AppUpdaterTest, ChecksRunDailyOnTheContinuousClockWhileSwitchedOn)
     EXPECT_FALSE(app.checksDaily());
     EXPECT_FALSE(framework().automaticallyChecksForUpdates());
     clock.advance(Updater::checkInterval * 3);
-    QTest::qWait(50);
+    EXPECT_FALSE(framework().sessionInProgress()) << "no check may begin while daily checks are off";
     EXPECT_EQ(hits(), 2);
 
     app.setChecksDaily(true);
