@@ -41,7 +41,7 @@ void CacheCleanup::emptyTrash(Completion done)
     const int failure = m_trash.empty();
     std::optional<VeskError> error;
     if (failure != 0)
-        error = VeskError(QStringLiteral("Finder could not empty the Trash (%1).").arg(failure));
+        error = VeskError(QStringLiteral("The Trash could not be emptied (%1).").arg(failure));
     setNotice(error ? error->message() : trashEmptied);
     setBusy(false);
     done(std::move(error));

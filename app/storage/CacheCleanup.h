@@ -33,7 +33,7 @@ public:
     static inline const QString staleFolder = QStringLiteral("Choose the cache folder again to renew access.");
     static inline const QString emptyTrashRefused =
         QStringLiteral("Enable one-click Empty Trash in Tallowmere and try again after the current task.");
-    static inline const QString trashEmptied = QStringLiteral("Finder emptied the Trash.");
+    static inline const QString trashEmptied = QStringLiteral("The Trash was emptied.");
 
     using Completion = std::function<void(std::optional<VeskError>)>;
 

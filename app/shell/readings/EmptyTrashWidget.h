@@ -10,7 +10,7 @@ namespace vesk {
 struct EmptyTrashWidget {
     static inline const QString name = QStringLiteral("EmptyTrashWidget");
     // Where no main program can do the work.
-    static inline const QString refusal = QStringLiteral("Open Tallowmere to use your Finder authorization.");
+    static inline const QString refusal = QStringLiteral("Open Tallowmere to use your Trash authorization.");
     static const platform::intents::IntentDeclaration& declaration();
 
     void perform(const WidgetIntentContext& context, IntentCompletion done) const;

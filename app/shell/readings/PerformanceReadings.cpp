@@ -68,7 +68,7 @@ InstrumentReading gpu(const platform::performance::Performance& performance)
         }
     }
     if (values.empty())
-        return {dash, QStringLiteral("GPU activity unavailable on this Mac"), std::nullopt, {}};
+        return {dash, QStringLiteral("GPU activity unavailable on this computer"), std::nullopt, {}};
     if (values.size() == 1)
         return {percentText(values.front()), QStringLiteral("GPU activity"), values.front(), {}};
     double busiest = values.front();

@@ -77,7 +77,7 @@ TEST(MainProgramIntents, RefuseWithTheirTextsWhereTheWorkIsNotThere)
         {WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::toggle).args()},
     };
     const QStringList texts{QStringLiteral("Open Tallowmere to use your authorized cache folder."),
-                            QStringLiteral("Open Tallowmere to use your Finder authorization."),
+                            QStringLiteral("Open Tallowmere to use your Trash authorization."),
                             QStringLiteral("The Music action must run in Tallowmere.")};
     for (bool hooks : {true, false}) {
         for (std::size_t i = 0; i < intents.size(); ++i) {

@@ -54,7 +54,7 @@ TEST(PerformanceReadings, GpuTakesTheBusiestPlausibleFigure)
         {"utilization first",
          std::vector<Stats>{QVariantMap{{deviceUtilizationKey, 20}, {gpuActivityKey, 90}}}, {"20%", "GPU activity", 0.2, {}}},
         {"out of range is skipped", std::vector<Stats>{QVariantMap{{deviceUtilizationKey, 150}}},
-         {"—", "GPU activity unavailable on this Mac", std::nullopt, {}}},
+         {"—", "GPU activity unavailable on this computer", std::nullopt, {}}},
         {"text falls to the other key",
          std::vector<Stats>{QVariantMap{{deviceUtilizationKey, "50"}, {gpuActivityKey, 5}}}, {"5%", "GPU activity", 0.05, {}}},
         {"busiest of several",
@@ -62,8 +62,8 @@ TEST(PerformanceReadings, GpuTakesTheBusiestPlausibleFigure)
                             QVariantMap{{gpuActivityKey, nan}}, QVariantMap{{deviceUtilizationKey, -1}}},
          {"64%", "Busiest GPU", 0.64, {}}},
         {"no statistics", std::vector<Stats>{std::nullopt, QVariantMap{}},
-         {"—", "GPU activity unavailable on this Mac", std::nullopt, {}}},
-        {"lookup failed", std::nullopt, {"—", "GPU activity unavailable on this Mac", std::nullopt, {}}},
+         {"—", "GPU activity unavailable on this computer", std::nullopt, {}}},
+        {"lookup failed", std::nullopt, {"—", "GPU activity unavailable on this computer", std::nullopt, {}}},
     };
     for (const auto& c : cases) {
         SimulatedPerformance performance;
@@ -74,7 +74,7 @@ TEST(PerformanceReadings, GpuTakesTheBusiestPlausibleFigure)
     const platform::performance::LinuxPerformance amd(QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/performance/fixtures/desktop-amd"));
     EXPECT_EQ(PerformanceReadings::gpu(amd), (InstrumentReading{"64%", "Busiest GPU", 0.64, {}}));
     const platform::performance::LinuxPerformance intel(QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/performance/fixtures/laptop-intel"));
-    EXPECT_EQ(PerformanceReadings::gpu(intel).detail, QStringLiteral("GPU activity unavailable on this Mac"));
+    EXPECT_EQ(PerformanceReadings::gpu(intel).detail, QStringLiteral("GPU activity unavailable on this computer"));
 }
 
 TEST(PerformanceReadings, SampleWaitsBetweenTwoCpuSamples)
