@@ -39,6 +39,12 @@ double FittedText::descent(double scale) const
     return QFontMetricsF(set.font).descent() * set.ratio;
 }
 
+double FittedText::capHeight(double scale) const
+{
+    const Set set = setAt(scale);
+    return QFontMetricsF(set.font).capHeight() * set.ratio;
+}
+
 double FittedText::scaleFor(double available) const
 {
     const double natural = width(1);

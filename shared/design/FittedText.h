@@ -34,6 +34,7 @@ public:
     double width(double scale = 1) const;
     double ascent(double scale = 1) const;
     double descent(double scale = 1) const;
+    double capHeight(double scale = 1) const;
     double height(double scale = 1) const { return ascent(scale) + descent(scale); }
 
     // Draws the line fitted into `box`, aligned horizontally by `alignment` and centred vertically

@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vesk {
@@ -141,8 +142,12 @@ void GraphiteStatusFace::paint(QPainter& painter, const Environment& environment
     painter.setRenderHint(QPainter::Antialiasing);
     const FittedText status(reading.value, TextStyle{std::max(0.12 * s, 9.0), QFont::Medium, Fonts::Design::standard, 0, 0.6});
     const double wellSide = 0.72 * s;
-    const double total = wellSide + 5 + status.height();
-    const double top = (s - total) / 2;
+    // The status line counts from the top of its capitals down to its descent. Its line box would
+    // add the ascent's room for accents, and at 50 points the well, the gap and a 9-point line
+    // box no longer fit the face, so the text was cut at the bottom edge.
+    const double scale = status.scaleFor(s);
+    const double textHeight = status.capHeight(scale) + status.descent(scale);
+    const double top = (s - (wellSide + 5 + textHeight)) / 2;
 
     const QRectF well((s - wellSide) / 2, top, wellSide, wellSide);
     QLinearGradient fill = diagonal(well);
@@ -155,7 +160,9 @@ void GraphiteStatusFace::paint(QPainter& painter, const Environment& environment
     const double symbolSide = Symbols::side(0.31 * s);
     Symbols::draw(painter, icon(module), Shapes::centredSquare(well, symbolSide), metal(environment.finish), QFont::Light);
 
-    status.draw(painter, QRectF(0, well.bottom() + 5, s, status.height()), Finish::secondary(environment.scheme));
+    const double baseline = well.bottom() + 5 + status.capHeight(scale);
+    const double x = (s - std::min(status.width(scale), s)) / 2;
+    status.drawAtBaseline(painter, x, baseline, s, Finish::secondary(environment.scheme));
     painter.restore();
 }
 

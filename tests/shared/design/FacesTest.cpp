@@ -140,6 +140,45 @@ TEST(GraphiteStatusFace, ShowsTheSymbolAndAStatusOfAtLeastNinePoints)
     EXPECT_GE((bottom - top) / scale, 9 * 0.6);
 }
 
+// Drawn with room all round, so whatever falls outside the face shows instead of being cut off.
+TEST(GraphiteStatusFace, KeepsTheSymbolWellAndTheStatusGlyphsInsideTheFace)
+{
+    struct Case {
+        double size;
+        const char* status;
+    } cases[] = {
+        {50, "Offline"}, {50, "Hotspot"}, {50, "Ethernet adapter offline"}, {64, "Typing"}, {160, "Offline"},
+    };
+    const QColor secondary = Finish::secondary(ColorScheme::dark);
+    for (const auto& c : cases) {
+        const GraphiteStatusFace face{Module::network, {QString::fromUtf8(c.status), QString(), std::nullopt, {}}, c.size};
+        const double margin = 20;
+        QImage image(int((c.size + 2 * margin) * scale), int((c.size + 2 * margin) * scale), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.translate(margin, margin);
+            face.paint(painter, graphiteDark);
+        }
+        image.save(test::renderPath(QStringLiteral("graphite-status-fit-%1-%2").arg(c.size).arg(QString::fromUtf8(c.status).section(u' ', 0, 0))));
+        const QRectF faceRect(margin * scale, margin * scale, c.size * scale, c.size * scale);
+        int outside = 0, textBottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = QColor::fromRgba(image.pixel(x, y));
+                if (colour.alpha() > 0 && !faceRect.contains(x + 0.5, y + 0.5))
+                    ++outside;
+                if (y > faceRect.top() + 0.72 * c.size * scale && distance(colour, secondary) < 25 && colour.alpha() > 200)
+                    textBottom = std::max(textBottom, y);
+            }
+        EXPECT_EQ(outside, 0) << c.size << " " << c.status;
+        ASSERT_GE(textBottom, 0) << c.size << " " << c.status;
+        // The ink sits in the face below the well, a little clear of the bottom edge.
+        EXPECT_LT(textBottom, faceRect.bottom() - 0.5 * scale) << c.size << " " << c.status;
+    }
+}
+
 TEST(InstrumentDialFace, TickCountsBySizeAndCompactness)
 {
     struct Case {
