@@ -1,0 +1,84 @@
+#include "app/music/SpectrumAnalysis.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vesk {
+
+// One real-to-complex plan with its buffers; bins 1 to 511 are those of the complex transform.
+struct SpectrumAnalysis::Plan {
+    float* input = nullptr;
+    fftwf_complex* output = nullptr;
+    fftwf_plan plan = nullptr;
+
+    ~Plan()
+    {
+        if (plan)
+            fftwf_destroy_plan(plan);
+        fftwf_free(input);
+        fftwf_free(output);
+    }
+};
+
+std::unique_ptr<SpectrumAnalysis> SpectrumAnalysis::make()
+{
+    auto plan = std::make_unique<Plan>();
+    plan->input = fftwf_alloc_real(windowSize);
+    plan->output = fftwf_alloc_complex(windowSize / 2 + 1);
+    if (!plan->input || !plan->output)
+        return nullptr;
+    // Estimating plans without touching the buffers, so making one costs no measurement.
+    plan->plan = fftwf_plan_dft_r2c_1d(windowSize, plan->input, plan->output, FFTW_ESTIMATE);
+    if (!plan->plan)
+        return nullptr;
+    std::unique_ptr<SpectrumAnalysis> analysis(new SpectrumAnalysis());
+    analysis->m_plan = std::move(plan);
+    for (int n = 0; n < windowSize; ++n)
+        analysis->m_window[n] = window(n);
+    return analysis;
+}
+
+SpectrumAnalysis::~SpectrumAnalysis() = default;
+
+float SpectrumAnalysis::window(int n)
+{
+    return float(std::sqrt(2.0 / 3.0) * (1.0 - std::cos(2.0 * std::numbers::pi * n / windowSize)));
+}
+
+SpectrumAnalysis::Levels SpectrumAnalysis::levels(double sampleRate)
+{
+    if (!std::isfinite(sampleRate) || sampleRate < 8000)
+        return Levels{};
+    float* input = m_plan->input;
+    for (int i = 0; i < windowSize; ++i)
+        input[i] = m_samples[(m_cursor + i) % windowSize] * m_window[i];
+    fftwf_execute(m_plan->plan);
+    const fftwf_complex* output = m_plan->output;
+
+    const double ratio = std::min(sampleRate / 2, 16000.0) / 40;
+    constexpr float factors[2] = {0.24f, 0.75f}; // falling or equal, rising
+    for (int k = 0; k < bandCount; ++k) {
+        const long lowBin = long(std::floor(40 * std::pow(ratio, double(k) / bandCount) * windowSize / sampleRate));
+        const long first = std::max(lowBin, 1L);
+        const long highBin = long(std::ceil(40 * std::pow(ratio, double(k + 1) / bandCount) * windowSize / sampleRate));
+        long end = std::max(highBin, first + 1);
+        float peak = 0;
+        if (end > windowSize / 2 - 1 && lowBin >= windowSize / 2) {
+            end = first; // above the last bin: no range
+        } else if (end > windowSize / 2 - 1) {
+            end = windowSize / 2;
+        }
+        for (long b = first; b < end; ++b)
+            peak = std::max(peak, float(std::hypot(output[b][0], output[b][1]) * 4.0 / windowSize));
+        float level = float((20 * std::log10(std::max(double(peak), 0.00001)) + 66) / 66);
+        level = std::isnan(level) ? 0.0f : std::clamp(level, 0.0f, 1.0f);
+        float& smoothed = m_smoothed[k];
+        smoothed += (level - smoothed) * factors[level > smoothed ? 1 : 0];
+    }
+    return m_smoothed;
+}
+
+} // namespace vesk

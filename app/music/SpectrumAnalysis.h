@@ -1,0 +1,49 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace vesk {
+
+// Turns the mono sample stream of the tapped player into 17 smoothed band levels, 0 to 1, band 0
+// lowest. Not thread-safe: one tap feeds it from its audio thread. FFTW's planner is not safe to
+// enter from two threads, so analyses are made and dropped only on the tap's control worker.
+class SpectrumAnalysis final {
+public:
+    static constexpr int windowSize = 1024;
+    static constexpr int bandCount = 17;
+    using Levels = std::array<float, bandCount>;
+
+    // Absent when the transform cannot be planned.
+    static std::unique_ptr<SpectrumAnalysis> make();
+    ~SpectrumAnalysis();
+    SpectrumAnalysis(const SpectrumAnalysis&) = delete;
+    SpectrumAnalysis& operator=(const SpectrumAnalysis&) = delete;
+
+    // Stores one sample, NaN and infinities as 0, the rest clamped to -1...1.
+    void append(float sample)
+    {
+        m_samples[m_cursor] = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+        m_cursor = (m_cursor + 1) % windowSize;
+    }
+    // Computes, stores and returns the smoothed levels; below 8000 Hz (or not finite) 17 zeros,
+    // leaving the smoothing as it was.
+    Levels levels(double sampleRate);
+
+    // The window's value at n: sqrt(2/3)·(1 − cos(2πn/1024)), mean square 1.
+    static float window(int n);
+
+private:
+    SpectrumAnalysis() = default;
+
+    struct Plan;
+    std::unique_ptr<Plan> m_plan;
+    std::array<float, windowSize> m_samples{};
+    std::array<float, windowSize> m_window{};
+    Levels m_smoothed{};
+    int m_cursor = 0;
+};
+
+} // namespace vesk
