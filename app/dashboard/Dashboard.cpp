@@ -1,5 +1,6 @@
 #include "app/dashboard/Dashboard.h"
 
+#include "app/dashboard/FolderChooser.h"
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
@@ -11,6 +12,7 @@ Dashboard::Dashboard(VeskModel& model, QuickPanelController& quickPanel, Desktop
     : QWidget(parent), m_model(&model), m_quickPanel(&quickPanel), m_desktopMusic(&desktopMusic)
 {
     setObjectName(QStringLiteral("dashboard-root"));
+    new FolderChooser(model, this);
 }
 
 } // namespace vesk

@@ -9,8 +9,8 @@ class DesktopMusicController;
 class QuickPanelController;
 class VeskModel;
 
-// The root view of the dashboard window. Its sections, sheets and pages come with the dashboard
-// itself; until then the window shows an empty root.
+// The root view of the dashboard window. It owns the folder chooser its storage section opens; its
+// sections, sheets and pages come with the dashboard itself, so the window shows an empty root.
 class Dashboard final : public QWidget {
     Q_OBJECT
 

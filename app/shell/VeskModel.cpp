@@ -8,14 +8,11 @@
 #include "app/services/RemindersService.h"
 #include "app/services/WeatherService.h"
 #include "app/storage/CacheCleanup.h"
-#include "app/storage/FolderScanner.h"
 #include "app/storage/StorageHistoryController.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/executor/Executor.h"
 #include "shared/Observed.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QThread>
 
 #include <algorithm>
@@ -51,22 +48,14 @@ E storedEnum(const platform::defaults::Defaults& defaults, const QString& key, E
 VeskModel::VeskModel(Platform platform, QObject* parent)
     : QObject(parent),
       m_clock(platform.clock),
-      m_executor(platform.executor),
       m_defaults(platform.defaults),
-      m_audioHardware(platform.audio),
-      m_power(platform.power),
-      m_performanceSource(platform.performance),
-      m_network(platform.network),
-      m_volumeSource(platform.volumes),
-      m_widgets(platform.widgets),
       m_store(platform.store),
-      m_groupID(std::move(platform.groupID)),
       m_isPlayer(platform.isPlayer)
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
 
     m_services = std::make_unique<PanelServices>();
-    m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults, m_widgets, m_clock);
+    m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults, platform.widgets, m_clock);
     m_storageHistory = std::make_unique<StorageHistoryController>(m_defaults);
     m_deskSessions = std::make_unique<DeskSessions>(m_clock);
     m_focusCycle = std::make_unique<FocusCycleController>(m_clock);
@@ -78,6 +67,50 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
     m_appearance = storedEnum(m_defaults, appearanceKey, VeskAppearance::system);
     m_finish = storedEnum(m_defaults, finishKey, VeskFinish::graphite);
 
+    m_sound = std::make_unique<SoundOutput>(m_clock, platform.executor, m_defaults, platform.audio);
+    m_storage = std::make_unique<StorageModel>(platform.executor);
+    m_publisher = std::make_unique<SnapshotPublisher>(m_clock, platform.widgets, platform.groupID,
+        [this](Date now) { return snapshot(now); });
+    m_loop = std::make_unique<MonitoringLoop>(MonitoringLoop::Sources{m_clock, platform.executor, platform.power,
+        platform.performance, platform.network, platform.volumes, *m_sound, *m_storage, *m_services, *m_weather,
+        *m_reminders});
+    m_loop->setShown(m_module, m_overviewLayout.modules());
+
+    connect(m_sound.get(), &SoundOutput::audioChanged, this, &VeskModel::audioChanged);
+    connect(m_sound.get(), &SoundOutput::audioNoticeChanged, this, &VeskModel::audioNoticeChanged);
+    connect(m_sound.get(), &SoundOutput::volumePreviewChanged, this, &VeskModel::volumePreviewChanged);
+    connect(m_sound.get(), &SoundOutput::presetsChanged, this, &VeskModel::presetsChanged);
+    connect(m_sound.get(), &SoundOutput::widgetsStale, m_publisher.get(), &SnapshotPublisher::scheduleSoundReload);
+    connect(m_sound.get(), &SoundOutput::volumeRequested, m_publisher.get(), &SnapshotPublisher::cancelSoundReload);
+    m_sound->onChange = [this](const AudioState& old, const AudioState& now) {
+        if (onAudioChange)
+            onAudioChange(old, now);
+    };
+
+    connect(m_storage.get(), &StorageModel::volumesChanged, this, &VeskModel::volumesChanged);
+    connect(m_storage.get(), &StorageModel::pickedVolumeChanged, this, &VeskModel::pickedVolumeChanged);
+    connect(m_storage.get(), &StorageModel::folderChanged, this, &VeskModel::folderChanged);
+    connect(m_storage.get(), &StorageModel::scanningChanged, this, &VeskModel::scanningChanged);
+    connect(m_storage.get(), &StorageModel::storageNoticeChanged, this, &VeskModel::storageNoticeChanged);
+    connect(m_storage.get(), &StorageModel::folderChooserRequested, this, &VeskModel::folderChooserRequested);
+
+    connect(m_publisher.get(), &SnapshotPublisher::widgetSavedChanged, this, &VeskModel::widgetSavedChanged);
+    connect(m_publisher.get(), &SnapshotPublisher::widgetIssueChanged, this, &VeskModel::widgetIssueChanged);
+
+    connect(m_loop.get(), &MonitoringLoop::batteryChanged, this, &VeskModel::batteryChanged);
+    connect(m_loop.get(), &MonitoringLoop::routeChanged, this, &VeskModel::routeChanged);
+    connect(m_loop.get(), &MonitoringLoop::wifiChanged, this, &VeskModel::wifiChanged);
+    connect(m_loop.get(), &MonitoringLoop::trafficChanged, this, &VeskModel::trafficChanged);
+    connect(m_loop.get(), &MonitoringLoop::activityTracesChanged, this, &VeskModel::activityTracesChanged);
+    connect(m_loop.get(), &MonitoringLoop::performanceChanged, this, &VeskModel::performanceChanged);
+    connect(m_loop.get(), &MonitoringLoop::lastUpdateChanged, this, &VeskModel::lastUpdateChanged);
+    connect(m_loop.get(), &MonitoringLoop::readingsUpdated, this, [this] { publish(false, false); });
+
+    // The loop samples what the dashboard shows; it learns of a change before anyone else.
+    connect(this, &VeskModel::moduleChanged, this, [this] { m_loop->setShown(m_module, m_overviewLayout.modules()); });
+    connect(this, &VeskModel::overviewLayoutChanged, this,
+        [this] { m_loop->setShown(m_module, m_overviewLayout.modules()); });
+
     QPointer<VeskModel> self(this);
     m_focusCycle->onChange = [self](const std::optional<FocusSession>& session) {
         if (!self)
@@ -87,16 +120,11 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
             self->onFocusChange(session);
     };
 
-    if (const auto data = m_defaults.data(presetsKey)) {
-        if (auto presets = decode<std::map<QString, AudioPreset>>(*data))
-            assignObserved<Announce::always>(this, m_presets, std::move(*presets), &VeskModel::presetsChanged);
-    }
-
     if (!m_isPlayer) {
         m_deskSessions->applyPower(m_focusCycle->session());
         m_services->onWidgetChange = [self] {
             if (self)
-                self->scheduleWidgetReload();
+                self->m_publisher->scheduleReload();
         };
     }
 }
@@ -105,13 +133,15 @@ VeskModel::~VeskModel()
 {
     m_focusCycle->onChange = nullptr;
     m_services->onWidgetChange = nullptr;
+    m_sound->onChange = nullptr;
     cancelScan();
-    if (m_monitoring)
-        leave(m_monitoring);
-    m_barMetering.reset();
-    m_volumePause.cancel();
-    m_widgetReload.cancel();
-    m_audioWidgetReload.cancel();
+    // The parts end first and quietly: nothing is passed on from a model being taken apart.
+    for (QObject* part : std::initializer_list<QObject*>{m_loop.get(), m_publisher.get(), m_storage.get(), m_sound.get()})
+        disconnect(part, nullptr, this, nullptr);
+    m_loop.reset();
+    m_publisher.reset();
+    m_storage.reset();
+    m_sound.reset();
 }
 
 // ---- observed fields set directly by views ----
@@ -131,21 +161,6 @@ void VeskModel::setModule(Module module)
     assignObserved(this, m_module, module, &VeskModel::moduleChanged);
 }
 
-void VeskModel::setAudioNotice(std::optional<QString> notice)
-{
-    assignObserved(this, m_audioNotice, std::move(notice), &VeskModel::audioNoticeChanged);
-}
-
-void VeskModel::setVolumePreview(std::optional<VolumeRequest> preview)
-{
-    assignObserved(this, m_volumePreview, preview, &VeskModel::volumePreviewChanged);
-}
-
-void VeskModel::setScanning(bool scanning)
-{
-    assignObserved(this, m_scanning, scanning, &VeskModel::scanningChanged);
-}
-
 std::optional<FocusSession> VeskModel::focusSession() const
 {
     return m_focusCycle->session();
@@ -157,9 +172,8 @@ void VeskModel::select(Module module)
 {
     setModule(module);
     setDeskPage(module == Module::overview ? DeskPage::desk : DeskPage::library);
-    if (module != Module::network
-        && (!m_quickPanelVisible || !m_quickPanelModules.contains(Module::network)))
-        clearTraffic();
+    if (!m_loop->showsTraffic())
+        m_loop->clearTraffic();
 }
 
 // ---- overview dials ----
@@ -237,99 +251,95 @@ void VeskModel::endFocus()
     m_focusCycle->stop();
 }
 
+// ---- sound output ----
+
+void VeskModel::startObservingAudioOutput()
+{
+    m_sound->startObserving();
+}
+
+void VeskModel::setVolume(double fraction)
+{
+    m_sound->setVolume(fraction);
+}
+
+void VeskModel::toggleMute()
+{
+    m_sound->toggleMute();
+}
+
+void VeskModel::selectOutput(quint32 device)
+{
+    m_sound->selectOutput(device);
+}
+
+void VeskModel::savePreset()
+{
+    m_sound->savePreset();
+}
+
+void VeskModel::recallPreset()
+{
+    m_sound->recallPreset();
+}
+
+bool VeskModel::hasPreset() const
+{
+    return m_sound->hasPreset();
+}
+
+std::optional<double> VeskModel::displayVolume() const
+{
+    return m_sound->displayVolume();
+}
+
 // ---- storage ----
 
 std::optional<Volume> VeskModel::volume() const
 {
-    if (m_volumes.empty())
-        return std::nullopt;
-    if (m_pickedVolume) {
-        for (const Volume& volume : m_volumes) {
-            if (volume.url == *m_pickedVolume)
-                return volume;
-        }
-    }
-    return m_volumes.front();
+    return m_storage->volume();
 }
 
 void VeskModel::selectVolume(const QUrl& url)
 {
-    assignObserved(this, m_pickedVolume, std::optional<QUrl>(url), &VeskModel::pickedVolumeChanged);
+    m_storage->selectVolume(url);
 }
 
 void VeskModel::chooseFolder()
 {
-    if (m_folderPanel) {
-        m_folderPanel->raise();
-        m_folderPanel->activateWindow();
-        return;
-    }
-    auto* panel = new QFileDialog(nullptr, QStringLiteral("Choose a folder to analyze"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setFileMode(QFileDialog::Directory);
-    panel->setOption(QFileDialog::ShowDirsOnly);
-    panel->setLabelText(QFileDialog::Accept, QStringLiteral("Analyze"));
-    panel->setWindowModality(Qt::NonModal);
-    m_folderPanel = panel;
-    QPointer<VeskModel> self(this);
-    QPointer<QFileDialog> weakPanel(panel);
-    connect(panel, &QFileDialog::finished, this, [self, weakPanel](int result) {
-        if (!self)
-            return;
-        self->m_folderPanel = nullptr;
-        if (result != QDialog::Accepted || !weakPanel)
-            return;
-        const QList<QUrl> urls = weakPanel->selectedUrls();
-        if (!urls.isEmpty())
-            self->scan(urls.front());
-    });
-    panel->show(); // open() would make it window-modal
+    m_storage->chooseFolder();
 }
 
 void VeskModel::cancelScan()
 {
-    if (m_scanJob)
-        m_scanJob->request_stop();
-    m_scanJob.reset();
-    setScanning(false);
+    m_storage->cancelScan();
 }
 
 void VeskModel::scan(const QUrl& folder)
 {
-    cancelScan();
-    assignObserved(this, m_folder, std::optional<FolderSummary>(), &VeskModel::folderChanged);
-    assignObserved(this, m_storageNotice, std::optional<QString>(), &VeskModel::storageNoticeChanged);
-    setScanning(true);
+    m_storage->scan(folder);
+}
 
-    auto job = std::make_shared<std::stop_source>();
-    m_scanJob = job;
-    struct Outcome {
-        std::optional<FolderSummary> summary;
-        std::optional<QString> error; // absent with a summary, and after a cancellation
-    };
-    QPointer<VeskModel> self(this);
-    m_executor.run(
-        [folder](std::stop_token stop) {
-            try {
-                return Outcome{FolderScanner::scan(folder, stop), std::nullopt};
-            } catch (const VeskError& error) {
-                return Outcome{std::nullopt, error.message()};
-            } catch (const std::exception&) {
-                return Outcome{}; // cancelled: never shown
-            }
-        },
-        [self, job](Outcome outcome) {
-            if (!self || !self->m_scanning || self->m_scanJob != job)
-                return;
-            self->m_scanJob.reset();
-            self->setScanning(false);
-            if (outcome.summary)
-                assignObserved(self.data(), self->m_folder, std::move(outcome.summary), &VeskModel::folderChanged);
-            else if (outcome.error)
-                assignObserved(self.data(), self->m_storageNotice, std::move(outcome.error),
-                               &VeskModel::storageNoticeChanged);
-        },
-        job->get_token());
+// ---- monitoring ----
+
+void VeskModel::setDashboardActive(bool active)
+{
+    m_loop->setDashboardActive(active);
+}
+
+void VeskModel::setQuickPanelVisible(bool visible, const std::vector<Module>& modules)
+{
+    m_loop->setQuickPanelVisible(visible, modules);
+}
+
+void VeskModel::setDesktopBarModules(const std::set<DesktopBarModule>& modules)
+{
+    m_loop->setDesktopBarModules(modules);
+}
+
+void VeskModel::refresh(std::function<void()> done)
+{
+    m_loop->refresh(std::move(done));
 }
 
 } // namespace vesk

@@ -4,17 +4,11 @@
 #include "app/desk/DashboardSheet.h"
 #include "app/desk/DeskSessionRecipe.h"
 #include "app/mydesk/DeskPage.h"
-#include "app/shell/AudioPreset.h"
-#include "app/shell/VolumeRequest.h"
-#include "app/shell/readings/AudioState.h"
-#include "app/shell/readings/CPUTicks.h"
-#include "app/shell/readings/Route.h"
+#include "app/shell/MonitoringLoop.h"
+#include "app/shell/SnapshotPublisher.h"
+#include "app/shell/SoundOutput.h"
+#include "app/shell/StorageModel.h"
 #include "app/shell/readings/WidgetMusicAction.h"
-#include "app/storage/FolderSummary.h"
-#include "app/storage/Volume.h"
-#include "app/storage/WiFiReading.h"
-#include "platform/audio/AudioObjects.h"
-#include "platform/clock/Clock.h"
 #include "shared/ActivityTrace.h"
 #include "shared/Battery.h"
 #include "shared/Date.h"
@@ -22,26 +16,21 @@
 #include "shared/InstrumentReading.h"
 #include "shared/Module.h"
 #include "shared/OverviewLayout.h"
-#include "shared/TrafficCounter.h"
-#include "shared/TrafficRate.h"
 #include "shared/VeskAppearance.h"
 #include "shared/VeskError.h"
 #include "shared/VeskFinish.h"
 #include "shared/VeskSnapshot.h"
 
-#include <QFileDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QUuid>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <stop_token>
 #include <vector>
 
 namespace platform::defaults {
@@ -52,7 +41,6 @@ class Executor;
 }
 namespace platform::network {
 class Network;
-class PathMonitor;
 }
 namespace platform::performance {
 class Performance;
@@ -80,10 +68,11 @@ class RemindersService;
 class StorageHistoryController;
 class WeatherService;
 
-// The central model of the main program and of the Live Music helper: the readings the monitoring
-// loop takes, the sound output with its presets, the dashboard's selection, the overview dials, the
-// finish and appearance, and the widget snapshot it publishes. It owns the stateful services of
-// other subsystems. Main thread only; each program's composition root makes the one instance.
+// The central model of the main program and of the Live Music helper. It keeps the dashboard's
+// selection, the overview dials, the finish and appearance and every module's reading, and is the
+// one face of its parts: the sound output, the monitoring loop, the snapshot publisher and the
+// storage, whose state and signals it passes on under its own names. It owns the stateful services
+// of other subsystems. Main thread only; each program's composition root makes the one instance.
 class VeskModel final : public QObject {
     Q_OBJECT
 
@@ -91,20 +80,20 @@ public:
     static inline const QString overviewDialsKey = QStringLiteral("vesk-overview-dials");
     static inline const QString appearanceKey = QStringLiteral("vesk-appearance");
     static inline const QString finishKey = QStringLiteral("vesk-instrument-finish");
-    static inline const QString presetsKey = QStringLiteral("output-presets");
+    static inline const QString presetsKey = SoundOutput::presetsKey;
 
-    static constexpr double tickPause = 1;
-    static constexpr double soundReadInterval = 5;
-    static constexpr double slowReadInterval = 10;
-    static constexpr double volumeWritePause = 0.032;
-    static constexpr double servicesPublishDelay = 0.35;
-    static constexpr double soundPublishDelay = 0.22;
-    static constexpr double snapshotRenewal = 60;
-    static constexpr double reloadInterval = 60;
-    static constexpr std::size_t trafficLimit = 45;
-    static constexpr double barFastPause = 4;
-    static constexpr double barSlowPause = 30;
-    static constexpr double barBatteryInterval = 30;
+    static constexpr double tickPause = MonitoringLoop::tickPause;
+    static constexpr double soundReadInterval = MonitoringLoop::soundReadInterval;
+    static constexpr double slowReadInterval = MonitoringLoop::slowReadInterval;
+    static constexpr double volumeWritePause = SoundOutput::volumeWritePause;
+    static constexpr double servicesPublishDelay = SnapshotPublisher::servicesPublishDelay;
+    static constexpr double soundPublishDelay = SnapshotPublisher::soundPublishDelay;
+    static constexpr double snapshotRenewal = SnapshotPublisher::snapshotRenewal;
+    static constexpr double reloadInterval = SnapshotPublisher::reloadInterval;
+    static constexpr std::size_t trafficLimit = MonitoringLoop::trafficLimit;
+    static constexpr double barFastPause = MonitoringLoop::barFastPause;
+    static constexpr double barSlowPause = MonitoringLoop::barSlowPause;
+    static constexpr double barBatteryInterval = MonitoringLoop::barBatteryInterval;
 
     // What the model measures and talks to, passed by its composition root.
     struct Platform {
@@ -135,6 +124,12 @@ public:
     RemindersService& reminders() const { return *m_reminders; }
     AssistantService& assistant() const { return *m_assistant; }
 
+    // ---- parts ----
+    SoundOutput& soundOutput() const { return *m_sound; }
+    MonitoringLoop& monitoringLoop() const { return *m_loop; }
+    SnapshotPublisher& publisher() const { return *m_publisher; }
+    StorageModel& storage() const { return *m_storage; }
+
     // Set once by the notch panel: the old and the new sound state at every change.
     std::function<void(const AudioState&, const AudioState&)> onAudioChange;
     // Set once by the notch panel: the focus session at every change of the focus cycle.
@@ -148,25 +143,25 @@ public:
     Module module() const { return m_module; }
     void setModule(Module module);
     const OverviewLayout& overviewLayout() const { return m_overviewLayout; }
-    const AudioState& audio() const { return m_audio; }
-    const std::optional<Battery>& battery() const { return m_battery; }
-    const std::optional<Route>& route() const { return m_route; }
-    const std::optional<WiFiReading>& wifi() const { return m_wifi; }
-    const std::vector<TrafficRate>& traffic() const { return m_traffic; }
-    const std::vector<Volume>& volumes() const { return m_volumes; }
-    const std::map<Module, ActivityTrace>& activityTraces() const { return m_activityTraces; }
-    const std::map<Module, InstrumentReading>& performance() const { return m_performance; }
-    const std::optional<FolderSummary>& folder() const { return m_folder; }
-    bool scanning() const { return m_scanning; }
-    const std::optional<QUrl>& pickedVolume() const { return m_pickedVolume; }
-    std::optional<Date> lastUpdate() const { return m_lastUpdate; }
-    std::optional<Date> widgetSaved() const { return m_widgetSaved; }
-    const std::optional<QString>& widgetIssue() const { return m_widgetIssue; }
-    const std::optional<QString>& audioNotice() const { return m_audioNotice; }
-    const std::optional<QString>& storageNotice() const { return m_storageNotice; }
-    const std::optional<VolumeRequest>& volumePreview() const { return m_volumePreview; }
+    const AudioState& audio() const { return m_sound->audio(); }
+    const std::optional<Battery>& battery() const { return m_loop->battery(); }
+    const std::optional<Route>& route() const { return m_loop->route(); }
+    const std::optional<WiFiReading>& wifi() const { return m_loop->wifi(); }
+    const std::vector<TrafficRate>& traffic() const { return m_loop->traffic(); }
+    const std::vector<Volume>& volumes() const { return m_storage->volumes(); }
+    const std::map<Module, ActivityTrace>& activityTraces() const { return m_loop->activityTraces(); }
+    const std::map<Module, InstrumentReading>& performance() const { return m_loop->performance(); }
+    const std::optional<FolderSummary>& folder() const { return m_storage->folder(); }
+    bool scanning() const { return m_storage->scanning(); }
+    const std::optional<QUrl>& pickedVolume() const { return m_storage->pickedVolume(); }
+    std::optional<Date> lastUpdate() const { return m_loop->lastUpdate(); }
+    std::optional<Date> widgetSaved() const { return m_publisher->widgetSaved(); }
+    const std::optional<QString>& widgetIssue() const { return m_publisher->widgetIssue(); }
+    const std::optional<QString>& audioNotice() const { return m_sound->audioNotice(); }
+    const std::optional<QString>& storageNotice() const { return m_storage->storageNotice(); }
+    const std::optional<VolumeRequest>& volumePreview() const { return m_sound->volumePreview(); }
     VeskAppearance appearance() const { return m_appearance; }
-    const std::map<QString, AudioPreset>& presets() const { return m_presets; }
+    const std::map<QString, AudioPreset>& presets() const { return m_sound->presets(); }
     VeskFinish finish() const { return m_finish; }
 
     std::optional<FocusSession> focusSession() const;
@@ -200,7 +195,6 @@ public:
     void cancelScan();
     // Scans a folder the chooser gave; the result lands in `folder` or `storageNotice`.
     void scan(const QUrl& folder);
-    QFileDialog* folderPanel() const { return m_folderPanel; }
 
     // ---- monitoring ----
     void setDashboardActive(bool active);
@@ -208,8 +202,8 @@ public:
     void setDesktopBarModules(const std::set<DesktopBarModule>& modules);
     // One full refresh; `done` runs on the main thread once it finished.
     void refresh(std::function<void()> done = {});
-    bool monitoring() const { return m_monitoring != nullptr; }
-    bool barMetering() const { return m_barMetering != nullptr; }
+    bool monitoring() const { return m_loop->monitoring(); }
+    bool barMetering() const { return m_loop->barMetering(); }
 
     // ---- readings and widgets ----
     InstrumentReading reading(Module module, bool includePreview = true) const;
@@ -243,60 +237,17 @@ signals:
     void presetsChanged();
     // Also the process's "TallowmereFinishChanged" notice, which the notch panel follows.
     void finishChanged();
+    // `chooseFolder` was called: the view that shows the chooser opens it.
+    void folderChooserRequested();
 
 private:
-    struct Loop;
-    struct BarMetering;
-    struct PreviousCounter {
-        QString name;
-        TrafficCounter counter;
-        double time = 0; // continuous clock
-    };
-
-    // state
     void saveOverviewLayout(const OverviewLayout& layout);
-    void setAudioNotice(std::optional<QString> notice);
-    void setVolumePreview(std::optional<VolumeRequest> preview);
-    void setScanning(bool scanning);
-
-    // sound
-    void readAudio(bool reloadDevices);
-    void writePendingVolume();
-    void finishVolumeWriter();
-    void audioListenerFired();
-    void followOutput(const std::optional<quint32>& current);
-
-    // monitoring
-    void updateMonitoring();
-    void run(const std::shared_ptr<Loop>& loop);
-    void scheduleTick(const std::shared_ptr<Loop>& loop);
-    void tick(const std::shared_ptr<Loop>& loop);
-    void leave(const std::shared_ptr<Loop>& loop);
-    void refresh(std::stop_token stop, std::function<void()> done);
-    void updateRoute(const Route& route);
-    void sampleTraffic();
-    void samplePerformance();
-    bool showsPerformance(Module module) const;
-    void clearTraffic();
-    void meterBar(const std::shared_ptr<BarMetering>& metering);
-
-    // widgets
-    VeskSnapshot snapshot(Date now) const;
-    void scheduleWidgetReload();
-    void scheduleAudioWidgetReload();
+    std::optional<VeskSnapshot> snapshot(Date now) const;
     void refreshWidgetAfterMusicAction(std::function<void()> done);
 
     platform::clock::Clock& m_clock;
-    platform::executor::Executor& m_executor;
     platform::defaults::Defaults& m_defaults;
-    AudioHardware& m_audioHardware;
-    platform::power::Power& m_power;
-    platform::performance::Performance& m_performanceSource;
-    platform::network::Network& m_network;
-    platform::volumes::Volumes& m_volumeSource;
-    platform::widgets::WidgetCenter& m_widgets;
     DesktopMusicStore& m_store;
-    std::optional<QString> m_groupID;
     bool m_isPlayer = false;
 
     std::unique_ptr<PanelServices> m_services;
@@ -308,57 +259,18 @@ private:
     std::unique_ptr<RemindersService> m_reminders;
     std::unique_ptr<AssistantService> m_assistant;
 
+    // The loop reads the sound and storage parts, so it is made after and ends before them.
+    std::unique_ptr<SoundOutput> m_sound;
+    std::unique_ptr<StorageModel> m_storage;
+    std::unique_ptr<SnapshotPublisher> m_publisher;
+    std::unique_ptr<MonitoringLoop> m_loop;
+
     std::optional<DashboardSheet> m_dashboardSheet;
     DeskPage m_deskPage = DeskPage::desk;
     Module m_module = Module::overview;
     OverviewLayout m_overviewLayout;
-    AudioState m_audio;
-    std::optional<Battery> m_battery;
-    std::optional<Route> m_route;
-    std::optional<WiFiReading> m_wifi;
-    std::vector<TrafficRate> m_traffic;
-    std::vector<Volume> m_volumes;
-    std::map<Module, ActivityTrace> m_activityTraces;
-    std::map<Module, InstrumentReading> m_performance;
-    std::optional<FolderSummary> m_folder;
-    bool m_scanning = false;
-    std::optional<QUrl> m_pickedVolume;
-    std::optional<Date> m_lastUpdate;
-    std::optional<Date> m_widgetSaved;
-    std::optional<QString> m_widgetIssue;
-    std::optional<QString> m_audioNotice;
-    std::optional<QString> m_storageNotice;
-    std::optional<VolumeRequest> m_volumePreview;
     VeskAppearance m_appearance = VeskAppearance::system;
-    std::map<QString, AudioPreset> m_presets;
     VeskFinish m_finish = VeskFinish::graphite;
-
-    // plain bookkeeping
-    platform::network::PathMonitor* m_monitor = nullptr; // owned by the loop that made it
-    std::shared_ptr<std::stop_source> m_scanJob;
-    QPointer<QFileDialog> m_folderPanel;
-    std::vector<OutputDevice> m_deviceList;
-    std::optional<Date> m_lastSlowRead;
-    std::optional<QString> m_snapshotURL;
-    std::optional<Date> m_lastReload;
-    std::optional<VeskSnapshot> m_lastPublished;
-    std::optional<VolumeRequest> m_pendingVolume;
-    bool m_volumeWriter = false;
-    platform::clock::Handle m_volumePause;
-    platform::clock::Handle m_widgetReload;
-    platform::clock::Handle m_audioWidgetReload;
-    bool m_observingAudioOutput = false;
-    std::optional<quint32> m_observedOutput;
-    std::function<void(quint32, const platform::audio::PropertyAddress*)> m_audioListener;
-    bool m_dashboardActive = false;
-    bool m_quickPanelVisible = false;
-    std::set<Module> m_quickPanelModules;
-    std::shared_ptr<Loop> m_monitoring;
-    QUuid m_monitorGeneration = QUuid::createUuid();
-    std::optional<PreviousCounter> m_previousCounter;
-    std::optional<CPUTicks> m_previousCPU;
-    std::shared_ptr<BarMetering> m_barMetering;
-    std::set<DesktopBarModule> m_barModules;
 };
 
 } // namespace vesk

@@ -1,5 +1,5 @@
-// Every module's reading, and the widget snapshot the main program leaves in the App Group container
-// with the reloads that make the widgets redraw from it.
+// Every module's reading, the widget snapshot made from them, and the refresh a widget's music
+// button asks for.
 #include "app/shell/VeskModel.h"
 
 #include "app/focus/FocusCycleController.h"
@@ -7,10 +7,8 @@
 #include "app/services/RemindersService.h"
 #include "app/services/WeatherService.h"
 #include "app/shell/FiniteSnapshot.h"
-#include "app/shell/readings/MusicWidgetKinds.h"
 #include "app/shell/readings/SystemReadings.h"
 #include "app/storage/CacheCleanup.h"
-#include "platform/widgets/WidgetCenter.h"
 #include "shared/CalendarContext.h"
 #include "shared/DaysProgress.h"
 #include "shared/Measures.h"
@@ -27,18 +25,6 @@ InstrumentReading fallback(QString detail)
     return {none, std::move(detail), std::nullopt, {}};
 }
 
-// What the widgets show changed; the time, the playback position and the artwork do not count.
-bool differs(const VeskSnapshot& a, const VeskSnapshot& b)
-{
-    return a.audio != b.audio || a.power != b.power || a.network != b.network || a.storage != b.storage
-        || a.appearance != b.appearance || a.finish != b.finish || a.music != b.music
-        || a.musicPlaying != b.musicPlaying || a.calendar != b.calendar || a.calendarDay != b.calendarDay
-        || a.weather != b.weather;
-}
-
-const QString containerIssue = QStringLiteral("The shared widget container is unavailable. Check App Group signing.");
-const QString saveIssue = QStringLiteral("Widget snapshot could not be saved.");
-
 } // namespace
 
 // ---- readings ----
@@ -49,32 +35,33 @@ InstrumentReading VeskModel::reading(Module module, bool includePreview) const
     case Module::overview:
         return {QStringLiteral("VESK"), QStringLiteral("Overview"), std::nullopt, {}};
     case Module::audio: {
-        const std::optional<double> shown = includePreview ? displayVolume() : m_audio.volume;
+        const std::optional<double> shown = includePreview ? displayVolume() : m_sound->audio().volume;
+        const AudioState& audio = m_sound->audio();
         QString value = none;
-        if (m_audio.muted.value_or(false))
+        if (audio.muted.value_or(false))
             value = QStringLiteral("Muted");
         else if (shown)
             value = QString::number(Measures::percent(*shown)) + QStringLiteral("%");
-        const auto device = m_audio.device();
+        const auto device = audio.device();
         return {value, device ? device->name : QStringLiteral("Output unavailable"), shown,
-                {m_audio.adjustable ? QStringLiteral("Device volume") : QStringLiteral("Volume control unavailable")}};
+                {audio.adjustable ? QStringLiteral("Device volume") : QStringLiteral("Volume control unavailable")}};
     }
     case Module::power:
-        return SystemReadings::power(m_battery);
+        return SystemReadings::power(m_loop->battery());
     case Module::network:
-        return SystemReadings::network(m_route, m_wifi ? m_wifi->rssi : std::nullopt);
+        return SystemReadings::network(m_loop->route(), m_loop->wifi() ? m_loop->wifi()->rssi : std::nullopt);
     case Module::storage:
-        if (m_volumes.empty())
+        if (volumes().empty())
             return SystemReadings::storage(std::nullopt, std::nullopt);
-        return SystemReadings::storage(m_volumes.front().title, m_volumes.front().capacity);
+        return SystemReadings::storage(volumes().front().title, volumes().front().capacity);
     case Module::music:
         return m_services->musicReading().value_or(fallback(QStringLiteral("Connect Music")));
     case Module::calendar:
         return m_services->calendarReading().value_or(fallback(QStringLiteral("Enable Calendar access")));
     case Module::cpu:
     case Module::gpu: {
-        const auto found = m_performance.find(module);
-        return found != m_performance.end() ? found->second : fallback(QStringLiteral("Sampling activity"));
+        const auto found = performance().find(module);
+        return found != performance().end() ? found->second : fallback(QStringLiteral("Sampling activity"));
     }
     case Module::cleanup: {
         const auto& status = m_cacheCleanup->status();
@@ -108,8 +95,10 @@ InstrumentReading VeskModel::reading(Module module, bool includePreview) const
 
 // ---- the snapshot ----
 
-VeskSnapshot VeskModel::snapshot(Date now) const
+std::optional<VeskSnapshot> VeskModel::snapshot(Date now) const
 {
+    if (m_isPlayer || !lastUpdate())
+        return std::nullopt;
     return withFiniteNumbers(VeskSnapshot(now, reading(Module::audio, false), reading(Module::power),
         reading(Module::network), reading(Module::storage), m_appearance, m_finish, m_services->musicReading(),
         m_services->musicPlaying(), m_services->musicPosition(), m_services->musicArtwork(),
@@ -118,57 +107,7 @@ VeskSnapshot VeskModel::snapshot(Date now) const
 
 void VeskModel::publish(bool forceReload, bool forceWrite)
 {
-    if (m_isPlayer || !m_lastUpdate)
-        return;
-    if (!m_snapshotURL) {
-        m_snapshotURL = VeskSnapshot::file(m_groupID);
-        if (!m_snapshotURL) {
-            assignObserved(this, m_widgetIssue, std::optional<QString>(containerIssue), &VeskModel::widgetIssueChanged);
-            return;
-        }
-    }
-    const Date now = m_clock.now();
-    const VeskSnapshot next = snapshot(now);
-    const bool changed = !m_lastPublished || differs(*m_lastPublished, next);
-    if (!forceWrite && !forceReload && !changed && m_widgetSaved && m_clock.wallSince(*m_widgetSaved) < snapshotRenewal)
-        return;
-    try {
-        next.write(*m_snapshotURL);
-    } catch (const std::exception&) {
-        assignObserved(this, m_widgetIssue, std::optional<QString>(saveIssue), &VeskModel::widgetIssueChanged);
-        return;
-    }
-    m_lastPublished = next;
-    assignObserved(this, m_widgetSaved, std::optional<Date>(now), &VeskModel::widgetSavedChanged);
-    assignObserved(this, m_widgetIssue, std::optional<QString>(), &VeskModel::widgetIssueChanged);
-    if (forceReload || (changed && (!m_lastReload || m_clock.wallSince(*m_lastReload) >= reloadInterval))) {
-        m_widgets.reloadAllTimelines();
-        m_lastReload = now;
-    }
-}
-
-void VeskModel::scheduleWidgetReload()
-{
-    m_widgetReload.cancel();
-    QPointer<VeskModel> self(this);
-    m_widgetReload = m_clock.after(servicesPublishDelay, [self] {
-        if (self)
-            self->publish(true, false);
-    });
-}
-
-void VeskModel::scheduleAudioWidgetReload()
-{
-    m_audioWidgetReload.cancel();
-    QPointer<VeskModel> self(this);
-    m_audioWidgetReload = m_clock.after(soundPublishDelay, [self] {
-        if (!self)
-            return;
-        self->publish(false, false);
-        self->m_widgets.reloadTimelines(QStringLiteral("vesk.audio"));
-        self->m_widgets.reloadTimelines(QStringLiteral("vesk.overview"));
-        MusicWidgetKinds::reload(self->m_widgets);
-    });
+    m_publisher->publish(forceReload, forceWrite);
 }
 
 // ---- music buttons on the widgets ----
@@ -187,26 +126,21 @@ void VeskModel::controlMusicFromWidget(WidgetMusicAction action, std::function<v
 
 void VeskModel::refreshWidgetAfterMusicAction(std::function<void()> done)
 {
-    if (m_lastUpdate) {
+    if (lastUpdate()) {
         publish(false, true);
-        MusicWidgetKinds::reload(m_widgets);
+        m_publisher->reloadMusic();
         done();
         return;
     }
-    const auto file = VeskSnapshot::file(m_groupID);
-    auto stored = file ? VeskSnapshot::read(file) : std::nullopt;
-    if (stored) {
-        // Only the music fields are renewed; the rest, its time included, is the earlier run's.
-        stored->music = m_services->musicReading();
-        stored->musicPlaying = m_services->musicPlaying();
-        stored->musicPosition = m_services->musicPosition();
-        stored->musicArtwork = m_services->musicArtwork();
-        try {
-            withFiniteNumbers(*stored).write(*file);
-        } catch (const std::exception&) {
-            assignObserved(this, m_widgetIssue, std::optional<QString>(saveIssue), &VeskModel::widgetIssueChanged);
-        }
-        MusicWidgetKinds::reload(m_widgets);
+    // Only the music fields are renewed; the rest, its time included, is the earlier run's.
+    const bool renewed = m_publisher->renewStored([this](VeskSnapshot& stored) {
+        stored.music = m_services->musicReading();
+        stored.musicPlaying = m_services->musicPlaying();
+        stored.musicPosition = m_services->musicPosition();
+        stored.musicArtwork = m_services->musicArtwork();
+    });
+    if (renewed) {
+        m_publisher->reloadMusic();
         done();
         return;
     }
@@ -214,7 +148,7 @@ void VeskModel::refreshWidgetAfterMusicAction(std::function<void()> done)
     refresh([self, done = std::move(done)] {
         if (self) {
             self->publish(false, false);
-            MusicWidgetKinds::reload(self->m_widgets);
+            self->m_publisher->reloadMusic();
         }
         done();
     });

@@ -2,25 +2,10 @@
 // while it is still the current one.
 #include "tests/shell/model/ModelFixture.h"
 
-#include "shared/AtomicFile.h"
-
 #include <QDir>
-#include <QFileDialog>
 
 using namespace vesk;
 using vesk::test::ModelFixture;
-
-namespace {
-
-QUrl folderWith(const QString& name, int files)
-{
-    const QString folder = test::TestEnvironment::current().makeFolder(name);
-    for (int i = 0; i < files; ++i)
-        AtomicFile::write(folder + QStringLiteral("/f%1.txt").arg(i), "12345");
-    return QUrl::fromLocalFile(folder);
-}
-
-} // namespace
 
 using FolderScan = ModelFixture;
 
@@ -60,40 +45,4 @@ TEST_F(FolderScan, AFolderThatCannotBeOpenedGivesTheNotice)
 
     model.scan(folderWith(QStringLiteral("b"), 1));
     EXPECT_EQ(model.storageNotice(), std::nullopt) << "a new scan clears it";
-}
-
-TEST_F(FolderScan, TheChooserIsOneNonModalPanelAndDismissingItChangesNothing)
-{
-    VeskModel& model = make();
-    model.chooseFolder();
-    QFileDialog* panel = model.folderPanel();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Choose a folder to analyze"));
-    EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Analyze"));
-    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(panel->windowModality(), Qt::NonModal);
-    model.chooseFolder();
-    EXPECT_EQ(model.folderPanel(), panel);
-
-    panel->reject();
-    EXPECT_EQ(model.folderPanel(), nullptr);
-    EXPECT_FALSE(model.scanning());
-}
-
-TEST_F(FolderScan, ConfirmingTheChooserScansTheChosenFolder)
-{
-    VeskModel& model = make();
-    const QUrl folder = folderWith(QStringLiteral("picked"), 2);
-    model.chooseFolder();
-    QFileDialog* panel = model.folderPanel();
-    ASSERT_NE(panel, nullptr);
-    panel->setDirectoryUrl(folder);
-    static_cast<QDialog*>(panel)->accept(); // what the Analyze button does
-    EXPECT_EQ(model.folderPanel(), nullptr);
-    EXPECT_TRUE(model.scanning());
-    settle();
-    ASSERT_TRUE(model.folder());
-    EXPECT_EQ(model.folder()->name, QStringLiteral("picked"));
-    EXPECT_EQ(model.folder()->files, 2);
 }

@@ -14,6 +14,7 @@
 #include "platform/power/SimulatedPower.h"
 #include "platform/volumes/SimulatedVolumes.h"
 #include "platform/widgets/SimulatedWidgetCenter.h"
+#include "shared/AtomicFile.h"
 #include "shared/VeskSnapshot.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -93,6 +94,15 @@ protected:
                 out.push_back(std::get<float>(write.data));
         }
         return out;
+    }
+
+    // A new folder in the test's home holding `files` small files.
+    static QUrl folderWith(const QString& name, int files)
+    {
+        const QString folder = TestEnvironment::current().makeFolder(name);
+        for (int i = 0; i < files; ++i)
+            AtomicFile::write(folder + QStringLiteral("/f%1.txt").arg(i), "12345");
+        return QUrl::fromLocalFile(folder);
     }
 
     // Opens the dashboard and runs the loop's first full refresh.

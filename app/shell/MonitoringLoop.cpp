@@ -1,25 +1,26 @@
-// The heartbeat of the central model: the one-second loop that runs while the dashboard or the notch
-// panel is shown, its route monitor, the full refresh of the slow readings, traffic and CPU/GPU
-// sampling for what is on screen, and the Desktop Bar's lighter metering.
-#include "app/shell/VeskModel.h"
+#include "app/shell/MonitoringLoop.h"
 
 #include "app/panel/PanelServices.h"
 #include "app/services/RemindersService.h"
 #include "app/services/WeatherService.h"
 #include "app/shell/readings/PerformanceReadings.h"
+#include "app/shell/SoundOutput.h"
+#include "app/shell/StorageModel.h"
 #include "app/shell/readings/PowerHardware.h"
 #include "app/storage/NetworkHardware.h"
+#include "app/storage/Volume.h"
 #include "platform/executor/Executor.h"
 #include "platform/network/Network.h"
 #include "shared/Observed.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace vesk {
 
-struct VeskModel::Loop {
+struct MonitoringLoop::Loop {
     QUuid generation;
     std::stop_source stop;
     platform::clock::Handle sleep;
@@ -27,7 +28,7 @@ struct VeskModel::Loop {
     std::optional<double> lastSoundRead; // continuous clock
 };
 
-struct VeskModel::BarMetering {
+struct MonitoringLoop::BarMetering {
     std::set<DesktopBarModule> modules;
     std::stop_source stop;
     platform::clock::Handle sleep;
@@ -36,24 +37,42 @@ struct VeskModel::BarMetering {
     bool has(DesktopBarModule module) const { return modules.contains(module); }
 };
 
+MonitoringLoop::MonitoringLoop(Sources sources, QObject* parent)
+    : QObject(parent), m_sources(sources), m_clock(sources.clock)
+{
+}
+
+MonitoringLoop::~MonitoringLoop()
+{
+    if (m_monitoring)
+        leave(m_monitoring);
+    m_barMetering.reset();
+}
+
+void MonitoringLoop::setShown(Module module, std::vector<Module> dials)
+{
+    m_module = module;
+    m_dials = std::move(dials);
+}
+
 // ---- switching the loop ----
 
-void VeskModel::setDashboardActive(bool active)
+void MonitoringLoop::setDashboardActive(bool active)
 {
     m_dashboardActive = active;
     updateMonitoring();
 }
 
-void VeskModel::setQuickPanelVisible(bool visible, const std::vector<Module>& modules)
+void MonitoringLoop::setQuickPanelVisible(bool visible, const std::vector<Module>& modules)
 {
     m_quickPanelVisible = visible;
     m_quickPanelModules = visible ? std::set<Module>(modules.begin(), modules.end()) : std::set<Module>();
-    if (m_module != Module::network && (!visible || !m_quickPanelModules.contains(Module::network)))
+    if (!showsTraffic())
         clearTraffic();
     updateMonitoring();
 }
 
-void VeskModel::updateMonitoring()
+void MonitoringLoop::updateMonitoring()
 {
     if (!m_dashboardActive && !m_quickPanelVisible) {
         clearTraffic();
@@ -62,7 +81,7 @@ void VeskModel::updateMonitoring()
             m_monitoring.reset();
         }
         m_previousCPU.reset();
-        publish(false, false);
+        emit readingsUpdated();
         return;
     }
     if (m_monitoring)
@@ -74,13 +93,13 @@ void VeskModel::updateMonitoring()
     QTimer::singleShot(0, this, [this, loop] { run(loop); });
 }
 
-void VeskModel::run(const std::shared_ptr<Loop>& loop)
+void MonitoringLoop::run(const std::shared_ptr<Loop>& loop)
 {
     if (loop->stop.stop_requested())
         return;
-    loop->monitor = m_network.makePathMonitor();
+    loop->monitor = m_sources.network.makePathMonitor();
     m_monitor = loop->monitor.get();
-    QPointer<VeskModel> self(this);
+    QPointer<MonitoringLoop> self(this);
     const QUuid generation = loop->generation;
     loop->monitor->start([self, generation](const platform::network::NetworkPath& path) {
         const Route route = Route::fromPath(path);
@@ -97,11 +116,11 @@ void VeskModel::run(const std::shared_ptr<Loop>& loop)
     });
 }
 
-void VeskModel::scheduleTick(const std::shared_ptr<Loop>& loop)
+void MonitoringLoop::scheduleTick(const std::shared_ptr<Loop>& loop)
 {
     if (loop->stop.stop_requested())
         return;
-    QPointer<VeskModel> self(this);
+    QPointer<MonitoringLoop> self(this);
     // A pause after the previous tick's work, not a fixed rate.
     loop->sleep = m_clock.after(tickPause, [self, loop] {
         if (self)
@@ -109,20 +128,20 @@ void VeskModel::scheduleTick(const std::shared_ptr<Loop>& loop)
     });
 }
 
-void VeskModel::tick(const std::shared_ptr<Loop>& loop)
+void MonitoringLoop::tick(const std::shared_ptr<Loop>& loop)
 {
     if (loop->stop.stop_requested())
         return;
     const double now = m_clock.continuous();
-    if (!m_volumeWriter && (!loop->lastSoundRead || now - *loop->lastSoundRead >= soundReadInterval)) {
-        readAudio(false);
+    if (!m_sources.sound.writing() && (!loop->lastSoundRead || now - *loop->lastSoundRead >= soundReadInterval)) {
+        m_sources.sound.read(false);
         loop->lastSoundRead = now;
     }
     sampleTraffic();
     samplePerformance();
-    m_services->refresh();
+    m_sources.services.refresh();
     if (!m_lastSlowRead || m_clock.wallSince(*m_lastSlowRead) >= slowReadInterval) {
-        QPointer<VeskModel> self(this);
+        QPointer<MonitoringLoop> self(this);
         refresh(loop->stop.get_token(), [self, loop] {
             if (self)
                 self->scheduleTick(loop);
@@ -132,7 +151,7 @@ void VeskModel::tick(const std::shared_ptr<Loop>& loop)
     scheduleTick(loop);
 }
 
-void VeskModel::leave(const std::shared_ptr<Loop>& loop)
+void MonitoringLoop::leave(const std::shared_ptr<Loop>& loop)
 {
     loop->stop.request_stop();
     loop->sleep.cancel();
@@ -146,32 +165,32 @@ void VeskModel::leave(const std::shared_ptr<Loop>& loop)
 
 // ---- route ----
 
-void VeskModel::updateRoute(const Route& route)
+void MonitoringLoop::updateRoute(const Route& route)
 {
     if (!m_monitor || m_route == route)
         return;
     if (!m_route || m_route->interface != route.interface || m_route->status != route.status)
         clearTraffic();
-    assignObserved(this, m_route, std::optional<Route>(route), &VeskModel::routeChanged);
+    assignObserved(this, m_route, std::optional<Route>(route), &MonitoringLoop::routeChanged);
     if (!route.wifi)
-        assignObserved(this, m_wifi, std::optional<WiFiReading>(), &VeskModel::wifiChanged);
+        assignObserved(this, m_wifi, std::optional<WiFiReading>(), &MonitoringLoop::wifiChanged);
     m_lastSlowRead.reset();
-    publish(false, false);
+    emit readingsUpdated();
 }
 
 // ---- full refresh ----
 
-void VeskModel::refresh(std::function<void()> done)
+void MonitoringLoop::refresh(std::function<void()> done)
 {
     refresh(std::stop_token(), std::move(done));
 }
 
-void VeskModel::refresh(std::stop_token stop, std::function<void()> done)
+void MonitoringLoop::refresh(std::stop_token stop, std::function<void()> done)
 {
-    m_services->refresh();
-    m_weather->refreshIfNeeded();
-    m_reminders->refreshIfNeeded();
-    readAudio(true);
+    m_sources.services.refresh();
+    m_sources.weather.refreshIfNeeded();
+    m_sources.reminders.refreshIfNeeded();
+    m_sources.sound.read(true);
 
     const std::optional<Route> route = m_route;
     struct Slow {
@@ -179,11 +198,11 @@ void VeskModel::refresh(std::stop_token stop, std::function<void()> done)
         std::optional<Battery> battery;
         std::vector<Volume> volumes;
     };
-    platform::network::Network* network = &m_network;
-    platform::power::Power* power = &m_power;
-    platform::volumes::Volumes* volumes = &m_volumeSource;
-    QPointer<VeskModel> self(this);
-    m_executor.run(
+    platform::network::Network* network = &m_sources.network;
+    platform::power::Power* power = &m_sources.power;
+    platform::volumes::Volumes* volumes = &m_sources.volumes;
+    QPointer<MonitoringLoop> self(this);
+    m_sources.executor.run(
         [route, network, power, volumes](std::stop_token) {
             Slow slow;
             if (route && route->wifi)
@@ -195,20 +214,16 @@ void VeskModel::refresh(std::stop_token stop, std::function<void()> done)
         [self, route, done = std::move(done)](Slow slow) {
             if (!self)
                 return;
-            VeskModel& model = *self;
-            assignObserved(&model, model.m_battery, slow.battery, &VeskModel::batteryChanged);
-            assignObserved(&model, model.m_volumes, std::move(slow.volumes), &VeskModel::volumesChanged);
-            if (model.m_pickedVolume
-                && std::none_of(model.m_volumes.begin(), model.m_volumes.end(),
-                                [&](const Volume& volume) { return volume.url == *model.m_pickedVolume; }))
-                assignObserved(&model, model.m_pickedVolume, std::optional<QUrl>(), &VeskModel::pickedVolumeChanged);
+            MonitoringLoop& model = *self;
+            assignObserved(&model, model.m_battery, slow.battery, &MonitoringLoop::batteryChanged);
+            model.m_sources.storage.setVolumes(std::move(slow.volumes));
             const Date now = model.m_clock.now();
             if (model.m_route == route) {
-                assignObserved(&model, model.m_wifi, slow.wifi, &VeskModel::wifiChanged);
+                assignObserved(&model, model.m_wifi, slow.wifi, &MonitoringLoop::wifiChanged);
                 model.m_lastSlowRead = now;
             }
-            assignObserved(&model, model.m_lastUpdate, std::optional<Date>(now), &VeskModel::lastUpdateChanged);
-            model.publish(false, false);
+            assignObserved(&model, model.m_lastUpdate, std::optional<Date>(now), &MonitoringLoop::lastUpdateChanged);
+            emit model.readingsUpdated();
             if (done)
                 done();
         },
@@ -217,13 +232,16 @@ void VeskModel::refresh(std::stop_token stop, std::function<void()> done)
 
 // ---- traffic ----
 
-void VeskModel::sampleTraffic()
+bool MonitoringLoop::showsTraffic() const
 {
-    const bool shown = m_module == Module::network
-        || (m_quickPanelVisible && m_quickPanelModules.contains(Module::network));
+    return m_module == Module::network || (m_quickPanelVisible && m_quickPanelModules.contains(Module::network));
+}
+
+void MonitoringLoop::sampleTraffic()
+{
     std::optional<TrafficCounter> counters;
-    if (shown && m_route && m_route->interface)
-        counters = NetworkHardware::counters(m_network, *m_route->interface);
+    if (showsTraffic() && m_route && m_route->interface)
+        counters = NetworkHardware::counters(m_sources.network, *m_route->interface);
     if (!counters) {
         if (m_previousCounter)
             clearTraffic();
@@ -234,27 +252,27 @@ void VeskModel::sampleTraffic()
     if (m_previousCounter && m_previousCounter->name == name) {
         const auto rate = counters->rates(m_previousCounter->counter, now - m_previousCounter->time);
         if (!rate) {
-            assignObserved(this, m_traffic, std::vector<TrafficRate>(), &VeskModel::trafficChanged);
+            assignObserved(this, m_traffic, std::vector<TrafficRate>(), &MonitoringLoop::trafficChanged);
         } else {
             auto traffic = m_traffic;
             traffic.push_back(*rate);
             if (traffic.size() > trafficLimit)
                 traffic.erase(traffic.begin(), traffic.end() - static_cast<std::ptrdiff_t>(trafficLimit));
-            assignObserved(this, m_traffic, std::move(traffic), &VeskModel::trafficChanged);
+            assignObserved(this, m_traffic, std::move(traffic), &MonitoringLoop::trafficChanged);
         }
     }
     m_previousCounter = PreviousCounter{name, *counters, now};
 }
 
-void VeskModel::clearTraffic()
+void MonitoringLoop::clearTraffic()
 {
-    assignObserved<Announce::always>(this, m_traffic, std::vector<TrafficRate>(), &VeskModel::trafficChanged);
+    assignObserved<Announce::always>(this, m_traffic, std::vector<TrafficRate>(), &MonitoringLoop::trafficChanged);
     m_previousCounter.reset();
 }
 
 // ---- performance ----
 
-bool VeskModel::showsPerformance(Module module) const
+bool MonitoringLoop::showsPerformance(Module module) const
 {
     if (m_quickPanelVisible && m_quickPanelModules.contains(module))
         return true;
@@ -262,22 +280,21 @@ bool VeskModel::showsPerformance(Module module) const
         return false;
     if (m_module == module)
         return true;
-    const auto& dials = m_overviewLayout.modules();
-    return m_module == Module::overview && std::find(dials.begin(), dials.end(), module) != dials.end();
+    return m_module == Module::overview && std::find(m_dials.begin(), m_dials.end(), module) != m_dials.end();
 }
 
-void VeskModel::samplePerformance()
+void MonitoringLoop::samplePerformance()
 {
     auto record = [this](Module module, const InstrumentReading& reading) {
         auto performance = m_performance;
         performance.insert_or_assign(module, reading);
-        assignObserved(this, m_performance, std::move(performance), &VeskModel::performanceChanged);
+        assignObserved(this, m_performance, std::move(performance), &MonitoringLoop::performanceChanged);
         auto traces = m_activityTraces;
         traces[module].record(reading.fraction, m_clock.now());
-        assignObserved(this, m_activityTraces, std::move(traces), &VeskModel::activityTracesChanged);
+        assignObserved(this, m_activityTraces, std::move(traces), &MonitoringLoop::activityTracesChanged);
     };
     if (showsPerformance(Module::cpu)) {
-        const auto ticks = PerformanceReadings::cpuTicks(m_performanceSource);
+        const auto ticks = PerformanceReadings::cpuTicks(m_sources.performance);
         if (m_previousCPU)
             record(Module::cpu, PerformanceReadings::cpu(m_previousCPU, ticks));
         m_previousCPU = ticks;
@@ -285,12 +302,12 @@ void VeskModel::samplePerformance()
         m_previousCPU.reset();
     }
     if (showsPerformance(Module::gpu))
-        record(Module::gpu, PerformanceReadings::gpu(m_performanceSource));
+        record(Module::gpu, PerformanceReadings::gpu(m_sources.performance));
 }
 
 // ---- Desktop Bar metering ----
 
-void VeskModel::setDesktopBarModules(const std::set<DesktopBarModule>& modules)
+void MonitoringLoop::setDesktopBarModules(const std::set<DesktopBarModule>& modules)
 {
     if (modules == m_barModules)
         return;
@@ -307,18 +324,18 @@ void VeskModel::setDesktopBarModules(const std::set<DesktopBarModule>& modules)
     auto metering = std::make_shared<BarMetering>();
     metering->modules = modules;
     m_barMetering = metering;
-    QPointer<VeskModel> self(this);
+    QPointer<MonitoringLoop> self(this);
     QTimer::singleShot(0, this, [self, metering] {
         if (self)
             self->meterBar(metering);
     });
 }
 
-void VeskModel::meterBar(const std::shared_ptr<BarMetering>& metering)
+void MonitoringLoop::meterBar(const std::shared_ptr<BarMetering>& metering)
 {
     if (metering->stop.stop_requested())
         return;
-    QPointer<VeskModel> self(this);
+    QPointer<MonitoringLoop> self(this);
     auto sleep = [self, metering] {
         if (!self || metering->stop.stop_requested())
             return;
@@ -330,18 +347,18 @@ void VeskModel::meterBar(const std::shared_ptr<BarMetering>& metering)
     };
     if (!m_dashboardActive && !m_quickPanelVisible) {
         if (metering->has(DesktopBarModule::smart))
-            m_services->refresh();
+            m_sources.services.refresh();
         else if (metering->has(DesktopBarModule::music))
-            m_services->refreshConnectedMusic();
+            m_sources.services.refreshConnectedMusic();
         const bool wantsBattery = metering->has(DesktopBarModule::power) || metering->has(DesktopBarModule::smart);
         if (wantsBattery && (!metering->lastBattery || m_clock.wallSince(*metering->lastBattery) >= barBatteryInterval)) {
-            platform::power::Power* power = &m_power;
-            m_executor.run(
+            platform::power::Power* power = &m_sources.power;
+            m_sources.executor.run(
                 [power](std::stop_token) { return PowerHardware::read(*power); },
                 [self, metering, sleep](std::optional<Battery> battery) {
                     if (!self)
                         return;
-                    assignObserved(self.data(), self->m_battery, std::move(battery), &VeskModel::batteryChanged);
+                    assignObserved(self.data(), self->m_battery, std::move(battery), &MonitoringLoop::batteryChanged);
                     metering->lastBattery = self->m_clock.now();
                     sleep();
                 },

@@ -1,79 +1,105 @@
-// The central model's side of sound output: the state kept in step with the hardware, the single
-// coalescing volume writer, mute, output selection and presets per output uid.
-#include "app/shell/VeskModel.h"
+#include "app/shell/SoundOutput.h"
 
 #include "app/shell/readings/AudioHardware.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/Executor.h"
+#include "shared/Json.h"
 #include "shared/Measures.h"
 #include "shared/Observed.h"
+#include "shared/VeskError.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <cmath>
 
 namespace vesk {
 
-void VeskModel::startObservingAudioOutput()
+SoundOutput::SoundOutput(platform::clock::Clock& clock, platform::executor::Executor& executor,
+    platform::defaults::Defaults& defaults, AudioHardware& hardware, QObject* parent)
+    : QObject(parent), m_clock(clock), m_executor(executor), m_defaults(defaults), m_hardware(hardware)
 {
-    if (m_observingAudioOutput)
+    if (const auto data = m_defaults.data(presetsKey)) {
+        if (auto presets = decode<std::map<QString, AudioPreset>>(*data))
+            m_presets = std::move(*presets);
+    }
+}
+
+SoundOutput::~SoundOutput()
+{
+    m_volumePause.cancel();
+}
+
+void SoundOutput::setAudioNotice(std::optional<QString> notice)
+{
+    assignObserved(this, m_audioNotice, std::move(notice), &SoundOutput::audioNoticeChanged);
+}
+
+void SoundOutput::setVolumePreview(std::optional<VolumeRequest> preview)
+{
+    assignObserved(this, m_volumePreview, preview, &SoundOutput::volumePreviewChanged);
+}
+
+void SoundOutput::startObserving()
+{
+    if (m_observing)
         return;
-    m_observingAudioOutput = true;
-    if (!m_audioListener) {
-        QPointer<VeskModel> self(this);
-        m_audioListener = [self](quint32, const platform::audio::PropertyAddress*) {
+    m_observing = true;
+    if (!m_listener) {
+        QPointer<SoundOutput> self(this);
+        m_listener = [self](quint32, const platform::audio::PropertyAddress*) {
             // Never read inside the hardware's callback: hop through the event loop.
             if (self)
                 QTimer::singleShot(0, self.data(), [self] {
                     if (self)
-                        self->readAudio(false);
+                        self->read(false);
                 });
         };
     }
-    m_audioHardware.observeDefaultOutput(m_audioListener);
-    readAudio(true);
+    m_hardware.observeDefaultOutput(m_listener);
+    read(true);
 }
 
-void VeskModel::readAudio(bool reloadDevices)
+void SoundOutput::read(bool reloadDevices)
 {
     if (reloadDevices || m_deviceList.empty())
-        m_deviceList = m_audioHardware.outputs();
-    AudioState state = m_audioHardware.readState(m_deviceList);
+        m_deviceList = m_hardware.outputs();
+    AudioState state = m_hardware.readState(m_deviceList);
     if (state.current && !state.device()) {
-        m_deviceList = m_audioHardware.outputs();
-        state = m_audioHardware.readState(m_deviceList);
+        m_deviceList = m_hardware.outputs();
+        state = m_hardware.readState(m_deviceList);
     }
 
     const bool shownChanged = state.current != m_audio.current || state.volume != m_audio.volume
         || state.muted != m_audio.muted;
     if (!(state == m_audio)) {
         const AudioState old = m_audio;
-        assignObserved(this, m_audio, state, &VeskModel::audioChanged);
-        if (onAudioChange)
-            onAudioChange(old, m_audio);
+        assignObserved(this, m_audio, state, &SoundOutput::audioChanged);
+        if (onChange)
+            onChange(old, m_audio);
     }
-    if (m_observingAudioOutput)
+    if (m_observing)
         followOutput(m_audio.current);
     if (shownChanged)
-        scheduleAudioWidgetReload();
+        emit widgetsStale();
 }
 
-void VeskModel::followOutput(const std::optional<quint32>& current)
+void SoundOutput::followOutput(const std::optional<quint32>& current)
 {
     if (m_observedOutput) {
         if (current == m_observedOutput)
             return;
-        m_audioHardware.observeOutput(*m_observedOutput, false, m_audioListener);
+        m_hardware.observeOutput(*m_observedOutput, false, m_listener);
         m_observedOutput = current;
         if (current)
-            m_audioHardware.observeOutput(*current, true, m_audioListener);
+            m_hardware.observeOutput(*current, true, m_listener);
     } else if (current) {
         m_observedOutput = current;
-        m_audioHardware.observeOutput(*current, true, m_audioListener);
+        m_hardware.observeOutput(*current, true, m_listener);
     }
 }
 
-void VeskModel::setVolume(double fraction)
+void SoundOutput::setVolume(double fraction)
 {
     if (!m_audio.current)
         return;
@@ -84,16 +110,16 @@ void VeskModel::setVolume(double fraction)
         return;
     setVolumePreview(request);
     m_pendingVolume = request;
-    m_audioWidgetReload.cancel();
+    emit volumeRequested();
     if (!m_volumeWriter) {
         // The writer starts on the next turn of the event loop, so a burst made in one turn
         // writes only its newest value.
         m_volumeWriter = true;
-        QTimer::singleShot(0, this, &VeskModel::writePendingVolume);
+        QTimer::singleShot(0, this, &SoundOutput::writePendingVolume);
     }
 }
 
-void VeskModel::writePendingVolume()
+void SoundOutput::writePendingVolume()
 {
     if (!m_pendingVolume) {
         finishVolumeWriter();
@@ -102,8 +128,8 @@ void VeskModel::writePendingVolume()
     const VolumeRequest request = *m_pendingVolume;
     m_pendingVolume.reset();
 
-    AudioHardware* hardware = &m_audioHardware;
-    QPointer<VeskModel> self(this);
+    AudioHardware* hardware = &m_hardware;
+    QPointer<SoundOutput> self(this);
     m_executor.run(
         [hardware, request](std::stop_token) -> std::optional<QString> {
             try {
@@ -124,50 +150,50 @@ void VeskModel::writePendingVolume()
         });
 }
 
-void VeskModel::finishVolumeWriter()
+void SoundOutput::finishVolumeWriter()
 {
     m_volumeWriter = false;
     setVolumePreview(std::nullopt);
-    readAudio(false);
-    scheduleAudioWidgetReload();
+    read(false);
+    emit widgetsStale();
 }
 
-void VeskModel::toggleMute()
+void SoundOutput::apply(const std::function<void()>& call)
+{
+    try {
+        call();
+        setAudioNotice(std::nullopt);
+    } catch (const VeskError& error) {
+        setAudioNotice(error.message());
+    }
+    read(false);
+    emit widgetsStale();
+}
+
+void SoundOutput::toggleMute()
 {
     if (!m_audio.current || !m_audio.muted)
         return;
-    try {
-        m_audioHardware.setMute(!*m_audio.muted, *m_audio.current);
-        setAudioNotice(std::nullopt);
-    } catch (const VeskError& error) {
-        setAudioNotice(error.message());
-    }
-    readAudio(false);
-    scheduleAudioWidgetReload();
+    const bool muted = *m_audio.muted;
+    const quint32 device = *m_audio.current;
+    apply([&] { m_hardware.setMute(!muted, device); });
 }
 
-void VeskModel::selectOutput(quint32 device)
+void SoundOutput::selectOutput(quint32 device)
 {
     m_pendingVolume.reset();
     setVolumePreview(std::nullopt);
-    try {
-        m_audioHardware.select(device);
-        setAudioNotice(std::nullopt);
-    } catch (const VeskError& error) {
-        setAudioNotice(error.message());
-    }
-    readAudio(false);
-    scheduleAudioWidgetReload();
+    apply([&] { m_hardware.select(device); });
 }
 
-void VeskModel::savePreset()
+void SoundOutput::savePreset()
 {
     const auto device = m_audio.device();
     if (!device || !m_audio.volume)
         return;
     auto presets = m_presets;
     presets.insert_or_assign(device->uid, AudioPreset{*m_audio.volume, m_audio.muted});
-    assignObserved<Announce::always>(this, m_presets, std::move(presets), &VeskModel::presetsChanged);
+    assignObserved<Announce::always>(this, m_presets, std::move(presets), &SoundOutput::presetsChanged);
     QByteArray data;
     try {
         data = encode(m_presets);
@@ -178,7 +204,7 @@ void VeskModel::savePreset()
     setAudioNotice(QStringLiteral("Preset saved for ") + device->name + QStringLiteral("."));
 }
 
-void VeskModel::recallPreset()
+void SoundOutput::recallPreset()
 {
     const auto device = m_audio.device();
     if (!device)
@@ -189,24 +215,18 @@ void VeskModel::recallPreset()
     const AudioPreset preset = found->second;
     setVolume(preset.volume);
     if (preset.muted && m_audio.muteAdjustable) {
-        try {
-            m_audioHardware.setMute(*preset.muted, device->id);
-            setAudioNotice(std::nullopt);
-        } catch (const VeskError& error) {
-            setAudioNotice(error.message());
-        }
-        readAudio(false);
-        scheduleAudioWidgetReload();
+        const bool muted = *preset.muted;
+        apply([&] { m_hardware.setMute(muted, device->id); });
     }
 }
 
-bool VeskModel::hasPreset() const
+bool SoundOutput::hasPreset() const
 {
     const auto device = m_audio.device();
     return device && m_presets.contains(device->uid);
 }
 
-std::optional<double> VeskModel::displayVolume() const
+std::optional<double> SoundOutput::displayVolume() const
 {
     if (m_volumePreview && m_volumePreview->device == m_audio.current)
         return m_volumePreview->fraction;
