@@ -23,6 +23,17 @@ DesktopMusicController* DeskSceneLibrary::player() const
     return m_player;
 }
 
+void DeskSceneLibrary::switchScene(const NotchPresets& from, const NotchPresets& to)
+{
+    if (from.selectedID != to.selectedID)
+        emit switching(from, to);
+}
+
+void DeskSceneLibrary::remove(const QString& id)
+{
+    Q_UNUSED(id)
+}
+
 void DeskSceneLibrary::install(QuickPanelController& panel, VeskModel& model, DesktopMusicController& player)
 {
     m_panel = &panel;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "shared/NotchPresets.h"
+
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 namespace vesk {
 
@@ -22,6 +25,17 @@ public:
     QuickPanelController* panel() const;
     VeskModel* model() const;
     DesktopMusicController* player() const;
+
+    // Called by the notch layouts' one update path with the presets before and after a change.
+    // No desks are remembered yet, so nothing is stored or applied: between two different
+    // selections ("manual" standing for none) it only announces `switching`.
+    void switchScene(const NotchPresets& from, const NotchPresets& to);
+    // Forgets the desk remembered for a layout id; none is remembered yet.
+    void remove(const QString& id);
+
+signals:
+    // A desk switch from one selected layout to another, before the new desk would be applied.
+    void switching(const NotchPresets& from, const NotchPresets& to);
 
 private:
     QPointer<QuickPanelController> m_panel;

@@ -1,5 +1,7 @@
 #include "app/desk/DeskSessions.h"
 
+#include "shared/Observed.h"
+
 #include <algorithm>
 
 namespace vesk {
@@ -9,12 +11,32 @@ DeskSessions::DeskSessions(platform::clock::Clock& clock, QObject* parent) : QOb
 void DeskSessions::applyPower(const std::optional<FocusSession>& session)
 {
     m_keptAwakeUntil.reset();
-    m_notice.reset();
+    setNotice(std::nullopt);
     const Date now = m_clock.now();
     if (!session || !session->isActive(now) || !session->keepAwake.value_or(false))
         return;
     const double timeout = std::max(1.0, session->end.since(now));
     m_keptAwakeUntil = now.adding(timeout);
+}
+
+void DeskSessions::setNotice(const std::optional<QString>& notice)
+{
+    assignObserved(this, m_notice, notice, &DeskSessions::noticeChanged);
+}
+
+DeskSessionRecipe DeskSessions::recipe(const QString& layout) const
+{
+    DeskSessionRecipe recipe;
+    if (layout == QLatin1String("music"))
+        recipe.minutes = 50;
+    else if (layout == QLatin1String("laptop"))
+        recipe.minutes = 15;
+    return recipe;
+}
+
+void DeskSessions::forget(const QString& layout)
+{
+    Q_UNUSED(layout)
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desk/DeskSessionRecipe.h"
 #include "platform/clock/Clock.h"
 #include "shared/Date.h"
 #include "shared/FocusSession.h"
@@ -27,6 +28,16 @@ public:
     // Until when the machine is kept awake; absent while nothing holds it.
     std::optional<Date> keptAwakeUntil() const { return m_keptAwakeUntil; }
     const std::optional<QString>& notice() const { return m_notice; }
+    void setNotice(const std::optional<QString>& notice);
+
+    // The recipe of a notch layout id. None is stored yet, so each id has its default: 50 minutes
+    // for "music", 15 for "laptop", 25 for the rest, without app launch or keep-awake.
+    DeskSessionRecipe recipe(const QString& layout) const;
+    // Forgets the recipe of a layout id; none is stored yet.
+    void forget(const QString& layout);
+
+signals:
+    void noticeChanged();
 
 private:
     platform::clock::Clock& m_clock;

@@ -2,7 +2,9 @@
 
 #include "app/bar/DesktopBarController.h"
 #include "app/desk/DeskSceneLibrary.h"
+#include "app/desk/SmartLayoutSettings.h"
 #include "app/desktop-music/DesktopMusicController.h"
+#include "app/settings/DeskShortcuts.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/screens/Screens.h"
@@ -19,14 +21,12 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
       m_defaults(platform.defaults),
       m_screens(platform.screens),
       m_statusImage(std::move(platform.statusImage)),
+      m_workspace(platform.workspace),
       m_deskScenes(std::make_unique<DeskSceneLibrary>()),
       m_desktopBar(std::make_unique<DesktopBarController>())
 {
     m_showsNotchTab = m_defaults.boolean(showsNotchTabKey).value_or(true);
-    if (const auto stored = m_defaults.data(presetsKey)) {
-        if (auto presets = decode<NotchPresets>(*stored))
-            m_presets = std::move(*presets);
-    }
+    loadLayouts();
 }
 
 VeskModel* QuickPanelController::model() const
@@ -37,6 +37,7 @@ VeskModel* QuickPanelController::model() const
 QuickPanelController::~QuickPanelController()
 {
     m_glanceEnd.cancel();
+    m_smartReviewTask.cancel();
 }
 
 void QuickPanelController::install(VeskModel& model, std::function<void(Module)> openDashboard)
@@ -45,6 +46,7 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
     if (m_statusItem)
         return;
     m_model = &model;
+    followOutputs(model);
     m_statusItem = new QSystemTrayIcon(this);
     m_statusItem->setObjectName(QStringLiteral("status-item"));
     if (m_statusImage)
@@ -146,18 +148,6 @@ void QuickPanelController::setNotchEnabled(bool enabled)
     emit showsNotchTabChanged();
     if (m_mode != Mode::pinned)
         close();
-}
-
-void QuickPanelController::selectPreset(const std::optional<QString>& id, bool automatic)
-{
-    Q_UNUSED(automatic)
-    auto presets = m_presets;
-    presets.select(id);
-    if (presets == m_presets)
-        return;
-    m_presets = std::move(presets);
-    m_defaults.setData(presetsKey, encode(m_presets));
-    emit presetsChanged();
 }
 
 } // namespace vesk

@@ -5,6 +5,8 @@
 #include "platform/clock/Clock.h"
 #include "shared/Module.h"
 #include "shared/NotchPresets.h"
+#include "shared/OutputLayouts.h"
+#include "shared/PanelLayout.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QIcon;
 class QSystemTrayIcon;
@@ -24,12 +27,17 @@ class Defaults;
 namespace platform::screens {
 class Screens;
 }
+namespace platform::workspace {
+class Workspace;
+}
 
 namespace vesk {
 
 class DeskSceneLibrary;
+class DeskShortcuts;
 class DesktopBarController;
 class DesktopMusicController;
+class SmartLayoutSettings;
 class VeskModel;
 
 // The notch panel: the strip beside the notch, the panel under it, the glances, the notch layouts
@@ -63,6 +71,8 @@ public:
         platform::screens::Screens& screens;
         // The image of the status item.
         std::function<QIcon()> statusImage;
+        // Opens the app shortcuts; without it none opens.
+        platform::workspace::Workspace* workspace = nullptr;
     };
 
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);
@@ -102,17 +112,56 @@ public:
     bool showsNotchTab() const { return m_showsNotchTab; }
     void setNotchEnabled(bool enabled);
 
+    // ---- notch layouts and output layouts (QuickPanelControllerLayouts.cpp) ----
+    static inline const QString olderModulesKey = QStringLiteral("vesk-panel-modules");
+    static inline const QString outputLayoutsKey = QStringLiteral("vesk-panel-output-layouts");
+    static inline const QString smartLayoutsKey = QStringLiteral("vesk-smart-layouts-v1");
+    static constexpr double smartReviewDelay = 0.18;
+
     const NotchPresets& presets() const { return m_presets; }
-    // Selects a layout by id, or the manual layout for none.
-    void selectPreset(const std::optional<QString>& id, bool automatic);
+    PanelLayout layout() const { return m_presets.layout(); }
+    const OutputLayouts& outputLayouts() const { return m_outputLayouts; }
+    SmartLayoutSettings& smartLayouts() const { return *m_smartLayouts; }
+    DeskShortcuts& shortcuts() const { return *m_shortcuts; }
+
+    // The stored layouts, else the older module list as the manual layout, else the instruments.
+    NotchPresets loadPresets() const;
+    // Selects a layout by id, or the manual layout for none; unless automatic, by the user's hand.
+    void selectPreset(const std::optional<QString>& id, bool automatic = false);
+    void toggleModule(Module module);
+    void moveModule(Module module, int by);
+    void savePreset(const QString& name);
+    void updatePreset(const QString& id);
+    void renamePreset(const QString& id, const QString& name);
+    // Removes a custom layout and forgets what the neighbouring stores keep for it.
+    void removePreset(const QString& id);
+    // For a whole desk being applied: the modules become the layout, not taken as the user's choice.
+    void replaceDeskModules(const std::vector<Module>& modules);
+    void restoreDeskPresets(const NotchPresets& presets);
+    // Assigns a layout to a sound output (none removes the assignment); unknown ids are ignored.
+    void setOutputLayout(const std::optional<QString>& presetID, const QString& outputUID);
+    void persistOutputLayouts();
+    // The user's own choice wins over automatic layouts; none is ever active yet.
+    void takeManualControl();
+    // A review 0.18 s later, replacing a pending one.
+    void scheduleSmartLayoutReview();
 
 signals:
     void glanceChanged();
     void modeChanged();
     void showsNotchTabChanged();
     void presetsChanged();
+    void layoutChanged();
+    void outputLayoutsChanged();
 
 private:
+    void loadLayouts();
+    // Reviews the output layouts now and after each change of the sound state.
+    void followOutputs(VeskModel& model);
+    // The one update path of every change of `presets`.
+    void updatePresets(const std::function<void(NotchPresets&)>& change);
+    void reviewSmartLayout();
+
     void setGlance(std::optional<Glance> glance, double lasting);
     void setMode(Mode mode);
     void close();
@@ -121,6 +170,7 @@ private:
     platform::defaults::Defaults& m_defaults;
     platform::screens::Screens& m_screens;
     std::function<QIcon()> m_statusImage;
+    platform::workspace::Workspace* m_workspace;
 
     std::function<void(Module)> m_openDashboard;
     QPointer<VeskModel> m_model;
@@ -134,6 +184,12 @@ private:
     std::optional<std::uint32_t> m_displayNumber;
     bool m_showsNotchTab = true;
     NotchPresets m_presets;
+    OutputLayouts m_outputLayouts;
+    std::unique_ptr<SmartLayoutSettings> m_smartLayouts;
+    std::unique_ptr<DeskShortcuts> m_shortcuts;
+    platform::clock::Handle m_smartReviewTask;
+    // The output layout a review applied last: output uid and layout id.
+    std::optional<std::pair<QString, QString>> m_appliedOutputLayout;
 };
 
 } // namespace vesk

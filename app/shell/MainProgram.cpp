@@ -33,6 +33,7 @@
 #include "platform/screens/Screens.h"
 #include "platform/widgets/SimulatedWidgetCenter.h"
 #include "platform/windows/Windows.h"
+#include "platform/workspace/Workspace.h"
 #include "shared/Module.h"
 #include "shared/VeskSnapshot.h"
 #include "shared/design/Fonts.h"
@@ -100,6 +101,7 @@ struct MainProgram::Parts {
           screens(platform::screens::makeScreens(services, *defaults)),
           windows(platform::windows::makeWindows(services)),
           appearance(platform::appearance::makeDesktopAppearance(services)),
+          workspace(platform::workspace::makeWorkspace(services)),
           powerWatcher(*power, widgets, clock),
           downloads(*defaults),
           headphones(*defaults),
@@ -122,6 +124,7 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::screens::Screens> screens;
     std::unique_ptr<platform::windows::Windows> windows;
     std::unique_ptr<platform::appearance::DesktopAppearance> appearance;
+    std::unique_ptr<platform::workspace::Workspace> workspace;
     platform::intents::IntentRegistry intents;
 
     PowerWatcher powerWatcher;
@@ -189,7 +192,7 @@ bool MainProgram::start()
         [&p] {
             return std::make_unique<QuickPanelController>(
                 QuickPanelController::Platform{p.clock, *p.defaults, *p.screens,
-                    [&appearance = *p.appearance] { return statusImage(appearance); }});
+                    [&appearance = *p.appearance] { return statusImage(appearance); }, p.workspace.get()});
         },
         [&p] { return std::make_unique<DesktopMusicController>(p.store); },
     };

@@ -1,0 +1,220 @@
+// The notch layouts of the panel controller: loading, the one update path and its operations, the
+// clean-up after a removal, and the layouts assigned to sound outputs.
+#include "app/notch/QuickPanelController.h"
+
+#include "app/desk/DeskSceneLibrary.h"
+#include "app/desk/DeskSessions.h"
+#include "app/desk/SmartLayoutSettings.h"
+#include "app/settings/DeskShortcuts.h"
+#include "app/shell/VeskModel.h"
+#include "platform/defaults/Defaults.h"
+#include "shared/Observed.h"
+#include "shared/VeskError.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+namespace vesk {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcLayouts, "vesk.notch")
+
+bool names(const NotchPresets& presets, const QString& id)
+{
+    return std::ranges::any_of(presets.all(), [&](const NotchPreset& preset) { return preset.id == id; });
+}
+
+} // namespace
+
+void QuickPanelController::loadLayouts()
+{
+    m_presets = loadPresets();
+    if (const auto stored = m_defaults.data(outputLayoutsKey)) {
+        if (auto layouts = decode<OutputLayouts>(*stored))
+            m_outputLayouts = std::move(*layouts);
+    }
+    m_smartLayouts = std::make_unique<SmartLayoutSettings>(m_defaults, smartLayoutsKey);
+    m_shortcuts = std::make_unique<DeskShortcuts>(m_defaults, m_workspace);
+}
+
+void QuickPanelController::followOutputs(VeskModel& model)
+{
+    // Most sound changes are levels; the review itself acts only when the output's layout is new.
+    connect(&model, &VeskModel::audioChanged, this, &QuickPanelController::scheduleSmartLayoutReview);
+    scheduleSmartLayoutReview();
+}
+
+NotchPresets QuickPanelController::loadPresets() const
+{
+    if (const auto stored = m_defaults.data(presetsKey)) {
+        if (auto presets = decode<NotchPresets>(*stored))
+            return std::move(*presets);
+    }
+    // The older module list only seeds the manual layout; it stays stored as it was.
+    std::vector<Module> modules(modules::instruments.begin(), modules::instruments.end());
+    if (const auto older = m_defaults.textList(olderModulesKey)) {
+        modules.clear();
+        for (const auto& raw : *older) {
+            if (const auto module = fromRawText<Module>(raw))
+                modules.push_back(*module);
+        }
+    }
+    return NotchPresets(PanelLayout(modules));
+}
+
+void QuickPanelController::updatePresets(const std::function<void(NotchPresets&)>& change)
+{
+    NotchPresets next = m_presets;
+    change(next);
+    if (next == m_presets)
+        return;
+    QByteArray data;
+    try {
+        data = encode(next);
+    } catch (const VeskError& error) {
+        qCWarning(lcLayouts) << "The notch layouts could not be encoded:" << error.what();
+        return;
+    }
+    const bool modulesChanged = next.layout() != m_presets.layout();
+    m_defaults.setData(presetsKey, data);
+    const NotchPresets previous = m_presets;
+    // Assigned before the desk switch: the desk it applies may set the notch modules, and that
+    // nested change must start from these presets, not from the ones being replaced.
+    assignObserved(this, m_presets, next, &QuickPanelController::presetsChanged);
+    m_deskScenes->switchScene(previous, next);
+    if (modulesChanged) {
+        emit layoutChanged();
+        setMode(m_mode);
+    }
+}
+
+void QuickPanelController::selectPreset(const std::optional<QString>& id, bool automatic)
+{
+    if (!automatic)
+        takeManualControl();
+    updatePresets([&](NotchPresets& presets) { presets.select(id); });
+}
+
+void QuickPanelController::toggleModule(Module module)
+{
+    takeManualControl();
+    PanelLayout edited = layout();
+    edited.toggle(module);
+    updatePresets([&](NotchPresets& presets) { presets.edit(edited); });
+}
+
+void QuickPanelController::moveModule(Module module, int by)
+{
+    takeManualControl();
+    PanelLayout edited = layout();
+    edited.move(module, by);
+    updatePresets([&](NotchPresets& presets) { presets.edit(edited); });
+}
+
+void QuickPanelController::savePreset(const QString& name)
+{
+    takeManualControl();
+    updatePresets([&](NotchPresets& presets) { presets.saveCurrent(name); });
+}
+
+void QuickPanelController::updatePreset(const QString& id)
+{
+    takeManualControl();
+    updatePresets([&](NotchPresets& presets) { presets.replaceModules(id); });
+}
+
+void QuickPanelController::renamePreset(const QString& id, const QString& name)
+{
+    takeManualControl();
+    updatePresets([&](NotchPresets& presets) { presets.rename(id, name); });
+}
+
+void QuickPanelController::removePreset(const QString& id)
+{
+    takeManualControl();
+    const bool custom = std::ranges::any_of(m_presets.custom, [&](const NotchPreset& preset) { return preset.id == id; });
+    updatePresets([&](NotchPresets& presets) { presets.remove(id); });
+    // A built-in layout stays, and so must everything kept for it; an unknown id has nothing kept.
+    if (!custom)
+        return;
+    m_deskScenes->remove(id);
+    m_shortcuts->discard(id);
+    if (m_model)
+        m_model->deskSessions().forget(id);
+    auto layouts = m_outputLayouts;
+    layouts.removePreset(id);
+    assignObserved(this, m_outputLayouts, std::move(layouts), &QuickPanelController::outputLayoutsChanged);
+    persistOutputLayouts();
+    m_smartLayouts->removeLayout(id);
+    scheduleSmartLayoutReview();
+}
+
+void QuickPanelController::replaceDeskModules(const std::vector<Module>& modules)
+{
+    const PanelLayout edited(modules);
+    updatePresets([&](NotchPresets& presets) { presets.edit(edited); });
+}
+
+void QuickPanelController::restoreDeskPresets(const NotchPresets& restored)
+{
+    updatePresets([&](NotchPresets& presets) { presets = restored; });
+}
+
+void QuickPanelController::setOutputLayout(const std::optional<QString>& presetID, const QString& outputUID)
+{
+    if (presetID && !names(m_presets, *presetID))
+        return;
+    auto layouts = m_outputLayouts;
+    layouts.assign(presetID, outputUID);
+    assignObserved(this, m_outputLayouts, std::move(layouts), &QuickPanelController::outputLayoutsChanged);
+    persistOutputLayouts();
+    if (presetID)
+        m_smartLayouts->setEnabled(true);
+    scheduleSmartLayoutReview();
+}
+
+void QuickPanelController::persistOutputLayouts()
+{
+    try {
+        m_defaults.setData(outputLayoutsKey, encode(m_outputLayouts));
+    } catch (const VeskError& error) {
+        qCWarning(lcLayouts) << "The output layouts could not be encoded:" << error.what();
+    }
+}
+
+void QuickPanelController::takeManualControl() {}
+
+void QuickPanelController::scheduleSmartLayoutReview()
+{
+    m_smartReviewTask.cancel();
+    QPointer self(this);
+    m_smartReviewTask = m_clock.after(smartReviewDelay, [self] {
+        if (self)
+            self->reviewSmartLayout();
+    });
+}
+
+void QuickPanelController::reviewSmartLayout()
+{
+    // Of the automatic rules only the sound output's applies yet: the layout assigned to the
+    // current output, once per output and layout, so that a choice made by hand stays until the
+    // output or its assignment changes.
+    if (!m_model || !m_smartLayouts->preferences().enabled)
+        return;
+    const auto device = m_model->audio().device();
+    const std::optional<QString> uid = device ? std::optional(device->uid) : std::nullopt;
+    const auto id = m_outputLayouts.preset(uid, m_presets);
+    if (!id) {
+        m_appliedOutputLayout.reset();
+        return;
+    }
+    const std::pair choice{*uid, *id};
+    if (m_appliedOutputLayout == choice)
+        return;
+    m_appliedOutputLayout = choice;
+    selectPreset(*id, true);
+}
+
+} // namespace vesk

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/workspace/Workspace.h"
+
+namespace platform::workspace {
+
+// Applications through GIO's desktop-file lookup and launch, which follows the Desktop Entry
+// standard (field codes, D-Bus activation, the XDG data folders).
+class GioWorkspace final : public Workspace {
+public:
+    std::optional<QString> applicationURL(const QString& desktopID) const override;
+    std::optional<QString> openApplication(const QString& desktopID, bool activates) override;
+};
+
+} // namespace platform::workspace

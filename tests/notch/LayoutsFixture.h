@@ -1,0 +1,70 @@
+#pragma once
+
+// The notch panel controller over the central model on simulated backends, with a simulated
+// workspace, for the notch layouts, their editor and the status menu.
+#include "app/desk/DeskSceneLibrary.h"
+#include "app/notch/QuickPanelController.h"
+#include "platform/screens/SimulatedScreens.h"
+#include "platform/workspace/SimulatedWorkspace.h"
+#include "shared/NotchPresets.h"
+
+#include "tests/shell/model/ModelFixture.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+#include <memory>
+
+namespace vesk::test {
+
+class LayoutsFixture : public ModelFixture {
+protected:
+    LayoutsFixture() { screens.setDisplays({platform::screens::SimulatedScreens::builtInDisplay()}); }
+    ~LayoutsFixture() override { panel.reset(); }
+
+    // A fresh controller reading what the defaults hold now.
+    QuickPanelController& makePanel()
+    {
+        panel.reset();
+        panel = std::make_unique<QuickPanelController>(QuickPanelController::Platform{clock, *defaults, screens,
+            [] {
+                QPixmap image(16, 16);
+                image.fill(Qt::black);
+                return QIcon(image);
+            },
+            &workspace});
+        return *panel;
+    }
+
+    // The model and a controller installed on it, as the start-up leaves them.
+    QuickPanelController& installPanel()
+    {
+        make();
+        makePanel().install(*model, [this](Module module) { opened.push_back(module); });
+        settle();
+        return *panel;
+    }
+
+    void storePresets(const NotchPresets& presets) { defaults->setData(QuickPanelController::presetsKey, encode(presets)); }
+    std::optional<NotchPresets> storedPresets() const
+    {
+        const auto data = defaults->data(QuickPanelController::presetsKey);
+        return data ? decode<NotchPresets>(*data) : std::nullopt;
+    }
+
+    // One custom layout "Deep Work" holding the instruments, with the manual layout in use.
+    static NotchPresets withDeepWork()
+    {
+        NotchPresets presets;
+        presets.custom.push_back({QStringLiteral("C1"), QStringLiteral("Deep Work"),
+            {modules::instruments.begin(), modules::instruments.end()}});
+        return presets;
+    }
+
+    platform::screens::SimulatedScreens screens{*defaults};
+    platform::workspace::SimulatedWorkspace workspace;
+    std::vector<Module> opened;
+    std::unique_ptr<QuickPanelController> panel;
+};
+
+} // namespace vesk::test
