@@ -1,0 +1,16 @@
+#include "platform/players/Players.h"
+
+#include "platform/players/SimulatedPlayers.h"
+#include "platform/players/linux/MprisPlayers.h"
+#include "platform/services/Services.h"
+
+namespace platform::players {
+
+std::unique_ptr<Players> makePlayers(const Services& services)
+{
+    if (services.simulates(QStringLiteral("players")))
+        return std::make_unique<SimulatedPlayers>();
+    return std::make_unique<MprisPlayers>();
+}
+
+} // namespace platform::players

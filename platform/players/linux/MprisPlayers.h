@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/players/Players.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace platform::players {
+
+// MPRIS 2 on the session bus. The main thread keeps a picture of the players from the bus's own
+// signals and asynchronous calls only; sends and checks run blocking on the caller's worker, one
+// call at a time, 0.8 s each, to the unique name that owns the player.
+class MprisPlayers final : public Players {
+    Q_OBJECT
+
+public:
+    // The session bus; a bus of the caller's for tests.
+    MprisPlayers();
+    explicit MprisPlayers(const QDBusConnection& bus);
+
+    std::optional<qint64> ownerPid(const PlayerMatch& match) const override;
+    qint32 authorize(const Target& target, bool ask) override;
+    Reply send(const Event& event) override;
+
+    // The entries a match accepts right now (the default handler resolved).
+    static QStringList acceptedEntries(const PlayerMatch& match);
+
+private slots:
+    void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+    void propertiesChanged(const QDBusMessage& message);
+
+private:
+    struct Owner {
+        std::optional<qint64> pid;
+        std::optional<QString> desktopEntry;
+    };
+    void start();
+    void learnOwner(const QString& unique);
+
+    // Worker side.
+    QString resolve(const Target& target) const;
+    QDBusMessage call(const QString& unique, const QString& interface, const QString& method,
+        const QVariantList& arguments) const;
+    QVariant property(const QString& unique, const QString& name) const;
+    void setProperty(const QString& unique, const QString& name, const QVariant& value) const;
+    Reply get(const QString& unique, const Event& event) const;
+    Reply set(const QString& unique, const Event& event) const;
+
+    QDBusConnection m_bus;
+    QHash<QString, QString> m_owners; // well-known MPRIS name → unique name
+    QHash<QString, Owner> m_known;    // unique name → what it told us
+};
+
+} // namespace platform::players
