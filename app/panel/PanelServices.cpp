@@ -4,12 +4,10 @@
 
 namespace vesk {
 
-PanelServices::PanelServices(QObject* parent) : QObject(parent) {}
-
 void PanelServices::refresh()
 {
     refreshConnectedMusic();
-    // Without calendar access there is no agenda to read.
+    refreshAgenda(false);
 }
 
 void PanelServices::refreshConnectedMusic()

@@ -19,6 +19,7 @@
 #include "app/tools/NotchControls.h"
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/calendar/EventStore.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/ThreadPoolExecutor.h"
@@ -90,7 +91,8 @@ std::vector<QUrl> MainProgram::Environment::handedOverLinks() const
 
 struct MainProgram::Parts {
     explicit Parts(const platform::Services& services, bool withoutDashboard)
-        : defaults(platform::defaults::Defaults::standard(platform::bundle::Bundle::main().identifier())),
+        : calendar(platform::calendar::makeEventStore(services)),
+          defaults(platform::defaults::Defaults::standard(platform::bundle::Bundle::main().identifier())),
           audio(AudioBackend::make(services)),
           hardware(*audio.objects),
           power(platform::power::makePower(services, clock)),
@@ -111,6 +113,8 @@ struct MainProgram::Parts {
     }
 
     platform::clock::SystemClock clock;
+    // Before the executor, whose end waits for the calendar reads still running.
+    std::unique_ptr<platform::calendar::EventStore> calendar;
     platform::executor::ThreadPoolExecutor executor;
     std::unique_ptr<platform::defaults::Defaults> defaults;
     AudioBackend audio;
@@ -187,7 +191,7 @@ bool MainProgram::start()
         [&p] {
             return std::make_unique<VeskModel>(VeskModel::Platform{p.clock, p.executor, *p.defaults, p.hardware,
                 *p.power, *p.performance, *p.network, *p.volumes, p.widgets, p.store, VeskSnapshot::groupID(),
-                DesktopMusicStore::isPlayer()});
+                DesktopMusicStore::isPlayer(), p.calendar.get()});
         },
         [&p] {
             return std::make_unique<QuickPanelController>(

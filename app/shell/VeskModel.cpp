@@ -54,7 +54,7 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
 
-    m_services = std::make_unique<PanelServices>();
+    m_services = std::make_unique<PanelServices>(PanelServices::Agenda{m_clock, platform.executor, platform.calendar});
     m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults, platform.widgets, m_clock);
     m_storageHistory = std::make_unique<StorageHistoryController>(m_defaults);
     m_deskSessions = std::make_unique<DeskSessions>(m_clock);

@@ -45,6 +45,9 @@ class Network;
 namespace platform::performance {
 class Performance;
 }
+namespace platform::calendar {
+class EventStore;
+}
 namespace platform::power {
 class Power;
 }
@@ -109,6 +112,7 @@ public:
         DesktopMusicStore& store;
         std::optional<QString> groupID; // the App Group of the exchange files
         bool isPlayer = false;          // the Live Music helper runs this model
+        platform::calendar::EventStore* calendar = nullptr; // none: the agenda stays unavailable
     };
 
     explicit VeskModel(Platform platform, QObject* parent = nullptr);

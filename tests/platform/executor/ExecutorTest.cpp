@@ -1,4 +1,5 @@
 #include "platform/executor/QueuedExecutor.h"
+#include "platform/executor/SerialExecutor.h"
 #include "platform/executor/ThreadPoolExecutor.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <numeric>
 
 using platform::executor::QueuedExecutor;
+using platform::executor::SerialExecutor;
 using platform::executor::ThreadPoolExecutor;
 
 TEST(QueuedExecutor, RunsNothingUntilDrainedThenHandsResultsOver)
@@ -107,4 +109,53 @@ TEST(ThreadPoolExecutor, ResultsAfterDestructionAreDropped)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(handedOver);
+}
+
+TEST(SerialExecutor, RunsOneJobAtATimeInOrderOnAWidePool)
+{
+    ThreadPoolExecutor pool(4);
+    SerialExecutor serial(pool);
+    std::atomic<int> running = 0;
+    std::atomic<int> overlaps = 0;
+    std::vector<int> order;
+    std::stop_source skipped;
+    for (int i = 0; i < 12; ++i) {
+        serial.run(
+            [&, i](std::stop_token) {
+                if (running.fetch_add(1) > 0)
+                    ++overlaps;
+                running.fetch_sub(1);
+                return i;
+            },
+            [&](int r) { order.push_back(r); }, i == 5 ? skipped.get_token() : std::stop_token());
+    }
+    skipped.request_stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 11; }, 5000));
+    EXPECT_EQ(overlaps, 0);
+    std::vector<int> expected(12);
+    std::iota(expected.begin(), expected.end(), 0);
+    expected.erase(expected.begin() + 5);
+    EXPECT_EQ(order, expected);
+}
+
+TEST(SerialExecutor, AJobStoppedBeforeItsTurnNeverRuns)
+{
+    QueuedExecutor base;
+    std::stop_source stop;
+    bool ran = false;
+    int handed = 0;
+    {
+        SerialExecutor serial(base);
+        serial.run([](std::stop_token) {}, [&] { ++handed; });
+        serial.run([&](std::stop_token) { ran = true; }, [&] { ++handed; }, stop.get_token());
+        serial.run([](std::stop_token) {}, [&] { ++handed; });
+        EXPECT_EQ(base.pending(), 1u); // the others wait for their turn
+        stop.request_stop();
+        base.drain();
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(handed, 2);
+        serial.run([](std::stop_token) {}, [&] { ++handed; });
+    }
+    base.drain(); // a job handed over after the serial executor is gone starts nothing further
+    EXPECT_EQ(handed, 3);
 }

@@ -154,7 +154,7 @@ TEST_F(PublisherPart, OnlyAStoredSnapshotIsRenewedAndItKeepsItsTime)
 
 class LoopPart : public ModelFixture {
 protected:
-    PanelServices services;
+    PanelServices services{PanelServices::Agenda{clock, executor}};
     WeatherService weather;
     RemindersService reminders;
     SoundOutput sound{clock, executor, *defaults, hardware};

@@ -1,0 +1,16 @@
+#include "platform/calendar/EventStore.h"
+
+#include "platform/calendar/SimulatedEventStore.h"
+#include "platform/calendar/linux/EdsEventStore.h"
+#include "platform/services/Services.h"
+
+namespace platform::calendar {
+
+std::unique_ptr<EventStore> makeEventStore(const Services& services)
+{
+    if (services.simulates(QStringLiteral("calendar")))
+        return std::make_unique<SimulatedEventStore>();
+    return std::make_unique<EdsEventStore>();
+}
+
+} // namespace platform::calendar
