@@ -1,9 +1,9 @@
 #include "widget/TallowmereWidget.h"
 
-#include "app/shell/readings/AudioBackend.h"
+#include "platform/audio/AudioBackend.h"
 #include "app/shell/readings/AudioHardware.h"
-#include "app/shell/readings/WidgetBackgroundExecution.h"
-#include "app/shell/readings/WidgetIntents.h"
+#include "app/intents/WidgetBackgroundExecution.h"
+#include "app/intents/WidgetIntents.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/ipc/MainProgramClient.h"
@@ -15,7 +15,7 @@ namespace vesk {
 // begin and end hooks.
 struct TallowmereWidget::Intents {
     platform::clock::SystemClock clock;
-    AudioBackend audio = AudioBackend::make(platform::Services::fromEnvironment());
+    platform::audio::AudioBackend audio = platform::audio::AudioBackend::make(platform::Services::fromEnvironment());
     AudioHardware hardware{*audio.objects};
     WidgetBackgroundExecution execution;
     platform::ipc::MainProgramClient mainProgram{clock};

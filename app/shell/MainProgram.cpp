@@ -10,9 +10,9 @@
 #include "app/shell/VeskApp.h"
 #include "app/shell/VeskModel.h"
 #include "app/shell/VeskRequests.h"
-#include "app/shell/readings/AudioBackend.h"
+#include "platform/audio/AudioBackend.h"
 #include "app/shell/readings/AudioHardware.h"
-#include "app/shell/readings/WidgetBackgroundExecution.h"
+#include "app/intents/WidgetBackgroundExecution.h"
 #include "app/tools/DownloadWatcher.h"
 #include "app/tools/HeadphonesWatcher.h"
 #include "app/tools/LauncherController.h"
@@ -93,7 +93,7 @@ struct MainProgram::Parts {
     explicit Parts(const platform::Services& services, bool withoutDashboard)
         : calendar(platform::calendar::makeEventStore(services)),
           defaults(platform::defaults::Defaults::standard(platform::bundle::Bundle::main().identifier())),
-          audio(AudioBackend::make(services)),
+          audio(platform::audio::AudioBackend::make(services)),
           hardware(*audio.objects),
           power(platform::power::makePower(services, clock)),
           performance(platform::performance::makePerformance(services)),
@@ -117,7 +117,7 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::calendar::EventStore> calendar;
     platform::executor::ThreadPoolExecutor executor;
     std::unique_ptr<platform::defaults::Defaults> defaults;
-    AudioBackend audio;
+    platform::audio::AudioBackend audio;
     AudioHardware hardware;
     std::unique_ptr<platform::power::Power> power;
     std::unique_ptr<platform::performance::Performance> performance;

@@ -1,10 +1,10 @@
 #include "app/shell/MainProgramIntents.h"
 
 #include "app/shell/VeskModel.h"
-#include "app/shell/readings/EmptyTrashWidget.h"
-#include "app/shell/readings/ScanCacheWidget.h"
-#include "app/shell/readings/WidgetIntents.h"
-#include "app/shell/readings/WidgetMusicIntent.h"
+#include "app/intents/EmptyTrashWidget.h"
+#include "app/intents/ScanCacheWidget.h"
+#include "app/intents/WidgetIntents.h"
+#include "app/intents/WidgetMusicIntent.h"
 #include "app/storage/CacheCleanup.h"
 #include "platform/intents/IntentRegistry.h"
 

@@ -9,7 +9,7 @@
 #include "app/shell/DashboardWindow.h"
 #include "app/shell/PowerWatcher.h"
 #include "app/shell/VeskModel.h"
-#include "app/shell/readings/WidgetBackgroundExecution.h"
+#include "app/intents/WidgetBackgroundExecution.h"
 #include "app/storage/StorageHistoryController.h"
 #include "app/tools/DownloadWatcher.h"
 #include "app/tools/HeadphonesWatcher.h"

@@ -9,7 +9,7 @@
 #include "app/shell/DashboardWindow.h"
 #include "app/shell/PowerWatcher.h"
 #include "app/shell/VeskLifecycle.h"
-#include "app/shell/readings/WidgetBackgroundExecution.h"
+#include "app/intents/WidgetBackgroundExecution.h"
 #include "app/tools/DownloadWatcher.h"
 #include "app/tools/HeadphonesWatcher.h"
 #include "app/tools/LauncherController.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/shell/readings/AudioHardware.h"
-#include "app/shell/readings/WidgetBackgroundExecution.h"
-#include "app/shell/readings/WidgetIntents.h"
+#include "app/intents/WidgetBackgroundExecution.h"
+#include "app/intents/WidgetIntents.h"
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/intents/IntentRegistry.h"
 #include "platform/widgets/SimulatedWidgetCenter.h"

@@ -2,10 +2,10 @@
 // performed between the serving program's hooks, refused for another user's peer.
 #include "tests/shell/intents/IntentFixture.h"
 
-#include "app/shell/readings/EmptyTrashWidget.h"
-#include "app/shell/readings/ScanCacheWidget.h"
-#include "app/shell/readings/WidgetMusicIntent.h"
-#include "app/shell/readings/WidgetSoundIntent.h"
+#include "app/intents/EmptyTrashWidget.h"
+#include "app/intents/ScanCacheWidget.h"
+#include "app/intents/WidgetMusicIntent.h"
+#include "app/intents/WidgetSoundIntent.h"
 #include "platform/clock/ManualClock.h"
 #include "platform/ipc/LocalClient.h"
 #include "platform/ipc/LocalServer.h"

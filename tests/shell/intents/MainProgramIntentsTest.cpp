@@ -4,9 +4,9 @@
 #include "tests/shell/intents/IntentFixture.h"
 
 #include "app/shell/MainProgramIntents.h"
-#include "app/shell/readings/EmptyTrashWidget.h"
-#include "app/shell/readings/ScanCacheWidget.h"
-#include "app/shell/readings/WidgetMusicIntent.h"
+#include "app/intents/EmptyTrashWidget.h"
+#include "app/intents/ScanCacheWidget.h"
+#include "app/intents/WidgetMusicIntent.h"
 #include "app/storage/CacheCleanup.h"
 #include "platform/ipc/LocalClient.h"
 #include "platform/ipc/LocalServer.h"

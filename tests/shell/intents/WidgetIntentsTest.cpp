@@ -1,13 +1,13 @@
 // The intents' perform, their hooks, the program's registry and the table of widget kinds.
 #include "tests/shell/intents/IntentFixture.h"
 
-#include "app/shell/readings/EmptyTrashWidget.h"
+#include "app/intents/EmptyTrashWidget.h"
 #include "app/shell/readings/MusicWidgetKinds.h"
-#include "app/shell/readings/RefreshPerformanceWidget.h"
-#include "app/shell/readings/ScanCacheWidget.h"
+#include "app/intents/RefreshPerformanceWidget.h"
+#include "app/intents/ScanCacheWidget.h"
 #include "app/shell/readings/WidgetKinds.h"
-#include "app/shell/readings/WidgetMusicIntent.h"
-#include "app/shell/readings/WidgetSoundIntent.h"
+#include "app/intents/WidgetMusicIntent.h"
+#include "app/intents/WidgetSoundIntent.h"
 
 #include <QThread>
 

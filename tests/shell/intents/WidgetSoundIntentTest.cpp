@@ -1,7 +1,7 @@
 // The sound intent on simulated audio: each action's change, its refusals and its reloads.
 #include "tests/shell/intents/IntentFixture.h"
 
-#include "app/shell/readings/WidgetSoundIntent.h"
+#include "app/intents/WidgetSoundIntent.h"
 
 #include <gtest/gtest.h>
 

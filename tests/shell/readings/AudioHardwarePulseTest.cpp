@@ -1,5 +1,5 @@
 // AudioHardware on the sound server, as the programs compose it, against a private PulseAudio server.
-#include "app/shell/readings/AudioBackend.h"
+#include "platform/audio/AudioBackend.h"
 #include "app/shell/readings/AudioHardware.h"
 #include "shared/VeskError.h"
 #include "tests/support/ThrownMessage.h"
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace platform::audio;
-using vesk::AudioBackend;
 using vesk::AudioHardware;
 using vesk::AudioState;
 using vesk::OutputDevice;

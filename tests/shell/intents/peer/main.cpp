@@ -2,8 +2,8 @@
 // program named by its first argument, noting in $HOME/intent-events how it was started, its hooks
 // and the work it was asked for. The music work answers later, and fails for "next".
 #include "app/shell/readings/AudioHardware.h"
-#include "app/shell/readings/WidgetBackgroundExecution.h"
-#include "app/shell/readings/WidgetIntents.h"
+#include "app/intents/WidgetBackgroundExecution.h"
+#include "app/intents/WidgetIntents.h"
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/intents/IntentRegistry.h"

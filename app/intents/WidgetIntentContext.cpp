@@ -1,9 +1,9 @@
-#include "app/shell/readings/WidgetIntentContext.h"
+#include "app/intents/WidgetIntentContext.h"
 
-#include "app/shell/readings/EmptyTrashWidget.h"
-#include "app/shell/readings/ScanCacheWidget.h"
-#include "app/shell/readings/WidgetBackgroundExecution.h"
-#include "app/shell/readings/WidgetMusicIntent.h"
+#include "app/intents/EmptyTrashWidget.h"
+#include "app/intents/ScanCacheWidget.h"
+#include "app/intents/WidgetBackgroundExecution.h"
+#include "app/intents/WidgetMusicIntent.h"
 #include "platform/ipc/RequestChannel.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/readings/WidgetIntentContext.h"
+#include "app/intents/WidgetIntentContext.h"
 #include "app/shell/readings/WidgetSoundAction.h"
 #include "platform/intents/IntentDeclaration.h"
 #include "shared/Json.h"

@@ -1,4 +1,4 @@
-#include "app/shell/readings/EmptyTrashWidget.h"
+#include "app/intents/EmptyTrashWidget.h"
 
 namespace vesk {
 

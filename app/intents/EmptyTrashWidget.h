@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/readings/WidgetIntentContext.h"
+#include "app/intents/WidgetIntentContext.h"
 #include "platform/intents/IntentDeclaration.h"
 
 namespace vesk {

@@ -1,4 +1,4 @@
-#include "app/shell/readings/ScanCacheWidget.h"
+#include "app/intents/ScanCacheWidget.h"
 
 namespace vesk {
 

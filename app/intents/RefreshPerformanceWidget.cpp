@@ -1,6 +1,6 @@
-#include "app/shell/readings/RefreshPerformanceWidget.h"
+#include "app/intents/RefreshPerformanceWidget.h"
 
-#include "app/shell/readings/WidgetBackgroundExecution.h"
+#include "app/intents/WidgetBackgroundExecution.h"
 #include "app/shell/readings/WidgetKinds.h"
 #include "platform/widgets/WidgetCenter.h"
 

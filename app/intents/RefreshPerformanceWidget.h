@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/readings/WidgetIntentContext.h"
-#include "app/shell/readings/WidgetPerformanceKind.h"
+#include "app/intents/WidgetIntentContext.h"
+#include "app/intents/WidgetPerformanceKind.h"
 #include "platform/intents/IntentDeclaration.h"
 #include "shared/Json.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/readings/WidgetMusicIntent.h"
+#include "app/intents/WidgetMusicIntent.h"
 
 namespace vesk {
 
