@@ -1,0 +1,347 @@
+#include "app/notch/NotchLayoutEditor.h"
+
+#include "app/notch/NotchPresetPicker.h"
+#include "app/notch/QuickPanelController.h"
+#include "shared/NotchPresets.h"
+#include "shared/design/ControlButton.h"
+#include "shared/design/Finish.h"
+#include "shared/design/Fonts.h"
+#include "shared/design/Shapes.h"
+#include "shared/design/Symbols.h"
+#include "shared/design/VeskCursor.h"
+#include "shared/design/ViewEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vesk {
+
+namespace {
+
+const QString manualTitle = QStringLiteral("Manual Layout");
+
+// One module row: the rounded ground of the editor's rows.
+class RowFrame final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(Shapes::continuousRoundedRect(rect(), 8), Finish::base(ViewEnvironment::of(this).scheme));
+    }
+};
+
+QLabel* symbolLabel(const QString& name, int width, const QWidget& view)
+{
+    auto* label = new QLabel;
+    label->setFixedWidth(width);
+    label->setAlignment(Qt::AlignCenter);
+    const auto ink = Finish::text(ViewEnvironment::of(&view).scheme);
+    label->setPixmap(Symbols::pixmap(name, Symbols::side(13), ink, QFont::Normal, view.devicePixelRatioF()));
+    label->setAccessibleName(QString());
+    return label;
+}
+
+ControlButton* symbolButton(const QString& symbol)
+{
+    auto* button = new ControlButton;
+    button->setSymbol(symbol);
+    return button;
+}
+
+} // namespace
+
+NotchLayoutEditor::NotchLayoutEditor(QuickPanelController& controller, platform::clock::Clock& clock, QWidget* parent)
+    : QWidget(parent), m_controller(&controller), m_clock(clock)
+{
+    setObjectName(QStringLiteral("notch-layout-editor"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    // Rebuilt after the change rather than inside it: the button that caused it is still in use.
+    connect(&controller, &QuickPanelController::presetsChanged, this, &NotchLayoutEditor::scheduleRebuild);
+    rebuild();
+}
+
+void NotchLayoutEditor::reset()
+{
+    m_nameEdit.reset();
+    m_presetToRemove.reset();
+    scheduleRebuild();
+}
+
+void NotchLayoutEditor::scheduleRebuild()
+{
+    if (std::exchange(m_rebuildPending, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    });
+}
+
+void NotchLayoutEditor::rebuild()
+{
+    const int scrolled = m_rows ? m_rows->verticalScrollBar()->value() : 0;
+    // Only ever run from the event loop, never inside a signal of the widgets it replaces.
+    delete m_content;
+    m_rows = nullptr;
+    m_content = new QWidget(this);
+    m_layout->addWidget(m_content);
+    m_saveButton = nullptr;
+    auto* stack = new QVBoxLayout(m_content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(9);
+    if (!m_controller)
+        return;
+
+    stack->addWidget(presetBar());
+    if (m_nameEdit)
+        stack->addWidget(presetNameEditor(*m_nameEdit));
+    else if (m_presetToRemove)
+        stack->addWidget(deleteConfirmation(*m_presetToRemove));
+
+    m_rows = new QScrollArea;
+    m_rows->setObjectName(QStringLiteral("notch-editor-rows"));
+    m_rows->setFrameShape(QFrame::NoFrame);
+    m_rows->setWidgetResizable(true);
+    m_rows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* list = new QWidget;
+    list->setAutoFillBackground(false);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(7);
+    // The layout's modules in order, then every other panel module in offer order.
+    const auto modules = m_controller->layout().modules();
+    const int count = static_cast<int>(modules.size());
+    for (int i = 0; i < count; ++i)
+        rows->addWidget(editorRow(modules[i], i, count));
+    for (const Module module : modules::panelModules) {
+        if (std::ranges::find(modules, module) == modules.end())
+            rows->addWidget(editorRow(module, std::nullopt, count));
+    }
+    rows->addStretch();
+    m_rows->setWidget(list);
+    stack->addWidget(m_rows, 1);
+    m_rows->verticalScrollBar()->setValue(scrolled);
+    m_content->show();
+}
+
+QWidget* NotchLayoutEditor::presetBar()
+{
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    const auto& presets = m_controller->presets();
+    const auto selected = presets.selected();
+    auto* picker = new QToolButton;
+    picker->setObjectName(QStringLiteral("notch-preset-picker"));
+    picker->setToolTip(QStringLiteral("Switch or manage layouts"));
+    picker->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    picker->setPopupMode(QToolButton::InstantPopup);
+    picker->setText(selected ? selected->name : manualTitle);
+    picker->setIcon(QIcon(Symbols::pixmap(QStringLiteral("rectangle.3.group"), Symbols::side(13),
+        Finish::text(ViewEnvironment::of(this).scheme), QFont::Normal, devicePixelRatioF())));
+    auto* menu = new QMenu(picker);
+    new NotchPresetPicker(*m_controller, *menu);
+    // After the picker, which refills the whole menu each time it opens.
+    auto manage = [this, menu] {
+        if (!m_controller || m_controller->presets().custom.empty())
+            return;
+        menu->addSeparator();
+        auto* layouts = menu->addMenu(QStringLiteral("Manage layouts"));
+        const auto current = m_controller->layout();
+        for (const auto& preset : m_controller->presets().custom) {
+            auto* entry = layouts->addMenu(preset.name);
+            connect(entry->addAction(QStringLiteral("Rename…")), &QAction::triggered, this,
+                [this, preset] { startNaming({PresetNameEdit::Kind::rename, preset.id}, preset.name); });
+            auto* update = entry->addAction(QStringLiteral("Update from Current Layout"));
+            update->setEnabled(PanelLayout(preset.modules) != current);
+            connect(update, &QAction::triggered, this, [this, id = preset.id] {
+                if (m_controller)
+                    m_controller->updatePreset(id);
+            });
+            connect(entry->addAction(QStringLiteral("Delete…")), &QAction::triggered, this,
+                [this, preset] { confirmRemoval(preset); });
+        }
+    };
+    manage();
+    connect(menu, &QMenu::aboutToShow, this, manage);
+    picker->setMenu(menu);
+    row->addWidget(picker);
+
+    row->addSpacing(4);
+    row->addStretch();
+    auto* save = new ControlButton(QStringLiteral("Save layout…"));
+    save->setObjectName(QStringLiteral("notch-save-preset"));
+    connect(save, &QAbstractButton::clicked, this, [this] { startNaming({PresetNameEdit::Kind::save, {}}, QString()); });
+    row->addWidget(save);
+    return bar;
+}
+
+QWidget* NotchLayoutEditor::presetNameEditor(const PresetNameEdit& edit)
+{
+    auto* editor = new QWidget;
+    auto* row = new QHBoxLayout(editor);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    auto* field = new QLineEdit(m_presetName);
+    field->setObjectName(QStringLiteral("notch-preset-name"));
+    field->setPlaceholderText(QStringLiteral("Layout name"));
+    veskCursor(*field, m_clock, VeskCursorStyle::text);
+    row->addWidget(field, 1);
+
+    auto* cancel = new ControlButton(QStringLiteral("Cancel"));
+    connect(cancel, &QAbstractButton::clicked, this, [this] {
+        m_nameEdit.reset();
+        scheduleRebuild();
+    });
+    row->addWidget(cancel);
+
+    auto* save = new ControlButton(QStringLiteral("Save"), true, false);
+    save->setObjectName(QStringLiteral("notch-confirm-preset"));
+    save->setEnabled(canSaveName());
+    m_saveButton = save;
+    connect(save, &QAbstractButton::clicked, this, [this, edit] { saveName(edit); });
+    row->addWidget(save);
+
+    // The Save button follows every keystroke; Return saves only a name that may be saved.
+    connect(field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_presetName = text;
+        if (m_saveButton)
+            m_saveButton->setEnabled(canSaveName());
+    });
+    connect(field, &QLineEdit::returnPressed, this, [this, edit] {
+        if (canSaveName())
+            saveName(edit);
+    });
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+    return editor;
+}
+
+QWidget* NotchLayoutEditor::deleteConfirmation(const NotchPreset& preset)
+{
+    auto* confirmation = new QWidget;
+    auto* row = new QHBoxLayout(confirmation);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    auto* question = new QLabel(QStringLiteral("Delete ") + preset.name + QStringLiteral("?"));
+    question->setObjectName(QStringLiteral("notch-delete-question"));
+    question->setFont(Fonts::font(12, QFont::Medium));
+    row->addWidget(question);
+    row->addStretch();
+
+    auto* cancel = new ControlButton(QStringLiteral("Cancel"));
+    connect(cancel, &QAbstractButton::clicked, this, [this] {
+        m_presetToRemove.reset();
+        scheduleRebuild();
+    });
+    row->addWidget(cancel);
+
+    auto* remove = new ControlButton(QStringLiteral("Delete"), true, false);
+    connect(remove, &QAbstractButton::clicked, this, [this, id = preset.id] {
+        if (m_controller)
+            m_controller->removePreset(id);
+        m_presetToRemove.reset();
+        scheduleRebuild();
+    });
+    row->addWidget(remove);
+    return confirmation;
+}
+
+QWidget* NotchLayoutEditor::editorRow(Module module, std::optional<int> position, int count)
+{
+    auto* frame = new RowFrame;
+    frame->setObjectName(QStringLiteral("notch-row-") + rawText(module));
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(8, 0, 0, 0);
+    row->setSpacing(8);
+
+    row->addWidget(symbolLabel(icon(module), 17, *this));
+    auto* title = new QLabel(panelTitle(module));
+    title->setFont(Fonts::font(13, QFont::Medium));
+    row->addWidget(title);
+    row->addStretch();
+
+    if (position) {
+        row->addWidget(move(module, -1, *position == 0));
+        row->addWidget(move(module, 1, *position == count - 1));
+    }
+    const bool inLayout = position.has_value();
+    auto* toggle = symbolButton(inLayout ? QStringLiteral("minus") : QStringLiteral("plus"));
+    toggle->setObjectName(QStringLiteral("notch-toggle-") + rawText(module));
+    toggle->setAccessibleName((inLayout ? QStringLiteral("Remove ") : QStringLiteral("Add ")) + panelTitle(module));
+    connect(toggle, &QAbstractButton::clicked, this, [this, module] {
+        if (m_controller)
+            m_controller->toggleModule(module);
+    });
+    row->addWidget(toggle);
+    return frame;
+}
+
+QAbstractButton* NotchLayoutEditor::move(Module module, int offset, bool disabled)
+{
+    auto* button = symbolButton(offset < 0 ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"));
+    button->setAccessibleName(QStringLiteral("Move ") + panelTitle(module)
+        + (offset < 0 ? QStringLiteral(" earlier") : QStringLiteral(" later")));
+    button->setEnabled(!disabled);
+    connect(button, &QAbstractButton::clicked, this, [this, module, offset] {
+        if (m_controller)
+            m_controller->moveModule(module, offset);
+    });
+    return button;
+}
+
+bool NotchLayoutEditor::canSaveName() const
+{
+    if (!m_controller || !m_nameEdit)
+        return false;
+    const std::optional<QString> except =
+        m_nameEdit->kind == PresetNameEdit::Kind::rename ? std::optional(m_nameEdit->id) : std::nullopt;
+    return m_controller->presets().canSaveName(m_presetName, except);
+}
+
+void NotchLayoutEditor::saveName(const PresetNameEdit& edit)
+{
+    if (m_controller) {
+        if (edit.kind == PresetNameEdit::Kind::rename)
+            m_controller->renamePreset(edit.id, m_presetName);
+        else
+            m_controller->savePreset(m_presetName);
+    }
+    m_nameEdit.reset();
+    scheduleRebuild();
+}
+
+void NotchLayoutEditor::startNaming(PresetNameEdit edit, const QString& name)
+{
+    m_presetToRemove.reset();
+    m_presetName = name;
+    m_nameEdit = std::move(edit);
+    scheduleRebuild();
+}
+
+void NotchLayoutEditor::confirmRemoval(const NotchPreset& preset)
+{
+    m_nameEdit.reset();
+    m_presetToRemove = preset;
+    scheduleRebuild();
+}
+
+} // namespace vesk
