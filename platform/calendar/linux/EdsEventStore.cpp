@@ -16,6 +16,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCalendar, "vesk.platform.calendar")
 
+// The source registry's name on the session bus in this generation of the store's protocol.
+constexpr const char* registryName = "org.gnome.evolution.dataserver.Sources5";
+
 template <typename T>
 struct Unref {
     void operator()(T* object) const
@@ -112,6 +115,8 @@ struct Expansion {
     const QStringList* ownAddresses;
     ICalTimezone* localZone;
     QTimeZone qtZone;
+    vesk::Date start;
+    vesk::Date end;
     std::vector<StoreEvent>* found;
 };
 
@@ -128,12 +133,18 @@ vesk::Date dateOf(ICalTime* time, const Expansion& expansion)
 gboolean addOccurrence(ICalComponent* component, ICalTime* start, ICalTime* end, gpointer data, GCancellable*, GError**)
 {
     const auto& expansion = *static_cast<const Expansion*>(data);
+    // The store's range test counts touching ends as overlap (an all-day event of the day before
+    // "occurs" at midnight); only the occurrences that overlap the asked interval are kept.
+    const vesk::Date from = dateOf(start, expansion);
+    const vesk::Date to = end && !i_cal_time_is_null_time(end) ? dateOf(end, expansion) : from;
+    if (!(from < expansion.end && (to > expansion.start || from >= expansion.start)))
+        return TRUE;
     StoreEvent event;
     event.eventIdentifier = text(i_cal_component_get_uid(component));
     event.title = text(i_cal_component_get_summary(component));
     event.isAllDay = i_cal_time_is_date(start);
-    event.startDate = dateOf(start, expansion);
-    event.endDate = end && !i_cal_time_is_null_time(end) ? dateOf(end, expansion) : event.startDate;
+    event.startDate = from;
+    event.endDate = to;
     event.status = eventStatus(i_cal_component_get_status(component));
     event.attendees = attendees(component, *expansion.ownAddresses);
     event.url = url(component);
@@ -141,6 +152,35 @@ gboolean addOccurrence(ICalComponent* component, ICalTime* start, ICalTime* end,
     event.notes = text(i_cal_component_get_description(component));
     expansion.found->push_back(std::move(event));
     return TRUE;
+}
+
+GVariant* busCall(GDBusConnection* bus, const char* method, GVariant* arguments, const char* replyType, ErrorText& error)
+{
+    return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                       method, arguments, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1,
+                                       nullptr, &error.error);
+}
+
+// Whether the source registry runs on the bus, started by the bus when it can be; the registry
+// object itself comes up even when nobody answers.
+bool registryAnswers(GDBusConnection* bus)
+{
+    ErrorText error;
+    if (GVariant* owned = busCall(bus, "NameHasOwner", g_variant_new("(s)", registryName), "(b)", error)) {
+        gboolean has = FALSE;
+        g_variant_get(owned, "(b)", &has);
+        g_variant_unref(owned);
+        if (has)
+            return true;
+    }
+    g_clear_error(&error.error);
+    GVariant* started = busCall(bus, "StartServiceByName", g_variant_new("(su)", registryName, 0u), "(u)", error);
+    if (!started) {
+        qCInfo(lcCalendar) << "The calendar store's source registry does not answer:" << error.text();
+        return false;
+    }
+    g_variant_unref(started);
+    return true;
 }
 
 } // namespace
@@ -174,7 +214,25 @@ struct EdsEventStore::Connection {
                 made.ownAddresses << address(part);
         }
         g_free(value);
+        if (made.ownAddresses.isEmpty())
+            made.ownAddresses = identityAddresses();
         return &clients.emplace(uid, std::move(made)).first->second;
+    }
+
+    // The user's mail identities, for a calendar without an account address of its own (a local
+    // one): invitations saved into it name the user by one of these.
+    QStringList identityAddresses() const
+    {
+        QStringList addresses;
+        GList* identities = e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_MAIL_IDENTITY);
+        for (GList* item = identities; item; item = item->next) {
+            auto* identity = static_cast<ESourceMailIdentity*>(
+                e_source_get_extension(E_SOURCE(item->data), E_SOURCE_EXTENSION_MAIL_IDENTITY));
+            if (const auto value = text(e_source_mail_identity_get_address(identity)))
+                addresses << address(*value);
+        }
+        g_list_free_full(identities, g_object_unref);
+        return addresses;
     }
 };
 
@@ -187,8 +245,9 @@ EdsEventStore::~EdsEventStore() = default;
 
 bool EdsEventStore::connect()
 {
-    if (m_connection)
+    if (m_connection && registryAnswers(m_connection->bus.get()))
         return true;
+    m_connection.reset();
     auto connection = std::make_unique<Connection>();
     ErrorText error;
     connection->bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error.error));
@@ -198,6 +257,8 @@ bool EdsEventStore::connect()
     }
     // The process must outlive a session bus that goes away.
     g_dbus_connection_set_exit_on_close(connection->bus.get(), FALSE);
+    if (!registryAnswers(connection->bus.get()))
+        return false;
     connection->registry.reset(e_source_registry_new_sync(nullptr, &error.error));
     if (!connection->registry) {
         qCInfo(lcCalendar) << "The calendar store's source registry does not answer:" << error.text();
@@ -254,7 +315,7 @@ std::vector<StoreEvent> EdsEventStore::events(vesk::Date start, vesk::Date end)
             continue;
         }
         ++read;
-        Expansion expansion{&client->ownAddresses, localZone, QTimeZone(m_zoneId), &found};
+        Expansion expansion{&client->ownAddresses, localZone, QTimeZone(m_zoneId), start, end, &found};
         for (GSList* c = components; c; c = c->next) {
             auto* component = static_cast<ICalComponent*>(c->data);
             // Occurrences that were changed one by one come with their recurring event.

@@ -1,0 +1,187 @@
+#include "app/panel/CalendarLink.h"
+#include "platform/calendar/linux/EdsEventStore.h"
+#include "platform/executor/QueuedExecutor.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestServers.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace vesk;
+using platform::calendar::AuthorizationStatus;
+using platform::calendar::EdsEventStore;
+
+namespace {
+
+const QString libexec = QStringLiteral("/usr/libexec/");
+
+CalendarContext berlin()
+{
+    return CalendarContext::with(QTimeZone("Europe/Berlin"), QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+Date at(int month, int day, int hour, int minute = 0)
+{
+    return berlin().date(QDate(2026, month, day), QTime(hour, minute));
+}
+
+bool write(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The desktop's calendar store on a private session bus: the source registry and the calendar
+// factory of Evolution Data Server, with a local calendar "work" and the user's mail identity. The
+// bus serves the whole suite, as the one session bus serves a program for its life.
+class EdsCalendar : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        bus = std::make_unique<test::PrivateBus>();
+        if (bus->start())
+            bus->exportEnvironment();
+    }
+    static void TearDownTestSuite() { bus.reset(); }
+
+    void SetUp() override
+    {
+        if (!QFile::exists(libexec + QStringLiteral("evolution-source-registry")))
+            GTEST_SKIP() << "evolution-data-server is not installed";
+        ASSERT_FALSE(bus->address().isEmpty()) << bus->error().toStdString();
+        const auto& env = test::TestEnvironment::current();
+        const QString sources = env.configHome() + QStringLiteral("/evolution/sources/");
+        ASSERT_TRUE(write(sources + QStringLiteral("work.source"),
+                          "[Data Source]\nDisplayName=Work\nEnabled=true\nParent=local-stub\n\n"
+                          "[Calendar]\nBackendName=local\nSelected=true\n"));
+        ASSERT_TRUE(write(sources + QStringLiteral("me.source"),
+                          "[Data Source]\nDisplayName=Me\nEnabled=true\nParent=\n\n"
+                          "[Mail Identity]\nAddress=me@example.com\nName=Me\n"));
+        QFile fixture(QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/calendar/fixtures/work.ics"));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(write(env.dataHome() + QStringLiteral("/evolution/calendar/work/calendar.ics"), fixture.readAll()));
+    }
+
+    void TearDown() override
+    {
+        for (auto* process : {&factory, &registry}) {
+            process->terminate();
+            if (!process->waitForFinished(5000))
+                process->kill();
+            process->waitForFinished(2000);
+        }
+    }
+
+    bool startService(QProcess& process, const QString& program, const QString& name)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(libexec + program, {});
+        if (!process.waitForStarted(5000))
+            return false;
+        auto connection = QDBusConnection::connectToBus(bus->address(), QStringLiteral("eds-probe"));
+        const bool owned = QTest::qWaitFor([&] { return connection.interface()->isServiceRegistered(name).value(); }, 20000);
+        QDBusConnection::disconnectFromBus(QStringLiteral("eds-probe"));
+        return owned;
+    }
+
+    bool startStore()
+    {
+        return startService(registry, QStringLiteral("evolution-source-registry"), QStringLiteral("org.gnome.evolution.dataserver.Sources5"))
+            && startService(factory, QStringLiteral("evolution-calendar-factory"), QStringLiteral("org.gnome.evolution.dataserver.Calendar8"));
+    }
+
+    static inline std::unique_ptr<test::PrivateBus> bus;
+    QProcess registry;
+    QProcess factory;
+    platform::executor::QueuedExecutor executor;
+};
+
+std::vector<QString> titles(const std::vector<AgendaEvent>& events)
+{
+    std::vector<QString> out;
+    for (const auto& e : events)
+        out.push_back(e.title);
+    return out;
+}
+
+const AgendaEvent& named(const std::vector<AgendaEvent>& events, const char* title)
+{
+    static const AgendaEvent none;
+    for (const auto& e : events) {
+        if (e.title == QLatin1String(title))
+            return e;
+    }
+    ADD_FAILURE() << "no event " << title;
+    return none;
+}
+
+} // namespace
+
+TEST_F(EdsCalendar, TheLinkReadsTheDayOfTheClockChangeFromTheStore)
+{
+    ASSERT_TRUE(startStore());
+    EdsEventStore store("Europe/Berlin");
+    auto link = std::make_shared<CalendarLink>(&store, executor, berlin);
+
+    const auto reading = link->read(at(3, 29, 0), at(3, 29, 0));
+    EXPECT_EQ(reading.access, AgendaAccess::ready);
+    EXPECT_EQ(titles(reading.day), (std::vector<QString>{QStringLiteral("Spring holiday"), QStringLiteral("Night shift"),
+                                                         QStringLiteral("Planning"), QStringLiteral("Called off"),
+                                                         QStringLiteral("Vendor pitch"), QStringLiteral("Weekly sync")}));
+    ASSERT_TRUE(reading.today);
+    EXPECT_EQ(*reading.today, reading.day);
+
+    const auto& planning = named(reading.day, "Planning");
+    EXPECT_EQ(planning.id.section(QLatin1Char('-'), 1), QStringLiteral("meeting"));
+    EXPECT_EQ(planning.start, at(3, 29, 9));
+    EXPECT_EQ(planning.end, at(3, 29, 10));
+    EXPECT_EQ(planning.meetingURL, QStringLiteral("https://us02web.zoom.us/j/123456789?pwd=abc"));
+    EXPECT_TRUE(planning.participates);
+
+    const auto& holiday = named(reading.day, "Spring holiday");
+    EXPECT_TRUE(holiday.isAllDay);
+    EXPECT_EQ(holiday.start, at(3, 29, 0));
+    EXPECT_EQ(holiday.end, at(3, 30, 0));
+    EXPECT_EQ(holiday.meetingURL, std::nullopt);
+
+    EXPECT_FALSE(named(reading.day, "Called off").participates);
+    EXPECT_EQ(named(reading.day, "Called off").meetingURL, std::nullopt);
+    EXPECT_FALSE(named(reading.day, "Vendor pitch").participates);
+
+    // The weekly event keeps its local hour across the change; the night shift lasts one real hour.
+    EXPECT_EQ(named(reading.day, "Weekly sync").start, at(3, 29, 14));
+    const auto& night = named(reading.day, "Night shift");
+    EXPECT_EQ(night.start, at(3, 29, 1, 30));
+    EXPECT_EQ(night.end.since(night.start), 3600.0);
+
+    const auto monday = link->read(at(3, 30, 12), at(3, 29, 0));
+    EXPECT_EQ(titles(monday.day), (std::vector<QString>{QStringLiteral("Monday")}));
+    EXPECT_EQ(titles(link->records(at(3, 22, 8))), (std::vector<QString>{QStringLiteral("Weekly sync")}));
+}
+
+TEST_F(EdsCalendar, WithoutTheRegistryTheCalendarIsUnavailableAndAVanishedStoreFailsTheRead)
+{
+    EdsEventStore store("Europe/Berlin");
+    EXPECT_EQ(store.authorizationStatus(), AuthorizationStatus::unknown);
+    EXPECT_FALSE(store.requestFullAccess());
+
+    // Once the store appears, the same link reads it.
+    ASSERT_TRUE(startStore());
+    EXPECT_EQ(store.authorizationStatus(), AuthorizationStatus::fullAccess);
+    EXPECT_FALSE(store.events(at(3, 29, 0), at(3, 30, 0)).empty());
+
+    TearDown();
+    EXPECT_THROW(store.events(at(3, 29, 0), at(3, 30, 0)), platform::calendar::StoreError);
+    EXPECT_EQ(store.authorizationStatus(), AuthorizationStatus::unknown);
+}
