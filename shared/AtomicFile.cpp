@@ -4,37 +4,118 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vesk::AtomicFile {
+
+namespace {
+
+// The suffix mkstemp fills in; a temporary is the destination's name, a dot and six of these.
+constexpr int randomLength = 6;
+
+FileError errorFromErrno(int error, FileError::Code otherwise)
+{
+    const QString text = QString::fromLocal8Bit(std::strerror(error));
+    if (error == ENOENT)
+        return FileError(FileError::Code::noSuchFile, text);
+    if (error == EACCES || error == EPERM)
+        return FileError(FileError::Code::noPermission, text);
+    return FileError(otherwise, text);
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+FileError tooLarge(qint64 maxSize)
+{
+    return FileError(FileError::Code::tooLarge, QStringLiteral("The file is larger than %1 bytes.").arg(maxSize));
+}
+
+} // namespace
 
 void write(const QString& path, const QByteArray& bytes)
 {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         throw FileError::noSuchFile();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        const auto code = file.error() == QFileDevice::PermissionsError ? FileError::Code::noPermission
-                                                                        : FileError::Code::writeFailed;
-        throw FileError(code, file.errorString());
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + '.' + QByteArray(randomLength, 'X');
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw errorFromErrno(errno, FileError::Code::writeFailed);
+    // Unbuffered, and synced before the rename: a full disk fails here, never after the old file is gone.
+    int error = 0;
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fdatasync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        throw errorFromErrno(error, FileError::Code::writeFailed);
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        throw FileError(FileError::Code::writeFailed, why);
-    }
-    if (!file.commit())
-        throw FileError(FileError::Code::writeFailed, file.errorString());
 }
 
-std::optional<QByteArray> read(const QString& path)
+std::optional<QByteArray> read(const QString& path, qint64 maxSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw errorFromErrno(errno, FileError::Code::readFailed);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw errorFromErrno(errno, FileError::Code::readFailed);
+    if (!S_ISREG(info.st_mode))
+        throw FileError(FileError::Code::readFailed, QStringLiteral("The file is not a regular file."));
+    if (info.st_size > maxSize)
+        throw tooLarge(maxSize);
+
+    // The size is only a hint: the file may grow while it is read, and must still stay under the cap.
+    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
+    qint64 used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > maxSize)
+                throw tooLarge(maxSize);
+            bytes.resize(std::min<qint64>(used * 2 + 4096, maxSize + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw errorFromErrno(errno, FileError::Code::readFailed);
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    if (used > maxSize)
+        throw tooLarge(maxSize);
+    bytes.truncate(static_cast<qsizetype>(used));
     return bytes;
 }
 

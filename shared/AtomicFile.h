@@ -7,11 +7,16 @@
 
 namespace vesk::AtomicFile {
 
-// Writes through a temporary file that replaces the destination, so readers see the old file or the
-// whole new one. Throws FileError; on failure the old file stays as it was.
+// No file of ours comes near this; a larger one is refused before it is read.
+inline constexpr qint64 maxReadSize = 8 * 1024 * 1024;
+
+// Writes through a temporary file (mode 0600) that replaces the destination once every byte reached
+// the disk, so readers see the old file or the whole new one. Throws FileError; on failure the old
+// file stays as it was and the temporary is gone.
 void write(const QString& path, const QByteArray& bytes);
 
-// The whole file, or absent when it cannot be read.
-std::optional<QByteArray> read(const QString& path);
+// The whole file, or absent when there is no such file. Any other failure throws FileError, a file
+// over `maxSize` with Code::tooLarge.
+std::optional<QByteArray> read(const QString& path, qint64 maxSize = maxReadSize);
 
 } // namespace vesk::AtomicFile

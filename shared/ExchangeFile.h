@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/AtomicFile.h"
+#include "shared/FileError.h"
 #include "shared/Json.h"
 
 #include <QString>
@@ -16,10 +17,14 @@ std::optional<T> read(const std::optional<QString>& location)
 {
     if (!location)
         return std::nullopt;
-    const auto bytes = AtomicFile::read(*location);
-    if (!bytes)
+    try {
+        const auto bytes = AtomicFile::read(*location);
+        if (!bytes)
+            return std::nullopt;
+        return decode<T>(*bytes);
+    } catch (const FileError&) {
         return std::nullopt;
-    return decode<T>(*bytes);
+    }
 }
 
 // Encodes first, so a record that cannot be encoded leaves the old file untouched.

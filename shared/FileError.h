@@ -10,7 +10,7 @@ namespace vesk {
 // A file-system failure with the platform's own text; `code` lets callers tell a missing file apart.
 class FileError : public std::exception {
 public:
-    enum class Code { noSuchFile, noPermission, readFailed, writeFailed };
+    enum class Code { noSuchFile, noPermission, readFailed, writeFailed, tooLarge };
 
     FileError(Code code, QString message)
         : m_code(code), m_message(std::move(message)), m_utf8(m_message.toStdString()) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/AtomicFile.h"
+#include "shared/ExchangeFile.h"
 #include "shared/Json.h"
 
 #include <QFileSystemWatcher>
@@ -53,13 +54,7 @@ public:
     template <typename T>
     std::optional<T> read(Key key) const
     {
-        const auto path = file(key);
-        if (!path)
-            return std::nullopt;
-        const auto bytes = AtomicFile::read(*path);
-        if (!bytes)
-            return std::nullopt;
-        return decode<T>(*bytes);
+        return ExchangeFile::read<T>(file(key));
     }
 
     // False without a folder, or when encoding or writing fails; throws nothing.

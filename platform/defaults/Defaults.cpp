@@ -111,12 +111,24 @@ std::unique_ptr<Defaults> Defaults::isolated(const QString& folder)
 
 void Defaults::load()
 {
-    const auto bytes = vesk::AtomicFile::read(m_path);
-    if (!bytes)
-        return;
-    if (auto values = decodeFile(*bytes)) {
-        m_values = std::move(*values);
-        return;
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = vesk::AtomicFile::read(m_path);
+        if (!bytes)
+            return;
+    } catch (const vesk::FileError& error) {
+        if (error.code() != vesk::FileError::Code::tooLarge) {
+            // Only a missing file is an empty store; this one is kept as it is and never written over.
+            m_unreadable = true;
+            qCWarning(lcDefaults) << "settings file could not be read and is left as it is:" << m_path << error.message();
+            return;
+        }
+    }
+    if (bytes) {
+        if (auto values = decodeFile(*bytes)) {
+            m_values = std::move(*values);
+            return;
+        }
     }
     // Keep what cannot be read beside the store and start empty.
     m_corruptCopy = m_path + QStringLiteral(".corrupt-")
@@ -128,7 +140,12 @@ void Defaults::load()
 
 void Defaults::reloadFromDisk()
 {
-    const auto bytes = vesk::AtomicFile::read(m_path);
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = vesk::AtomicFile::read(m_path);
+    } catch (const vesk::FileError&) {
+        return; // still unreadable, or grown past the cap: what is held stays
+    }
     std::map<QString, Value> fresh;
     if (bytes) {
         auto values = decodeFile(*bytes);
@@ -136,6 +153,7 @@ void Defaults::reloadFromDisk()
             return; // a half-written outside file; the next change brings the whole one
         fresh = std::move(*values);
     }
+    m_unreadable = false; // readable again (or gone): the file holds the settings once more
     if (fresh == m_values)
         return;
     QStringList touched;
@@ -152,6 +170,8 @@ void Defaults::reloadFromDisk()
 
 void Defaults::save()
 {
+    if (m_unreadable)
+        return; // the file on disk is the user's, not ours to replace
     vesk::json::Value root = vesk::json::Value::object();
     for (const auto& [key, value] : m_values)
         root[key.toStdString()] = encodeEntry(value);

@@ -67,6 +67,7 @@ private:
     QString m_path;
     QString m_corruptCopy;
     std::map<QString, Value> m_values;
+    bool m_unreadable = false; // the file exists but could not be read; it is never written over
     QFileSystemWatcher m_watcher;
 };
 

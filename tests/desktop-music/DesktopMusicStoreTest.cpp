@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace vesk;
 using Key = DesktopMusicStore::Key;
 
@@ -80,6 +82,10 @@ TEST(DesktopMusicStore, MissingCorruptAndForeignFilesReadAsAbsent)
     EXPECT_EQ(store.read<VeskFinish>(Key::finish), std::nullopt);
     AtomicFile::write(*store.file(Key::appearance), "\"da");
     EXPECT_EQ(store.read<VeskAppearance>(Key::appearance), std::nullopt);
+    // A sparse file past the cap is refused before anything is allocated for it.
+    ASSERT_TRUE(store.write(1.0, Key::scale));
+    ASSERT_EQ(::truncate(QFile::encodeName(*store.file(Key::scale)).constData(), qint64(1) << 40), 0);
+    EXPECT_EQ(store.read<double>(Key::scale), std::nullopt);
 }
 
 TEST(DesktopMusicStore, ClearRemovesTheFileAndIgnoresAMissingOne)

@@ -2,6 +2,7 @@
 
 #include "shared/AtomicFile.h"
 
+#include "tests/support/FileModes.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::defaults::Defaults;
 
@@ -105,6 +108,40 @@ TEST(Defaults, ACorruptFileStartsEmptyAndIsKeptBeside)
         store->setBoolean(QStringLiteral("k"), true);
         EXPECT_EQ(Defaults::isolated(dir)->boolean(QStringLiteral("k")), true) << c.what;
     }
+}
+
+TEST(Defaults, AFileOverTheSizeCapIsMovedAsideLikeACorruptOne)
+{
+    const QString dir = folder();
+    const QString path = dir + QStringLiteral("/defaults.json");
+    vesk::AtomicFile::write(path, "");
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), vesk::AtomicFile::maxReadSize + 1), 0);
+    auto store = Defaults::isolated(dir);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(store->corruptCopy()).size(), vesk::AtomicFile::maxReadSize + 1);
+    store->setBoolean(QStringLiteral("k"), true);
+    EXPECT_EQ(Defaults::isolated(dir)->boolean(QStringLiteral("k")), true);
+}
+
+TEST(Defaults, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const vesk::test::FileModesEnforced modes;
+    const QString dir = folder();
+    const QString path = dir + QStringLiteral("/defaults.json");
+    const QByteArray contents = R"({"k": {"type": "bool", "value": false}})";
+    vesk::AtomicFile::write(path, contents);
+    ::chmod(QFile::encodeName(path).constData(), 0200);
+    {
+        auto store = Defaults::isolated(dir);
+        EXPECT_FALSE(store->contains(QStringLiteral("k")));
+        EXPECT_TRUE(store->corruptCopy().isEmpty());
+        store->setBoolean(QStringLiteral("k"), true);
+        store->setText(QStringLiteral("other"), QStringLiteral("x"));
+        EXPECT_EQ(store->boolean(QStringLiteral("k")), true) << "the value is held while the program runs";
+    }
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+    EXPECT_EQ(vesk::AtomicFile::read(path), contents);
+    EXPECT_EQ(Defaults::isolated(dir)->boolean(QStringLiteral("k")), false);
 }
 
 TEST(Defaults, AnOutsideWriteIsReadAgain)
