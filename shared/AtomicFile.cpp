@@ -2,9 +2,11 @@
 
 #include "shared/FileError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -117,6 +119,22 @@ std::optional<QByteArray> read(const QString& path, qint64 maxSize)
         throw tooLarge(maxSize);
     bytes.truncate(static_cast<qsizetype>(used));
     return bytes;
+}
+
+void sweepTemporaries(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString prefix = file.fileName() + u'.';
+    QDir folder = file.absoluteDir();
+    const QStringList names = folder.entryList({prefix + QString(randomLength, u'?')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QStringView suffix = QStringView(name).mid(prefix.size());
+        const bool random = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+            return c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        });
+        if (random)
+            folder.remove(name);
+    }
 }
 
 } // namespace vesk::AtomicFile

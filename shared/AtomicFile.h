@@ -19,4 +19,7 @@ void write(const QString& path, const QByteArray& bytes);
 // over `maxSize` with Code::tooLarge.
 std::optional<QByteArray> read(const QString& path, qint64 maxSize = maxReadSize);
 
+// Removes the temporaries that writes to `path` left when their process was killed.
+void sweepTemporaries(const QString& path);
+
 } // namespace vesk::AtomicFile

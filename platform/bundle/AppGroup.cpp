@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::bundle::AppGroup {
+
+Q_LOGGING_CATEGORY(lcAppGroup, "vesk.platform.bundle")
 
 QString dataHome()
 {
@@ -22,11 +26,18 @@ std::optional<QString> container(const QString& groupID)
     if (groupID.isEmpty() || groupID == u"." || groupID == u".." || groupID.contains(u'/') || groupID.contains(QChar(0)))
         return std::nullopt;
     const QString path = QDir::cleanPath(dataHome() + u'/' + groupID);
-    if (!QFileInfo(path).isDir()) {
-        if (!QDir().mkpath(path))
-            return std::nullopt;
-        if (::chmod(QFile::encodeName(path).constData(), 0700) != 0)
-            return std::nullopt;
+    const QByteArray native = QFile::encodeName(path);
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+        return std::nullopt;
+    // Made by us or found open to others, the container ends up the user's alone.
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || info.st_uid != ::geteuid()) {
+        qCWarning(lcAppGroup) << "the container" << path << "does not belong to this user";
+        return std::nullopt;
+    }
+    if ((info.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0) {
+        qCWarning(lcAppGroup) << "the container" << path << "could not be made private";
+        return std::nullopt;
     }
     return path;
 }

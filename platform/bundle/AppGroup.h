@@ -12,8 +12,8 @@ inline constexpr const char* infoKey = "VeskAppGroup";
 QString dataHome();
 
 // The shared container directory for a group identifier: $XDG_DATA_HOME/<group id>/, made with mode
-// 0700 when missing. Absent when the identifier is empty or not one path component, or when the
-// directory cannot be made.
+// 0700 when missing and narrowed to 0700 when found wider. Absent when the identifier is empty or not
+// one path component, or when the directory cannot be made, belongs to another user or stays open.
 std::optional<QString> container(const QString& groupID);
 
 } // namespace platform::bundle::AppGroup

@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace platform::defaults {
 
@@ -87,7 +88,10 @@ std::optional<std::map<QString, Defaults::Value>> decodeFile(const QByteArray& b
 
 Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), m_path(std::move(filePath))
 {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // The folder is the user's alone, whatever the umask.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
     load();
     // An outside writer replaces the file, so the folder is what stays watched.
     m_watcher.addPath(QFileInfo(m_path).absolutePath());
@@ -111,6 +115,7 @@ std::unique_ptr<Defaults> Defaults::isolated(const QString& folder)
 
 void Defaults::load()
 {
+    vesk::AtomicFile::sweepTemporaries(m_path);
     std::optional<QByteArray> bytes;
     try {
         bytes = vesk::AtomicFile::read(m_path);

@@ -198,3 +198,18 @@ TEST(AtomicFile, OnlyAMissingFileReadsAsAbsent)
     for (const auto& f : failures)
         EXPECT_EQ(readError(dir + u'/' + QString::fromLatin1(f.name), f.maxSize), f.code) << f.name;
 }
+
+TEST(AtomicFile, SweepingRemovesOnlyTheFilesOwnTemporaries)
+{
+    const QString dir = folder("sweep");
+    const QString path = dir + QStringLiteral("/defaults.json");
+    const QStringList kept = {QStringLiteral("defaults.json"), QStringLiteral("defaults.json.corrupt-20261226-140000-000"),
+                              QStringLiteral("defaults.json.abcdefg"), QStringLiteral("defaults.json.ab-def"),
+                              QStringLiteral("other.json.Ab3dE9")};
+    for (const QString& name : kept + QStringList{QStringLiteral("defaults.json.Ab3dE9"), QStringLiteral("defaults.json.000000")})
+        AtomicFile::write(dir + u'/' + name, "x");
+    AtomicFile::sweepTemporaries(path);
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(entries(dir), expected);
+}

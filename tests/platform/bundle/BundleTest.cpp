@@ -39,6 +39,12 @@ TEST(AppGroup, ContainerIsMadePrivateUnderTheDataHome)
     ASSERT_EQ(::stat(QFile::encodeName(*dir).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(AppGroup::container(QStringLiteral("TEAM.gr.marovin.vesk")), dir) << "asking again finds the same folder";
+
+    // One left open by an earlier build is narrowed.
+    ::chmod(QFile::encodeName(*dir).constData(), 0755);
+    EXPECT_EQ(AppGroup::container(QStringLiteral("TEAM.gr.marovin.vesk")), dir);
+    ASSERT_EQ(::stat(QFile::encodeName(*dir).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST(AppGroup, NoContainerForABadIdentifierOrAnUnmakeableFolder)

@@ -144,6 +144,21 @@ TEST(Defaults, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ(Defaults::isolated(dir)->boolean(QStringLiteral("k")), false);
 }
 
+TEST(Defaults, TheFolderAndFileAreTheUsersAloneAndLeftoverTemporariesGo)
+{
+    const QString dir = folder();
+    ::chmod(QFile::encodeName(dir).constData(), 0755);
+    vesk::AtomicFile::write(dir + QStringLiteral("/defaults.json.Xy12Zq"), "half a write");
+    auto store = Defaults::isolated(dir);
+    store->setBoolean(QStringLiteral("k"), true);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.json")});
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(store->filePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST(Defaults, AnOutsideWriteIsReadAgain)
 {
     const QString dir = folder();
