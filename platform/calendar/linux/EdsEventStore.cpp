@@ -236,12 +236,37 @@ struct EdsEventStore::Connection {
     }
 };
 
+// Makes the store's own main context the calling thread's default for one call, and dispatches
+// what its objects received since the last call, so that nothing of it runs on another thread.
+class EdsEventStore::OnThisThread {
+public:
+    explicit OnThisThread(void* context) : m_context(static_cast<GMainContext*>(context))
+    {
+        g_main_context_push_thread_default(m_context);
+        while (g_main_context_iteration(m_context, FALSE)) {
+        }
+    }
+    ~OnThisThread() { g_main_context_pop_thread_default(m_context); }
+    OnThisThread(const OnThisThread&) = delete;
+    OnThisThread& operator=(const OnThisThread&) = delete;
+
+private:
+    GMainContext* m_context;
+};
+
 EdsEventStore::EdsEventStore(QByteArray zoneId)
-    : m_zoneId(zoneId.isEmpty() ? QTimeZone::systemTimeZoneId() : std::move(zoneId))
+    : m_zoneId(zoneId.isEmpty() ? QTimeZone::systemTimeZoneId() : std::move(zoneId)), m_context(g_main_context_new())
 {
 }
 
-EdsEventStore::~EdsEventStore() = default;
+EdsEventStore::~EdsEventStore()
+{
+    {
+        OnThisThread scope(m_context);
+        m_connection.reset();
+    }
+    g_main_context_unref(static_cast<GMainContext*>(m_context));
+}
 
 bool EdsEventStore::connect()
 {
@@ -270,16 +295,19 @@ bool EdsEventStore::connect()
 
 AuthorizationStatus EdsEventStore::authorizationStatus()
 {
+    OnThisThread scope(m_context);
     return connect() ? AuthorizationStatus::fullAccess : AuthorizationStatus::unknown;
 }
 
 bool EdsEventStore::requestFullAccess()
 {
+    OnThisThread scope(m_context);
     return connect();
 }
 
 std::vector<StoreEvent> EdsEventStore::events(vesk::Date start, vesk::Date end)
 {
+    OnThisThread scope(m_context);
     if (!connect())
         throw StoreError("The calendar store's source registry does not answer.");
     const time_t from = time_t(start.unixSeconds());

@@ -1,4 +1,7 @@
 #include "app/panel/CalendarLink.h"
+#include "app/panel/PanelServices.h"
+#include "platform/clock/ManualClock.h"
+#include "platform/executor/ThreadPoolExecutor.h"
 #include "platform/calendar/linux/EdsEventStore.h"
 #include "platform/executor/QueuedExecutor.h"
 #include "tests/support/TestEnvironment.h"
@@ -184,4 +187,22 @@ TEST_F(EdsCalendar, WithoutTheRegistryTheCalendarIsUnavailableAndAVanishedStoreF
     TearDown();
     EXPECT_THROW(store.events(at(3, 29, 0), at(3, 30, 0)), platform::calendar::StoreError);
     EXPECT_EQ(store.authorizationStatus(), AuthorizationStatus::unknown);
+}
+
+TEST_F(EdsCalendar, ThePanelServicesListTodaysEventsWithTheirMeetingLinks)
+{
+    ASSERT_TRUE(startStore());
+    EdsEventStore store("Europe/Berlin");
+    platform::clock::ManualClock clock(at(3, 29, 9, 30));
+    platform::executor::ThreadPoolExecutor pool(2);
+    PanelServices services(PanelServices::Agenda{clock, pool, &store, berlin});
+    services.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.todayCount().has_value(); }, 20000));
+    EXPECT_EQ(services.agendaAccess(), AgendaAccess::ready);
+    EXPECT_EQ(services.todayCount(), 6);
+    EXPECT_EQ(services.calendarReading()->value, QStringLiteral("6 events"));
+    const auto shown = AgendaEvent::onDesk(services.workAgenda(), clock.now());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->title, QStringLiteral("Planning"));
+    EXPECT_EQ(shown->meetingURL, QStringLiteral("https://us02web.zoom.us/j/123456789?pwd=abc"));
 }
