@@ -1,0 +1,80 @@
+#include "platform/workspace/linux/GioWorkspace.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace platform::workspace {
+namespace {
+
+void write(const QString& path, const QByteArray& text, bool executable = false)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    if (executable)
+        file.setPermissions(file.permissions() | QFile::ExeOwner);
+}
+
+// GIO reads the XDG data folders once per process, so this is the only test here that asks it.
+TEST(GioWorkspace, OpensOnlyInstalledDesktopFilesWithoutAskingToRaise)
+{
+    const auto& environment = vesk::test::TestEnvironment::current();
+    const QString applications = environment.dataHome() + QStringLiteral("/applications");
+    ASSERT_TRUE(QDir().mkpath(applications));
+    const QString bin = environment.makeFolder(QStringLiteral("bin"));
+    // The program records its arguments and whether it was handed a startup-notification id.
+    write(bin + QStringLiteral("/recorder"),
+        "#!/bin/sh\n"
+        "dir=$(dirname \"$0\")\n"
+        "echo \"args=$# startup=${DESKTOP_STARTUP_ID:-none}\" > \"$dir/ran.part\"\n"
+        "mv \"$dir/ran.part\" \"$dir/ran\"\n",
+        true);
+    write(applications + QStringLiteral("/tallowmere-recorder.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + bin.toUtf8() + "/recorder %U\n");
+    // A desktop file whose program is not installed does not count as an installed application.
+    write(applications + QStringLiteral("/tallowmere-broken.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Broken\nExec=" + bin.toUtf8() + "/missing-program\n");
+    // A desktop file outside the data folders, reachable only through a path.
+    write(bin + QStringLiteral("/outside.desktop"), "[Desktop Entry]\nType=Application\nName=Outside\nExec=/bin/true\n");
+
+    // As if this program had been started with a request to raise it: that request is not passed on.
+    qputenv("DESKTOP_STARTUP_ID", "tallowmere-start");
+    GioWorkspace workspace;
+    struct Case {
+        const char* id;
+        bool found;
+        bool opens;
+    };
+    const QString outside = QStringLiteral("../../../") + bin.section(u'/', -2) + QStringLiteral("/outside.desktop");
+    for (const auto& c : {Case{"tallowmere-broken.desktop", false, false}, Case{"tallowmere-absent.desktop", false, false},
+             Case{"/bin/sh", false, false}, Case{"tallowmere-recorder", false, false},
+             Case{"tallowmere-recorder.desktop", true, true}}) {
+        SCOPED_TRACE(c.id);
+        const QString id = QString::fromLatin1(c.id);
+        EXPECT_EQ(workspace.applicationURL(id).has_value(), c.found);
+        const auto error = workspace.openApplication(id, false);
+        EXPECT_EQ(!error.has_value(), c.opens) << error.value_or(QString()).toStdString();
+        if (error) {
+            EXPECT_FALSE(error->isEmpty());
+        }
+    }
+    EXPECT_FALSE(workspace.applicationURL(outside).has_value());
+    EXPECT_TRUE(workspace.openApplication(outside, false).has_value());
+    EXPECT_EQ(workspace.applicationURL(QStringLiteral("tallowmere-recorder.desktop")),
+        applications + QStringLiteral("/tallowmere-recorder.desktop"));
+
+    // The launched program runs on its own; wait for what it wrote.
+    QFile ran(bin + QStringLiteral("/ran"));
+    QTRY_VERIFY_WITH_TIMEOUT(ran.exists(), 10000);
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ran.readAll().trimmed(), QByteArray("args=0 startup=none"));
+}
+
+} // namespace
+} // namespace platform::workspace
