@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vesk::test {
+
+// A mono 16-bit tone WAV of `seconds` with RIFF INFO tags for its title, artist and album.
+QByteArray toneWav(double seconds, const QString& title, const QString& artist, const QString& album);
+// A small solid JPEG.
+QByteArray solidJpeg(int side);
+
+} // namespace vesk::test
