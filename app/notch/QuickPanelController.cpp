@@ -6,6 +6,7 @@
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/settings/DeskShortcuts.h"
 #include "app/shell/VeskModel.h"
+#include "platform/appearance/DesktopAppearance.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/screens/Screens.h"
 #include "shared/Observed.h"
@@ -25,6 +26,12 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
       m_deskScenes(std::make_unique<DeskSceneLibrary>()),
       m_desktopBar(std::make_unique<DesktopBarController>())
 {
+    if (platform.appearance) {
+        connect(platform.appearance, &platform::appearance::DesktopAppearance::colorSchemeChanged, this, [this] {
+            if (m_statusItem && m_statusImage)
+                m_statusItem->setIcon(m_statusImage());
+        });
+    }
     m_showsNotchTab = m_defaults.boolean(showsNotchTabKey).value_or(true);
     loadLayouts();
 }

@@ -21,6 +21,9 @@
 class QIcon;
 class QSystemTrayIcon;
 
+namespace platform::appearance {
+class DesktopAppearance;
+}
 namespace platform::defaults {
 class Defaults;
 }
@@ -73,6 +76,8 @@ public:
         std::function<QIcon()> statusImage;
         // Opens the app shortcuts; without it none opens.
         platform::workspace::Workspace* workspace = nullptr;
+        // When given, the status item asks for its image again whenever the colour scheme changes.
+        platform::appearance::DesktopAppearance* appearance = nullptr;
     };
 
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);

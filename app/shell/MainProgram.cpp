@@ -3,6 +3,7 @@
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "app/notch/QuickPanelController.h"
+#include "app/notch/StatusImage.h"
 #include "app/shell/AppUpdater.h"
 #include "app/shell/DesktopActivity.h"
 #include "app/shell/MainProgramIntents.h"
@@ -38,11 +39,8 @@
 #include "shared/Module.h"
 #include "shared/VeskSnapshot.h"
 #include "shared/design/Fonts.h"
-#include "shared/design/TelvarMark.h"
 
 #include <QCoreApplication>
-#include <QIcon>
-#include <QPixmap>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -52,16 +50,6 @@ namespace vesk {
 namespace {
 
 Q_LOGGING_CATEGORY(lcMain, "tallowmere.main")
-
-// The status image: the maker's mark in the ink that stands out on the desktop's panels.
-QIcon statusImage(const platform::appearance::DesktopAppearance& appearance)
-{
-    const auto tray = appearance.colorScheme() == platform::appearance::ColorScheme::dark ? TelvarMark::Tray::dark
-                                                                                          : TelvarMark::Tray::light;
-    if (const auto image = TelvarMark::statusImage(tray))
-        return QIcon(QPixmap::fromImage(*image));
-    return QIcon::fromTheme(QStringLiteral("tallowmere"));
-}
 
 } // namespace
 
@@ -196,7 +184,8 @@ bool MainProgram::start()
         [&p] {
             return std::make_unique<QuickPanelController>(
                 QuickPanelController::Platform{p.clock, *p.defaults, *p.screens,
-                    [&appearance = *p.appearance] { return statusImage(appearance); }, p.workspace.get()});
+                    [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); }, p.workspace.get(),
+                    p.appearance.get()});
         },
         [&p] { return std::make_unique<DesktopMusicController>(p.store); },
     };

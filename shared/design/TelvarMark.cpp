@@ -33,6 +33,11 @@ QPainterPath TelvarMark::path(const QRectF& rect) const
     return path;
 }
 
+QColor TelvarMark::trayInk(Tray tray)
+{
+    return tray == Tray::light ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 std::optional<QImage> TelvarMark::statusImage(Tray tray)
 {
     constexpr double side = 17, scale = 2;
@@ -45,7 +50,7 @@ std::optional<QImage> TelvarMark::statusImage(Tray tray)
     if (!painter.isActive())
         return std::nullopt;
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(TelvarMark{}.path(QRectF(0, 0, side, side)), tray == Tray::light ? Qt::black : Qt::white);
+    painter.fillPath(TelvarMark{}.path(QRectF(0, 0, side, side)), trayInk(tray));
     painter.end();
     return image;
 }

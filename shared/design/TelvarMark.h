@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
@@ -24,6 +25,7 @@ struct TelvarMark {
     // template image, so there is one for light trays (black mark) and one for dark trays (white).
     enum class Tray { light, dark };
     static std::optional<QImage> statusImage(Tray tray = Tray::light);
+    static QColor trayInk(Tray tray);
 };
 
 // The product tile: a 30-point rounded square in the text ink with the mark in the surface colour,
