@@ -20,6 +20,7 @@
 #include "app/tools/NotchControls.h"
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/bundle/InstallTree.h"
 #include "platform/calendar/EventStore.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"
@@ -41,6 +42,8 @@
 #include "shared/design/Fonts.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -141,6 +144,8 @@ bool MainProgram::start()
     using namespace platform::ipc;
     if (!Fonts::load())
         qCWarning(lcMain) << "Some of the fonts the views draw with are not installed; Qt's default family stands in.";
+    Fonts::useForStandardWidgets();
+    QGuiApplication::setWindowIcon(QIcon(platform::bundle::InstallTree::programIcon()));
     m_parts = std::make_unique<Parts>(m_environment.services, m_environment.withoutDashboard);
     auto& p = *m_parts;
 

@@ -11,6 +11,8 @@ QString mainProgram();
 QString liveMusicHelper();
 QString widgetHost();
 QString widgetPlugin();
+// The program's icon as the desktop entry names it, in the tree's hicolor theme.
+QString programIcon();
 
 // The same paths under a given root.
 QString rootFor(const QString& applicationDir);

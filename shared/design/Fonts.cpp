@@ -1,5 +1,6 @@
 #include "shared/design/Fonts.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLoggingCategory>
@@ -80,6 +81,17 @@ QString family(Design design)
 {
     load();
     return loadedNames[std::size_t(design)];
+}
+
+void useForStandardWidgets()
+{
+    const QString name = family(Design::standard);
+    if (name.isEmpty())
+        return;
+    QFont standard = QApplication::font();
+    standard.setFamilies({name});
+    // Without a class name this also drops the desktop theme's own menu and dialog fonts.
+    QApplication::setFont(standard);
 }
 
 QFont font(double size, QFont::Weight weight, Design design)

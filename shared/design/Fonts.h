@@ -16,6 +16,10 @@ bool load();
 
 QString family(Design design);
 
+// Gives menus, dialogs and every other standard widget the standard family at the desktop's own
+// size, so they read like the drawn views. Nothing changes while the family is missing.
+void useForStandardWidgets();
+
 // A font of `size` points (device-independent pixels, rounded to whole pixels; FittedText draws
 // fractional sizes exactly).
 QFont font(double size, QFont::Weight weight = QFont::Normal, Design design = Design::standard);

@@ -4,7 +4,12 @@
 #include "shared/design/Shapes.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QImage>
 #include <QPainter>
 
@@ -109,6 +114,26 @@ TEST(Fonts, LoadsThreeFamiliesAndTheStandardOneHasEvenDigits)
     }
     const QFontMetricsF mono(Fonts::font(20, QFont::Medium, Fonts::Design::monospaced));
     EXPECT_DOUBLE_EQ(mono.horizontalAdvance(QLatin1Char('i')), mono.horizontalAdvance(QLatin1Char('W')));
+}
+
+TEST(Fonts, StandardWidgetsTakeTheStandardFamilyAtTheDesktopsSize)
+{
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    // A desktop theme's own menu font, as GTK and KDE themes set one.
+    QFont themed = before;
+    themed.setFamilies({QStringLiteral("DejaVu Serif")});
+    QApplication::setFont(themed, "QMenu");
+    Fonts::useForStandardWidgets();
+    const QString standard = Fonts::family(Fonts::Design::standard);
+    ASSERT_FALSE(standard.isEmpty());
+    QMenu menu;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Title"), QStringLiteral("Text"));
+    QLabel label;
+    for (QWidget* widget : std::initializer_list<QWidget*>{&menu, &box, &label}) {
+        EXPECT_EQ(QFontInfo(widget->font()).family(), standard) << widget->metaObject()->className();
+        EXPECT_EQ(widget->font().pointSizeF(), before.pointSizeF()) << widget->metaObject()->className();
+    }
 }
 
 TEST(FittedText, ShrinksToFitDownToItsMinimumThenCuts)

@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
+#include <QColor>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -116,11 +117,27 @@ public:
         return out;
     }
 
+    // The ARGB pixels of every image in the window's icon, one after the other (sizes left out).
+    std::vector<quint32> iconPixels(xcb_window_t window) const
+    {
+        const QByteArray value = property(window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 1 << 20);
+        std::vector<quint32> words(std::size_t(value.size()) / 4);
+        memcpy(words.data(), value.constData(), words.size() * 4);
+        std::vector<quint32> pixels;
+        for (std::size_t i = 0; i + 2 <= words.size();) {
+            const std::size_t count = std::size_t(words[i]) * words[i + 1];
+            pixels.insert(pixels.end(), words.begin() + std::ptrdiff_t(i + 2),
+                          words.begin() + std::ptrdiff_t(std::min(words.size(), i + 2 + count)));
+            i += 2 + count;
+        }
+        return pixels;
+    }
+
 private:
-    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t length = 1024) const
     {
         auto* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1024), nullptr);
+            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, length), nullptr);
         QByteArray out;
         if (reply && reply->type != XCB_ATOM_NONE)
             out = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
@@ -201,8 +218,10 @@ protected:
         return false;
     }
 
+    bool dashboardShown() const { return dashboard() != XCB_WINDOW_NONE; }
+
     // A top-level window of the program titled "Tallowmere", on screen and not in the tray.
-    bool dashboardShown() const
+    xcb_window_t dashboard() const
     {
         std::vector<xcb_window_t> docked;
         for (auto host : tree->windowsOf(trayer.processId())) {
@@ -212,9 +231,9 @@ protected:
         for (auto window : tree->windowsOf(program.processId())) {
             if (std::find(docked.begin(), docked.end(), window) == docked.end()
                 && tree->name(window) == QLatin1String("Tallowmere") && tree->viewable(window))
-                return true;
+                return window;
         }
-        return false;
+        return XCB_WINDOW_NONE;
     }
 
     void quitCleanly()
@@ -236,7 +255,13 @@ TEST_F(MainProgram, StartsInTheTrayShowsTheDashboardAndQuitsOnTerm)
     ASSERT_NO_FATAL_FAILURE(startTray());
     ASSERT_NO_FATAL_FAILURE(startProgram());
     EXPECT_TRUE(QTest::qWaitFor([&] { return trayIconDocked(); }, deadline)) << "no tray icon docked";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dashboardShown(); }, deadline)) << "no dashboard";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dashboardShown(); }, deadline)) << "no dashboard";
+    // The window carries the program's icon: the gauge's yellow arc is in it.
+    const auto icon = tree->iconPixels(dashboard());
+    EXPECT_TRUE(std::any_of(icon.begin(), icon.end(), [](quint32 argb) {
+        const QColor c = QColor::fromRgba(argb);
+        return c.alpha() == 255 && std::abs(c.red() - 0xf5) < 12 && std::abs(c.green() - 0xc5) < 12 && c.blue() < 60;
+    })) << icon.size() << " icon pixels";
     quitCleanly();
 }
 
