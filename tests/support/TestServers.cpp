@@ -230,15 +230,28 @@ void PrivateBus::exportEnvironment() const
 
 bool PrivateBus::startTemplate(const QString& name, const QString& busName, const QString& parametersJson)
 {
+    QStringList args = {QStringLiteral("--template"), name};
+    if (!parametersJson.isEmpty())
+        args << QStringLiteral("--parameters") << parametersJson;
+    return startMockProcess(args, busName);
+}
+
+qint64 PrivateBus::startMock(const QString& busName, const QString& path, const QString& interface)
+{
+    if (!startMockProcess({busName, path, interface}, busName))
+        return 0;
+    return m_mocks.back()->processId();
+}
+
+bool PrivateBus::startMockProcess(const QStringList& mockArguments, const QString& busName)
+{
     auto mock = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(m_kind == Kind::session ? QStringLiteral("DBUS_SESSION_BUS_ADDRESS") : QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
     mock->setProcessEnvironment(env);
-    QStringList args = {QStringLiteral("-m"), QStringLiteral("dbusmock"),
-                        m_kind == Kind::session ? QStringLiteral("--session") : QStringLiteral("--system"),
-                        QStringLiteral("--template"), name};
-    if (!parametersJson.isEmpty())
-        args << QStringLiteral("--parameters") << parametersJson;
+    const QStringList args = QStringList{QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                                 m_kind == Kind::session ? QStringLiteral("--session") : QStringLiteral("--system")}
+        + mockArguments;
     // Debian's interpreter has the dbusmock module; one earlier on PATH may not.
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                              : QStringLiteral("python3");
@@ -261,7 +274,7 @@ bool PrivateBus::startTemplate(const QString& name, const QString& busName, cons
         },
         10000);
     if (!owned) {
-        m_error = QStringLiteral("dbusmock template %1 did not start: %2").arg(name, QString::fromLocal8Bit(mock->readAllStandardError()));
+        m_error = QStringLiteral("dbusmock for %1 did not start: %2").arg(busName, QString::fromLocal8Bit(mock->readAllStandardError()));
         mock->kill();
         mock->waitForFinished(3000);
         return false;

@@ -67,8 +67,13 @@ public:
     // Starts a dbusmock template ("upower", "logind", "networkmanager", "bluez5") on the bus and
     // waits until its name is owned.
     bool startTemplate(const QString& name, const QString& busName, const QString& parametersJson = {});
+    // Starts a bare dbusmock object (`path`, main `interface`) that owns `busName`; the mock's
+    // process id, or 0 (with `error()`).
+    qint64 startMock(const QString& busName, const QString& path, const QString& interface);
 
 private:
+    bool startMockProcess(const QStringList& mockArguments, const QString& busName);
+
     Kind m_kind;
     QTemporaryDir m_dir;
     QProcess m_daemon;
