@@ -29,7 +29,8 @@ void SerialExecutor::startNext(const std::shared_ptr<Queue>& queue)
         return;
     }
     queue->busy = true;
-    auto [job, stop] = std::move(queue->waiting.front());
+    Job job = std::move(queue->waiting.front().first);
+    std::stop_token stop = queue->waiting.front().second;
     queue->waiting.pop_front();
     std::weak_ptr<Queue> weak = queue;
     // The base job is never stopped itself, so that its hand-over always comes back to start the
