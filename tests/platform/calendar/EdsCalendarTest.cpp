@@ -171,6 +171,13 @@ TEST_F(EdsCalendar, TheLinkReadsTheDayOfTheClockChangeFromTheStore)
     const auto monday = link->read(at(3, 30, 12), at(3, 29, 0));
     EXPECT_EQ(titles(monday.day), (std::vector<QString>{QStringLiteral("Monday")}));
     EXPECT_EQ(titles(link->records(at(3, 22, 8))), (std::vector<QString>{QStringLiteral("Weekly sync")}));
+
+    // Events without an end, or ending before they start, are read and never shown on the desk.
+    const auto odd = link->records(at(3, 31, 8));
+    EXPECT_EQ(named(odd, "No end").start, at(3, 31, 10));
+    EXPECT_EQ(named(odd, "No end").end, at(3, 31, 10));
+    EXPECT_EQ(named(odd, "Backwards").end, at(3, 31, 11));
+    EXPECT_EQ(AgendaEvent::onDesk(odd, at(3, 31, 9)), std::nullopt);
 }
 
 TEST_F(EdsCalendar, WithoutTheRegistryTheCalendarIsUnavailableAndAVanishedStoreFailsTheRead)
@@ -183,6 +190,13 @@ TEST_F(EdsCalendar, WithoutTheRegistryTheCalendarIsUnavailableAndAVanishedStoreF
     ASSERT_TRUE(startStore());
     EXPECT_EQ(store.authorizationStatus(), AuthorizationStatus::fullAccess);
     EXPECT_FALSE(store.events(at(3, 29, 0), at(3, 30, 0)).empty());
+
+    // The calendar factory goes away: no calendar answers, and the read fails instead of coming
+    // back empty.
+    factory.terminate();
+    ASSERT_TRUE(factory.waitForFinished(5000));
+    EXPECT_THROW(store.events(at(3, 29, 0), at(3, 30, 0)), platform::calendar::StoreError);
+    EXPECT_EQ(store.authorizationStatus(), AuthorizationStatus::fullAccess);
 
     TearDown();
     EXPECT_THROW(store.events(at(3, 29, 0), at(3, 30, 0)), platform::calendar::StoreError);
