@@ -21,9 +21,7 @@ FocusCycleController::~FocusCycleController()
 
 std::optional<FocusSession> FocusCycleController::session() const
 {
-    if (!m_progress)
-        return std::nullopt;
-    return FocusSession{m_progress->segmentStart, m_progress->deadline, m_progress->name, m_progress->keepAwake};
+    return m_progress ? m_progress->session() : std::nullopt;
 }
 
 bool FocusCycleController::startSingle(Date end, const std::optional<QString>& name, bool keepAwake)
@@ -32,16 +30,48 @@ bool FocusCycleController::startSingle(Date end, const std::optional<QString>& n
     const double length = end.since(now);
     if (m_progress || !(length > 0 && length <= FocusSession::longest))
         return false;
-    m_progress = Progress{now, end, length, name, keepAwake};
+    FocusProgress progress;
+    progress.plan = FocusPlan{25, 5, 1, false};
+    progress.deadline = end;
+    progress.segmentStart = now;
+    progress.remaining = length;
+    progress.name = name;
+    progress.keepAwake = keepAwake;
+    progress.single = true;
+    progress.total = length;
+    m_progress = std::move(progress);
     changed();
     return true;
 }
 
 void FocusCycleController::stop()
 {
+    reconcile();
     if (!m_progress)
         return;
     m_progress.reset();
+    changed();
+}
+
+void FocusCycleController::pause()
+{
+    reconcile();
+    if (!m_progress || !m_progress->deadline)
+        return;
+    m_progress->remaining = std::max(0.0, m_progress->deadline->since(m_clock.now()));
+    m_progress->deadline.reset();
+    m_progress->segmentStart.reset();
+    changed();
+}
+
+void FocusCycleController::resume()
+{
+    if (!m_progress || m_progress->deadline || !(m_progress->remaining > 0))
+        return;
+    const Date now = m_clock.now();
+    m_progress->deadline = now.adding(m_progress->remaining);
+    m_progress->segmentStart = now;
+    m_progress->waiting = false;
     changed();
 }
 
@@ -50,10 +80,16 @@ InstrumentReading FocusCycleController::reading() const
     if (!m_progress)
         return {QStringLiteral("—"), QStringLiteral("Ready"), std::nullopt, {}};
     const Date now = m_clock.now();
-    const double left = std::max(0.0, m_progress->deadline.since(now));
-    const double fraction = Measures::clamp(1 - left / m_progress->total);
-    // A single focus timer is a cycle of one round.
-    return {time(left), QStringLiteral("Focus · round 1 of 1"), fraction, {}};
+    QString detail;
+    if (m_progress->isTimer())
+        detail = QStringLiteral("Timer");
+    else if (m_progress->stage == FocusStage::rest)
+        detail = QStringLiteral("Break");
+    else
+        detail = QStringLiteral("Focus · round %1 of %2").arg(m_progress->round).arg(m_progress->plan.rounds);
+    if (!m_progress->deadline)
+        detail += QStringLiteral(" · paused");
+    return {time(m_progress->seconds(now)), detail, m_progress->fraction(now), {}};
 }
 
 QString FocusCycleController::time(double seconds)
@@ -66,6 +102,7 @@ QString FocusCycleController::time(double seconds)
 void FocusCycleController::changed()
 {
     armDeadline();
+    emit progressChanged();
     if (onChange)
         onChange(session());
 }
@@ -73,10 +110,10 @@ void FocusCycleController::changed()
 void FocusCycleController::armDeadline()
 {
     m_deadlineTask.cancel();
-    if (!m_progress)
+    if (!m_progress || !m_progress->deadline)
         return;
     QPointer<FocusCycleController> self(this);
-    const double wait = std::max(0.0, m_progress->deadline.since(m_clock.now()));
+    const double wait = std::max(0.0, m_progress->deadline->since(m_clock.now()));
     m_deadlineTask = m_clock.after(wait, [self] {
         if (self)
             self->reconcile();
@@ -85,13 +122,19 @@ void FocusCycleController::armDeadline()
 
 void FocusCycleController::reconcile()
 {
-    if (!m_progress)
+    if (!m_progress || !m_progress->deadline)
         return;
-    if (m_clock.now() < m_progress->deadline) {
+    const Date now = m_clock.now();
+    if (now < *m_progress->deadline) {
         armDeadline(); // the wall clock was set back meanwhile
         return;
     }
+    const FocusProgress ended = *m_progress;
+    // Only single focus timers run so far, and they end with their one segment. The state moves on
+    // before the callback runs, so a callback that starts or stops a timer is not undone here.
     m_progress.reset();
+    if (now.since(*ended.deadline) <= grace && onSegmentEnd)
+        onSegmentEnd(ended);
     changed();
 }
 

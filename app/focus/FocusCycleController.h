@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/focus/FocusProgress.h"
 #include "platform/clock/Clock.h"
 #include "shared/Date.h"
 #include "shared/FocusSession.h"
@@ -13,8 +14,8 @@
 
 namespace vesk {
 
-// Focus cycles, single focus timers and plain timers. Idle until something starts one; a running
-// single focus timer ends by itself at its deadline. Main thread only.
+// Focus cycles, single focus timers and plain timers. Idle until something starts one; so far only
+// single focus timers start, and a running one ends by itself at its deadline. Main thread only.
 class FocusCycleController final : public QObject {
     Q_OBJECT
 
@@ -25,6 +26,13 @@ public:
     // Called after every change of state with the running focus segment, or none.
     std::function<void(const std::optional<FocusSession>&)> onChange;
 
+    // Called with the progress of a segment whose end was noticed within `grace` of its deadline.
+    std::function<void(const FocusProgress&)> onSegmentEnd;
+
+    static constexpr double grace = 120;
+
+    // What runs, or none when idle.
+    const std::optional<FocusProgress>& progress() const { return m_progress; }
     // The running focus segment; absent during breaks, pauses, plain timers and when idle.
     std::optional<FocusSession> session() const;
 
@@ -33,6 +41,12 @@ public:
     bool startSingle(Date end, const std::optional<QString>& name = std::nullopt, bool keepAwake = false);
     // Ends whatever runs; nothing when idle.
     void stop();
+    // Keeps the seconds left and stops counting; nothing unless a segment counts down.
+    void pause();
+    // Counts the seconds left down from now; nothing while counting or with nothing left.
+    void resume();
+    // Settles a segment whose deadline has passed (after a sleep, say).
+    void reconcile();
 
     // The timer module's reading: "—" and "Ready" while idle.
     InstrumentReading reading() const;
@@ -40,21 +54,15 @@ public:
     // Minutes and two-digit seconds of a time left, the seconds rounded up.
     static QString time(double seconds);
 
-private:
-    struct Progress {
-        Date segmentStart;
-        Date deadline;
-        double total = 0;
-        std::optional<QString> name;
-        bool keepAwake = false;
-    };
+signals:
+    void progressChanged();
 
+private:
     void changed();
     void armDeadline();
-    void reconcile();
 
     platform::clock::Clock& m_clock;
-    std::optional<Progress> m_progress;
+    std::optional<FocusProgress> m_progress;
     platform::clock::Handle m_deadlineTask;
 };
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shared/Date.h"
+#include "shared/FocusSession.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace vesk {
+
+enum class FocusStage { focus, rest };
+
+// The rounds and breaks a run follows, copied at its start.
+struct FocusPlan {
+    std::int64_t minutes = 25;
+    std::int64_t breakMinutes = 5;
+    std::int64_t rounds = 4;
+    bool automaticNextRound = false;
+
+    bool operator==(const FocusPlan&) const = default;
+};
+
+// What runs: a cycle of rounds and breaks, a single focus timer or a plain timer.
+struct FocusProgress {
+    FocusPlan plan;
+    FocusStage stage = FocusStage::focus;
+    std::int64_t round = 1;
+    std::optional<Date> deadline;     // absent while paused or waiting
+    std::optional<Date> segmentStart; // absent while paused or waiting
+    // Without a deadline the seconds still to run; with one, the length the segment had when it
+    // (re)started.
+    double remaining = 0;
+    bool waiting = false;
+    std::optional<QString> name;
+    bool keepAwake = false;
+    bool single = false;
+    std::optional<bool> timer;
+    std::optional<double> total;
+
+    bool isTimer() const { return timer.value_or(false); }
+    bool paused() const { return !deadline && !waiting; }
+    double length() const;
+    // Seconds left at `at`, never below 0.
+    double seconds(Date at) const;
+    // The share of the segment done at `at`, 0 to 1.
+    double fraction(Date at) const;
+    // The focus session it stands for: a counting focus segment of anything but a plain timer.
+    std::optional<FocusSession> session() const;
+
+    bool operator==(const FocusProgress&) const = default;
+};
+
+} // namespace vesk
