@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 namespace vesk {
 
 class QuickPanelController;
@@ -14,6 +16,10 @@ class DesktopBarController final : public QObject {
 
 public:
     explicit DesktopBarController(QObject* parent = nullptr);
+
+    // Called at the start of every save of the bar's settings by the user; there are no settings
+    // to save yet, so it is never called.
+    std::function<void()> onUserEdit;
 
     // Binds the model and the panel weakly unless a model is already bound.
     void install(VeskModel& model, QuickPanelController& quickPanel);

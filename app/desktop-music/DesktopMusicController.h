@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/desktop-music/DesktopMusicStore.h"
+#include "shared/Geometry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,6 +32,10 @@ public:
     // Writes the switch to the store; a failed write leaves `enabled` as it was and sets `issue`.
     void setEnabled(bool enabled);
     const std::optional<QString>& issue() const { return m_issue; }
+
+    // Places the desktop player at a screen point, taking the record out of the notch; gives
+    // whether it did. There is no desktop player window yet, so it never does.
+    bool detach(Point) { return false; }
 
 signals:
     void enabledChanged();

@@ -4,25 +4,54 @@
 #include "app/desk/DeskSceneLibrary.h"
 #include "app/desk/SmartLayoutSettings.h"
 #include "app/desktop-music/DesktopMusicController.h"
+#include "app/focus/FocusCycleController.h"
+#include "app/notch/PlainNotchViews.h"
+#include "app/notch/QuickPanelHostingView.h"
+#include "app/notch/QuickPanelMetrics.h"
+#include "app/notch/QuickPanelWindow.h"
+#include "app/panel/PanelServices.h"
+#include "app/pet/DeskCompanion.h"
 #include "app/settings/DeskShortcuts.h"
 #include "app/shell/VeskModel.h"
+#include "app/tools/DeskPocket.h"
+#include "app/tools/TimerAlert.h"
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
+#include "platform/wake/Wake.h"
+#include "platform/windows/Windows.h"
+#include "shared/Measures.h"
 #include "shared/Observed.h"
 
 #include <QIcon>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
+
 namespace vesk {
+
+namespace {
+
+std::optional<NotchGeometry> geometry(const platform::screens::Screen& screen)
+{
+    return NotchGeometry::make(screen.frame, screen.safeAreaTop, screen.auxiliaryTopLeftArea, screen.auxiliaryTopRightArea);
+}
+
+} // namespace
 
 QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
     : QObject(parent),
       m_clock(platform.clock),
       m_defaults(platform.defaults),
       m_screens(platform.screens),
+      m_windows(platform.windows),
+      m_pointer(platform.pointer),
+      m_wake(platform.wake),
       m_statusImage(std::move(platform.statusImage)),
       m_workspace(platform.workspace),
+      m_pocket(std::make_unique<DeskPocket>()),
+      m_pet(std::make_unique<DeskCompanion>()),
       m_deskScenes(std::make_unique<DeskSceneLibrary>()),
       m_desktopBar(std::make_unique<DesktopBarController>())
 {
@@ -33,6 +62,9 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
         });
     }
     m_showsNotchTab = m_defaults.boolean(showsNotchTabKey).value_or(true);
+    m_opensOnHover = m_defaults.boolean(hoverKey).value_or(true);
+    if (const auto stored = m_defaults.text(displayKey))
+        m_display = fromRawText<PanelDisplay>(*stored).value_or(PanelDisplay::active);
     loadLayouts();
 }
 
@@ -44,107 +76,264 @@ VeskModel* QuickPanelController::model() const
 QuickPanelController::~QuickPanelController()
 {
     m_glanceEnd.cancel();
+    m_pointerTask.cancel();
+    m_reentryTask.cancel();
     m_smartReviewTask.cancel();
 }
 
 void QuickPanelController::install(VeskModel& model, std::function<void(Module)> openDashboard)
 {
     m_openDashboard = std::move(openDashboard);
-    if (m_statusItem)
+    if (m_window)
         return;
     m_model = &model;
     followOutputs(model);
+    QPointer self(this);
+
+    auto userEdit = [self] {
+        if (self)
+            self->takeManualControl();
+    };
+    m_pet->onUserEdit = userEdit;
+    m_desktopBar->onUserEdit = userEdit;
+
+    m_pocket->draggingChanged = [self](bool dragging) {
+        if (self)
+            self->m_recordDragging = dragging;
+    };
+    m_pocket->pickerFinished = [self] {
+        if (self)
+            self->showPocket();
+    };
+
+    model.onAudioChange = [self](const AudioState& previous, const AudioState& next) {
+        if (self)
+            self->audioChanged(previous, next);
+    };
+
+    m_pet->refreshPlayback = [self] {
+        if (self && self->m_model)
+            self->m_model->services().refreshConnectedMusic();
+    };
+    m_pet->updateFocus(model.focusSession());
+    m_pet->updateFocusPhase(model.focusCycle().progress());
+    model.onFocusChange = [self](const std::optional<FocusSession>& session) {
+        if (!self)
+            return;
+        self->m_pet->updateFocus(session);
+        self->m_pet->updateFocusPhase(self->m_model ? self->m_model->focusCycle().progress() : std::nullopt);
+        self->scheduleSmartLayoutReview();
+        self->updateBridgeFrame();
+    };
+    model.focusCycle().onSegmentEnd = [self](const FocusProgress& ended) {
+        TimerAlert::ring();
+        if (!self)
+            return;
+        const auto [symbol, title] = TimerAlert::notice(ended);
+        self->showActivity(NotchActivity{symbol, title, QStringLiteral("Timer"), NotchActivity::Gauge::none(),
+                               NotchActivity::Tone::signal},
+            segmentEndDuration);
+    };
+    if (m_pet->enabled() && m_pet->refreshPlayback)
+        m_pet->refreshPlayback();
+
+    makeWindows();
+
     m_statusItem = new QSystemTrayIcon(this);
-    m_statusItem->setObjectName(QStringLiteral("status-item"));
+    m_statusItem->setObjectName(QStringLiteral("tallowmere-menu-bar"));
     if (m_statusImage)
         m_statusItem->setIcon(m_statusImage());
-    m_statusItem->setToolTip(QStringLiteral("Tallowmere"));
+    m_statusItem->setToolTip(QStringLiteral("Tallowmere Layouts"));
     // Where no tray exists the item stays hidden and the program runs on; Qt docks it once a tray appears.
     m_statusItem->show();
-    setMode(m_showsNotchTab ? Mode::compact : Mode::hidden);
+
+    connect(&m_screens, &platform::screens::Screens::screenParametersChanged, this,
+        &QuickPanelController::displayConfigurationChanged);
+    connect(&model, &VeskModel::finishChanged, this, &QuickPanelController::syncCompanion);
+    connect(&m_wake, &platform::wake::Wake::didWake, this, &QuickPanelController::reconcileFocus);
+
+    showCompactIfAvailable();
+    scheduleSmartLayoutReview();
+}
+
+void QuickPanelController::makeWindows()
+{
+    using platform::windows::Level;
+    QPointer self(this);
+    const auto dropInto = [self](const std::vector<QUrl>& urls) {
+        if (!self)
+            return;
+        for (const QUrl& url : urls)
+            self->m_pocket->add(url);
+    };
+    const auto dragEntered = [self] {
+        if (self)
+            self->showPocketForDrop();
+    };
+    const auto traits = [this](QuickPanelWindow& window, Level level) {
+        m_windows.setLevel(window, level);
+        m_windows.setAllDesktops(window, true);
+        m_windows.setSkipsTaskbar(window, true);
+        m_windows.setSkipsPager(window, true);
+        m_windows.setNonActivating(window, true);
+    };
+
+    m_window = std::make_unique<QuickPanelWindow>(m_screens, windowTitle);
+    m_window->dismiss = [self] {
+        if (self)
+            self->close();
+    };
+    auto* panelView = new QuickPanelHostingView(new PanelBackground());
+    panelView->dragEntered = dragEntered;
+    panelView->dropURLs = dropInto;
+    m_window->setContentView(panelView);
+    traits(*m_window, Level::floating);
+
+    m_bridgeWindow = std::make_unique<QuickPanelWindow>(m_screens, windowTitle);
+    m_bridgeWindow->setAllowsKey(false);
+    m_bridgeWindow->usesExplicitFrame = true;
+    auto* stripView = new QuickPanelHostingView(new NotchIdleShape([self] {
+        if (self)
+            self->toggleFromNotch();
+    }));
+    stripView->setPointerChanged([self](bool inside) {
+        if (self)
+            self->notchPointerChanged(inside);
+    });
+    stripView->dragEntered = dragEntered;
+    stripView->dropURLs = dropInto;
+    m_bridgeWindow->setContentView(stripView);
+    traits(*m_bridgeWindow, Level::status);
+}
+
+// ---- glances ----
+
+bool QuickPanelController::showsGlances() const
+{
+    return m_defaults.boolean(glancesKey).value_or(true);
 }
 
 bool QuickPanelController::canShowGlance() const
 {
-    if (m_mode != Mode::compact || !m_defaults.boolean(glancesKey).value_or(true))
-        return false;
-    std::optional<platform::screens::Screen> screen;
-    if (m_displayNumber)
-        screen = m_screens.screen(*m_displayNumber);
-    if (!screen)
-        screen = m_screens.mainScreen();
-    return screen && screen->safeAreaTop > 0;
+    return m_mode == Mode::compact && showsGlances() && m_notch.has_value();
 }
 
 void QuickPanelController::showActivity(const NotchActivity& activity, double lasting)
 {
     if (!canShowGlance())
         return;
-    setGlance(Glance{Glance::Kind::activity, activity, {}, {}}, lasting);
+    Glance glance;
+    glance.kind = Glance::Kind::activity;
+    glance.activity = activity;
+    setGlance(std::move(glance), lasting);
 }
 
 void QuickPanelController::showNotice(const QString& symbol, const QString& text)
 {
     if (!canShowGlance())
         return;
-    setGlance(Glance{Glance::Kind::notice, std::nullopt, symbol, text}, noticeDuration);
+    Glance glance;
+    glance.symbol = symbol;
+    glance.text = text;
+    setGlance(std::move(glance), noticeDuration);
+}
+
+void QuickPanelController::showVolume(std::optional<double> level, bool muted)
+{
+    if (!canShowGlance())
+        return;
+    Glance glance;
+    glance.kind = Glance::Kind::sound;
+    if (level)
+        glance.percent = Measures::percent(*level);
+    glance.muted = muted;
+    setGlance(std::move(glance), soundDuration);
 }
 
 void QuickPanelController::setGlance(std::optional<Glance> glance, double lasting)
 {
     m_glanceEnd.cancel();
     assignObserved<Announce::always>(this, m_glance, std::move(glance), &QuickPanelController::glanceChanged);
+    updateBridgeFrame();
     QPointer self(this);
     m_glanceEnd = m_clock.after(lasting, [self] {
-        if (self)
-            assignObserved(self.data(), self->m_glance, std::nullopt, &QuickPanelController::glanceChanged);
+        if (self && assignObserved(self.data(), self->m_glance, std::nullopt, &QuickPanelController::glanceChanged))
+            self->updateBridgeFrame();
     });
 }
 
-void QuickPanelController::setMode(Mode mode)
+void QuickPanelController::audioChanged(const AudioState& previous, const AudioState& next)
 {
-    assignObserved(this, m_mode, mode, &QuickPanelController::modeChanged);
-}
-
-void QuickPanelController::close()
-{
-    setMode(m_showsNotchTab ? Mode::compact : Mode::hidden);
-}
-
-void QuickPanelController::showForDashboardScreen()
-{
-    const auto display = m_defaults.text(displayKey).value_or(QStringLiteral("active"));
-    const auto& screens = m_screens.screens();
-    std::optional<platform::screens::Screen> screen;
-    if (display == QLatin1String("builtIn")) {
-        const auto found = std::find_if(screens.begin(), screens.end(), [](const auto& s) { return s.builtIn; });
-        if (found != screens.end())
-            screen = *found;
-    } else if (display == QLatin1String("primary") && !screens.empty()) {
-        screen = screens.front();
+    const auto before = previous.device();
+    const auto after = next.device();
+    const bool sameDevice = (!before && !after) || (before && after && before->uid == after->uid);
+    if (sameDevice) {
+        if (!next.current)
+            return;
+        if (previous.volume != next.volume || previous.muted != next.muted)
+            showVolume(next.volume, next.muted.value_or(false));
+        return;
     }
+    if (before && after) {
+        showActivity(NotchActivity{QStringLiteral("hifispeaker.fill"), after->name, QStringLiteral("Sound output"),
+                         NotchActivity::Gauge::none(), NotchActivity::Tone::plain},
+            soundDuration);
+    }
+    scheduleSmartLayoutReview();
+}
+
+// ---- state ----
+
+bool QuickPanelController::showsMusicAndSound() const
+{
+    if (m_editingLayout || m_showingPocket)
+        return false;
+    const PanelLayout current = layout();
+    const auto& modules = current.modules();
+    return modules.size() == 2 && std::find(modules.begin(), modules.end(), Module::music) != modules.end()
+        && std::find(modules.begin(), modules.end(), Module::audio) != modules.end();
+}
+
+VeskAppearance QuickPanelController::panelAppearance() const
+{
+    if (showsMusicAndSound())
+        return VeskAppearance::dark;
+    return m_model ? m_model->appearance() : VeskAppearance::system;
+}
+
+VeskFinish QuickPanelController::finish() const
+{
+    return m_model ? m_model->finish() : VeskFinish::graphite;
+}
+
+std::optional<std::uint32_t> QuickPanelController::displayNumber() const
+{
+    if (!m_anchorScreen)
+        return std::nullopt;
+    return m_anchorScreen->displayNumber;
+}
+
+std::optional<platform::screens::Screen> QuickPanelController::current(
+    const std::optional<platform::screens::Screen>& screen) const
+{
     if (!screen)
-        screen = m_screens.mainScreen();
-    if (screen)
-        m_displayNumber = screen->displayNumber;
-    setMode(Mode::pinned);
+        return std::nullopt;
+    const auto& screens = m_screens.screens();
+    const auto found = std::find_if(screens.begin(), screens.end(), [&](const auto& s) { return s.id == screen->id; });
+    return found == screens.end() ? std::nullopt : std::optional(*found);
 }
 
-void QuickPanelController::open(Module module)
+void QuickPanelController::setShowingPocket(bool showing)
 {
-    close();
-    if (m_openDashboard)
-        m_openDashboard(module);
+    assignObserved(this, m_showingPocket, showing, &QuickPanelController::showingPocketChanged);
 }
 
-void QuickPanelController::showDashboardSheet(DashboardSheet sheet)
+void QuickPanelController::setEditingLayout(bool editing)
 {
-    close();
-    if (m_openDashboard)
-        m_openDashboard(Module::overview);
-    if (m_model)
-        m_model->setDashboardSheet(sheet);
+    assignObserved(this, m_editingLayout, editing, &QuickPanelController::editingLayoutChanged);
 }
+
+// ---- settings ----
 
 void QuickPanelController::setNotchEnabled(bool enabled)
 {
@@ -153,8 +342,295 @@ void QuickPanelController::setNotchEnabled(bool enabled)
     m_showsNotchTab = enabled;
     m_defaults.setBoolean(showsNotchTabKey, enabled);
     emit showsNotchTabChanged();
-    if (m_mode != Mode::pinned)
+    if (const auto anchor = current(m_anchorScreen); m_mode == Mode::pinned && anchor)
+        place(*anchor, std::nullopt, Mode::pinned);
+    else
         close();
+}
+
+void QuickPanelController::setDisplay(PanelDisplay display)
+{
+    if (display == m_display)
+        return;
+    m_display = display;
+    m_defaults.setText(displayKey, rawText(display));
+    emit displayChanged();
+    if (const auto pinned = panelDisplay::pinnedScreen(display, m_screens.screens()); m_mode == Mode::pinned && pinned)
+        place(*pinned, std::nullopt, Mode::pinned);
+    else if (m_mode != Mode::pinned)
+        close();
+}
+
+void QuickPanelController::setOpensOnHover(bool opens)
+{
+    assignObserved(this, m_opensOnHover, opens, &QuickPanelController::opensOnHoverChanged);
+    m_defaults.setBoolean(hoverKey, opens);
+    if (opens)
+        return;
+    m_pointerTask.cancel();
+    if (m_mode == Mode::hovering)
+        close();
+}
+
+// ---- placement ----
+
+void QuickPanelController::place(const platform::screens::Screen& screen, std::optional<double> x, Mode mode)
+{
+    m_anchorScreen = screen;
+    assignObserved(this, m_notch, m_showsNotchTab ? geometry(screen) : std::nullopt, &QuickPanelController::notchChanged);
+    if (m_notch)
+        m_anchorX = m_notch->bridge.midX();
+    else
+        m_anchorX = x ? *x : screen.visibleFrame.midX();
+    setMode(mode);
+}
+
+void QuickPanelController::setMode(Mode mode)
+{
+    if (mode != m_mode)
+        m_pointerTask.cancel();
+    if (mode != Mode::compact) {
+        m_glanceEnd.cancel();
+        assignObserved(this, m_glance, std::nullopt, &QuickPanelController::glanceChanged);
+    }
+    assignObserved(this, m_mode, mode, &QuickPanelController::modeChanged);
+    if (m_model)
+        m_model->setQuickPanelVisible(expanded(), layout().modules());
+
+    if (m_bridgeWindow) {
+        if (mode != Mode::hidden && m_notch) {
+            updateBridgeFrame();
+            m_bridgeWindow->orderFrontRegardless();
+        } else {
+            m_bridgeWindow->orderOut();
+        }
+    }
+    if (m_window) {
+        const auto frame = expanded() ? panelFrame() : std::nullopt;
+        if (frame) {
+            m_window->usesExplicitFrame = m_notch.has_value();
+            m_window->setFrame(*frame);
+            if (mode == Mode::hovering) {
+                m_window->orderFrontRegardless();
+                monitorHoverExit();
+            }
+        } else {
+            m_window->orderOut();
+        }
+    }
+    syncCompanion();
+}
+
+Size QuickPanelController::panelSize() const
+{
+    if (m_editingLayout)
+        return {440, 366};
+    if (m_showingPocket)
+        return {520, 322};
+    if (showsMusicAndSound())
+        return {648, 184};
+    const PanelLayout current = layout();
+    const auto n = static_cast<double>(current.modules().size());
+    if (current.usesCompactStrip())
+        return {QuickPanelMetrics::compactWidth * n + QuickPanelMetrics::spacing * (n - 1) + 32, 216};
+    return current.modules().size() == 2 ? Size{558, 267} : Size{364, 267};
+}
+
+std::optional<Rect> QuickPanelController::panelFrame() const
+{
+    if (!m_anchorScreen || !m_anchorX)
+        return std::nullopt;
+    const Rect visible = m_anchorScreen->visibleFrame;
+    // The desktop's own top panel is already outside the visible frame, so the frame's top less no
+    // status bar is never the lower edge.
+    const double top = m_notch ? m_notch->bridge.minY() : std::min(m_anchorScreen->frame.maxY(), visible.maxY());
+    const Rect area = Rect::make(visible.minX(), visible.minY(), visible.width(), std::max(top - visible.minY(), 0.0));
+    return Measures::panelFrame(panelSize(), *m_anchorX, area, m_notch ? 0 : menuBarGap);
+}
+
+void QuickPanelController::updateBridgeFrame()
+{
+    if (!m_notch)
+        return;
+    const double extension = glanceExtension();
+    Rect frame = m_notch->bridge.insetBy(-extension, 0);
+    if (m_glance && m_glance->drops())
+        frame = Rect::make(frame.minX(), frame.minY() - dropHeight, frame.width(), frame.height() + dropHeight);
+    if (m_bridgeWindow)
+        m_bridgeWindow->setFrame(frame);
+}
+
+void QuickPanelController::showCompactIfAvailable()
+{
+    const auto& screens = m_screens.screens();
+    std::optional<platform::screens::Screen> candidate;
+    if (m_display != PanelDisplay::active) {
+        candidate = panelDisplay::pinnedScreen(m_display, screens);
+    } else if (m_showsNotchTab) {
+        const auto found = std::find_if(screens.begin(), screens.end(), [](const auto& s) { return geometry(s).has_value(); });
+        if (found != screens.end())
+            candidate = *found;
+    }
+    if (m_showsNotchTab && candidate && geometry(*candidate)) {
+        place(*candidate, std::nullopt, Mode::compact);
+        return;
+    }
+    m_anchorScreen.reset();
+    m_anchorX.reset();
+    assignObserved(this, m_notch, std::nullopt, &QuickPanelController::notchChanged);
+    setMode(Mode::hidden);
+}
+
+void QuickPanelController::show(const std::optional<platform::screens::Screen>& near, std::optional<double> x)
+{
+    const auto& screens = m_screens.screens();
+    const auto pinned = panelDisplay::pinnedScreen(m_display, screens);
+    std::optional<platform::screens::Screen> target = pinned;
+    if (!target)
+        target = current(near);
+    if (!target && !screens.empty())
+        target = screens.front();
+    if (!target)
+        return;
+    m_pointerTask.cancel();
+    place(*target, pinned ? std::nullopt : x, Mode::pinned);
+    if (m_window)
+        m_window->makeKeyAndOrderFront();
+}
+
+void QuickPanelController::close()
+{
+    m_reentryTask.cancel();
+    m_needsNotchReentry = pointerOn(m_bridgeWindow.get());
+    m_pointerTask.cancel();
+    setEditingLayout(false);
+    setShowingPocket(false);
+    showCompactIfAvailable();
+    if (m_needsNotchReentry)
+        startReentryWait();
+}
+
+// ---- pointer ----
+
+bool QuickPanelController::pointerOn(const QuickPanelWindow* window, double margin) const
+{
+    return window && window->isVisible() && window->frame().insetBy(-margin, -margin).contains(m_pointer.location());
+}
+
+void QuickPanelController::notchPointerChanged(bool inside)
+{
+    if (inside) {
+        if (m_mode != Mode::compact || !m_opensOnHover || m_needsNotchReentry || m_pointerTask.active()
+            || m_pointer.buttonsPressed())
+            return;
+        startHoverOpen();
+        return;
+    }
+    if (m_bridgeWindow && m_bridgeWindow->frame().contains(m_pointer.location()))
+        return;
+    m_needsNotchReentry = false;
+    if (m_mode == Mode::compact)
+        m_pointerTask.cancel();
+}
+
+void QuickPanelController::startHoverOpen()
+{
+    QPointer self(this);
+    m_pointerTask = m_clock.after(hoverOpenDelay, [self] {
+        if (!self)
+            return;
+        self->m_pointerTask = {};
+        if (self->m_mode == Mode::compact && self->m_bridgeWindow
+            && self->m_bridgeWindow->frame().contains(self->m_pointer.location()) && !self->m_pointer.buttonsPressed())
+            self->setMode(Mode::hovering);
+    });
+}
+
+void QuickPanelController::monitorHoverExit()
+{
+    if (m_pointerTask.active())
+        return;
+    m_outsideSince.reset();
+    QPointer self(this);
+    // One poll; it schedules the next one into the same task field until it stops.
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [self, weakPoll = std::weak_ptr(poll)] {
+        if (!self || self->m_mode != Mode::hovering)
+            return;
+        const bool inside = self->pointerOn(self->m_bridgeWindow.get(), exitMargin)
+            || self->pointerOn(self->m_window.get(), exitMargin);
+        const double now = self->m_clock.continuous();
+        if (inside || self->m_recordDragging || self->m_pointer.buttonsPressed()) {
+            self->m_outsideSince.reset();
+        } else if (self->m_outsideSince && now - *self->m_outsideSince >= exitDelay) {
+            self->m_pointerTask = {};
+            self->close();
+            return;
+        } else if (!self->m_outsideSince) {
+            self->m_outsideSince = now;
+        }
+        if (const auto next = weakPoll.lock())
+            self->m_pointerTask = self->m_clock.after(exitPollInterval, [next] { (*next)(); });
+    };
+    m_pointerTask = m_clock.after(exitPollInterval, [poll] { (*poll)(); });
+}
+
+void QuickPanelController::startReentryWait()
+{
+    QPointer self(this);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [self, weakPoll = std::weak_ptr(poll)] {
+        if (!self || !self->m_needsNotchReentry)
+            return;
+        if (!self->m_bridgeWindow || !self->m_bridgeWindow->frame().contains(self->m_pointer.location())) {
+            self->m_needsNotchReentry = false;
+            return;
+        }
+        if (const auto next = weakPoll.lock())
+            self->m_reentryTask = self->m_clock.after(reentryPollInterval, [next] { (*next)(); });
+    };
+    m_reentryTask = m_clock.after(reentryPollInterval, [poll] { (*poll)(); });
+}
+
+// ---- notifications ----
+
+void QuickPanelController::displayConfigurationChanged()
+{
+    scheduleSmartLayoutReview();
+    if (const auto pinned = panelDisplay::pinnedScreen(m_display, m_screens.screens()); m_mode == Mode::pinned && pinned)
+        place(*pinned, std::nullopt, Mode::pinned);
+    else
+        close();
+}
+
+void QuickPanelController::reconcileFocus()
+{
+    if (m_model)
+        m_model->focusCycle().reconcile();
+    scheduleSmartLayoutReview();
+}
+
+void QuickPanelController::syncCompanion()
+{
+    auto screen = m_anchorScreen;
+    if (!screen)
+        screen = panelDisplay::pinnedScreen(m_display, m_screens.screens());
+    if (!screen)
+        screen = m_screens.mainScreen();
+    std::optional<Rect> frame;
+    if (expanded())
+        frame = m_window ? std::optional(m_window->frame()) : std::nullopt;
+    else if (m_notch)
+        frame = m_notch->bridge;
+    m_pet->updateAnchor(screen, frame, m_showsNotchTab, finish());
+}
+
+void QuickPanelController::playerDidChange()
+{
+    if (!m_pet->enabled() && !(m_mode == Mode::compact && showsGlances()))
+        return;
+    if (m_model)
+        m_model->services().musicChangedExternally();
 }
 
 } // namespace vesk

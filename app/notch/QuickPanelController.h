@@ -1,13 +1,20 @@
 #pragma once
 
 #include "app/desk/DashboardSheet.h"
+#include "app/notch/PanelDisplay.h"
 #include "app/tools/NotchActivity.h"
 #include "platform/clock/Clock.h"
+#include "platform/screens/Screen.h"
+#include "shared/Geometry.h"
 #include "shared/Module.h"
+#include "shared/NotchGeometry.h"
 #include "shared/NotchPresets.h"
 #include "shared/OutputLayouts.h"
 #include "shared/PanelLayout.h"
+#include "shared/VeskAppearance.h"
+#include "shared/VeskFinish.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -28,7 +35,14 @@ namespace platform::defaults {
 class Defaults;
 }
 namespace platform::screens {
+class Pointer;
 class Screens;
+}
+namespace platform::wake {
+class Wake;
+}
+namespace platform::windows {
+class Windows;
 }
 namespace platform::workspace {
 class Workspace;
@@ -36,10 +50,14 @@ class Workspace;
 
 namespace vesk {
 
+struct AudioState;
+class DeskCompanion;
+class DeskPocket;
 class DeskSceneLibrary;
 class DeskShortcuts;
 class DesktopBarController;
 class DesktopMusicController;
+class QuickPanelWindow;
 class SmartLayoutSettings;
 class VeskModel;
 
@@ -49,6 +67,8 @@ class QuickPanelController final : public QObject {
     Q_OBJECT
 
 public:
+    // hidden; compact: the strip only; hovering: opened by the pointer, closed when it leaves;
+    // pinned: opened by a click, the menu or a command, key, open until closed.
     enum class Mode { hidden, compact, hovering, pinned };
 
     // What the closed strip shows for a moment.
@@ -57,21 +77,41 @@ public:
         Kind kind = Kind::notice;
         std::optional<NotchActivity> activity; // activity
         QString symbol;                         // notice
-        QString text;                           // notice
+        QString text;                           // notice; the title of a track
+        std::optional<int> percent = std::nullopt;         // sound, brightness
+        bool muted = false;                                 // sound
+        std::optional<QByteArray> artwork = std::nullopt;  // track
         bool operator==(const Glance&) const = default;
+        // Sound, brightness and activity glances drop the strip into the glance island.
+        bool drops() const { return kind == Kind::sound || kind == Kind::brightness || kind == Kind::activity; }
     };
 
     static inline const QString showsNotchTabKey = QStringLiteral("shows-notch-tab");
+    static inline const QString hoverKey = QStringLiteral("vesk-panel-hover");
     static inline const QString glancesKey = QStringLiteral("vesk-panel-glances");
     static inline const QString displayKey = QStringLiteral("vesk-panel-display");
     static inline const QString presetsKey = QStringLiteral("vesk-panel-modules-presets");
+    static inline const QString windowTitle = QStringLiteral("Tallowmere Notch");
     static constexpr double activityDuration = 3.4;
     static constexpr double noticeDuration = 2.6;
+    static constexpr double soundDuration = 2.6;
+    static constexpr double segmentEndDuration = 5;
+    static constexpr double dropHeight = 50;
+    static constexpr double hoverOpenDelay = 0.035;
+    static constexpr double exitPollInterval = 0.05;
+    static constexpr double exitMargin = 4;
+    static constexpr double exitDelay = 0.14;
+    static constexpr double reentryPollInterval = 0.1;
+    // How far a panel without a notch hangs below the top of the screen's visible frame.
+    static constexpr double menuBarGap = 5;
 
     struct Platform {
         platform::clock::Clock& clock;
         platform::defaults::Defaults& defaults;
         platform::screens::Screens& screens;
+        platform::windows::Windows& windows;
+        platform::screens::Pointer& pointer;
+        platform::wake::Wake& wake;
         // The image of the status item.
         std::function<QIcon()> statusImage;
         // Opens the app shortcuts; without it none opens.
@@ -83,8 +123,9 @@ public:
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);
     ~QuickPanelController() override;
 
-    // Every call stores the callback; the first also keeps the model weakly, makes the status item
-    // and shows the compact strip. Later calls change nothing else.
+    // Every call stores the callback; the first also keeps the model weakly, wires the callbacks,
+    // makes both windows and the status item and shows the compact strip. Later calls change
+    // nothing else.
     void install(VeskModel& model, std::function<void(Module)> openDashboard);
     bool installed() const { return m_statusItem != nullptr; }
     VeskModel* model() const;
@@ -95,27 +136,94 @@ public:
     QPointer<DesktopMusicController> desktopMusic;
     DeskSceneLibrary& deskScenes() const { return *m_deskScenes; }
     DesktopBarController& desktopBar() const { return *m_desktopBar; }
+    DeskCompanion& pet() const { return *m_pet; }
+    DeskPocket& pocket() const { return *m_pocket; }
 
+    // The panel and the strip window, once installed.
+    QuickPanelWindow* window() const { return m_window.get(); }
+    QuickPanelWindow* bridgeWindow() const { return m_bridgeWindow.get(); }
+
+    // ---- glances ----
     // Closed to the strip, glances on and a notch on the panel's screen.
     bool canShowGlance() const;
     // Shows the notice for `lasting` seconds when a glance can show; otherwise nothing.
     void showActivity(const NotchActivity& activity, double lasting = activityDuration);
     void showNotice(const QString& symbol, const QString& text);
+    // A sound level (0 to 1, or none) and the mute state, when a glance can show.
+    void showVolume(std::optional<double> level, bool muted);
     const std::optional<Glance>& glance() const { return m_glance; }
+    bool showsGlances() const;
+    // How far glances widen the strip on each side; nothing widens it yet.
+    double glanceExtension() const { return 0; }
 
+    // ---- state ----
     Mode mode() const { return m_mode; }
+    bool expanded() const { return m_mode == Mode::hovering || m_mode == Mode::pinned; }
+    bool isPinned() const { return m_mode == Mode::pinned; }
+    const std::optional<NotchGeometry>& notch() const { return m_notch; }
+    const std::optional<platform::screens::Screen>& anchorScreen() const { return m_anchorScreen; }
+    std::optional<double> anchorX() const { return m_anchorX; }
+    bool showingPocket() const { return m_showingPocket; }
+    bool editingLayout() const { return m_editingLayout; }
+    bool recordDragging() const { return m_recordDragging; }
+    // The current layout holds exactly music and audio, and neither Pocket nor the editor shows.
+    bool showsMusicAndSound() const;
+    VeskAppearance panelAppearance() const;
+    VeskFinish finish() const;
     // The display the panel stands on, once placed.
-    std::optional<std::uint32_t> displayNumber() const { return m_displayNumber; }
-    // Opens the panel pinned on the screen the display setting names (the key window's screen when
-    // it follows the active screen).
-    void showForDashboardScreen();
+    std::optional<std::uint32_t> displayNumber() const;
 
+    // ---- settings ----
+    bool showsNotchTab() const { return m_showsNotchTab; }
+    void setNotchEnabled(bool enabled);
+    PanelDisplay display() const { return m_display; }
+    void setDisplay(PanelDisplay display);
+    bool opensOnHover() const { return m_opensOnHover; }
+    void setOpensOnHover(bool opens);
+
+    // ---- placement ----
+    // Records the anchor on the screen and enters the mode.
+    void place(const platform::screens::Screen& screen, std::optional<double> x, Mode mode);
+    // Enters the mode and lays both windows out again, also for the mode in force.
+    void setMode(Mode mode);
+    void updateBridgeFrame();
+    void showCompactIfAvailable();
+    // Opens the panel pinned and key: on the display's pinned screen, else `near`, else the first.
+    void show(const std::optional<platform::screens::Screen>& near, std::optional<double> x);
+    // Back to the strip, or to hidden.
+    void close();
+    // The size the panel takes for the current layout, Pocket or editor.
+    Size panelSize() const;
+
+    // ---- pointer ----
+    // The strip reports the pointer entering or moving over it (true) or leaving it (false).
+    void notchPointerChanged(bool inside);
+    void monitorHoverExit();
+
+    // ---- notifications ----
+    void displayConfigurationChanged();
+    void syncCompanion();
+    void reconcileFocus();
+    void playerDidChange();
+
+    // ---- commands ----
+    void showFromMenuBar();
+    void toggleFromMenuBar();
+    // Opens the panel pinned on the screen of the key window, else the main screen.
+    void showForDashboardScreen();
+    void toggleFromNotch();
+    void togglePin();
+    void pinWhileInteracting();
+    void showPocket();
+    void showPocketForDrop();
+    void togglePocket();
+    void toggleEditor();
     // Close the panel, then open the dashboard on the module (with the sheet over the overview).
     void open(Module module);
     void showDashboardSheet(DashboardSheet sheet);
-
-    bool showsNotchTab() const { return m_showsNotchTab; }
-    void setNotchEnabled(bool enabled);
+    // The dragged record was dropped at a point: gives whether the desktop player took it.
+    bool releaseRecord(Point at);
+    void placeRecordOnDisplay();
 
     // ---- notch layouts and output layouts (QuickPanelControllerLayouts.cpp) ----
     static inline const QString olderModulesKey = QStringLiteral("vesk-panel-modules");
@@ -154,7 +262,12 @@ public:
 signals:
     void glanceChanged();
     void modeChanged();
+    void notchChanged();
     void showsNotchTabChanged();
+    void displayChanged();
+    void opensOnHoverChanged();
+    void showingPocketChanged();
+    void editingLayoutChanged();
     void presetsChanged();
     void layoutChanged();
     void outputLayoutsChanged();
@@ -168,26 +281,47 @@ private:
     void reviewSmartLayout();
 
     void setGlance(std::optional<Glance> glance, double lasting);
-    void setMode(Mode mode);
-    void close();
+    void audioChanged(const AudioState& previous, const AudioState& next);
+    void makeWindows();
+    void pin();
+    void startHoverOpen();
+    void startReentryWait();
+    std::optional<Rect> panelFrame() const;
+    bool pointerOn(const QuickPanelWindow* window, double margin = 0) const;
+    // The screen as it is now among the current screens, found by id.
+    std::optional<platform::screens::Screen> current(const std::optional<platform::screens::Screen>& screen) const;
+    void setShowingPocket(bool showing);
+    void setEditingLayout(bool editing);
 
     platform::clock::Clock& m_clock;
     platform::defaults::Defaults& m_defaults;
     platform::screens::Screens& m_screens;
+    platform::windows::Windows& m_windows;
+    platform::screens::Pointer& m_pointer;
+    platform::wake::Wake& m_wake;
     std::function<QIcon()> m_statusImage;
     platform::workspace::Workspace* m_workspace;
+
+    std::unique_ptr<DeskPocket> m_pocket;
+    std::unique_ptr<DeskCompanion> m_pet;
+    std::unique_ptr<DeskSceneLibrary> m_deskScenes;
+    std::unique_ptr<DesktopBarController> m_desktopBar;
+    bool m_showingPocket = false;
+    bool m_recordDragging = false;
 
     std::function<void(Module)> m_openDashboard;
     QPointer<VeskModel> m_model;
     QSystemTrayIcon* m_statusItem = nullptr;
-    std::unique_ptr<DeskSceneLibrary> m_deskScenes;
-    std::unique_ptr<DesktopBarController> m_desktopBar;
+    std::unique_ptr<QuickPanelWindow> m_window;
+    std::unique_ptr<QuickPanelWindow> m_bridgeWindow;
 
     std::optional<Glance> m_glance;
     platform::clock::Handle m_glanceEnd;
     Mode m_mode = Mode::hidden;
-    std::optional<std::uint32_t> m_displayNumber;
     bool m_showsNotchTab = true;
+    PanelDisplay m_display = PanelDisplay::active;
+    bool m_opensOnHover = true;
+    std::optional<NotchGeometry> m_notch;
     NotchPresets m_presets;
     OutputLayouts m_outputLayouts;
     std::unique_ptr<SmartLayoutSettings> m_smartLayouts;
@@ -195,6 +329,15 @@ private:
     platform::clock::Handle m_smartReviewTask;
     // The output layout a review applied last: output uid and layout id.
     std::optional<std::pair<QString, QString>> m_appliedOutputLayout;
+    bool m_editingLayout = false;
+    std::optional<platform::screens::Screen> m_anchorScreen;
+    std::optional<double> m_anchorX;
+    // The pending hover-open delay or the running exit monitor, never both.
+    platform::clock::Handle m_pointerTask;
+    platform::clock::Handle m_reentryTask;
+    bool m_needsNotchReentry = false;
+    // Since when the exit monitor has seen the pointer outside both windows, on the continuous clock.
+    std::optional<double> m_outsideSince;
 };
 
 } // namespace vesk

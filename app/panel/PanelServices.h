@@ -59,6 +59,8 @@ public:
     void refresh();
     // The music half of `refresh` alone.
     void refreshConnectedMusic();
+    // A player announced a change: reads it again. With no player link there is nothing to read.
+    void musicChangedExternally() { refreshConnectedMusic(); }
 
     const std::optional<InstrumentReading>& musicReading() const { return m_musicReading; }
     std::optional<bool> musicPlaying() const { return m_musicPlaying; }

@@ -33,7 +33,9 @@
 #include "platform/performance/Performance.h"
 #include "platform/power/Power.h"
 #include "platform/volumes/Volumes.h"
+#include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
+#include "platform/wake/Wake.h"
 #include "platform/widgets/SimulatedWidgetCenter.h"
 #include "platform/windows/Windows.h"
 #include "platform/workspace/Workspace.h"
@@ -93,6 +95,8 @@ struct MainProgram::Parts {
           store(VeskSnapshot::file()),
           screens(platform::screens::makeScreens(services, *defaults)),
           windows(platform::windows::makeWindows(services)),
+          pointer(platform::screens::makePointer(services, *screens)),
+          wake(platform::wake::makeWake(services)),
           appearance(platform::appearance::makeDesktopAppearance(services)),
           workspace(platform::workspace::makeWorkspace(services)),
           powerWatcher(*power, widgets, clock),
@@ -118,6 +122,8 @@ struct MainProgram::Parts {
     DesktopMusicStore store;
     std::unique_ptr<platform::screens::Screens> screens;
     std::unique_ptr<platform::windows::Windows> windows;
+    std::unique_ptr<platform::screens::Pointer> pointer;
+    std::unique_ptr<platform::wake::Wake> wake;
     std::unique_ptr<platform::appearance::DesktopAppearance> appearance;
     std::unique_ptr<platform::workspace::Workspace> workspace;
     platform::intents::IntentRegistry intents;
@@ -188,7 +194,7 @@ bool MainProgram::start()
         },
         [&p] {
             return std::make_unique<QuickPanelController>(
-                QuickPanelController::Platform{p.clock, *p.defaults, *p.screens,
+                QuickPanelController::Platform{p.clock, *p.defaults, *p.screens, *p.windows, *p.pointer, *p.wake,
                     [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); }, p.workspace.get(),
                     p.appearance.get()});
         },

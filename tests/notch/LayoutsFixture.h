@@ -4,7 +4,10 @@
 // workspace, for the notch layouts, their editor and the status menu.
 #include "app/desk/DeskSceneLibrary.h"
 #include "app/notch/QuickPanelController.h"
+#include "platform/screens/Pointer.h"
 #include "platform/screens/SimulatedScreens.h"
+#include "platform/wake/Wake.h"
+#include "platform/windows/SimulatedWindows.h"
 #include "platform/workspace/SimulatedWorkspace.h"
 #include "shared/NotchPresets.h"
 
@@ -27,7 +30,7 @@ protected:
     {
         panel.reset();
         panel = std::make_unique<QuickPanelController>(QuickPanelController::Platform{clock, *defaults, screens,
-            [] {
+            windows, pointer, wake, [] {
                 QPixmap image(16, 16);
                 image.fill(Qt::black);
                 return QIcon(image);
@@ -62,6 +65,9 @@ protected:
     }
 
     platform::screens::SimulatedScreens screens{*defaults};
+    platform::windows::SimulatedWindows windows;
+    platform::screens::SimulatedPointer pointer;
+    platform::wake::SimulatedWake wake;
     platform::workspace::SimulatedWorkspace workspace;
     std::vector<Module> opened;
     std::unique_ptr<QuickPanelController> panel;

@@ -23,7 +23,7 @@ protected:
             [this] {
                 ++made;
                 return std::make_unique<QuickPanelController>(
-                    QuickPanelController::Platform{clock, *defaults, screens, [] { return QIcon(); }});
+                    QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake, [] { return QIcon(); }});
             },
             [this] {
                 ++made;

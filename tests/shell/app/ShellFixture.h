@@ -15,7 +15,9 @@
 #include "app/tools/LauncherController.h"
 #include "app/tools/NotchControls.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/screens/Pointer.h"
 #include "platform/screens/SimulatedScreens.h"
+#include "platform/wake/Wake.h"
 #include "platform/updates/UpdaterHost.h"
 #include "platform/windows/SimulatedWindows.h"
 #include "tests/shell/model/ModelFixture.h"
@@ -63,6 +65,8 @@ protected:
     bool loginLaunch = false;
     platform::screens::SimulatedScreens screens{*defaults};
     platform::windows::SimulatedWindows windows;
+    platform::screens::SimulatedPointer pointer;
+    platform::wake::SimulatedWake wake;
     PowerWatcher powerWatcher{power, widgets, clock};
     LauncherController launcher;
     NotchControls notchControls;
@@ -72,7 +76,7 @@ protected:
     WidgetBackgroundExecution widgetExecution;
     std::unique_ptr<DesktopMusicController> player = std::make_unique<DesktopMusicController>(store);
     std::unique_ptr<QuickPanelController> panel = std::make_unique<QuickPanelController>(
-        QuickPanelController::Platform{clock, *defaults, screens, [] { QPixmap image(16, 16); image.fill(Qt::yellow); return QIcon(image); }});
+        QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake, [] { QPixmap image(16, 16); image.fill(Qt::yellow); return QIcon(image); }});
     std::unique_ptr<VeskLifecycle> lifecycle = std::make_unique<VeskLifecycle>(
         VeskLifecycle::Platform{clock, *defaults, screens, windows, [this] { return active; }, [this] { return loginLaunch; }},
         VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});

@@ -24,7 +24,7 @@ protected:
     // A notch panel made as the main program makes it: the image follows the desktop.
     std::unique_ptr<QuickPanelController> installedPanel()
     {
-        auto made = std::make_unique<QuickPanelController>(QuickPanelController::Platform{clock, *defaults, screens,
+        auto made = std::make_unique<QuickPanelController>(QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake,
             [this] { return StatusImage::icon(desktop.colorScheme()); }, nullptr, &desktop});
         made->install(*model, {});
         return made;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/focus/FocusProgress.h"
+#include "platform/screens/Screen.h"
+#include "shared/FocusSession.h"
+#include "shared/Geometry.h"
+#include "shared/VeskFinish.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vesk {
+
+// The desk pet. There is no pet yet: it is off, has no stage, and what it is told changes nothing.
+// Main thread only.
+class DeskCompanion final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DeskCompanion(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Called when the user changes the pet's settings; never called yet.
+    std::function<void()> onUserEdit;
+    // Called when the pet needs a fresh player reading; never called yet.
+    std::function<void()> refreshPlayback;
+
+    bool enabled() const { return false; }
+
+    void updateFocus(const std::optional<FocusSession>&) {}
+    void updateFocusPhase(const std::optional<FocusProgress>&) {}
+    void setPlayingSource(const std::optional<QString>&) {}
+    void updateAnchor(const std::optional<platform::screens::Screen>&, const std::optional<Rect>&, bool, VeskFinish) {}
+};
+
+} // namespace vesk
