@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace vesk {
 
 namespace {
@@ -18,7 +20,9 @@ public:
     {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillPath(TelvarMark{}.path(rect), m_ink);
+        // The 17-point mark of a 22-point menu bar keeps the same room around it in any tray slot.
+        const double side = std::min(rect.width(), rect.height()) * 17.0 / 22.0;
+        painter->fillPath(TelvarMark{}.path(QRectF(QRectF(rect).center() - QPointF(side, side) / 2, QSizeF(side, side))), m_ink);
         painter->restore();
     }
 

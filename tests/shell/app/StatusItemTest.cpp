@@ -30,11 +30,13 @@ protected:
         return made;
     }
 
-    // The colour of the mark's middle block in the status item's image at a tray's size.
-    static QColor block(const QuickPanelController& panel, int side)
+    // The ink of the mark's middle block in the status item's image at a tray's size; none where
+    // the block is not drawn there.
+    static std::optional<QRgb> block(const QuickPanelController& panel, int side)
     {
         const QImage image = panel.statusItem()->icon().pixmap(side, side).toImage();
-        return image.pixelColor(side / 2, side / 2);
+        const QColor colour = image.pixelColor(side / 2, side / 2);
+        return colour.alpha() > 127 ? std::optional(colour.rgb()) : std::nullopt;
     }
 
     platform::appearance::SimulatedDesktopAppearance desktop;
@@ -44,12 +46,12 @@ TEST_F(StatusItem, TheMarkTakesTheInkOfTheDesktopsSchemeWhileRunning)
 {
     const auto panel = installedPanel();
     for (int side : {16, 22, 48})
-        EXPECT_EQ(block(*panel, side), QColor(Qt::black)) << side;
+        EXPECT_EQ(block(*panel, side), QColor(Qt::black).rgb()) << side;
     desktop.setColorScheme(ColorScheme::dark);
     for (int side : {16, 22, 48})
-        EXPECT_EQ(block(*panel, side), QColor(Qt::white)) << side;
+        EXPECT_EQ(block(*panel, side), QColor(Qt::white).rgb()) << side;
     desktop.setColorScheme(ColorScheme::light);
-    EXPECT_EQ(block(*panel, 22), QColor(Qt::black));
+    EXPECT_EQ(block(*panel, 22), QColor(Qt::black).rgb());
 }
 
 TEST_F(StatusItem, CarriesTheSymbolicNameOnlyWhereTheIconThemeHoldsIt)
