@@ -83,17 +83,24 @@ void load(const QUrl& url, QNetworkAccessManager& network, platform::executor::E
     deadline->start(resourceTimeoutMs);
     QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
 
+    // Ends the download without a result. Aborting from inside the reply's own signal upsets it,
+    // so the abort waits for the event loop.
     const auto refuse = [reply, state] {
+        if (state->refused)
+            return;
         state->refused = true;
-        reply->abort();
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
     };
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& next) {
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, refuse](const QUrl& next) {
         if (accepts(next))
             emit reply->redirectAllowed();
+        else
+            refuse();
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse] {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
+        // A redirect is judged on its own; one that is not followed ends as a non-200 answer.
+        if (!status.isValid() || (status.toInt() >= 300 && status.toInt() < 400))
             return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (status.toInt() != 200 || !accepts(reply->url()) || (length.isValid() && length.toLongLong() > maxBodyBytes))
