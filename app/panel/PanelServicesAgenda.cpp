@@ -68,8 +68,8 @@ void PanelServices::refreshAgenda(bool force)
 
 void PanelServices::applyAgenda(Date today, const AgendaReading& reading)
 {
-    const auto reading0 = calendarReading();
-    const auto todayDate0 = m_todayDate;
+    const auto notedReading = calendarReading();
+    const auto notedDate = m_todayDate;
     assignObserved(this, m_agendaAccess, reading.access, &PanelServices::agendaAccessChanged);
     assignObserved(this, m_events, reading.day, &PanelServices::eventsChanged);
     assignObserved(this, m_workAgenda, reading.today.value_or(std::vector<AgendaEvent>()), &PanelServices::workAgendaChanged);
@@ -78,7 +78,7 @@ void PanelServices::applyAgenda(Date today, const AgendaReading& reading)
     const std::optional<Date> date = reading.today ? std::optional<Date>(today) : std::nullopt;
     assignObserved(this, m_todayDate, date, &PanelServices::todayDateChanged);
     m_agendaTask.reset();
-    if ((calendarReading() != reading0 || m_todayDate != todayDate0) && onWidgetChange)
+    if ((calendarReading() != notedReading || m_todayDate != notedDate) && onWidgetChange)
         onWidgetChange();
 }
 

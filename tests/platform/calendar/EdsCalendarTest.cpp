@@ -170,7 +170,11 @@ TEST_F(EdsCalendar, TheLinkReadsTheDayOfTheClockChangeFromTheStore)
 
     const auto monday = link->read(at(3, 30, 12), at(3, 29, 0));
     EXPECT_EQ(titles(monday.day), (std::vector<QString>{QStringLiteral("Monday")}));
-    EXPECT_EQ(titles(link->records(at(3, 22, 8))), (std::vector<QString>{QStringLiteral("Weekly sync")}));
+    // A week earlier the one occurrence that was moved shows once, where it was moved to.
+    const auto moved = link->records(at(3, 22, 8));
+    EXPECT_EQ(titles(moved), (std::vector<QString>{QStringLiteral("Weekly sync moved")}));
+    EXPECT_EQ(named(moved, "Weekly sync moved").start, at(3, 22, 16));
+    EXPECT_EQ(titles(link->records(at(3, 15, 8))), (std::vector<QString>{QStringLiteral("Weekly sync")}));
 
     // Events without an end, or ending before they start, are read and never shown on the desk.
     const auto odd = link->records(at(3, 31, 8));
