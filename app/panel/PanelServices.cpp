@@ -4,6 +4,17 @@
 
 namespace vesk {
 
+void PanelServices::makeSpectrum(const SpectrumPlatform& spectrum)
+{
+    m_spectrum = std::make_unique<MusicSpectrum>(MusicSpectrum::Platform{spectrum.clock, spectrum.audio, spectrum.taps,
+        spectrum.tapControl, [this](MusicSource source) { return spectrumPlayer(source); }});
+}
+
+std::optional<MusicSpectrum::Player> PanelServices::spectrumPlayer(MusicSource) const
+{
+    return std::nullopt;
+}
+
 void PanelServices::refresh()
 {
     refreshConnectedMusic();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/panel/AgendaEvent.h"
+#include "app/music/MusicSpectrum.h"
 #include "app/shell/readings/WidgetMusicAction.h"
 #include "shared/CalendarContext.h"
 #include "shared/Date.h"
@@ -49,8 +50,19 @@ public:
 
     static constexpr double agendaInterval = 20; // seconds between unforced agenda reads
 
-    explicit PanelServices(Agenda agenda, QObject* parent = nullptr);
+    // What the live spectrum listens with.
+    struct SpectrumPlatform {
+        platform::clock::Clock& clock;
+        AudioHardware& audio;
+        platform::audio::ProcessTaps& taps;
+        platform::executor::Executor& tapControl; // one serial worker
+    };
+
+    PanelServices(Agenda agenda, SpectrumPlatform spectrum, QObject* parent = nullptr);
     ~PanelServices() override;
+
+    // The program's one live spectrum, made with the services and kept for their life.
+    MusicSpectrum& spectrum() const { return *m_spectrum; }
 
     // Called on the main thread after a change of what the widgets show of music or the agenda.
     std::function<void()> onWidgetChange;
@@ -102,6 +114,11 @@ private:
 
     bool musicEnabled() const { return false; } // no player link is connected yet
     QString playerTitle() const;
+    void makeSpectrum(const SpectrumPlatform& spectrum);
+    // The chosen player's process for the spectrum; none until a player link exists.
+    std::optional<MusicSpectrum::Player> spectrumPlayer(MusicSource source) const;
+
+    std::unique_ptr<MusicSpectrum> m_spectrum;
 
     std::optional<InstrumentReading> m_musicReading;
     std::optional<bool> m_musicPlaying;

@@ -113,6 +113,8 @@ struct MainProgram::Parts {
     platform::executor::ThreadPoolExecutor executor;
     std::unique_ptr<platform::defaults::Defaults> defaults;
     platform::audio::AudioBackend audio;
+    // The one worker that makes and ends the spectrum's taps; it finishes before the taps go.
+    platform::executor::ThreadPoolExecutor tapControl{1};
     AudioHardware hardware;
     std::unique_ptr<platform::power::Power> power;
     std::unique_ptr<platform::performance::Performance> performance;
@@ -190,7 +192,7 @@ bool MainProgram::start()
         [&p] {
             return std::make_unique<VeskModel>(VeskModel::Platform{p.clock, p.executor, *p.defaults, p.hardware,
                 *p.power, *p.performance, *p.network, *p.volumes, p.widgets, p.store, VeskSnapshot::groupID(),
-                DesktopMusicStore::isPlayer(), p.calendar.get()});
+                DesktopMusicStore::isPlayer(), p.calendar.get(), p.audio.taps.get(), &p.tapControl});
         },
         [&p] {
             return std::make_unique<QuickPanelController>(

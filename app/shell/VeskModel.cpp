@@ -9,6 +9,7 @@
 #include "app/services/WeatherService.h"
 #include "app/storage/CacheCleanup.h"
 #include "app/storage/StorageHistoryController.h"
+#include "platform/audio/SimulatedProcessTaps.h"
 #include "platform/defaults/Defaults.h"
 #include "shared/Observed.h"
 
@@ -54,7 +55,11 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
 
-    m_services = std::make_unique<PanelServices>(PanelServices::Agenda{m_clock, platform.executor, platform.calendar});
+    if (!platform.taps)
+        m_noTaps = std::make_unique<platform::audio::SimulatedProcessTaps>();
+    m_services = std::make_unique<PanelServices>(PanelServices::Agenda{m_clock, platform.executor, platform.calendar},
+        PanelServices::SpectrumPlatform{m_clock, platform.audio,
+        platform.taps ? *platform.taps : *m_noTaps, platform.tapControl ? *platform.tapControl : platform.executor});
     m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults, platform.widgets, m_clock);
     m_storageHistory = std::make_unique<StorageHistoryController>(m_defaults);
     m_deskSessions = std::make_unique<DeskSessions>(m_clock);

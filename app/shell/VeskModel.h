@@ -33,6 +33,9 @@
 #include <set>
 #include <vector>
 
+namespace platform::audio {
+class ProcessTaps;
+}
 namespace platform::defaults {
 class Defaults;
 }
@@ -113,6 +116,10 @@ public:
         std::optional<QString> groupID; // the App Group of the exchange files
         bool isPlayer = false;          // the Live Music helper runs this model
         platform::calendar::EventStore* calendar = nullptr; // none: the agenda stays unavailable
+        // The process taps of the live spectrum and the one serial worker that makes them; without
+        // them the spectrum finds no process to tap and shows itself unavailable.
+        platform::audio::ProcessTaps* taps = nullptr;
+        platform::executor::Executor* tapControl = nullptr;
     };
 
     explicit VeskModel(Platform platform, QObject* parent = nullptr);
@@ -254,6 +261,7 @@ private:
     DesktopMusicStore& m_store;
     bool m_isPlayer = false;
 
+    std::unique_ptr<platform::audio::ProcessTaps> m_noTaps; // when the program gave none
     std::unique_ptr<PanelServices> m_services;
     std::unique_ptr<CacheCleanup> m_cacheCleanup;
     std::unique_ptr<StorageHistoryController> m_storageHistory;

@@ -1,8 +1,10 @@
 #include "platform/audio/AudioBackend.h"
 
 #include "platform/audio/SimulatedAudio.h"
+#include "platform/audio/SimulatedProcessTaps.h"
 #include "platform/audio/linux/PulseAudioObjects.h"
 #include "platform/audio/linux/PulseConnection.h"
+#include "platform/audio/linux/PulseProcessTaps.h"
 
 namespace platform::audio {
 
@@ -11,9 +13,11 @@ AudioBackend AudioBackend::make(const Services& services)
     AudioBackend backend;
     if (services.simulates(QStringLiteral("audio"))) {
         backend.objects = SimulatedAudio::withSampleDevices();
+        backend.taps = std::make_unique<SimulatedProcessTaps>();
     } else {
         backend.connection = std::make_shared<PulseConnection>();
         backend.objects = std::make_unique<PulseAudioObjects>(backend.connection);
+        backend.taps = std::make_unique<PulseProcessTaps>(backend.connection);
     }
     return backend;
 }

@@ -5,7 +5,15 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 namespace vesk::test {
+
+// A live process of the same user that is not this one: a publisher that is alive.
+inline qint32 otherLiveProcess()
+{
+    return qint32(::getppid());
+}
 
 // Reads and writes fields of a frame file as another program would.
 class FrameFile {

@@ -23,7 +23,7 @@ namespace {
 using Snapshot = ProcessSpectrumTap::Snapshot;
 
 // A live process of the same user that is not this one, and a process id nothing has.
-const qint32 otherLive = qint32(::getppid());
+const qint32 otherLive = otherLiveProcess();
 constexpr qint32 nobody = std::numeric_limits<qint32>::max();
 constexpr qint32 player = 4242;
 

@@ -1,4 +1,7 @@
 #include "app/panel/PanelServices.h"
+#include "app/shell/readings/AudioHardware.h"
+#include "platform/audio/SimulatedAudio.h"
+#include "platform/audio/SimulatedProcessTaps.h"
 #include "tests/panel/AgendaFixture.h"
 
 #include <QSignalSpy>
@@ -29,8 +32,11 @@ protected:
         return out;
     }
 
-    std::unique_ptr<PanelServices> services =
-        std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor, &store, berlin});
+    platform::audio::SimulatedAudio audio;
+    AudioHardware hardware{audio};
+    platform::audio::SimulatedProcessTaps taps;
+    std::unique_ptr<PanelServices> services = std::make_unique<PanelServices>(
+        PanelServices::Agenda{clock, executor, &store, berlin}, PanelServices::SpectrumPlatform{clock, hardware, taps, executor});
     int widgetChanges = 0;
     const std::vector<QString> today{QStringLiteral("standup"), QStringLiteral("review")};
 };

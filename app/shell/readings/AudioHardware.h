@@ -35,6 +35,9 @@ public:
     void setMute(bool muted, quint32 device) const;
     void select(quint32 device) const;
 
+    // The current default output; absent when it cannot be read.
+    std::optional<platform::audio::ObjectID> defaultOutput() const;
+
     // Listens for changes of the default output, for good.
     void observeDefaultOutput(Listener listener);
     // Adds the listener to the device's volume and mute properties, or removes the blocks added
@@ -54,7 +57,6 @@ private:
     template <typename T>
     std::optional<T> read(platform::audio::ObjectID object, const platform::audio::PropertyAddress& address) const;
     bool settable(platform::audio::ObjectID object, const platform::audio::PropertyAddress& address) const;
-    std::optional<platform::audio::ObjectID> defaultOutput() const;
 
     platform::audio::AudioObjects& m_objects;
     std::mutex m_mutex;

@@ -9,6 +9,7 @@
 #include "app/shell/SnapshotPublisher.h"
 #include "app/shell/SoundOutput.h"
 #include "app/shell/StorageModel.h"
+#include "platform/audio/SimulatedProcessTaps.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -154,7 +155,8 @@ TEST_F(PublisherPart, OnlyAStoredSnapshotIsRenewedAndItKeepsItsTime)
 
 class LoopPart : public ModelFixture {
 protected:
-    PanelServices services{PanelServices::Agenda{clock, executor}};
+    platform::audio::SimulatedProcessTaps taps;
+    PanelServices services{PanelServices::Agenda{clock, executor}, {clock, hardware, taps, executor}};
     WeatherService weather;
     RemindersService reminders;
     SoundOutput sound{clock, executor, *defaults, hardware};
