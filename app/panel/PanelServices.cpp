@@ -1,13 +1,30 @@
 #include "app/panel/PanelServices.h"
 
+#include "app/shell/readings/AudioHardware.h"
+#include "platform/audio/SimulatedAudio.h"
+#include "platform/audio/SimulatedProcessTaps.h"
+
 #include <QTimer>
 
 namespace vesk {
 
-void PanelServices::makeSpectrum(const SpectrumPlatform& spectrum)
+struct PanelServices::NoSound {
+    platform::audio::SimulatedAudio audio;
+    AudioHardware hardware{audio};
+    platform::audio::SimulatedProcessTaps taps;
+};
+
+void PanelServices::makeSpectrum(const std::optional<SpectrumPlatform>& spectrum, platform::executor::Executor& executor)
 {
-    m_spectrum = std::make_unique<MusicSpectrum>(MusicSpectrum::Platform{spectrum.clock, spectrum.audio, spectrum.taps,
-        spectrum.tapControl, [this](MusicSource source) { return spectrumPlayer(source); }});
+    auto player = [this](MusicSource source) { return spectrumPlayer(source); };
+    if (spectrum) {
+        m_spectrum = std::make_unique<MusicSpectrum>(
+            MusicSpectrum::Platform{spectrum->clock, spectrum->audio, spectrum->taps, spectrum->tapControl, player});
+    } else {
+        m_noSound = std::make_shared<NoSound>();
+        m_spectrum = std::make_unique<MusicSpectrum>(
+            MusicSpectrum::Platform{m_clock, m_noSound->hardware, m_noSound->taps, executor, player});
+    }
 }
 
 std::optional<MusicSpectrum::Player> PanelServices::spectrumPlayer(MusicSource) const

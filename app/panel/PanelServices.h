@@ -58,7 +58,8 @@ public:
         platform::executor::Executor& tapControl; // one serial worker
     };
 
-    PanelServices(Agenda agenda, SpectrumPlatform spectrum, QObject* parent = nullptr);
+    // Without the spectrum's platform the spectrum finds no process to tap: unavailable.
+    explicit PanelServices(Agenda agenda, std::optional<SpectrumPlatform> spectrum = std::nullopt, QObject* parent = nullptr);
     ~PanelServices() override;
 
     // The program's one live spectrum, made with the services and kept for their life.
@@ -114,10 +115,12 @@ private:
 
     bool musicEnabled() const { return false; } // no player link is connected yet
     QString playerTitle() const;
-    void makeSpectrum(const SpectrumPlatform& spectrum);
+    void makeSpectrum(const std::optional<SpectrumPlatform>& spectrum, platform::executor::Executor& executor);
     // The chosen player's process for the spectrum; none until a player link exists.
     std::optional<MusicSpectrum::Player> spectrumPlayer(MusicSource source) const;
 
+    struct NoSound; // what a spectrum without a platform listens with
+    std::shared_ptr<NoSound> m_noSound; // shared: its deleter is made where the type is whole
     std::unique_ptr<MusicSpectrum> m_spectrum;
 
     std::optional<InstrumentReading> m_musicReading;

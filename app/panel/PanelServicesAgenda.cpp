@@ -17,14 +17,14 @@ Date startOfDay(const CalendarContext& calendar, Date date)
 }
 } // namespace
 
-PanelServices::PanelServices(Agenda agenda, SpectrumPlatform spectrum, QObject* parent)
+PanelServices::PanelServices(Agenda agenda, std::optional<SpectrumPlatform> spectrum, QObject* parent)
     : QObject(parent),
       m_clock(agenda.clock),
       m_currentCalendar(agenda.calendar),
       m_calendar(std::make_shared<CalendarLink>(agenda.store, agenda.executor, std::move(agenda.calendar))),
       m_selectedDay(startOfDay(m_currentCalendar(), m_clock.now()))
 {
-    makeSpectrum(spectrum);
+    makeSpectrum(spectrum, agenda.executor);
 }
 
 PanelServices::~PanelServices()

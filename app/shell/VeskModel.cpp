@@ -9,7 +9,6 @@
 #include "app/services/WeatherService.h"
 #include "app/storage/CacheCleanup.h"
 #include "app/storage/StorageHistoryController.h"
-#include "platform/audio/SimulatedProcessTaps.h"
 #include "platform/defaults/Defaults.h"
 #include "shared/Observed.h"
 
@@ -55,11 +54,11 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
 
-    if (!platform.taps)
-        m_noTaps = std::make_unique<platform::audio::SimulatedProcessTaps>();
-    m_services = std::make_unique<PanelServices>(PanelServices::Agenda{m_clock, platform.executor, platform.calendar},
-        PanelServices::SpectrumPlatform{m_clock, platform.audio,
-        platform.taps ? *platform.taps : *m_noTaps, platform.tapControl ? *platform.tapControl : platform.executor});
+    std::optional<PanelServices::SpectrumPlatform> spectrum;
+    if (platform.taps && platform.tapControl)
+        spectrum.emplace(PanelServices::SpectrumPlatform{m_clock, platform.audio, *platform.taps, *platform.tapControl});
+    m_services = std::make_unique<PanelServices>(
+        PanelServices::Agenda{m_clock, platform.executor, platform.calendar}, std::move(spectrum));
     m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults, platform.widgets, m_clock);
     m_storageHistory = std::make_unique<StorageHistoryController>(m_defaults);
     m_deskSessions = std::make_unique<DeskSessions>(m_clock);

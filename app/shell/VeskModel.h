@@ -261,7 +261,6 @@ private:
     DesktopMusicStore& m_store;
     bool m_isPlayer = false;
 
-    std::unique_ptr<platform::audio::ProcessTaps> m_noTaps; // when the program gave none
     std::unique_ptr<PanelServices> m_services;
     std::unique_ptr<CacheCleanup> m_cacheCleanup;
     std::unique_ptr<StorageHistoryController> m_storageHistory;

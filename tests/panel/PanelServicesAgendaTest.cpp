@@ -1,7 +1,4 @@
 #include "app/panel/PanelServices.h"
-#include "app/shell/readings/AudioHardware.h"
-#include "platform/audio/SimulatedAudio.h"
-#include "platform/audio/SimulatedProcessTaps.h"
 #include "tests/panel/AgendaFixture.h"
 
 #include <QSignalSpy>
@@ -32,11 +29,8 @@ protected:
         return out;
     }
 
-    platform::audio::SimulatedAudio audio;
-    AudioHardware hardware{audio};
-    platform::audio::SimulatedProcessTaps taps;
-    std::unique_ptr<PanelServices> services = std::make_unique<PanelServices>(
-        PanelServices::Agenda{clock, executor, &store, berlin}, PanelServices::SpectrumPlatform{clock, hardware, taps, executor});
+    std::unique_ptr<PanelServices> services =
+        std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor, &store, berlin});
     int widgetChanges = 0;
     const std::vector<QString> today{QStringLiteral("standup"), QStringLiteral("review")};
 };

@@ -9,7 +9,6 @@
 #include "app/shell/SnapshotPublisher.h"
 #include "app/shell/SoundOutput.h"
 #include "app/shell/StorageModel.h"
-#include "platform/audio/SimulatedProcessTaps.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -155,8 +154,7 @@ TEST_F(PublisherPart, OnlyAStoredSnapshotIsRenewedAndItKeepsItsTime)
 
 class LoopPart : public ModelFixture {
 protected:
-    platform::audio::SimulatedProcessTaps taps;
-    PanelServices services{PanelServices::Agenda{clock, executor}, {clock, hardware, taps, executor}};
+    PanelServices services{PanelServices::Agenda{clock, executor}};
     WeatherService weather;
     RemindersService reminders;
     SoundOutput sound{clock, executor, *defaults, hardware};
