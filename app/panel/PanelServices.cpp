@@ -3,8 +3,7 @@
 #include "app/shell/readings/AudioHardware.h"
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/audio/SimulatedProcessTaps.h"
-
-#include <QTimer>
+#include "platform/executor/Executor.h"
 
 namespace vesk {
 
@@ -54,7 +53,7 @@ void PanelServices::commandFromWidget(WidgetMusicAction, std::function<void(std:
     std::optional<VeskError> error;
     if (!musicEnabled())
         error = VeskError(QStringLiteral("Connect ") + playerTitle() + QStringLiteral(" in Tallowmere once."));
-    QTimer::singleShot(0, this, [done = std::move(done), error] { done(error); });
+    m_executor.post(this, [done = std::move(done), error] { done(error); });
 }
 
 } // namespace vesk

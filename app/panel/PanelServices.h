@@ -129,6 +129,7 @@ private:
     std::optional<QByteArray> m_musicArtwork;
 
     platform::clock::Clock& m_clock;
+    platform::executor::Executor& m_executor;
     std::function<CalendarContext()> m_currentCalendar;
     std::shared_ptr<CalendarLink> m_calendar;
     AgendaAccess m_agendaAccess = AgendaAccess::needsConsent;

@@ -20,6 +20,7 @@ Date startOfDay(const CalendarContext& calendar, Date date)
 PanelServices::PanelServices(Agenda agenda, std::optional<SpectrumPlatform> spectrum, QObject* parent)
     : QObject(parent),
       m_clock(agenda.clock),
+      m_executor(agenda.executor),
       m_currentCalendar(agenda.calendar),
       m_calendar(std::make_shared<CalendarLink>(agenda.store, agenda.executor, std::move(agenda.calendar))),
       m_selectedDay(startOfDay(m_currentCalendar(), m_clock.now()))

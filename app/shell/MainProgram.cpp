@@ -183,7 +183,7 @@ bool MainProgram::start()
     }
 
     const bool withoutDashboard = m_environment.withoutDashboard;
-    VeskLifecycle::Platform platform{p.clock, *p.defaults, *p.screens, *p.windows,
+    VeskLifecycle::Platform platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows,
         [&activity = p.activity] { return activity.isActive(); }, [withoutDashboard] { return withoutDashboard; },
         p.appearance.get()};
     VeskLifecycle::Services services{

@@ -14,7 +14,6 @@
 #include "shared/Observed.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -90,7 +89,7 @@ void MonitoringLoop::updateMonitoring()
     auto loop = std::make_shared<Loop>();
     loop->generation = m_monitorGeneration;
     m_monitoring = loop;
-    QTimer::singleShot(0, this, [this, loop] { run(loop); });
+    m_sources.executor.post(this, [this, loop] { run(loop); });
 }
 
 void MonitoringLoop::run(const std::shared_ptr<Loop>& loop)
@@ -105,8 +104,8 @@ void MonitoringLoop::run(const std::shared_ptr<Loop>& loop)
         const Route route = Route::fromPath(path);
         if (!self)
             return;
-        QTimer::singleShot(0, self.data(), [self, generation, route] {
-            if (self && self->m_monitorGeneration == generation && self->m_monitor)
+        self->m_sources.executor.post(self.data(), [self, generation, route] {
+            if (self->m_monitorGeneration == generation && self->m_monitor)
                 self->updateRoute(route);
         });
     });
@@ -324,11 +323,7 @@ void MonitoringLoop::setDesktopBarModules(const std::set<DesktopBarModule>& modu
     auto metering = std::make_shared<BarMetering>();
     metering->modules = modules;
     m_barMetering = metering;
-    QPointer<MonitoringLoop> self(this);
-    QTimer::singleShot(0, this, [self, metering] {
-        if (self)
-            self->meterBar(metering);
-    });
+    m_sources.executor.post(this, [this, metering] { meterBar(metering); });
 }
 
 void MonitoringLoop::meterBar(const std::shared_ptr<BarMetering>& metering)

@@ -9,7 +9,6 @@
 #include "shared/VeskError.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <cmath>
 
@@ -50,10 +49,7 @@ void SoundOutput::startObserving()
         m_listener = [self](quint32, const platform::audio::PropertyAddress*) {
             // Never read inside the hardware's callback: hop through the event loop.
             if (self)
-                QTimer::singleShot(0, self.data(), [self] {
-                    if (self)
-                        self->read(false);
-                });
+                self->m_executor.post(self.data(), [self] { self->read(false); });
         };
     }
     m_hardware.observeDefaultOutput(m_listener);
@@ -115,7 +111,7 @@ void SoundOutput::setVolume(double fraction)
         // The writer starts on the next turn of the event loop, so a burst made in one turn
         // writes only its newest value.
         m_volumeWriter = true;
-        QTimer::singleShot(0, this, &SoundOutput::writePendingVolume);
+        m_executor.post(this, [this] { writePendingVolume(); });
     }
 }
 

@@ -5,11 +5,11 @@
 #include "app/settings/VeskSettings.h"
 #include "app/shell/VeskCommands.h"
 #include "app/shell/VeskModel.h"
+#include "platform/executor/Executor.h"
 #include "shared/design/ViewEnvironment.h"
 
 #include <QCoreApplication>
 #include <QMenuBar>
-#include <QTimer>
 
 namespace vesk {
 
@@ -58,7 +58,7 @@ void VeskApp::buildScene()
     auto& player = desktopMusic();
     if (!m_commands) {
         m_commands = std::make_unique<VeskCommands>(VeskCommands::Targets{
-            &model, &panel, &player, m_services.launcher, m_services.updater, [this] { showSettings(); }, [] { QCoreApplication::quit(); }});
+            &model, &panel, &player, m_services.launcher, m_services.updater, [this] { showSettings(); }, [] { QCoreApplication::quit(); }, m_platform.executor});
         lifecycle.commands = [this](QWidget& window) { return m_commands->menuBar(window); };
         lifecycle.dressWindow = [this](QWidget& window) { dress(window); };
     }
@@ -68,7 +68,7 @@ void VeskApp::buildScene()
 void VeskApp::launch(std::vector<QUrl> links)
 {
     buildScene();
-    QTimer::singleShot(0, this, [this, links = std::move(links)] {
+    m_platform.executor.post(this, [this, links = std::move(links)] {
         m_lifecycle->applicationDidFinishLaunching();
         if (!links.empty())
             m_lifecycle->open(links);

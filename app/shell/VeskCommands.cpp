@@ -6,13 +6,13 @@
 #include "app/shell/AppUpdater.h"
 #include "app/shell/VeskModel.h"
 #include "app/tools/LauncherController.h"
+#include "platform/executor/Executor.h"
 #include "shared/Module.h"
 
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 
 namespace vesk {
 
@@ -115,10 +115,7 @@ QMenuBar* VeskCommands::menuBar(QWidget& window) const
         const QPointer model = targets.model;
         if (!model)
             return;
-        QTimer::singleShot(0, model, [model] {
-            if (model)
-                model->refresh();
-        });
+        targets.executor.post(model, [model] { model->refresh(); });
     });
 
     auto* help = bar->addMenu(QStringLiteral("Help"));

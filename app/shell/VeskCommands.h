@@ -8,6 +8,10 @@ class QAction;
 class QMenuBar;
 class QWidget;
 
+namespace platform::executor {
+class Executor;
+}
+
 namespace vesk {
 
 class AppUpdater;
@@ -29,6 +33,7 @@ public:
         AppUpdater& updater;
         std::function<void()> showSettings;
         std::function<void()> quit;
+        platform::executor::Executor& executor;
     };
 
     explicit VeskCommands(Targets targets);

@@ -17,17 +17,18 @@
 #include "app/tools/NotchControls.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/windows/Windows.h"
+#include "platform/executor/Executor.h"
 #include "shared/Module.h"
 #include "shared/design/VeskCursor.h"
 
 #include <QMenuBar>
-#include <QTimer>
 
 namespace vesk {
 
 VeskLifecycle::VeskLifecycle(Platform platform, Services services, QObject* parent)
     : QObject(parent),
       m_clock(platform.clock),
+      m_executor(platform.executor),
       m_defaults(platform.defaults),
       m_screens(platform.screens),
       m_windows(platform.windows),
@@ -223,10 +224,7 @@ void VeskLifecycle::presentDashboard()
     m_services.updater.offerPending();
 
     if (!model->lastUpdate()) {
-        QTimer::singleShot(0, model, [model] {
-            if (model)
-                model->refresh();
-        });
+        m_executor.post(model, [model] { model->refresh(); });
     }
 }
 
@@ -253,7 +251,7 @@ void VeskLifecycle::windowWillClose(QWidget* window)
         return;
     if (m_model)
         m_model->setDashboardActive(false);
-    QTimer::singleShot(0, this, [this] { refreshDockPresence(); });
+    m_executor.post(this, [this] { refreshDockPresence(); });
 }
 
 void VeskLifecycle::refreshDockPresence()

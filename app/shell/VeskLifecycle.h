@@ -20,6 +20,9 @@ class DesktopAppearance;
 namespace platform::defaults {
 class Defaults;
 }
+namespace platform::executor {
+class Executor;
+}
 namespace platform::screens {
 class Screens;
 }
@@ -58,6 +61,7 @@ public:
 
     struct Platform {
         platform::clock::Clock& clock;
+        platform::executor::Executor& executor;
         platform::defaults::Defaults& defaults;
         platform::screens::Screens& screens;
         platform::windows::Windows& windows;
@@ -125,6 +129,7 @@ private:
     DashboardWindow& buildDashboardWindow(VeskModel& model, QuickPanelController& panel, DesktopMusicController& player);
 
     platform::clock::Clock& m_clock;
+    platform::executor::Executor& m_executor;
     platform::defaults::Defaults& m_defaults;
     platform::screens::Screens& m_screens;
     platform::windows::Windows& m_windows;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -9,7 +12,8 @@
 namespace platform::executor {
 
 // Off-main work. `run` does the work on a worker and hands its result to `done` on the main thread;
-// a stop requested before the hand-over drops the result.
+// a stop requested before the hand-over drops the result. `post` is the one way to run something
+// on the main thread at the next turn of its event loop, so a test drains it with the rest.
 class Executor {
 public:
     // The work of one job: runs off the main thread and returns what to do on the main thread.
@@ -17,6 +21,17 @@ public:
 
     virtual ~Executor() = default;
     virtual void submit(Job job, std::stop_token stop) = 0;
+    // Runs `task` on the main thread after the current event has been handled.
+    virtual void post(std::function<void()> task) = 0;
+
+    // As above; nothing runs once `context` is gone.
+    void post(QObject* context, std::function<void()> task)
+    {
+        post([context = QPointer<QObject>(context), task = std::move(task)] {
+            if (context)
+                task();
+        });
+    }
 
     template <typename Work, typename Done>
     void run(Work work, Done done, std::stop_token stop = {})

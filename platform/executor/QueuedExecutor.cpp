@@ -7,6 +7,11 @@ void QueuedExecutor::submit(Job job, std::stop_token stop)
     m_jobs.push_back({std::move(job), std::move(stop)});
 }
 
+void QueuedExecutor::post(std::function<void()> task)
+{
+    m_posted.push_back(std::move(task));
+}
+
 bool QueuedExecutor::runNext()
 {
     if (m_jobs.empty())
@@ -20,12 +25,27 @@ bool QueuedExecutor::runNext()
     return true;
 }
 
+int QueuedExecutor::turn()
+{
+    std::deque<std::function<void()>> due;
+    due.swap(m_posted);
+    for (auto& task : due)
+        task();
+    return static_cast<int>(due.size());
+}
+
 int QueuedExecutor::drain()
 {
     int ran = 0;
-    while (runNext())
-        ++ran;
-    return ran;
+    for (;;) {
+        if (const int tasks = turn()) {
+            ran += tasks;
+        } else if (runNext()) {
+            ++ran;
+        } else {
+            return ran;
+        }
+    }
 }
 
 } // namespace platform::executor

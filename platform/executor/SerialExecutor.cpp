@@ -22,6 +22,11 @@ void SerialExecutor::submit(Job job, std::stop_token stop)
         startNext(m_queue);
 }
 
+void SerialExecutor::post(std::function<void()> task)
+{
+    m_queue->base.post(std::move(task));
+}
+
 void SerialExecutor::startNext(const std::shared_ptr<Queue>& queue)
 {
     if (queue->waiting.empty()) {

@@ -16,6 +16,8 @@ public:
     ~SerialExecutor() override;
 
     void submit(Job job, std::stop_token stop) override;
+    void post(std::function<void()> task) override;
+    using Executor::post;
 
 private:
     struct Queue;

@@ -34,6 +34,11 @@ void ThreadPoolExecutor::submit(Job job, std::stop_token stop)
     });
 }
 
+void ThreadPoolExecutor::post(std::function<void()> task)
+{
+    QMetaObject::invokeMethod(m_context, std::move(task), Qt::QueuedConnection);
+}
+
 void ThreadPoolExecutor::waitForDone()
 {
     m_pool.waitForDone();

@@ -16,6 +16,8 @@ public:
     ~ThreadPoolExecutor() override;
 
     void submit(Job job, std::stop_token stop) override;
+    void post(std::function<void()> task) override;
+    using Executor::post;
     // Blocks until every started job has finished its off-main part (tests and shutdown).
     void waitForDone();
 

@@ -60,6 +60,30 @@ TEST(QueuedExecutor, DrainAlsoRunsWorkQueuedByHandOvers)
     EXPECT_EQ(last, 2);
 }
 
+TEST(QueuedExecutor, ATurnRunsOnlyWhatWasPostedBeforeItAndSkipsTasksWhoseContextIsGone)
+{
+    QueuedExecutor executor;
+    std::vector<QString> ran;
+    QObject context;
+    auto gone = std::make_unique<QObject>();
+    executor.post([&] {
+        ran.push_back(QStringLiteral("first"));
+        executor.post([&] { ran.push_back(QStringLiteral("posted by first")); });
+    });
+    executor.post(&context, [&] { ran.push_back(QStringLiteral("with a context")); });
+    executor.post(gone.get(), [&] { ran.push_back(QStringLiteral("context gone")); });
+    gone.reset();
+    executor.run([](std::stop_token) { return 1; }, [&](int) { ran.push_back(QStringLiteral("job")); });
+    EXPECT_EQ(executor.pending(), 1u) << "posted tasks are not jobs";
+
+    executor.turn();
+    EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("with a context")}))
+        << "a task posted during the turn waits for the next; one whose context went is dropped";
+    executor.drain();
+    EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("with a context"),
+        QStringLiteral("posted by first"), QStringLiteral("job")}));
+}
+
 TEST(ThreadPoolExecutor, WorksOffTheMainThreadAndHandsOverOnIt)
 {
     ThreadPoolExecutor executor;
@@ -78,6 +102,22 @@ TEST(ThreadPoolExecutor, WorksOffTheMainThreadAndHandsOverOnIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return handOver != nullptr; }, 5000));
     EXPECT_NE(worker.load(), main);
     EXPECT_EQ(handOver, main);
+}
+
+TEST(ThreadPoolExecutor, ATaskPostedFromAWorkerRunsOnTheMainThreadAtTheNextTurn)
+{
+    ThreadPoolExecutor executor;
+    std::atomic<bool> posted{false};
+    QThread* ranOn = nullptr;
+    executor.run(
+        [&](std::stop_token) {
+            executor.post([&] { ranOn = QThread::currentThread(); });
+            posted = true;
+        },
+        [] {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ranOn != nullptr; }, 5000));
+    EXPECT_TRUE(posted.load());
+    EXPECT_EQ(ranOn, QThread::currentThread());
 }
 
 TEST(ThreadPoolExecutor, OneWorkerRunsJobsInOrder)

@@ -35,7 +35,7 @@ protected:
     int made = 0;
     platform::appearance::SimulatedDesktopAppearance desktop;
     std::unique_ptr<VeskApp> app = std::make_unique<VeskApp>(
-        VeskLifecycle::Platform{clock, *defaults, screens, windows, [] { return true; }, [] { return false; }, &desktop},
+        VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [] { return true; }, [] { return false; }, &desktop},
         VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution},
         makers());
 };

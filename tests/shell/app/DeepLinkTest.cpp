@@ -31,7 +31,7 @@ TEST_F(DeepLinks, TheFirstModuleLinkSelectsItsModuleAndPresentsTheDashboard)
         SCOPED_TRACE(c.name);
         lifecycle.reset();
         lifecycle = std::make_unique<VeskLifecycle>(
-            VeskLifecycle::Platform{clock, *defaults, screens, windows, [] { return false; }, [] { return true; }},
+            VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [] { return false; }, [] { return true; }},
             VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
         model->select(Module::overview);
         // A login run: the links alone open the dashboard.

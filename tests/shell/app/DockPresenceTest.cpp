@@ -45,7 +45,7 @@ TEST_F(DockPresence, ATaskbarEntryWhileTheDashboardOrTheSettingsAreShownOrKeepIn
         SCOPED_TRACE(c.name);
         lifecycle.reset();
         lifecycle = std::make_unique<VeskLifecycle>(
-            VeskLifecycle::Platform{clock, *defaults, screens, windows, [] { return true; }, [] { return true; }},
+            VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [] { return true; }, [] { return true; }},
             VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
         defaults->setBoolean(VeskLifecycle::keepInDockKey, c.keepInDock);
         launch(true);

@@ -58,7 +58,7 @@ protected:
     int quits = 0;
     int settingsShown = 0;
     VeskCommands commands{VeskCommands::Targets{model.get(), panel.get(), player.get(), launcher, updater,
-        [this] { ++settingsShown; }, [this] { ++quits; }}};
+        [this] { ++settingsShown; }, [this] { ++quits; }, executor}};
     QWidget host;
     QMenuBar* bar = nullptr;
 };

@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<QuickPanelController> panel = std::make_unique<QuickPanelController>(
         QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake, [] { QPixmap image(16, 16); image.fill(Qt::yellow); return QIcon(image); }});
     std::unique_ptr<VeskLifecycle> lifecycle = std::make_unique<VeskLifecycle>(
-        VeskLifecycle::Platform{clock, *defaults, screens, windows, [this] { return active; }, [this] { return loginLaunch; }},
+        VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [this] { return active; }, [this] { return loginLaunch; }},
         VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
 };
 

@@ -45,18 +45,13 @@ protected:
         return *model;
     }
 
-    // Runs posted main-thread tasks and queued off-main work until nothing is left.
+    // Runs what the simulated backends deliver through the event loop, the posted tasks and the
+    // queued off-main work, until nothing is left.
     void settle()
     {
-        for (int round = 0; round < 100; ++round) {
+        do
             QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            if (executor.drain() == 0) {
-                QCoreApplication::processEvents();
-                if (executor.pending() == 0)
-                    return;
-            }
-        }
+        while (executor.drain() > 0);
     }
 
     // Moves the clocks and lets everything that became due run.

@@ -108,11 +108,11 @@ TEST_F(Monitoring, SoundReadsWaitWhileAVolumeWriteIsInFlight)
     const auto speakers = addOutput(QStringLiteral("Speakers"), 0.5f);
     startLoop();
     model->setVolume(0.9);
-    QCoreApplication::processEvents();
+    executor.turn();
     audio.setProperty(speakers, platform::audio::address::mute, quint32(1), true);
     for (int tick = 0; tick < 9; ++tick) { // the full refresh at 10 seconds reads whatever runs
         clock.advance(1);
-        QCoreApplication::processEvents(); // the write itself stays queued
+        executor.turn(); // the write itself stays queued
     }
     EXPECT_EQ(model->audio().muted, false);
     settle();
@@ -180,12 +180,12 @@ TEST_F(Monitoring, ARouteChangeDuringARefreshKeepsItsWifiAndRefreshesAgain)
 
     advance(10); // the refresh's off-main read is queued
     clock.advance(10);
-    QCoreApplication::processEvents();
+    executor.turn();
     ASSERT_GT(executor.pending(), 0u);
     network.postPath(path(QStringLiteral("wlan0"), InterfaceType::wifi, PathStatus::requiresConnection));
-    QCoreApplication::processEvents();
+    executor.turn();
     executor.drain();
-    QCoreApplication::processEvents();
+    executor.turn();
     EXPECT_EQ(model->battery()->percent, 55);
     EXPECT_EQ(model->volumes().size(), 2u);
     EXPECT_EQ(model->wifi(), std::nullopt) << "cleared by the route change, not filled by the refresh";
@@ -216,7 +216,7 @@ TEST_F(Monitoring, TrafficKeepsFortyFiveRatesAndALongGapEmptiesIt)
         received += 100;
         setCounters(QStringLiteral("eth0"), received, 0);
         clock.advance(1);
-        QCoreApplication::processEvents();
+        executor.turn();
     }
     ASSERT_GT(executor.pending(), 0u) << "the full refresh is reading";
     ASSERT_FALSE(model->traffic().empty());

@@ -107,8 +107,8 @@ TEST_F(Readings, APreviewForAnotherOutputIsIgnored)
     settle();
     model->setVolume(0.9);
     switchDefault(phones);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // the listener's call
+    executor.turn();
     ASSERT_TRUE(model->volumePreview()) << "the writer has not finished";
     EXPECT_EQ(model->reading(Module::audio).detail, QStringLiteral("Phones"));
     EXPECT_EQ(model->reading(Module::audio).value, QStringLiteral("20%"));

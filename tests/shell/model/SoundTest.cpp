@@ -63,7 +63,7 @@ TEST_F(Sound, ABurstOfRequestsEndsInTheNewestLevelWrittenOnce)
     model->setVolume(0.2);
     model->setVolume(0.3);
     model->setVolume(0.3);
-    QCoreApplication::processEvents();
+    executor.turn();
     // Requests while the write is under way replace each other.
     model->setVolume(0.6);
     model->setVolume(0.7);
@@ -92,7 +92,7 @@ TEST_F(Sound, ARefusedWriteShowsItsTextAndTheDeviceThatIsNowCurrent)
 {
     const ObjectID phones = addOutput(QStringLiteral("Studio Phones"), 0.4f, false);
     model->setVolume(0.9);
-    QCoreApplication::processEvents();
+    executor.turn();
     switchDefault(phones);
     settle();
     advance(VeskModel::volumeWritePause);
