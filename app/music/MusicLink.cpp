@@ -68,23 +68,28 @@ struct MusicLink::State {
     std::optional<Date> lastArtworkRequest; // absent: the distant past
     std::optional<PlayerDictionary> spotifyDictionary;
 
-    platform::players::Target target(qint64 pid, MusicSource source) const { return {pid, Music::player(source)}; }
+    quint64 operations = 0;
+
+    // Made afresh for each operation.
+    platform::players::Target target(qint64 pid, MusicSource source) { return {pid, Music::player(source), ++operations}; }
+    platform::players::Target current;
 
     Reply send(const Event& event) const { return exchange ? exchange(event) : players.send(event); }
 
-    Event event(FourCode eventClass, FourCode id, qint64 pid, MusicSource source) const
+    // An event to the target of the running operation.
+    Event event(FourCode eventClass, FourCode id) const
     {
         Event e;
         e.eventClass = eventClass;
         e.eventID = id;
-        e.target = target(pid, source);
+        e.target = current;
         return e;
     }
 
     // One get-data event; the reply's direct object.
-    Descriptor get(FourCode code, const std::optional<Descriptor>& of, qint64 pid, MusicSource source) const
+    Descriptor get(FourCode code, const std::optional<Descriptor>& of) const
     {
-        Event e = event(four("core"), four("getd"), pid, source);
+        Event e = event(four("core"), four("getd"));
         e.parameters.push_back({directObject, property(code, of)});
         const Reply reply = send(e);
         checkReply(reply);
@@ -95,24 +100,24 @@ struct MusicLink::State {
     }
 
     // A property read after the first step: any failure leaves the field absent.
-    std::optional<Descriptor> tryGet(FourCode code, const std::optional<Descriptor>& of, qint64 pid, MusicSource source) const
+    std::optional<Descriptor> tryGet(FourCode code, const std::optional<Descriptor>& of) const
     {
         try {
-            return get(code, of, pid, source);
+            return get(code, of);
         } catch (const std::exception&) {
             return std::nullopt;
         }
     }
 
-    std::optional<QString> text(FourCode code, const std::optional<Descriptor>& of, qint64 pid, MusicSource source) const
+    std::optional<QString> text(FourCode code, const std::optional<Descriptor>& of) const
     {
-        const auto d = tryGet(code, of, pid, source);
+        const auto d = tryGet(code, of);
         return clean(d ? d->textValue() : std::nullopt);
     }
 
-    std::optional<double> real(FourCode code, const std::optional<Descriptor>& of, qint64 pid, MusicSource source) const
+    std::optional<double> real(FourCode code, const std::optional<Descriptor>& of) const
     {
-        const auto d = tryGet(code, of, pid, source);
+        const auto d = tryGet(code, of);
         return d ? d->realValue() : std::nullopt;
     }
 
@@ -125,11 +130,11 @@ struct MusicLink::State {
         return *spotifyDictionary;
     }
 
-    std::optional<QByteArray> cover(const Descriptor& track, qint64 pid, MusicSource source) const
+    std::optional<QByteArray> cover(const Descriptor& track) const
     {
         const Descriptor art = firstArtwork(track);
         for (FourCode code : {four("pRaw"), four("pPCT")}) {
-            const auto d = tryGet(code, art, pid, source);
+            const auto d = tryGet(code, art);
             const auto bytes = d ? d->dataValue() : std::nullopt;
             if (!bytes)
                 continue;
@@ -145,38 +150,39 @@ struct MusicLink::State {
 
 NowPlaying MusicLink::State::read(qint64 pid, MusicSource source)
 {
+    current = target(pid, source);
     const bool music = source == MusicSource::appleMusic;
-    const Descriptor state = get(four("pPlS"), std::nullopt, pid, source);
+    const Descriptor state = get(four("pPlS"), std::nullopt);
     const auto stateCode = state.code();
     if (stateCode != four("kPSP") && stateCode != four("kPSp"))
         return {};
     const Descriptor track = property(four("pTrk"));
 
-    const auto streamTitle = music ? text(four("pStT"), std::nullopt, pid, source) : std::nullopt;
-    const auto name = text(four("pnam"), track, pid, source);
-    const auto artist = text(four("pArt"), track, pid, source);
-    const auto duration = Music::durationInSeconds(source, real(four("pDur"), track, pid, source));
+    const auto streamTitle = music ? text(four("pStT"), std::nullopt) : std::nullopt;
+    const auto name = text(four("pnam"), track);
+    const auto artist = text(four("pArt"), track);
+    const auto duration = Music::durationInSeconds(source, real(four("pDur"), track));
     double position = 0;
     std::optional<double> sampledAt;
     bool streamURL = false;
     if (duration) {
-        position = real(four("pPos"), std::nullopt, pid, source).value_or(0);
+        position = real(four("pPos"), std::nullopt).value_or(0);
         sampledAt = clock.continuous();
     } else if (music && !streamTitle) {
-        streamURL = text(four("pStU"), std::nullopt, pid, source).has_value();
+        streamURL = text(four("pStU"), std::nullopt).has_value();
     }
     if (!std::isfinite(position) || position < 0)
         position = 0;
-    const auto album = text(four("pAlb"), track, pid, source);
+    const auto album = text(four("pAlb"), track);
 
     const PlayerDictionary& codes = dictionary(source);
     std::optional<bool> shuffle;
     if (codes.shuffle)
-        if (const auto d = tryGet(fourOf(*codes.shuffle), std::nullopt, pid, source))
+        if (const auto d = tryGet(fourOf(*codes.shuffle), std::nullopt))
             shuffle = d->booleanValue();
     std::optional<MusicRepeatMode> repeat;
     if (codes.repeatProperty)
-        if (const auto d = tryGet(fourOf(*codes.repeatProperty), std::nullopt, pid, source)) {
+        if (const auto d = tryGet(fourOf(*codes.repeatProperty), std::nullopt)) {
             if (!music) {
                 if (const auto on = d->booleanValue())
                     repeat = *on ? MusicRepeatMode::all : MusicRepeatMode::off;
@@ -188,7 +194,7 @@ NowPlaying MusicLink::State::read(qint64 pid, MusicSource source)
         }
     std::optional<QUrl> trackURL;
     if (codes.trackURL)
-        if (const auto link = text(fourOf(*codes.trackURL), track, pid, source))
+        if (const auto link = text(fourOf(*codes.trackURL), track))
             trackURL = MusicTrackLink::url(*link, source);
 
     NowPlaying reading;
@@ -198,7 +204,7 @@ NowPlaying MusicLink::State::read(qint64 pid, MusicSource source)
     reading.trackURL = trackURL;
 
     if (!music) {
-        if (const auto art = text(four("aUrl"), track, pid, source)) {
+        if (const auto art = text(four("aUrl"), track)) {
             const QUrl url(*art);
             if (SpotifyArtwork::accepts(url))
                 reading.coverURL = url;
@@ -234,7 +240,7 @@ NowPlaying MusicLink::State::read(qint64 pid, MusicSource source)
     if (!(sameTrack && artwork) && (!sameTrack || retryDue)) {
         artworkKey = key;
         lastArtworkRequest = clock.now();
-        artwork = name ? cover(track, pid, source) : std::nullopt;
+        artwork = name ? cover(track) : std::nullopt;
     }
     reading.artwork = artwork;
     return reading;
@@ -242,7 +248,8 @@ NowPlaying MusicLink::State::read(qint64 pid, MusicSource source)
 
 void MusicLink::State::perform(const PlaybackAction& action, qint64 pid, MusicSource source)
 {
-    Event e = event(four("core"), four("setd"), pid, source);
+    current = target(pid, source);
+    Event e = event(four("core"), four("setd"));
     if (const auto* seek = std::get_if<PlaybackAction::Seek>(&action.command)) {
         if (!std::isfinite(seek->seconds) || seek->seconds < 0)
             return;
@@ -273,14 +280,14 @@ void MusicLink::State::perform(const PlaybackAction& action, qint64 pid, MusicSo
         const char* id = transport == PlaybackAction::Transport::previous ? "Prev"
             : transport == PlaybackAction::Transport::toggle              ? "PlPs"
                                                                           : "Next";
-        e = event(fourOf(Music::transportSuite(source)), four(id), pid, source);
+        e = event(fourOf(Music::transportSuite(source)), four(id));
     }
     checkReply(send(e));
 }
 
 MusicLink::MusicLink(platform::players::Players& players, platform::clock::Clock& clock,
     platform::executor::Executor& actor, std::optional<PlayerDictionary> spotifyDictionary, Exchange exchange)
-    : m_state(std::make_shared<State>(State{players, clock, std::move(exchange), {}, {}, {}, std::move(spotifyDictionary)}))
+    : m_state(std::make_shared<State>(State{players, clock, std::move(exchange), {}, {}, {}, std::move(spotifyDictionary), 0, {}}))
     , m_actor(actor)
 {
 }

@@ -60,10 +60,12 @@ struct Descriptor {
     bool operator==(const Descriptor&) const = default;
 };
 
-// Where an event goes: the process and which player it must be.
+// Where an event goes: the process and which player it must be. Events of one operation share
+// its `operation` number (0: none), so a backend may check the player once per operation.
 struct Target {
     qint64 pid = 0;
     PlayerMatch player;
+    quint64 operation = 0;
     bool operator==(const Target&) const = default;
 };
 

@@ -38,6 +38,11 @@ struct BusOwner {
 // Unique names are never reused on a bus, so what one told us stays true; kept per worker thread.
 thread_local QHash<QString, BusOwner> knownOwners;
 thread_local QString lastPlayerName;
+// The operation whose player was last checked, and its metadata, read once per operation.
+thread_local Target checkedTarget;
+thread_local QString checkedUnique;
+thread_local quint64 metadataOperation = 0;
+thread_local QVariantMap metadataOfOperation;
 
 [[noreturn]] void throwFor(const QDBusMessage& reply)
 {
@@ -166,6 +171,10 @@ QString MprisPlayers::resolve(const Target& target) const
         }
         return *it;
     };
+    if (target.operation != 0 && target == checkedTarget && !checkedUnique.isEmpty())
+        return checkedUnique;
+    checkedTarget = target;
+    checkedUnique.clear();
     const QStringList entries = acceptedEntries(target.player);
     const auto check = [&](const QString& name) -> QString {
         const auto reply = busCall(QStringLiteral("GetNameOwner"), {name});
@@ -179,7 +188,7 @@ QString MprisPlayers::resolve(const Target& target) const
         throw PlayerError(PlayerError::notRunning, QStringLiteral("The player is not running."));
     if (!lastPlayerName.isEmpty())
         if (QString unique = check(lastPlayerName); !unique.isEmpty())
-            return unique;
+            return checkedUnique = unique;
     const auto names = busCall(QStringLiteral("ListNames"), {});
     if (names.type() == QDBusMessage::ReplyMessage && !names.arguments().isEmpty())
         for (const QString& name : names.arguments().constFirst().toStringList()) {
@@ -187,7 +196,7 @@ QString MprisPlayers::resolve(const Target& target) const
                 continue;
             if (QString unique = check(name); !unique.isEmpty()) {
                 lastPlayerName = name;
-                return unique;
+                return checkedUnique = unique;
             }
         }
     throw PlayerError(PlayerError::notRunning, QStringLiteral("The player is not running."));
@@ -264,7 +273,15 @@ Reply MprisPlayers::get(const QString& unique, const Event& event) const
         return Reply::error(PlayerError::noSuchProperty);
     const FourCode code = *seld->code();
     const Level level = levelOf(specifier->field(four("from")));
-    const auto metadata = [&] { return metadataOf(property(unique, QStringLiteral("Metadata"))); };
+    const auto metadata = [&] {
+        const quint64 operation = event.target.operation;
+        if (operation != 0 && operation == metadataOperation)
+            return metadataOfOperation;
+        QVariantMap map = metadataOf(property(unique, QStringLiteral("Metadata")));
+        metadataOperation = operation;
+        metadataOfOperation = map;
+        return map;
+    };
     const auto metaText = [&](const char* key) {
         const QVariantMap map = metadata();
         const auto it = map.constFind(QString::fromLatin1(key));
