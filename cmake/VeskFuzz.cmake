@@ -7,11 +7,18 @@ add_link_options(${sanitizers})
 add_subdirectory(platform)
 add_subdirectory(shared)
 
+# The music decoders sit among the application folders; only the sources they need are built.
+add_library(vesk_fuzz_music STATIC
+  ${CMAKE_SOURCE_DIR}/app/music/MusicAppearance.cpp ${CMAKE_SOURCE_DIR}/app/music/MusicSource.cpp
+  ${CMAKE_SOURCE_DIR}/app/music/MusicTrackLink.cpp ${CMAKE_SOURCE_DIR}/app/music/MusicThumbnail.cpp)
+target_include_directories(vesk_fuzz_music PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(vesk_fuzz_music PUBLIC vesk_shared ${VESK_PLATFORM_LIBS})
+
 file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*Fuzz.cpp)
 foreach(src IN LISTS fuzz_sources)
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/support/BundleInfo.cpp)
-  target_link_libraries(${name} PRIVATE vesk_shared ${VESK_PLATFORM_LIBS})
+  target_link_libraries(${name} PRIVATE vesk_shared ${VESK_PLATFORM_LIBS} vesk_fuzz_music)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
 endforeach()
