@@ -26,6 +26,8 @@ void DeskSessions::setNotice(const std::optional<QString>& notice)
 
 DeskSessionRecipe DeskSessions::recipe(const QString& layout) const
 {
+    if (const auto set = m_recipes.find(layout); set != m_recipes.end())
+        return set->second;
     DeskSessionRecipe recipe;
     if (layout == QLatin1String("music"))
         recipe.minutes = 50;
@@ -34,9 +36,14 @@ DeskSessionRecipe DeskSessions::recipe(const QString& layout) const
     return recipe;
 }
 
+void DeskSessions::setRecipe(const QString& layout, const DeskSessionRecipe& recipe)
+{
+    m_recipes.insert_or_assign(layout, recipe);
+}
+
 void DeskSessions::forget(const QString& layout)
 {
-    Q_UNUSED(layout)
+    m_recipes.erase(layout);
 }
 
 } // namespace vesk

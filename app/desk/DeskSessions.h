@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 namespace vesk {
@@ -30,10 +31,11 @@ public:
     const std::optional<QString>& notice() const { return m_notice; }
     void setNotice(const std::optional<QString>& notice);
 
-    // The recipe of a notch layout id. None is stored yet, so each id has its default: 50 minutes
-    // for "music", 15 for "laptop", 25 for the rest, without app launch or keep-awake.
+    // The recipe set for a notch layout id, else its default: 50 minutes for "music", 15 for
+    // "laptop", 25 for the rest, without app launch or keep-awake.
     DeskSessionRecipe recipe(const QString& layout) const;
-    // Forgets the recipe of a layout id; none is stored yet.
+    // Recipes are kept for this run only: the sessions sheet that edits and stores them comes later.
+    void setRecipe(const QString& layout, const DeskSessionRecipe& recipe);
     void forget(const QString& layout);
 
 signals:
@@ -43,6 +45,7 @@ private:
     platform::clock::Clock& m_clock;
     std::optional<Date> m_keptAwakeUntil;
     std::optional<QString> m_notice;
+    std::map<QString, DeskSessionRecipe> m_recipes;
 };
 
 } // namespace vesk

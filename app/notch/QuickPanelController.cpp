@@ -11,7 +11,9 @@
 #include "app/notch/QuickPanelWindow.h"
 #include "app/panel/PanelServices.h"
 #include "app/pet/DeskCompanion.h"
+#include "app/services/AssistantPanel.h"
 #include "app/settings/DeskShortcuts.h"
+#include "app/tools/CameraMirror.h"
 #include "app/shell/VeskModel.h"
 #include "app/tools/DeskPocket.h"
 #include "app/tools/TimerAlert.h"
@@ -87,7 +89,6 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
     if (m_window)
         return;
     m_model = &model;
-    followOutputs(model);
     QPointer self(this);
 
     auto userEdit = [self] {
@@ -144,6 +145,7 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
     if (m_statusImage)
         m_statusItem->setIcon(m_statusImage());
     m_statusItem->setToolTip(QStringLiteral("Tallowmere Layouts"));
+    makeStatusMenu();
     // Where no tray exists the item stays hidden and the program runs on; Qt docks it once a tray appears.
     m_statusItem->show();
 

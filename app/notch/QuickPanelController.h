@@ -2,6 +2,7 @@
 
 #include "app/desk/DashboardSheet.h"
 #include "app/notch/PanelDisplay.h"
+#include "app/settings/VeskSettingsTab.h"
 #include "app/tools/NotchActivity.h"
 #include "platform/clock/Clock.h"
 #include "platform/screens/Screen.h"
@@ -50,14 +51,19 @@ class Workspace;
 
 namespace vesk {
 
+class AppUpdater;
+class AssistantPanel;
 struct AudioState;
+class CameraMirror;
 class DeskCompanion;
 class DeskPocket;
 class DeskSceneLibrary;
 class DeskShortcuts;
 class DesktopBarController;
 class DesktopMusicController;
+class LauncherController;
 class QuickPanelWindow;
+class StatusMenu;
 class SmartLayoutSettings;
 class VeskModel;
 
@@ -259,6 +265,31 @@ public:
     // A review 0.18 s later, replacing a pending one.
     void scheduleSmartLayoutReview();
 
+    // ---- the status menu and its commands (QuickPanelControllerMenu.cpp) ----
+    // Weak; the start-up sets them.
+    QPointer<LauncherController> launcher;
+    QPointer<AppUpdater> updater;
+    StatusMenu* statusMenu() const { return m_statusMenu; }
+    CameraMirror& cameraMirror() const { return *m_cameraMirror; }
+    AssistantPanel& assistantPanel() const { return *m_assistantPanel; }
+    // The settings window's tab; the controller only holds it.
+    VeskSettingsTab settingsTab() const { return m_settingsTab; }
+    void setSettingsTab(VeskSettingsTab tab);
+    // A one-shot request: the layout whose app shortcuts the settings show next.
+    const std::optional<QString>& shortcutSettingsScene() const { return m_shortcutSettingsScene; }
+    void setShortcutSettingsScene(const std::optional<QString>& layout);
+    // No automatic layout is applied with a checkpoint yet, so there is nothing to undo or resume.
+    bool canUndoSmartLayout() const { return false; }
+    bool automaticLayoutsPaused() const { return false; }
+    void undoSmartLayout();
+    void resumeSmartLayouts();
+    void openAssistant();
+    void toggleCameraMirror();
+    // Turns layout editing on and shows the panel pinned near the status item.
+    void editFromMenuBar();
+    // A desk session for a layout: its focus timer, the layout, then its shortcuts' applications.
+    void startDeskSession(const QString& id);
+
 signals:
     void glanceChanged();
     void modeChanged();
@@ -271,11 +302,14 @@ signals:
     void presetsChanged();
     void layoutChanged();
     void outputLayoutsChanged();
+    void settingsTabChanged();
+    void shortcutSettingsSceneChanged();
 
 private:
     void loadLayouts();
-    // Reviews the output layouts now and after each change of the sound state.
-    void followOutputs(VeskModel& model);
+    void makeStatusMenu();
+    // Where the assistant and the camera mirror appear: the anchor, the pinned or the main screen.
+    std::optional<platform::screens::Screen> commandScreen() const;
     // The one update path of every change of `presets`.
     void updatePresets(const std::function<void(NotchPresets&)>& change);
     void reviewSmartLayout();
@@ -329,6 +363,11 @@ private:
     platform::clock::Handle m_smartReviewTask;
     // The output layout a review applied last: output uid and layout id.
     std::optional<std::pair<QString, QString>> m_appliedOutputLayout;
+    StatusMenu* m_statusMenu = nullptr;
+    std::unique_ptr<CameraMirror> m_cameraMirror;
+    std::unique_ptr<AssistantPanel> m_assistantPanel;
+    VeskSettingsTab m_settingsTab = VeskSettingsTab::general;
+    std::optional<QString> m_shortcutSettingsScene;
     bool m_editingLayout = false;
     std::optional<platform::screens::Screen> m_anchorScreen;
     std::optional<double> m_anchorX;

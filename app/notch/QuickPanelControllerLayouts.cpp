@@ -5,7 +5,9 @@
 #include "app/desk/DeskSceneLibrary.h"
 #include "app/desk/DeskSessions.h"
 #include "app/desk/SmartLayoutSettings.h"
+#include "app/services/AssistantPanel.h"
 #include "app/settings/DeskShortcuts.h"
+#include "app/tools/CameraMirror.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
 #include "shared/Observed.h"
@@ -37,13 +39,8 @@ void QuickPanelController::loadLayouts()
     }
     m_smartLayouts = std::make_unique<SmartLayoutSettings>(m_defaults, smartLayoutsKey);
     m_shortcuts = std::make_unique<DeskShortcuts>(m_defaults, m_workspace);
-}
-
-void QuickPanelController::followOutputs(VeskModel& model)
-{
-    // Most sound changes are levels; the review itself acts only when the output's layout is new.
-    connect(&model, &VeskModel::audioChanged, this, &QuickPanelController::scheduleSmartLayoutReview);
-    scheduleSmartLayoutReview();
+    m_cameraMirror = std::make_unique<CameraMirror>();
+    m_assistantPanel = std::make_unique<AssistantPanel>();
 }
 
 NotchPresets QuickPanelController::loadPresets() const

@@ -14,8 +14,8 @@
 
 namespace vesk {
 
-// The desk pet. There is no pet yet: it is off, has no stage, and what it is told changes nothing.
-// Main thread only.
+// The desk pet. There is no pet yet: it starts off, has no stage, and what it is told changes
+// nothing; switching it on is kept for this run only. Main thread only.
 class DeskCompanion final : public QObject {
     Q_OBJECT
 
@@ -27,12 +27,25 @@ public:
     // Called when the pet needs a fresh player reading; never called yet.
     std::function<void()> refreshPlayback;
 
-    bool enabled() const { return false; }
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled)
+    {
+        if (enabled == m_enabled)
+            return;
+        m_enabled = enabled;
+        emit enabledChanged();
+    }
 
     void updateFocus(const std::optional<FocusSession>&) {}
     void updateFocusPhase(const std::optional<FocusProgress>&) {}
     void setPlayingSource(const std::optional<QString>&) {}
     void updateAnchor(const std::optional<platform::screens::Screen>&, const std::optional<Rect>&, bool, VeskFinish) {}
+
+signals:
+    void enabledChanged();
+
+private:
+    bool m_enabled = false;
 };
 
 } // namespace vesk

@@ -86,6 +86,8 @@ void VeskLifecycle::prepareInterface()
     };
 
     m_services.launcher.install(*panel);
+    panel->launcher = &m_services.launcher;
+    panel->updater = &m_services.updater;
 
     if (player)
         player->install(*model);

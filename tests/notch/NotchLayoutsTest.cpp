@@ -145,6 +145,7 @@ TEST_F(Layouts, RemovalForgetsWhatIsKeptOnlyForARemovedCustomLayout)
         SmartLayoutPreferences rules{true, id, id, QStringLiteral("laptop")};
         defaults->setData(QuickPanelController::smartLayoutsKey, encode(rules));
         auto& panel = installPanel();
+        model->deskSessions().setRecipe(id, DeskSessionRecipe{90, true, true});
         if (c.removed)
             panel.selectPreset(id);
         for (const char* uid : {"speakers", "headphones", "hdmi"})
@@ -159,6 +160,7 @@ TEST_F(Layouts, RemovalForgetsWhatIsKeptOnlyForARemovedCustomLayout)
         EXPECT_EQ(panel.layout(), layoutBefore);
         EXPECT_EQ(panel.shortcuts().items(id).empty(), c.removed);
         EXPECT_EQ(panel.shortcuts().items(QStringLiteral("music")).size(), 1u);
+        EXPECT_EQ(model->deskSessions().recipe(id).minutes, c.removed ? 25 : 90);
         const auto kept = panel.smartLayouts().preferences();
         EXPECT_EQ(kept.focus, c.removed ? std::nullopt : std::optional(id));
         EXPECT_EQ(kept.externalDisplay, c.removed ? std::nullopt : std::optional(id));

@@ -1,0 +1,273 @@
+#include "app/notch/StatusMenu.h"
+
+#include "app/desk/DeskSessions.h"
+#include "app/focus/FocusCycleController.h"
+#include "app/notch/QuickPanelController.h"
+#include "app/pet/DeskCompanion.h"
+#include "app/settings/DeskShortcuts.h"
+#include "app/shell/AppUpdater.h"
+#include "app/shell/VeskModel.h"
+#include "app/tools/CameraMirror.h"
+#include "app/tools/DeskPocket.h"
+#include "app/tools/LauncherController.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace vesk {
+
+StatusMenu::StatusMenu(QuickPanelController& controller)
+    : QObject(&controller), m_controller(&controller), m_menu(std::make_unique<QMenu>(title))
+{
+    m_menu->setObjectName(QStringLiteral("tallowmere-menu"));
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusMenu::menuNeedsUpdate);
+    menuNeedsUpdate();
+}
+
+StatusMenu::~StatusMenu() = default;
+
+QAction* StatusMenu::addItem(QMenu& menu, const QString& text, void (StatusMenu::*action)())
+{
+    auto* item = menu.addAction(text);
+    connect(item, &QAction::triggered, this, [this, item, action] {
+        m_triggered = item;
+        (this->*action)();
+    });
+    return item;
+}
+
+std::optional<QString> StatusMenu::represented() const
+{
+    if (!m_triggered || m_triggered->data().isNull())
+        return std::nullopt;
+    return m_triggered->data().toString();
+}
+
+void StatusMenu::menuNeedsUpdate()
+{
+    m_menu->clear();
+    if (!m_controller)
+        return;
+    auto& controller = *m_controller;
+    auto& menu = *m_menu;
+
+    menu.addAction(QStringLiteral("Layouts"))->setEnabled(false);
+    const auto& presets = controller.presets();
+    for (const auto& preset : NotchPreset::builtIn())
+        addPresetItem(preset, menu);
+    if (!presets.custom.empty()) {
+        menu.addSeparator();
+        for (const auto& preset : presets.custom)
+            addPresetItem(preset, menu);
+    }
+    menu.addSeparator();
+    addPresetItem(std::nullopt, menu);
+    if (controller.canUndoSmartLayout())
+        addItem(menu, QStringLiteral("Undo automatic layout"), &StatusMenu::undoSmartFromMenu);
+    if (controller.automaticLayoutsPaused())
+        addItem(menu, QStringLiteral("Resume automatic layouts"), &StatusMenu::resumeSmartFromMenu);
+    menu.addSeparator();
+
+    addItem(menu, controller.expanded() ? QStringLiteral("Close Notch") : QStringLiteral("Open Notch"),
+        &StatusMenu::toggleFromMenuBar);
+    addItem(menu, QStringLiteral("Ask Claude"), &StatusMenu::showAssistant);
+    auto* mirror = addItem(menu, QStringLiteral("Camera Mirror"), &StatusMenu::toggleMirror);
+    mirror->setCheckable(true);
+    mirror->setChecked(controller.cameraMirror().isOpen());
+    addItem(menu, QStringLiteral("Launcher (⌥Space)"), &StatusMenu::showLauncher);
+    addItem(menu, QStringLiteral("Clipboard History"), &StatusMenu::showClipboard);
+    addItem(menu, QStringLiteral("Busy Apps"), &StatusMenu::showBusyApps);
+    addItem(menu, QStringLiteral("Customize Notch…"), &StatusMenu::editFromMenuBar);
+    menu.addSeparator();
+
+    auto* pet = addItem(menu, QStringLiteral("Show Desk Pet"), &StatusMenu::togglePet);
+    pet->setCheckable(true);
+    pet->setChecked(controller.pet().enabled());
+    const auto shortcuts = controller.shortcuts().items(presets.selectedID);
+    if (!shortcuts.empty()) {
+        auto* submenu = menu.addMenu(QStringLiteral("App Shortcuts"));
+        for (const auto& shortcut : shortcuts)
+            addItem(*submenu, shortcut.name, &StatusMenu::openShortcut)->setData(shortcut.id);
+    }
+    addSessions(*menu.addMenu(QStringLiteral("Desk Sessions")));
+
+    addItem(menu, QStringLiteral("Desktop Bar…"), &StatusMenu::showBarSettings);
+    addItem(menu, QStringLiteral("Pocket · ") + QString::number(controller.pocket().items().size()) + QStringLiteral(" items"),
+        &StatusMenu::showPocketFromMenu);
+    addItem(menu, QStringLiteral("Discover Tallowmere"), &StatusMenu::showGuide);
+    addItem(menu, QStringLiteral("Choose a desk setup…"), &StatusMenu::showDeskSetup);
+    addItem(menu, QStringLiteral("Open Dashboard"), &StatusMenu::openDashboardFromMenuBar);
+    addItem(menu, controller.updater ? controller.updater->menuTitle() : QStringLiteral("Check for Updates…"),
+        &StatusMenu::checkForUpdates);
+    addItem(menu, QStringLiteral("Quit Tallowmere"), &StatusMenu::quitFromMenuBar);
+}
+
+void StatusMenu::addPresetItem(const std::optional<NotchPreset>& preset, QMenu& menu)
+{
+    const auto& selected = m_controller->presets().selectedID;
+    auto* item = addItem(menu, preset ? preset->name : QStringLiteral("Manual Layout"), &StatusMenu::applyMenuPreset);
+    item->setCheckable(true);
+    item->setChecked(preset ? selected == preset->id : !selected);
+    if (preset)
+        item->setData(preset->id);
+}
+
+void StatusMenu::addSessions(QMenu& menu)
+{
+    auto* model = m_controller->model();
+    const auto progress = model ? model->focusCycle().progress() : std::nullopt;
+    if (progress) {
+        addItem(menu, progress->deadline ? QStringLiteral("Pause session") : QStringLiteral("Resume session"),
+            &StatusMenu::pauseSessionFromMenu);
+        addItem(menu, QStringLiteral("End ") + progress->name.value_or(QStringLiteral("Focus")) + QStringLiteral(" session"),
+            &StatusMenu::endSessionFromMenu);
+    } else {
+        for (const auto& preset : m_controller->presets().all()) {
+            const int minutes = model ? model->deskSessions().recipe(preset.id).minutes : 25;
+            addItem(menu, preset.name + QStringLiteral(" · ") + QString::number(minutes) + QStringLiteral(" min"),
+                &StatusMenu::runSessionFromMenu)
+                ->setData(preset.id);
+        }
+    }
+    menu.addSeparator();
+    addItem(menu, QStringLiteral("Configure sessions…"), &StatusMenu::configureSessions);
+}
+
+void StatusMenu::applyMenuPreset()
+{
+    m_controller->takeManualControl();
+    m_controller->selectPreset(represented(), true);
+}
+
+void StatusMenu::undoSmartFromMenu()
+{
+    m_controller->undoSmartLayout();
+}
+
+void StatusMenu::resumeSmartFromMenu()
+{
+    m_controller->resumeSmartLayouts();
+}
+
+void StatusMenu::toggleFromMenuBar()
+{
+    m_controller->toggleFromMenuBar();
+}
+
+void StatusMenu::showAssistant()
+{
+    m_controller->openAssistant();
+}
+
+void StatusMenu::toggleMirror()
+{
+    m_controller->toggleCameraMirror();
+}
+
+void StatusMenu::showLauncher()
+{
+    if (m_controller->launcher)
+        m_controller->launcher->show(LauncherPage::search);
+}
+
+void StatusMenu::showClipboard()
+{
+    if (m_controller->launcher)
+        m_controller->launcher->show(LauncherPage::clipboard);
+}
+
+void StatusMenu::showBusyApps()
+{
+    if (m_controller->launcher)
+        m_controller->launcher->show(LauncherPage::apps);
+}
+
+void StatusMenu::editFromMenuBar()
+{
+    m_controller->editFromMenuBar();
+}
+
+void StatusMenu::togglePet()
+{
+    auto& pet = m_controller->pet();
+    pet.setEnabled(!pet.enabled());
+}
+
+void StatusMenu::openShortcut()
+{
+    const auto id = represented();
+    auto& shortcuts = m_controller->shortcuts();
+    for (const auto& shortcut : shortcuts.items(m_controller->presets().selectedID)) {
+        if (shortcut.id == id) {
+            shortcuts.launch(shortcut);
+            return;
+        }
+    }
+}
+
+void StatusMenu::pauseSessionFromMenu()
+{
+    auto* model = m_controller->model();
+    if (!model)
+        return;
+    auto& focus = model->focusCycle();
+    if (focus.progress() && focus.progress()->deadline)
+        focus.pause();
+    else
+        focus.resume();
+}
+
+void StatusMenu::endSessionFromMenu()
+{
+    if (auto* model = m_controller->model())
+        model->endFocus();
+}
+
+void StatusMenu::runSessionFromMenu()
+{
+    if (const auto id = represented())
+        m_controller->startDeskSession(*id);
+}
+
+void StatusMenu::configureSessions()
+{
+    m_controller->showDashboardSheet(DashboardSheet::sessions);
+}
+
+void StatusMenu::showBarSettings()
+{
+    m_controller->showDashboardSheet(DashboardSheet::bar);
+}
+
+void StatusMenu::showPocketFromMenu()
+{
+    m_controller->showPocket();
+}
+
+void StatusMenu::showGuide()
+{
+    m_controller->showDashboardSheet(DashboardSheet::discover);
+}
+
+void StatusMenu::showDeskSetup()
+{
+    m_controller->showDashboardSheet(DashboardSheet::setup);
+}
+
+void StatusMenu::openDashboardFromMenuBar()
+{
+    m_controller->open(Module::overview);
+}
+
+void StatusMenu::checkForUpdates()
+{
+    if (m_controller->updater)
+        m_controller->updater->check();
+}
+
+void StatusMenu::quitFromMenuBar()
+{
+    QCoreApplication::quit();
+}
+
+} // namespace vesk

@@ -1,0 +1,276 @@
+#include "app/desk/DeskSessions.h"
+#include "app/focus/FocusCycleController.h"
+#include "app/notch/StatusMenu.h"
+#include "app/pet/DeskCompanion.h"
+#include "app/services/AssistantPanel.h"
+#include "app/settings/DeskShortcuts.h"
+#include "app/shell/AppUpdater.h"
+#include "app/tools/CameraMirror.h"
+#include "app/tools/DeskPocket.h"
+#include "app/tools/LauncherController.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/updates/UpdaterHost.h"
+
+#include "tests/notch/LayoutsFixture.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <functional>
+
+namespace vesk::test {
+namespace {
+
+class StatusMenuTest : public LayoutsFixture {
+protected:
+    QuickPanelController& install()
+    {
+        auto& panel = installPanel();
+        panel.launcher = &launcher;
+        panel.updater = &updater;
+        return panel;
+    }
+
+    QMenu& menu() const
+    {
+        auto* status = panel->statusItem()->contextMenu();
+        emit status->aboutToShow();
+        return *status;
+    }
+
+    // The items as one line each: "-" for a separator, "[x] " before a ticked item, "> " before a
+    // submenu's title followed by its own items indented.
+    static QStringList lines(const QMenu& menu, const QString& indent = {})
+    {
+        QStringList out;
+        for (const auto* item : menu.actions()) {
+            if (item->isSeparator()) {
+                out << indent + QStringLiteral("-");
+                continue;
+            }
+            if (item->menu()) {
+                out << indent + QStringLiteral("> ") + item->text();
+                out << lines(*item->menu(), indent + QStringLiteral("  "));
+                continue;
+            }
+            out << indent + (item->isChecked() ? QStringLiteral("[x] ") : QString()) + item->text()
+                    + (item->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        }
+        return out;
+    }
+
+    QAction* item(const QString& text, const QString& submenu = {}) const
+    {
+        const QMenu* in = &menu();
+        if (!submenu.isEmpty()) {
+            in = nullptr;
+            for (auto* action : menu().actions()) {
+                if (action->menu() && action->text() == submenu)
+                    in = action->menu();
+            }
+            if (!in)
+                return nullptr;
+        }
+        for (auto* action : in->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+    void trigger(const QString& text, const QString& submenu = {})
+    {
+        auto* action = item(text, submenu);
+        ASSERT_NE(action, nullptr) << text.toStdString();
+        action->trigger();
+        settle();
+    }
+
+    void storeShortcuts(const QString& layout, const std::vector<AppShortcut>& items)
+    {
+        defaults->setData(DeskShortcuts::key, encode(std::map<QString, std::vector<AppShortcut>>{{layout, items}}));
+    }
+
+    static platform::updates::UpdaterHost updaterHost()
+    {
+        return {TestEnvironment::current().makeFolder(QStringLiteral("install")), {}, QStringLiteral("x86_64"), {},
+            [] { return false; }, [](const QUrl&) {}};
+    }
+
+    LauncherController launcher;
+    AppUpdater updater{*defaults, clock, executor, platform::bundle::Bundle::main(), updaterHost()};
+};
+
+const QStringList sessionsOfBuiltIns{QStringLiteral("  Music · 50 min"), QStringLiteral("  Work · 25 min"),
+    QStringLiteral("  Laptop · 15 min")};
+
+TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
+{
+    install();
+    QStringList expected{QStringLiteral("Layouts (off)"), QStringLiteral("Music"), QStringLiteral("Work"),
+        QStringLiteral("Laptop"), QStringLiteral("-"), QStringLiteral("[x] Manual Layout"), QStringLiteral("-"),
+        QStringLiteral("Open Notch"), QStringLiteral("Ask Claude"), QStringLiteral("Camera Mirror"),
+        QStringLiteral("Launcher (⌥Space)"), QStringLiteral("Clipboard History"), QStringLiteral("Busy Apps"),
+        QStringLiteral("Customize Notch…"), QStringLiteral("-"), QStringLiteral("Show Desk Pet"),
+        QStringLiteral("> Desk Sessions")};
+    expected << sessionsOfBuiltIns;
+    expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions…") << QStringLiteral("Desktop Bar…")
+             << QStringLiteral("Pocket · 0 items") << QStringLiteral("Discover Tallowmere")
+             << QStringLiteral("Choose a desk setup…") << QStringLiteral("Open Dashboard")
+             << QStringLiteral("Check for Updates…") << QStringLiteral("Quit Tallowmere");
+    EXPECT_EQ(lines(menu()), expected);
+    EXPECT_EQ(panel->statusItem()->toolTip(), QStringLiteral("Tallowmere Layouts"));
+    EXPECT_EQ(menu().title(), QStringLiteral("Tallowmere"));
+}
+
+TEST_F(StatusMenuTest, TheMenuIsBuiltAgainFromTheStateOfEachOpening)
+{
+    auto& panel = install();
+    NotchPresets presets = withDeepWork();
+    presets.selectedID = QStringLiteral("gone");
+    panel.restoreDeskPresets(presets);
+    auto text = lines(menu());
+    EXPECT_EQ(text.mid(0, 9), (QStringList{QStringLiteral("Layouts (off)"), QStringLiteral("Music"),
+                                  QStringLiteral("Work"), QStringLiteral("Laptop"), QStringLiteral("-"),
+                                  QStringLiteral("Deep Work"), QStringLiteral("-"), QStringLiteral("Manual Layout"),
+                                  QStringLiteral("-")}));
+    EXPECT_TRUE(text.contains(QStringLiteral("  Deep Work · 25 min")));
+
+    panel.selectPreset(QStringLiteral("C1"));
+    storeShortcuts(QStringLiteral("C1"), {{QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")},
+                                             {QStringLiteral("mpv.desktop"), QStringLiteral("mpv")}});
+    auto& again = makePanel();
+    again.install(*model, [](Module) {});
+    again.launcher = &launcher;
+    again.updater = &updater;
+    again.pocket().add(QUrl(QStringLiteral("https://example.org/")));
+    updater.willHandleShowingUpdate(false, platform::updates::UpdateItem{QStringLiteral("2.1"), {}, {}, {}},
+        platform::updates::UpdateStage::available);
+    text = lines(menu());
+    EXPECT_TRUE(text.contains(QStringLiteral("[x] Deep Work")));
+    const auto shortcuts = text.indexOf(QStringLiteral("> App Shortcuts"));
+    ASSERT_GE(shortcuts, 0);
+    EXPECT_EQ(text.mid(shortcuts + 1, 3), (QStringList{QStringLiteral("  Mail"), QStringLiteral("  mpv"),
+                                              QStringLiteral("> Desk Sessions")}));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pocket · 1 items")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Update to 2.1…")));
+
+    again.showForDashboardScreen();
+    EXPECT_TRUE(lines(menu()).contains(QStringLiteral("Close Notch")));
+}
+
+TEST_F(StatusMenuTest, EachItemReachesItsTarget)
+{
+    auto& panel = install();
+    std::vector<QString> assistant;
+    QObject::connect(&panel.assistantPanel(), &AssistantPanel::showRequested, &panel,
+        [&assistant](AssistantService*, VeskFinish, const std::optional<Rect>&, const platform::screens::Screen& s) {
+            assistant.push_back(s.id);
+        });
+    std::vector<QString> mirror;
+    QObject::connect(&panel.cameraMirror(), &CameraMirror::toggleRequested, &panel,
+        [&mirror](const std::optional<Rect>&, const platform::screens::Screen& s) { mirror.push_back(s.id); });
+    const QString screen = screens.mainScreen()->id;
+
+    struct Case {
+        const char* item;
+        std::function<bool()> reached;
+    };
+    const std::vector<Case> cases{
+        {"Work", [&] { return panel.presets().selectedID == QStringLiteral("work"); }},
+        {"Manual Layout", [&] { return !panel.presets().selectedID; }},
+        {"Launcher (⌥Space)", [&] { return launcher.page() == LauncherPage::search; }},
+        {"Busy Apps", [&] { return launcher.page() == LauncherPage::apps; }},
+        {"Clipboard History", [&] { return launcher.page() == LauncherPage::clipboard; }},
+        {"Ask Claude", [&] { return assistant == std::vector{screen}; }},
+        {"Camera Mirror", [&] { return mirror == std::vector{screen}; }},
+        {"Show Desk Pet", [&] { return panel.pet().enabled(); }},
+        {"Desktop Bar…", [&] { return model->dashboardSheet() == DashboardSheet::bar && opened.back() == Module::overview; }},
+        {"Discover Tallowmere", [&] { return model->dashboardSheet() == DashboardSheet::discover; }},
+        {"Choose a desk setup…", [&] { return model->dashboardSheet() == DashboardSheet::setup; }},
+        {"Open Notch", [&] { return panel.isPinned(); }},
+        {"Close Notch", [&] { return !panel.expanded(); }},
+        {"Customize Notch…", [&] { return panel.editingLayout() && panel.isPinned(); }},
+        {"Pocket · 0 items", [&] { return panel.showingPocket() && !panel.editingLayout(); }},
+        {"Open Dashboard", [&] { return !panel.expanded() && opened.size() == 4; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        trigger(QString::fromUtf8(c.item));
+        EXPECT_TRUE(c.reached());
+    }
+    trigger(QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions"));
+    EXPECT_EQ(model->dashboardSheet(), DashboardSheet::sessions);
+    trigger(QStringLiteral("Show Desk Pet"));
+    EXPECT_FALSE(panel.pet().enabled());
+}
+
+TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
+{
+    storeShortcuts(QStringLiteral("work"), {{QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")},
+                                               {QStringLiteral("mpv.desktop"), QStringLiteral("mpv")},
+                                               {QStringLiteral("notes.desktop"), QStringLiteral("Notes")}});
+    workspace.install(QStringLiteral("mpv.desktop"));
+    auto& panel = install();
+    model->deskSessions().setRecipe(QStringLiteral("work"), DeskSessionRecipe{25, true, false});
+    model->deskSessions().setRecipe(QStringLiteral("laptop"), DeskSessionRecipe{30, true, false});
+
+    // Thirty minutes is no desk-session length: nothing starts, switches or opens.
+    trigger(QStringLiteral("Laptop · 30 min"), QStringLiteral("Desk Sessions"));
+    EXPECT_FALSE(model->focusCycle().progress());
+    EXPECT_EQ(panel.presets().selectedID, std::nullopt);
+
+    // The applications open in a task after the session started; a notice set meanwhile stays first.
+    item(QStringLiteral("Work · 25 min"), QStringLiteral("Desk Sessions"))->trigger();
+    model->deskSessions().setNotice(QStringLiteral("Kept awake."));
+    EXPECT_TRUE(workspace.openings().empty());
+    settle();
+    ASSERT_TRUE(model->focusCycle().progress());
+    EXPECT_EQ(model->focusCycle().progress()->name, QStringLiteral("Work"));
+    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("work"));
+    EXPECT_EQ(workspace.openings(), (std::vector<platform::workspace::SimulatedWorkspace::Opening>{
+                                        {QStringLiteral("mpv.desktop"), false}}));
+    EXPECT_EQ(model->deskSessions().notice(), QStringLiteral("Kept awake. Couldn’t open Mail, Notes."));
+
+    // While it runs the submenu pauses, resumes and ends it instead of listing layouts.
+    EXPECT_EQ(lines(*item(QStringLiteral("Desk Sessions"))->menu()),
+        (QStringList{QStringLiteral("Pause session"), QStringLiteral("End Work session"), QStringLiteral("-"),
+            QStringLiteral("Configure sessions…")}));
+    trigger(QStringLiteral("Pause session"), QStringLiteral("Desk Sessions"));
+    EXPECT_FALSE(model->focusCycle().progress()->deadline);
+    trigger(QStringLiteral("Resume session"), QStringLiteral("Desk Sessions"));
+    EXPECT_TRUE(model->focusCycle().progress()->deadline);
+    trigger(QStringLiteral("End Work session"), QStringLiteral("Desk Sessions"));
+    EXPECT_FALSE(model->focusCycle().progress());
+
+    // A session without shortcuts to open reports nothing.
+    model->deskSessions().setNotice(std::nullopt);
+    model->deskSessions().setRecipe(QStringLiteral("music"), DeskSessionRecipe{50, true, false});
+    trigger(QStringLiteral("Music · 50 min"), QStringLiteral("Desk Sessions"));
+    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("music"));
+    EXPECT_EQ(model->deskSessions().notice(), std::nullopt);
+}
+
+TEST_F(StatusMenuTest, AnAppShortcutOpensItsApplicationOrSaysWhyNot)
+{
+    storeShortcuts(QStringLiteral("manual"), {{QStringLiteral("mpv.desktop"), QStringLiteral("mpv")},
+                                                 {QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")}});
+    workspace.install(QStringLiteral("mpv.desktop"));
+    auto& panel = install();
+    QStringList alerts;
+    panel.shortcuts().alert = [&alerts](const QString& title, const QString& text) { alerts << title << text; };
+
+    trigger(QStringLiteral("mpv"), QStringLiteral("App Shortcuts"));
+    EXPECT_EQ(workspace.openings(), (std::vector<platform::workspace::SimulatedWorkspace::Opening>{
+                                        {QStringLiteral("mpv.desktop"), true}}));
+    EXPECT_TRUE(alerts.isEmpty());
+
+    trigger(QStringLiteral("Mail"), QStringLiteral("App Shortcuts"));
+    EXPECT_EQ(alerts, (QStringList{QStringLiteral("Couldn’t open Mail"),
+                          QStringLiteral("Check that the application is installed. You can change this shortcut in "
+                                         "Tallowmere Settings.")}));
+    EXPECT_EQ(workspace.openings().size(), 1u);
+}
+
+} // namespace
+} // namespace vesk::test
