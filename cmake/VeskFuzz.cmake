@@ -22,3 +22,5 @@ foreach(src IN LISTS fuzz_sources)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
 endforeach()
+# The frame file's exchange step lives with the music code, which this tree does not build whole.
+target_sources(SpectrumExchangeFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/music/SpectrumExchange.cpp)
