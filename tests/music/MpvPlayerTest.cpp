@@ -24,17 +24,6 @@ namespace {
 
 using platform::players::MprisPlayers;
 
-QString mprisScript()
-{
-    QProcess dpkg;
-    dpkg.start(QStringLiteral("dpkg"), {QStringLiteral("-L"), QStringLiteral("mpv-mpris")});
-    dpkg.waitForFinished();
-    for (const QString& line : QString::fromUtf8(dpkg.readAllStandardOutput()).split(u'\n'))
-        if (line.endsWith(QLatin1String("/mpris.so")) && line.startsWith(QLatin1String("/usr/lib")))
-            return line;
-    return {};
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -45,7 +34,7 @@ class MpvPlayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString script = mprisScript();
+        const QString script = test::mprisScript();
         if (script.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty())
             GTEST_SKIP() << "mpv, mpv-mpris or playerctl is missing";

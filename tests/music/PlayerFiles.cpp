@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
 #include <QtEndian>
 
 #include <cmath>
@@ -59,6 +60,17 @@ QByteArray solidJpeg(int side)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 90);
     return bytes;
+}
+
+QString mprisScript()
+{
+    QProcess dpkg;
+    dpkg.start(QStringLiteral("dpkg"), {QStringLiteral("-L"), QStringLiteral("mpv-mpris")});
+    dpkg.waitForFinished();
+    for (const QString& line : QString::fromUtf8(dpkg.readAllStandardOutput()).split(u'\n'))
+        if (line.endsWith(QLatin1String("/mpris.so")) && line.startsWith(QLatin1String("/usr/lib")))
+            return line;
+    return {};
 }
 
 } // namespace vesk::test

@@ -9,5 +9,7 @@ namespace vesk::test {
 QByteArray toneWav(double seconds, const QString& title, const QString& artist, const QString& album);
 // A small solid JPEG.
 QByteArray solidJpeg(int side);
+// Where Debian's mpv-mpris keeps mpv's MPRIS script; empty when it is not installed.
+QString mprisScript();
 
 } // namespace vesk::test

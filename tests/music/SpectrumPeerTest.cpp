@@ -1,0 +1,109 @@
+// The frame-file election between two programs: a test peer writes, this process copies, and takes
+// over once the writer is gone or its heartbeat stale.
+#include "app/music/SpectrumExchange.h"
+#include "platform/clock/SystemClock.h"
+#include "shared/VeskSnapshot.h"
+#include "tests/music/FrameFile.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace vesk::test {
+
+namespace {
+
+constexpr qint32 player = 4242;
+
+class SpectrumPeer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        peer.start(QStringLiteral(VESK_SPECTRUM_PEER), {QStringLiteral("exchange"), QString::number(player), QStringLiteral("0.5")});
+        ASSERT_TRUE(peer.waitForStarted());
+        ASSERT_TRUE(exchange);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return file.publisher() == qint32(peer.processId()); }, 10000));
+    }
+    void TearDown() override
+    {
+        ::kill(pid_t(peer.processId()), SIGCONT);
+        peer.kill();
+        peer.waitForFinished();
+    }
+
+    // Steps every 0.02 s until this process publishes; false when it never does. Until then every
+    // step must copy the peer's levels (a step that finds the lock busy has no outcome).
+    bool stepUntilPublishing(double& heartbeatAge)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const double heartbeat = file.heartbeat();
+                const auto outcome = exchange->publishOrRead(std::nullopt, player);
+                if (!outcome)
+                    return false;
+                if (!outcome->publishing) {
+                    EXPECT_EQ(outcome->state, SpectrumState::listening);
+                    EXPECT_FLOAT_EQ(outcome->levels[8], 0.5f);
+                    return false;
+                }
+                heartbeatAge = clock.uptime() - heartbeat;
+                return true;
+            },
+            10000);
+    }
+
+    platform::clock::SystemClock clock;
+    std::unique_ptr<SpectrumExchange> exchange = SpectrumExchange::make(clock);
+    FrameFile file{*VeskSnapshot::sibling(QStringLiteral("music-spectrum.frame"))};
+    QProcess peer;
+};
+
+} // namespace
+
+TEST_F(SpectrumPeer, TheOtherTakesOverOnlyOnceTheHeartbeatIsStale)
+{
+    // Stopped, the writer still exists: only its heartbeat's age hands the role over. It must not
+    // be stopped holding the lock, which would keep everyone out.
+    bool stoppedOutside = false;
+    for (int attempt = 0; attempt < 50 && !stoppedOutside; ++attempt) {
+        ASSERT_EQ(::kill(pid_t(peer.processId()), SIGSTOP), 0);
+        QTest::qWait(20); // the stop has arrived
+        stoppedOutside = exchange->publishOrRead(std::nullopt, player).has_value();
+        if (!stoppedOutside) {
+            ::kill(pid_t(peer.processId()), SIGCONT);
+            QTest::qWait(7);
+        }
+    }
+    ASSERT_TRUE(stoppedOutside);
+    double age = 0;
+    ASSERT_TRUE(stepUntilPublishing(age));
+    EXPECT_GT(age, 1.0);
+    EXPECT_LT(age, 2.0); // soon after, allowing for a busy machine
+    EXPECT_EQ(file.publisher(), qint32(::getpid()));
+}
+
+TEST_F(SpectrumPeer, TheOtherTakesOverAfterTheWriterIsKilled)
+{
+    // Steps copy while the writer lives.
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(60);
+        const auto outcome = exchange->publishOrRead(std::nullopt, player);
+        if (outcome) {
+            EXPECT_FALSE(outcome->publishing);
+            EXPECT_FLOAT_EQ(outcome->levels[0], 0.5f);
+        }
+    }
+    ASSERT_EQ(::kill(pid_t(peer.processId()), SIGKILL), 0);
+    double age = 0;
+    ASSERT_TRUE(stepUntilPublishing(age));
+    EXPECT_LT(age, 2.0); // soon after, allowing for a busy machine
+    const auto outcome = exchange->publishOrRead(std::nullopt, player);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->publishing);
+    EXPECT_EQ(outcome->state, SpectrumState::starting);
+}
+
+} // namespace vesk::test
