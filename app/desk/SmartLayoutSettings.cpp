@@ -32,6 +32,15 @@ SmartLayoutSettings::SmartLayoutSettings(platform::defaults::Defaults& defaults,
     }
 }
 
+void SmartLayoutSettings::migrateAudioRules(bool hasAssignments)
+{
+    if (!hasAssignments || m_defaults.contains(m_key))
+        return;
+    auto preferences = m_preferences;
+    preferences.enabled = true;
+    store(std::move(preferences));
+}
+
 void SmartLayoutSettings::setEnabled(bool enabled)
 {
     auto preferences = m_preferences;

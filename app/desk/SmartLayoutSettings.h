@@ -39,6 +39,9 @@ public:
     // Called after the rules changed and were stored.
     std::function<void()> onChange;
 
+    // Switches automatic layouts on for a user who assigned layouts to sound outputs before any
+    // rule was stored; nothing once rules were stored.
+    void migrateAudioRules(bool hasAssignments);
     void setEnabled(bool enabled);
     // Clears every rule that names the layout.
     void removeLayout(const QString& id);

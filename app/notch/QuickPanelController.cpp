@@ -112,6 +112,12 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
             self->audioChanged(previous, next);
     };
 
+    m_smartLayouts->migrateAudioRules(!m_outputLayouts.isEmpty());
+    m_smartLayouts->onChange = [self] {
+        if (self)
+            self->scheduleSmartLayoutReview();
+    };
+
     m_pet->refreshPlayback = [self] {
         if (self && self->m_model)
             self->m_model->services().refreshConnectedMusic();

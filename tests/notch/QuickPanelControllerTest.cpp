@@ -1,5 +1,6 @@
 // The notch panel controller: its modes, the hover timing on the manual clock, panel sizes and
 // placement, the display choice and the settings, screens, wake and sound changes.
+#include "app/desk/SmartLayoutSettings.h"
 #include "app/focus/FocusCycleController.h"
 #include "app/tools/DeskPocket.h"
 #include "shared/Measures.h"
@@ -370,6 +371,33 @@ TEST_F(Panel, SoundChangesShowALevelOrTheNewOutput)
             EXPECT_EQ(panel->glance()->activity->title, QStringLiteral("Headset"));
             EXPECT_EQ(panel->glance()->activity->detail, QStringLiteral("Sound output"));
         }
+    }
+}
+
+TEST_F(Panel, OutputLayoutsFromBeforeAnyRuleSwitchAutomaticLayoutsOnOnce)
+{
+    struct Case {
+        const char* what;
+        bool assignments;
+        bool rulesStored;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"assignments, no rules yet", true, false, true},
+                          Case{"assignments, rules stored off", true, true, false},
+                          Case{"no assignments", false, false, false}}) {
+        SCOPED_TRACE(c.what);
+        defaults->remove(QuickPanelController::smartLayoutsKey);
+        defaults->remove(QuickPanelController::outputLayoutsKey);
+        if (c.assignments) {
+            OutputLayouts layouts;
+            layouts.assign(QStringLiteral("music"), QStringLiteral("usb"));
+            defaults->setData(QuickPanelController::outputLayoutsKey, encode(layouts));
+        }
+        if (c.rulesStored)
+            defaults->setData(QuickPanelController::smartLayoutsKey, encode(SmartLayoutPreferences{}));
+        installPanel();
+        EXPECT_EQ(panel->smartLayouts().preferences().enabled, c.enabled);
+        EXPECT_EQ(defaults->contains(QuickPanelController::smartLayoutsKey), c.enabled || c.rulesStored);
     }
 }
 
