@@ -133,6 +133,15 @@ public:
         return pixels;
     }
 
+    // Override-redirect: a window the window manager leaves alone, as Qt's popup menus are.
+    bool overrideRedirect(xcb_window_t window) const
+    {
+        auto* reply = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool redirect = reply && reply->override_redirect;
+        free(reply);
+        return redirect;
+    }
+
 private:
     QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t length = 1024) const
     {
@@ -207,15 +216,25 @@ protected:
     }
 
     // A window of the program inside the tray host's windows: its docked tray icon.
-    bool trayIconDocked() const
+    bool trayIconDocked() const { return trayIcon() != XCB_WINDOW_NONE; }
+    xcb_window_t trayIcon() const
     {
         for (auto host : tree->windowsOf(trayer.processId())) {
             for (auto window : tree->subtree(host)) {
                 if (window != host && tree->pid(window) == quint32(program.processId()))
-                    return true;
+                    return window;
             }
         }
-        return false;
+        return XCB_WINDOW_NONE;
+    }
+
+    // A popup of the program on screen: a top-level window the window manager does not frame.
+    bool menuShown() const
+    {
+        const auto windows = tree->children(tree->root());
+        return std::any_of(windows.begin(), windows.end(), [&](auto w) {
+            return tree->viewable(w) && tree->overrideRedirect(w) && tree->pid(w) == quint32(program.processId());
+        });
     }
 
     bool dashboardShown() const { return dashboard() != XCB_WINDOW_NONE; }
@@ -281,6 +300,22 @@ TEST_F(MainProgram, ALaunchWithoutDashboardAnswersADeepLinkFromASecondStart)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return dashboardShown(); }, deadline)) << "the link opened no dashboard";
     EXPECT_EQ(program.state(), QProcess::Running);
+    quitCleanly();
+}
+
+TEST_F(MainProgram, AClickOnTheTrayIconOpensTheStatusMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(startTray());
+    ASSERT_NO_FATAL_FAILURE(startProgram({QString::fromLatin1(platform::ipc::withoutDashboardArgument)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trayIconDocked(); }, deadline)) << "no tray icon docked";
+    EXPECT_FALSE(menuShown());
+    QProcess click;
+    click.setProcessEnvironment(display.environment());
+    click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
+        QString::number(trayIcon()), QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(click.waitForFinished(deadline));
+    ASSERT_EQ(click.exitCode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuShown(); }, deadline)) << "no menu opened";
     quitCleanly();
 }
 
