@@ -171,7 +171,7 @@ void ThumbnailOf3000Jpeg(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(MusicLink::thumbnail(input));
 }
-BENCHMARK(ThumbnailOf3000Jpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(ThumbnailOf3000Jpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DjpegQuarterThenCjpeg84(benchmark::State& state)
 {

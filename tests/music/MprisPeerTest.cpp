@@ -4,9 +4,14 @@
 #include "platform/clock/SystemClock.h"
 #include "platform/executor/ThreadPoolExecutor.h"
 #include "platform/players/linux/MprisPlayers.h"
+#include "tests/music/PlayerFiles.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -14,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace vesk {
 namespace {
@@ -64,19 +71,19 @@ protected:
             QDBusConnection::disconnectFromBus(QStringLiteral("peer-test"));
     }
 
-    void mock(const QString& method, const QVariantList& arguments)
+    void mock(const QString& method, const QVariantList& arguments, const QString& peer = peerName)
     {
-        auto message = QDBusMessage::createMethodCall(peerName, QStringLiteral("/org/mpris/MediaPlayer2"),
+        auto message = QDBusMessage::createMethodCall(peer, QStringLiteral("/org/mpris/MediaPlayer2"),
             QStringLiteral("org.freedesktop.DBus.Mock"), method);
         message.setArguments(arguments);
         const auto reply = connection->call(message, QDBus::Block, 5000);
         ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
     }
 
-    MusicLink::ReadResult read(qint64 pid)
+    MusicLink::ReadResult read(qint64 pid, MusicSource source = MusicSource::spotify)
     {
         std::optional<MusicLink::ReadResult> result;
-        link->read(pid, MusicSource::spotify, [&](MusicLink::ReadResult r) { result = std::move(r); });
+        link->read(pid, source, [&](MusicLink::ReadResult r) { result = std::move(r); });
         EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
         return result.value_or(MusicLink::ReadResult{});
     }
@@ -137,6 +144,54 @@ TEST_F(MprisPeer, APeerThatStopsAnsweringTimesOutWithoutHoldingTheLink)
     link->read(peerPid, MusicSource::spotify, [&](MusicLink::ReadResult r) { during = std::move(r); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return during.has_value(); }, 2000));
     EXPECT_TRUE(during->error);
+}
+
+// Music here is the desktop's default music player, named in the test's own mimeapps.list.
+TEST_F(MprisPeer, MusicStreamsTakeTheirCoverFromDataButNeverFromAFifo)
+{
+    const auto& env = test::TestEnvironment::current();
+    QDir().mkpath(env.configHome());
+    QFile mimeapps(env.configHome() + "/mimeapps.list");
+    ASSERT_TRUE(mimeapps.open(QIODevice::WriteOnly));
+    mimeapps.write("[Default Applications]\naudio/mpeg=mpv.desktop\n");
+    mimeapps.close();
+    const QString radioName = QStringLiteral("org.mpris.MediaPlayer2.radio");
+    const qint64 radioPid = bus.startMock(radioName, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2"));
+    ASSERT_NE(radioPid, 0) << bus.error().toStdString();
+    mock("AddProperty", {QString(), QStringLiteral("DesktopEntry"), QVariant::fromValue(QDBusVariant(QStringLiteral("mpv")))}, radioName);
+
+    const QByteArray jpeg = test::solidJpeg(64);
+    const QString fifo = env.home() + "/cover.fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto metadata = [](const QString& art) {
+        return QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/radio/1"))}, {"xesam:title", "Morning Show"},
+            {"xesam:url", "http://radio.example/stream"}, {"mpris:artUrl", art}};
+    };
+    mock("AddProperties", {playerInterface,
+        QVariantMap{{"PlaybackStatus", "Playing"}, {"Position", qlonglong(5'000'000)}, {"Shuffle", false},
+            {"LoopStatus", "None"}, {"Metadata", metadata("data:image/jpeg;base64," + QString::fromLatin1(jpeg.toBase64()))}}},
+        radioName);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players->ownerPid(Music::player(MusicSource::appleMusic)) == radioPid; }, 10000));
+
+    auto result = read(radioPid, MusicSource::appleMusic);
+    ASSERT_TRUE(result.reading);
+    EXPECT_EQ(result.reading->title, "Morning Show");
+    EXPECT_TRUE(result.reading->isLiveStream); // no length, a stream address
+    EXPECT_FALSE(result.reading->duration);
+    EXPECT_FALSE(result.reading->shuffle);
+    ASSERT_TRUE(result.reading->artwork);
+    EXPECT_EQ(QImage::fromData(*result.reading->artwork).width(), 64);
+
+    auto evening = metadata(QUrl::fromLocalFile(fifo).toString());
+    evening.insert("xesam:title", "Evening Show");
+    auto set = QDBusMessage::createMethodCall(radioName, QStringLiteral("/org/mpris/MediaPlayer2"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set << playerInterface << QStringLiteral("Metadata") << QVariant::fromValue(QDBusVariant(evening));
+    ASSERT_NE(connection->call(set, QDBus::Block, 5000).type(), QDBusMessage::ErrorMessage);
+    result = read(radioPid, MusicSource::appleMusic);
+    ASSERT_TRUE(result.reading);
+    EXPECT_EQ(result.reading->title, "Evening Show");
+    EXPECT_FALSE(result.reading->artwork); // a fifo is not read, and the read does not wait on it
 }
 
 } // namespace

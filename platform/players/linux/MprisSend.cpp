@@ -12,7 +12,9 @@
 
 #include <cmath>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::players {
 
@@ -110,13 +112,17 @@ std::optional<QByteArray> coverBytes(const QString& artUrl)
     const QUrl url(artUrl);
     if (!url.isLocalFile())
         return std::nullopt;
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Opened without blocking and checked on the open file: a fifo would hold the open until a
+    // writer came, and a check before opening could be raced.
+    const int fd = ::open(QFile::encodeName(url.toLocalFile()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    // Checked on the open file, so a fifo or device swapped in after a check is never read.
+    QFile file;
     struct stat st {};
-    if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return std::nullopt;
+    }
     return file.read(maxCoverFileBytes);
 }
 
