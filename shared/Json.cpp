@@ -137,8 +137,40 @@ std::pair<std::string, Object> enumCaseOf(const Value& value)
     return {it.key(), *it};
 }
 
+namespace {
+
+// One pass over the text counting open arrays and objects outside strings.
+bool withinDepth(const QByteArray& bytes)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if ((c == '[' || c == '{') && ++depth > maxDepth)
+            return false;
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<Value> parse(const QByteArray& bytes)
 {
+    if (!withinDepth(bytes))
+        return std::nullopt;
     Value value = Value::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
         return std::nullopt;

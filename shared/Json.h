@@ -461,6 +461,10 @@ private:
 
 // ---- whole documents ----------------------------------------------------------------------------
 
+// No file or message of ours nests deeper; deeper input is refused before it is parsed, so no
+// copy or destruction of the tree can run out of stack.
+inline constexpr int maxDepth = 64;
+
 std::optional<Value> parse(const QByteArray& bytes);
 QByteArray writeCompact(const Value& value);
 QByteArray writePretty(const Value& value); // keys sorted at every level, two-space indent

@@ -136,6 +136,27 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(Codec, RefusesNestingPastTheDepthLimit)
+{
+    const auto arrays = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+    const auto objects = [](int depth) { return QByteArray("{\"a\":").repeated(depth) + "1" + QByteArray(depth, '}'); };
+    const struct {
+        const char* what;
+        QByteArray json;
+        bool accepted;
+    } cases[] = {
+        {"arrays at the limit", arrays(json::maxDepth), true},
+        {"arrays past the limit", arrays(json::maxDepth + 1), false},
+        {"objects at the limit", objects(json::maxDepth), true},
+        {"objects past the limit", objects(json::maxDepth + 1), false},
+        {"deep enough to overflow the stack", arrays(32000), false},
+        {"brackets inside text", "[\"" + QByteArray(1000, '[') + "\"]", true},
+        {"brackets after an escaped quote", "[\"\\\"" + QByteArray(1000, '{') + "\"]", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(json::parse(c.json).has_value(), c.accepted) << c.what;
+}
+
 TEST(Codec, RefusesNonFiniteNumbersOnEncode)
 {
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
