@@ -10,6 +10,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstring>
@@ -26,23 +27,30 @@ public:
         : QObject(&server), m_server(server), m_socket(socket), m_reader(server.m_options.maxMessageSize)
     {
         m_socket->setParent(this);
+        ++m_server.m_connections;
         m_deadline = server.m_clock.after(server.m_options.readTimeout, [this] { refuse(Refusal::timedOut); });
         connect(m_socket, &QLocalSocket::readyRead, this, &Connection::read);
         connect(m_socket, &QLocalSocket::disconnected, this, &QObject::deleteLater);
         read();
     }
 
-    ~Connection() override { m_deadline.cancel(); }
+    ~Connection() override
+    {
+        m_deadline.cancel();
+        release();
+    }
 
     void answer(const Reply& reply)
     {
         if (m_answered)
             return;
         m_answered = true;
+        m_deadline.cancel();
         if (m_socket->state() != QLocalSocket::ConnectedState)
             return;
         m_socket->write(frame(vesk::encode(reply)));
         m_socket->disconnectFromServer();
+        release();
     }
 
 private:
@@ -67,7 +75,9 @@ private:
     void dispatch()
     {
         m_dispatched = true;
+        // A handler that never answers must not hold the connection for good.
         m_deadline.cancel();
+        m_deadline = m_server.m_clock.after(m_server.m_options.answerTimeout, [this] { refuse(Refusal::timedOut); });
         const auto message = vesk::json::parse(m_reader.body());
         const auto kind = message ? kindOf(*message) : std::nullopt;
         if (!kind)
@@ -100,8 +110,18 @@ private:
         m_deadline.cancel();
         qCWarning(lcIpc) << "refused a request on" << m_server.m_endpoint.socketPath() << why;
         emit m_server.refused(why);
+        release();
         m_socket->abort();
         deleteLater();
+    }
+
+    // A connection that is done no longer counts, though its object lives until the next loop.
+    void release()
+    {
+        if (!m_counted)
+            return;
+        m_counted = false;
+        --m_server.m_connections;
     }
 
     LocalServer& m_server;
@@ -111,6 +131,7 @@ private:
     bool m_dispatched = false;
     bool m_answered = false;
     bool m_closed = false;
+    bool m_counted = true;
 };
 
 LocalServer::LocalServer(Endpoint endpoint, clock::Clock& clock, Options options, QObject* parent)
@@ -127,6 +148,9 @@ LocalServer::LocalServer(Endpoint endpoint, clock::Clock& clock, QObject* parent
 
 LocalServer::~LocalServer()
 {
+    m_retry.cancel();
+    if (m_listener >= 0)
+        ::close(m_listener);
     // The socket file goes before the lock, so a successor never finds our file under its lock.
     m_server->close();
     if (m_lock >= 0)
@@ -196,7 +220,38 @@ LocalServer::Start LocalServer::listen()
     if (!m_server->listen(m_endpoint.socketPath()))
         return fail(QStringLiteral("Could not listen on %1: %2").arg(m_endpoint.socketPath(), m_server->errorString()));
     m_error.clear();
+    watchListener();
     return Start::listening;
+}
+
+void LocalServer::watchListener()
+{
+    delete m_listenerNotifier;
+    m_listenerNotifier = nullptr;
+    if (m_listener >= 0)
+        ::close(m_listener);
+    m_listener = ::fcntl(static_cast<int>(m_server->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (m_listener < 0)
+        return;
+    // Readable alongside Qt's own descriptor while it serves; still readable once Qt has closed its own.
+    m_listenerNotifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+    connect(m_listenerNotifier, &QSocketNotifier::activated, this, [this] {
+        if (!isListening())
+            recover();
+    });
+}
+
+void LocalServer::recover()
+{
+    m_retry.cancel();
+    delete m_listenerNotifier;
+    m_listenerNotifier = nullptr;
+    if (m_listener >= 0)
+        ::close(m_listener);
+    m_listener = -1;
+    qCWarning(lcIpc) << "lost the socket" << m_endpoint.socketPath() << m_server->errorString() << "- listening again";
+    if (listen() != Start::listening)
+        m_retry = m_clock.after(m_options.relistenInterval, [this] { recover(); });
 }
 
 void LocalServer::acceptPending()
@@ -205,6 +260,12 @@ void LocalServer::acceptPending()
         if (!peerIsUser(socket->socketDescriptor(), m_options.user)) {
             qCWarning(lcIpc) << "refused a peer of another user on" << m_endpoint.socketPath();
             emit refused(Refusal::anotherUser);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        if (m_connections >= m_options.maxConnections) {
+            emit refused(Refusal::busy);
             socket->abort();
             socket->deleteLater();
             continue;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 class QLocalServer;
+class QSocketNotifier;
 
 namespace platform::ipc {
 
@@ -28,7 +29,10 @@ public:
     struct Options {
         uid_t user = ::geteuid(); // the only user whose processes are served
         double readTimeout = 2.0;  // seconds from connecting to having sent the whole request
+        double answerTimeout = 30.0; // seconds a handler has to answer; a client waits no longer
         qsizetype maxMessageSize = platform::ipc::maxMessageSize;
+        int maxConnections = 32; // more peers at once are refused as they connect
+        double relistenInterval = 1.0; // seconds between attempts to listen again after losing the socket
     };
 
     enum class Start {
@@ -37,7 +41,7 @@ public:
         failed,          // see errorString()
     };
 
-    enum class Refusal { anotherUser, oversize, timedOut, malformed, unknownKind, wrongFields };
+    enum class Refusal { anotherUser, busy, oversize, timedOut, malformed, unknownKind, wrongFields };
     Q_ENUM(Refusal)
 
     // Answers one request; calls after the first, or after the peer left, are ignored.
@@ -70,6 +74,8 @@ public:
 
     // Makes the private folder and starts listening. Refuses a folder that is not a real folder
     // owned by the running user with mode 0700. A socket file left by a program that is gone is replaced.
+    // Once listening, the server listens again by itself if it loses the socket (when accepting fails
+    // for want of file descriptors, Qt closes it).
     Start listen();
     bool isListening() const;
     QString errorString() const { return m_error; }
@@ -87,6 +93,8 @@ private:
     Start fail(QString text);
     QString checkFolder() const;
     void acceptPending();
+    void watchListener();
+    void recover();
 
     Endpoint m_endpoint;
     clock::Clock& m_clock;
@@ -94,6 +102,10 @@ private:
     QLocalServer* m_server;
     std::map<QString, Dispatch> m_handlers;
     int m_lock = -1;
+    int m_listener = -1; // a second descriptor of the listening socket, which outlives Qt closing it
+    QSocketNotifier* m_listenerNotifier = nullptr;
+    clock::Handle m_retry;
+    int m_connections = 0;
     QString m_error;
 };
 

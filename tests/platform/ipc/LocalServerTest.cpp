@@ -11,7 +11,11 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
+#include <cstring>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -177,6 +181,78 @@ TEST_F(Server, CutsOffASlowSenderAtTheReadTimeOut)
     EXPECT_EQ(refusals, std::vector<Refusal>{Refusal::timedOut});
     EXPECT_TRUE(peer.received.isEmpty());
     EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(Server, GivesAHandlerThatNeverAnswersADeadline)
+{
+    bool dispatched = false;
+    server.handleLater<IntentRequest>([&](const IntentRequest&, const LocalServer::Respond&) { dispatched = true; });
+    vesk::test::RawPeer peer(testEndpoint());
+    peer.write(frame(vesk::encode(IntentRequest{QStringLiteral("WidgetMusicIntent")})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dispatched; }, 5000));
+    clock.advance(29.9);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(peer.connected());
+
+    clock.advance(0.1);
+    ASSERT_TRUE(peer.waitClosed());
+    EXPECT_EQ(refusals, std::vector<Refusal>{Refusal::timedOut});
+}
+
+TEST(ServerLimits, RefusesPeersPastTheCapAtOnce)
+{
+    vesk::test::ReopenServer served({.maxConnections = 3});
+    ASSERT_EQ(served.server.listen(), LocalServer::Start::listening);
+    std::vector<std::unique_ptr<vesk::test::RawPeer>> silent;
+    for (int i = 0; i < 5; ++i)
+        silent.push_back(std::make_unique<vesk::test::RawPeer>(testEndpoint()));
+    const auto closed = [&] { return std::count_if(silent.begin(), silent.end(), [](const auto& peer) { return !peer->connected(); }); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed() == 2; }, 5000));
+    EXPECT_EQ(served.refusals, (std::vector<Refusal>{Refusal::busy, Refusal::busy}));
+
+    // Once the silent ones are cut off, a request is served again.
+    served.clock.advance(2);
+    const LocalClient client(testEndpoint(), served.clock);
+    EXPECT_EQ(vesk::test::deliver(client, vesk::encode(ReopenRequest{}))->reply, Reply::success());
+    EXPECT_EQ(served.handled, 1);
+}
+
+TEST(ServerLimits, ListensAgainAfterRunningOutOfDescriptors)
+{
+    vesk::test::ReopenServer served;
+    ASSERT_EQ(served.server.listen(), LocalServer::Start::listening);
+
+    // Peers connect until no descriptor is left, so the server cannot accept them.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    int highest = 0;
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
+        highest = std::max(highest, fd.toInt());
+    const rlimit low{static_cast<rlim_t>(highest + 16), saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(testEndpoint().socketPath());
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    std::vector<int> peers;
+    for (int fd; (fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) >= 0;) {
+        peers.push_back(fd);
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    ASSERT_FALSE(peers.empty());
+    // The first peer is cut off when the socket it waited on is closed.
+    const auto cutOff = [&] {
+        pollfd first{peers.front(), POLLIN, 0};
+        return ::poll(&first, 1, 0) == 1;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(cutOff, 5000));
+    for (const int fd : peers)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    const LocalClient client(testEndpoint(), served.clock);
+    EXPECT_EQ(vesk::test::deliver(client, vesk::encode(ReopenRequest{}))->status, Delivery::Status::answered);
+    EXPECT_EQ(served.handled, 1);
 }
 
 TEST(PeerCredentials, ComparesThePeersUserIdWithTheGivenOne)
