@@ -74,7 +74,7 @@ void StatusMenu::menuNeedsUpdate()
     auto* mirror = addItem(menu, QStringLiteral("Camera Mirror"), &StatusMenu::toggleMirror);
     mirror->setCheckable(true);
     mirror->setChecked(controller.cameraMirror().isOpen());
-    addItem(menu, QStringLiteral("Launcher (⌥Space)"), &StatusMenu::showLauncher);
+    addItem(menu, QStringLiteral("Launcher (Alt+Space)"), &StatusMenu::showLauncher);
     addItem(menu, QStringLiteral("Clipboard History"), &StatusMenu::showClipboard);
     addItem(menu, QStringLiteral("Busy Apps"), &StatusMenu::showBusyApps);
     addItem(menu, QStringLiteral("Customize Notch…"), &StatusMenu::editFromMenuBar);

@@ -110,7 +110,7 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
     QStringList expected{QStringLiteral("Layouts (off)"), QStringLiteral("Music"), QStringLiteral("Work"),
         QStringLiteral("Laptop"), QStringLiteral("-"), QStringLiteral("[x] Manual Layout"), QStringLiteral("-"),
         QStringLiteral("Open Notch"), QStringLiteral("Ask Claude"), QStringLiteral("Camera Mirror"),
-        QStringLiteral("Launcher (⌥Space)"), QStringLiteral("Clipboard History"), QStringLiteral("Busy Apps"),
+        QStringLiteral("Launcher (Alt+Space)"), QStringLiteral("Clipboard History"), QStringLiteral("Busy Apps"),
         QStringLiteral("Customize Notch…"), QStringLiteral("-"), QStringLiteral("Show Desk Pet"),
         QStringLiteral("> Desk Sessions")};
     expected << sessionsOfBuiltIns;
@@ -179,7 +179,7 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
     const std::vector<Case> cases{
         {"Work", [&] { return panel.presets().selectedID == QStringLiteral("work"); }},
         {"Manual Layout", [&] { return !panel.presets().selectedID; }},
-        {"Launcher (⌥Space)", [&] { return launcher.page() == LauncherPage::search; }},
+        {"Launcher (Alt+Space)", [&] { return launcher.page() == LauncherPage::search; }},
         {"Busy Apps", [&] { return launcher.page() == LauncherPage::apps; }},
         {"Clipboard History", [&] { return launcher.page() == LauncherPage::clipboard; }},
         {"Ask Claude", [&] { return assistant == std::vector{screen}; }},
