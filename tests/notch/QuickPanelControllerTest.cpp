@@ -107,7 +107,8 @@ TEST_F(Panel, TheDisplaySettingChoosesTheScreen)
     const std::vector<Case> cases{
         {"active finds the screen with the notch", std::nullopt, true, hdmi, hdmi},
         {"an unknown stored value reads as active", QStringLiteral("mirror"), true, hdmi, hdmi},
-        {"built-in pins the built-in screen", QStringLiteral("builtIn"), false, hdmi, hdmi},
+        {"built-in pins the built-in screen", QStringLiteral("builtIn"), true, builtIn, builtIn},
+        {"built-in on a desktop computer takes the first screen", QStringLiteral("builtIn"), false, hdmi, hdmi},
         {"built-in on a screen without a notch shows no strip", QStringLiteral("builtIn"), true, hdmi, {}},
         {"primary pins the first screen", QStringLiteral("primary"), true, builtIn, builtIn},
     };
