@@ -146,6 +146,22 @@ TEST_F(MprisPeer, APeerThatStopsAnsweringTimesOutWithoutHoldingTheLink)
     EXPECT_TRUE(during->error);
 }
 
+TEST(MprisWithoutBus, HasNoPlayersAndSaysNotRunning)
+{
+    const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
+    MprisPlayers players(none);
+    const platform::players::Target target{42, Music::player(MusicSource::spotify), 1};
+    EXPECT_FALSE(players.ownerPid(target.player));
+    EXPECT_EQ(players.authorize(target, true), PlayerError::notRunning);
+    try {
+        players.send(platform::players::Event{platform::players::four("core"), platform::players::four("getd"), target, {}});
+        ADD_FAILURE() << "sent without a bus";
+    } catch (const PlayerError& e) {
+        EXPECT_EQ(e.code, PlayerError::notRunning);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+}
+
 // Music here is the desktop's default music player, named in the test's own mimeapps.list.
 TEST_F(MprisPeer, MusicStreamsTakeTheirCoverFromDataButNeverFromAFifo)
 {
