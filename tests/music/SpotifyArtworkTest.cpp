@@ -100,6 +100,11 @@ private:
             if (!head.contains("\r\n\r\n"))
                 return;
             client->read(head.indexOf("\r\n\r\n") + 4);
+            if (head.contains("CONNECT down.scdn.co")) { // a host that cannot be reached
+                client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+                client->disconnectFromHost();
+                return;
+            }
             auto* upstream = new QTcpSocket(client);
             client->setProperty("upstream", true);
             QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream] {
@@ -224,6 +229,12 @@ TEST_F(SpotifyArtworkTest, DownloadsOnlyWhatTheRulesAllow)
         }
         EXPECT_EQ(server.fetched, c.fetched) << c.url;
     }
+    // A host that cannot be reached is the transport's error.
+    const auto down = load(QStringLiteral("https://down.scdn.co/cover.jpg"));
+    ASSERT_TRUE(down);
+    EXPECT_TRUE(down->error);
+    EXPECT_FALSE(down->cover);
+
     // The cookie the server set was never sent back.
     for (const QByteArray& request : std::as_const(server.requests))
         EXPECT_FALSE(request.toLower().contains("\r\ncookie:")) << request.toStdString();
