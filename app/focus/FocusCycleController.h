@@ -39,6 +39,9 @@ public:
     // A single focus timer ending at `end`, only while nothing runs and the end lies more than 0 and
     // at most 93,600 seconds ahead. Gives whether it started.
     bool startSingle(Date end, const std::optional<QString>& name = std::nullopt, bool keepAwake = false);
+    // Round 1 of a focus cycle from the plan, only while nothing runs and the plan is valid. Gives
+    // whether it started.
+    bool startCycle();
     // Ends whatever runs; nothing when idle.
     void stop();
     // Keeps the seconds left and stops counting; nothing unless a segment counts down.

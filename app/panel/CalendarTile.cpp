@@ -109,20 +109,6 @@ private:
     FittedText m_text;
 };
 
-void clear(QLayout& layout)
-{
-    while (QLayoutItem* item = layout.takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // A pressed button may be the one that asked for the rebuild: delete after its event.
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clear(*inner);
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 CalendarTile::Metrics CalendarTile::metrics(bool compact, bool dense)
@@ -339,7 +325,7 @@ void CalendarTile::rebuildAt(Date now)
 {
     m_now = now;
     const CalendarContext calendar = CalendarContext::current();
-    clear(*m_stack);
+    clearLayout(*m_stack);
     m_stack->addWidget(header(calendar));
     m_stack->addWidget(strip(calendar));
     addDetails(calendar);

@@ -4,6 +4,7 @@
 #include "shared/design/ViewEnvironment.h"
 
 #include <QFontMetricsF>
+#include <QLayout>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -118,6 +119,19 @@ void SymbolButton::paintEvent(QPaintEvent*)
     const double side = Symbols::side(m_pointSize);
     const QRectF box(QPointF(width() - side, height() - side) / 2, QSizeF(side, side));
     Symbols::draw(painter, m_symbol, box, ink, QFont::DemiBold);
+}
+
+void clearLayout(QLayout& layout)
+{
+    while (QLayoutItem* item = layout.takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clearLayout(*inner);
+        }
+        delete item;
+    }
 }
 
 } // namespace vesk

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLayout;
+
 namespace vesk {
 
 // A text of a tile, in the primary or secondary ink of the window's scheme. One line is cut with
@@ -57,5 +59,9 @@ private:
     QSizeF m_frame;
     double m_pointSize;
 };
+
+// Takes every item out of `layout`. The widgets are deleted once the current event is handled, as
+// a pressed button may be what asked for the rebuild.
+void clearLayout(QLayout& layout);
 
 } // namespace vesk

@@ -1,0 +1,55 @@
+#include "app/focus/FocusCycleController.h"
+#include "app/focus/FocusExperienceView.h"
+
+#include "platform/clock/ManualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace vesk;
+
+TEST(FocusCycleStart, StartsRoundOneOfThePlanOnlyWhileIdle)
+{
+    platform::clock::ManualClock clock;
+    FocusCycleController focus{clock};
+    int changes = 0;
+    focus.onChange = [&](const std::optional<FocusSession>&) { ++changes; };
+    ASSERT_TRUE(focus.startCycle());
+    const FocusProgress& p = *focus.progress();
+    EXPECT_FALSE(p.single);
+    EXPECT_EQ(p.stage, FocusStage::focus);
+    EXPECT_EQ(p.round, 1);
+    EXPECT_EQ(p.plan, FocusPlan{});
+    EXPECT_EQ(p.segmentStart, clock.now());
+    EXPECT_EQ(p.deadline, clock.now().adding(25 * 60));
+    EXPECT_EQ(p.remaining, 25 * 60);
+    EXPECT_FALSE(p.waiting);
+    EXPECT_EQ(changes, 1);
+    // Something runs: neither a second cycle nor a single timer starts.
+    EXPECT_FALSE(focus.startCycle());
+    EXPECT_FALSE(focus.startSingle(clock.now().adding(60)));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(FocusCycleStart, PlanLimits)
+{
+    struct Case {
+        FocusPlan plan;
+        bool valid;
+    };
+    const Case cases[] = {{{1, 1, 1, false}, true},  {{180, 60, 8, true}, true}, {{0, 5, 4, false}, false},
+                          {{181, 5, 4, false}, false}, {{25, 0, 4, false}, false}, {{25, 61, 4, false}, false},
+                          {{25, 5, 0, false}, false},  {{25, 5, 9, false}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.plan.valid(), c.valid) << c.plan.minutes << " " << c.plan.breakMinutes << " " << c.plan.rounds;
+}
+
+TEST(FocusCycleStart, TimeRoundsSecondsUpWithoutAnHourField)
+{
+    const std::pair<double, const char*> cases[] = {{90, "1:30"},       {0.2, "0:01"}, {0, "0:00"}, {-3, "0:00"},
+                                                    {4500, "75:00"},    {59.001, "1:00"},
+                                                    {std::numeric_limits<double>::quiet_NaN(), "0:00"}};
+    for (auto [seconds, text] : cases)
+        EXPECT_EQ(FocusExperienceView::time(seconds), QString::fromUtf8(text)) << seconds;
+}
