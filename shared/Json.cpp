@@ -1,8 +1,8 @@
 #include "shared/Json.h"
 
-#include <QRegularExpression>
-
+#include <array>
 #include <charconv>
+#include <cstdint>
 
 namespace vesk::json {
 
@@ -18,39 +18,89 @@ double finite(double number)
     return number;
 }
 
+namespace {
+
+constexpr std::uint8_t invalid = 0xFF;
+
+// Each byte's value in the standard Base64 alphabet; everything else, padding included, is invalid.
+constexpr std::array<std::uint8_t, 256> base64Values = [] {
+    std::array<std::uint8_t, 256> values{};
+    values.fill(invalid);
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::uint8_t i = 0; i < 64; ++i)
+        values[static_cast<unsigned char>(alphabet[i])] = i;
+    return values;
+}();
+
+constexpr std::array<std::uint8_t, 256> hexValues = [] {
+    std::array<std::uint8_t, 256> values{};
+    values.fill(invalid);
+    for (std::uint8_t i = 0; i < 10; ++i)
+        values['0' + i] = i;
+    for (std::uint8_t i = 0; i < 6; ++i)
+        values['a' + i] = values['A' + i] = static_cast<std::uint8_t>(10 + i);
+    return values;
+}();
+
+} // namespace
+
 std::optional<QByteArray> fromStrictBase64(std::string_view text)
 {
+    // Whole groups of four; padding only in the last group, one or two characters, at its end.
     if (text.size() % 4 != 0)
         return std::nullopt;
-    std::size_t padding = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+'
-            || c == '/';
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        if (!alphabet || padding > 0)
+    if (text.empty())
+        return QByteArray();
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
+    QByteArray bytes(static_cast<qsizetype>(text.size() / 4 * 3 - padding), Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    const std::size_t whole = padding ? text.size() - 4 : text.size();
+    for (std::size_t i = 0; i < whole; i += 4, out += 3) {
+        const unsigned a = base64Values[in[i]], b = base64Values[in[i + 1]], c = base64Values[in[i + 2]],
+                       d = base64Values[in[i + 3]];
+        if ((a | b | c | d) & 0x80)
             return std::nullopt;
+        const unsigned group = a << 18 | b << 12 | c << 6 | d;
+        out[0] = static_cast<unsigned char>(group >> 16);
+        out[1] = static_cast<unsigned char>(group >> 8);
+        out[2] = static_cast<unsigned char>(group);
     }
-    if (padding > 2)
-        return std::nullopt;
-    const auto result = QByteArray::fromBase64Encoding(
-        QByteArray(text.data(), static_cast<qsizetype>(text.size())), QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        return std::nullopt;
-    return *result;
+    if (padding) {
+        const unsigned char* last = in + whole;
+        const unsigned a = base64Values[last[0]], b = base64Values[last[1]];
+        const unsigned c = padding == 1 ? base64Values[last[2]] : 0;
+        if ((a | b | c) & 0x80)
+            return std::nullopt;
+        const unsigned group = a << 18 | b << 12 | c << 6;
+        out[0] = static_cast<unsigned char>(group >> 16);
+        if (padding == 1)
+            out[1] = static_cast<unsigned char>(group >> 8);
+    }
+    return bytes;
 }
 
 std::optional<QUuid> uuidFromText(std::string_view text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (!form.match(s).hasMatch())
+    // 8-4-4-4-12 hexadecimal digits, in either case.
+    if (text.size() != 36)
         return std::nullopt;
-    return QUuid::fromString(s);
+    std::uint8_t bytes[16];
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < 16; ++n) {
+        if (at == 8 || at == 13 || at == 18 || at == 23) {
+            if (text[at] != '-')
+                return std::nullopt;
+            ++at;
+        }
+        const std::uint8_t high = hexValues[static_cast<unsigned char>(text[at])];
+        const std::uint8_t low = hexValues[static_cast<unsigned char>(text[at + 1])];
+        if ((high | low) & 0x80)
+            return std::nullopt;
+        bytes[n] = static_cast<std::uint8_t>(high << 4 | low);
+        at += 2;
+    }
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), 16));
 }
 
 std::string uuidText(const QUuid& id)
@@ -85,18 +135,86 @@ std::string pointText(Point point)
     return text;
 }
 
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+struct TextReader {
+    std::string_view text;
+    std::size_t at = 0;
+
+    void skipSpace()
+    {
+        while (at < text.size() && isSpace(text[at]))
+            ++at;
+    }
+    bool take(char c)
+    {
+        if (at < text.size() && text[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    }
+    std::size_t digits()
+    {
+        const std::size_t start = at;
+        while (at < text.size() && isDigit(text[at]))
+            ++at;
+        return at - start;
+    }
+    // A decimal number with an optional sign, fraction and exponent ("-12", "1.", ".5", "2e3").
+    std::optional<double> number()
+    {
+        const bool plus = take('+');
+        const std::size_t start = at;
+        if (!plus)
+            take('-');
+        const std::size_t whole = digits();
+        const std::size_t fraction = take('.') ? digits() : 0;
+        if (whole == 0 && fraction == 0)
+            return std::nullopt;
+        if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+            ++at;
+            if (!take('+'))
+                take('-');
+            if (digits() == 0)
+                return std::nullopt;
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data() + start, text.data() + at, value);
+        if (error != std::errc() || end != text.data() + at || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    }
+};
+
+} // namespace
+
 std::optional<Point> pointFromText(std::string_view text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^\{\s*([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)\s*,\s*([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)\s*\}$)"));
-    const auto match = form.match(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    if (!match.hasMatch())
+    TextReader reader{text};
+    if (!reader.take('{'))
         return std::nullopt;
-    const double x = match.captured(1).toDouble();
-    const double y = match.captured(2).toDouble();
-    if (!std::isfinite(x) || !std::isfinite(y))
+    reader.skipSpace();
+    const auto x = reader.number();
+    reader.skipSpace();
+    if (!x || !reader.take(','))
         return std::nullopt;
-    return Point{x, y};
+    reader.skipSpace();
+    const auto y = reader.number();
+    reader.skipSpace();
+    if (!y || !reader.take('}') || reader.at != text.size())
+        return std::nullopt;
+    return Point{*x, *y};
 }
 
 Point Codec<Point>::decode(const Value& v)

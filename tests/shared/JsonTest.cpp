@@ -100,11 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         Rule{"Base64 URL alphabet", "\"a-_=\"", false, as<json::Data>()},
         Rule{"Base64 padding inside", "\"aG=k\"", false, as<json::Data>()},
         Rule{"Base64 triple padding", "\"a===\"", false, as<json::Data>()},
+        Rule{"Base64 padding in an earlier group", "\"aGk=aGk=\"", false, as<json::Data>()},
+        Rule{"Base64 only padding", "\"====\"", false, as<json::Data>()},
+        Rule{"Base64 byte past ASCII", "\"aG\u00e9=\"", false, as<json::Data>()},
         Rule{"UUID upper case", "\"E621E1F8-C36C-495A-93FC-0C247A3E6E5F\"", true, as<QUuid>()},
         Rule{"UUID lower case", "\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f\"", true, as<QUuid>()},
         Rule{"UUID with braces", "\"{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}\"", false, as<QUuid>()},
         Rule{"UUID too short", "\"e621e1f8-c36c-495a-93fc-0c247a3e6e5\"", false, as<QUuid>()},
         Rule{"UUID not hex", "\"g621e1f8-c36c-495a-93fc-0c247a3e6e5f\"", false, as<QUuid>()},
+        Rule{"UUID dash misplaced", "\"e621e1f8c-36c-495a-93fc-0c247a3e6e5f\"", false, as<QUuid>()},
+        Rule{"UUID too long", "\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f0\"", false, as<QUuid>()},
         Rule{"rect", "[[1,2],[3,4.5]]", true, as<Rect>()},
         Rule{"rect flat", "[1,2,3,4]", false, as<Rect>()},
         Rule{"rect short", "[[1,2],[3]]", false, as<Rect>()},
@@ -117,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         Rule{"point text without braces", "\"12.5, 30\"", false, as<json::PointText>()},
         Rule{"point text of one", "\"{12.5}\"", false, as<json::PointText>()},
         Rule{"point text with words", "\"{x, y}\"", false, as<json::PointText>()},
+        Rule{"point text of signed and bare fractions", "\"{+1., -.5e-2}\"", true, as<json::PointText>()},
+        Rule{"point text with a lone sign", "\"{-, 2}\"", false, as<json::PointText>()},
+        Rule{"point text with two signs", "\"{+-1, 2}\"", false, as<json::PointText>()},
+        Rule{"point text with an empty exponent", "\"{1e, 2}\"", false, as<json::PointText>()},
+        Rule{"point text beyond range", "\"{1e400, 2}\"", false, as<json::PointText>()},
+        Rule{"point text of three", "\"{1, 2, 3}\"", false, as<json::PointText>()},
+        Rule{"point text with a space after", "\"{1, 2} \"", false, as<json::PointText>()},
         Rule{"raw value known", "\"ocean\"", true, as<Tint>()},
         Rule{"raw value unknown", "\"teal\"", false, as<Tint>()},
         Rule{"raw value other case", "\"Ocean\"", false, as<Tint>()},
@@ -135,6 +147,30 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+// Strict Base64 as Qt's decoder reads it once the text is whole groups with padding only at the end.
+TEST(Codec, StrictBase64AgreesWithQtOnEveryShortText)
+{
+    const auto reference = [](const QByteArray& text) -> std::optional<QByteArray> {
+        const qsizetype firstPad = text.indexOf('=');
+        const qsizetype pads = firstPad < 0 ? 0 : text.size() - firstPad;
+        if (text.size() % 4 != 0 || pads > 2 || text.count('=') != pads)
+            return std::nullopt;
+        auto result = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+        return result ? std::optional<QByteArray>(*result) : std::nullopt;
+    };
+    const char symbols[] = {'A', 'Q', 'g', 'z', '0', '+', '/', '=', '-', ' ', '\xff'};
+    const auto check = [&](const QByteArray& text) {
+        EXPECT_EQ(json::fromStrictBase64(text.toStdString()), reference(text)) << text.toHex().toStdString();
+    };
+    for (int n = 0; n < 11 * 11 * 11 * 11; ++n) {
+        QByteArray text;
+        for (int k = n; text.size() < 4; k /= 11)
+            text += symbols[k % 11];
+        check(text);
+        check("QUJD" + text);
+    }
+}
 
 TEST(Codec, RefusesNestingPastTheDepthLimit)
 {
