@@ -301,10 +301,49 @@ QByteArray writeCompact(const Value& value)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+namespace {
+
+// nlohmann::json keeps its objects in a sorted map, so a copy into it sorts every level.
+nlohmann::json sortedCopy(const Value& value)
+{
+    switch (value.type()) {
+    case Value::value_t::object: {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [key, element] : value.items())
+            out.emplace(key, sortedCopy(element));
+        return out;
+    }
+    case Value::value_t::array: {
+        nlohmann::json out = nlohmann::json::array();
+        out.get_ref<nlohmann::json::array_t&>().reserve(value.size());
+        for (const auto& element : value)
+            out.push_back(sortedCopy(element));
+        return out;
+    }
+    case Value::value_t::boolean:
+        return value.get<bool>();
+    case Value::value_t::number_integer:
+        return value.get<std::int64_t>();
+    case Value::value_t::number_unsigned:
+        return value.get<std::uint64_t>();
+    case Value::value_t::number_float:
+        return value.get<double>();
+    case Value::value_t::string:
+        return value.get_ref<const std::string&>();
+    case Value::value_t::binary:
+        return nlohmann::json::binary(value.get_binary());
+    case Value::value_t::null:
+    case Value::value_t::discarded:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QByteArray writePretty(const Value& value)
 {
-    // nlohmann::json keeps its objects in a sorted map, so converting sorts every level.
-    const nlohmann::json sorted = nlohmann::json::parse(value.dump());
+    const nlohmann::json sorted = sortedCopy(value);
     const std::string text = sorted.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
