@@ -186,7 +186,8 @@ TEST_F(CalendarTileTest, AccessStatesShowTheirPrompt)
     for (const Case& c : cases) {
         store.status = c.status;
         show(false, false);
-        EXPECT_NE(std::find(texts().begin(), texts().end(), QString::fromUtf8(c.message)), texts().end()) << c.message;
+        const std::vector<QString> shownTexts = texts();
+        EXPECT_NE(std::find(shownTexts.begin(), shownTexts.end(), QString::fromUtf8(c.message)), shownTexts.end()) << c.message;
         EXPECT_EQ(button(QStringLiteral("Calendar Settings")), nullptr);
         EXPECT_EQ(button(QStringLiteral("Allow Calendar Access")) != nullptr, c.request.has_value()) << c.message;
         EXPECT_TRUE(tile->listed().empty());
