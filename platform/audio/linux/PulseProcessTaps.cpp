@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -32,6 +35,7 @@ namespace {
 constexpr double silenceInterval = 0.05;
 constexpr pa_usec_t silenceIntervalUsec = 50 * PA_USEC_PER_MSEC;
 constexpr quint32 fallbackRate = 48000;
+constexpr int connectionPatienceMs = 3000;
 
 double monotonicNow()
 {
@@ -134,6 +138,9 @@ struct PulseProcessTaps::Shared : std::enable_shared_from_this<PulseProcessTaps:
 
     PulseConnection& connection;
     bool alive = true;
+    // Told when the connection becomes ready, for a tap asked for before it was.
+    std::mutex readyMutex;
+    std::condition_variable readyChanged;
     std::map<ObjectID, std::unique_ptr<Tap>> taps;
     ObjectID nextID = 1;
 
@@ -392,6 +399,10 @@ PulseProcessTaps::PulseProcessTaps(std::shared_ptr<PulseConnection> connection)
     PulseConnection::Observer observer;
     observer.mask = PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SINK;
     observer.state = [shared = m_shared.get()](bool ready) {
+        {
+            const std::lock_guard guard(shared->readyMutex);
+        }
+        shared->readyChanged.notify_all();
         for (auto& [id, tap] : shared->taps) {
             if (!tap->running)
                 continue;
@@ -426,6 +437,11 @@ PulseProcessTaps::~PulseProcessTaps()
 
 Status PulseProcessTaps::processObject(qint32 pid, ObjectID& process)
 {
+    // A program that starts its spectrum at once may ask before its first connection is made.
+    {
+        std::unique_lock lock(m_shared->readyMutex);
+        m_shared->readyChanged.wait_for(lock, std::chrono::milliseconds(connectionPatienceMs), [&] { return m_connection->ready(); });
+    }
     if (!m_connection->ready())
         return status::notRunning;
     if (pid <= 0 || (::kill(pid, 0) != 0 && errno != EPERM))

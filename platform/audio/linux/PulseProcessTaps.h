@@ -15,7 +15,8 @@ namespace platform::audio {
 // names. The tap binds again when that input goes, moves or first appears. While the process has
 // no stream, or its stream is corked, the IO block is fed silence every 0.05 s.
 //
-// IO blocks run on the Pulse thread.
+// IO blocks run on the Pulse thread. A process object asked for before the connection is ready
+// waits for it a few seconds.
 class PulseProcessTaps final : public ProcessTaps {
 public:
     explicit PulseProcessTaps(std::shared_ptr<PulseConnection> connection);

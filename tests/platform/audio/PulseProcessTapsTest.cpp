@@ -278,6 +278,17 @@ TEST_F(PulseProcessTapsTest, AProgramNameFindsTheStreamOfASandboxedPlayer)
     sandbox.waitForFinished();
 }
 
+TEST_F(PulseProcessTapsTest, ATapAskedForBeforeTheConnectionIsReadyWaitsForIt)
+{
+    PulseConnection::Options options;
+    options.server = server.serverAddress();
+    auto fresh = std::make_shared<PulseConnection>(options);
+    PulseProcessTaps early(fresh);
+    ObjectID process = unknownObject;
+    EXPECT_EQ(early.processObject(qint32(::getpid()), process), status::ok);
+    EXPECT_EQ(process, ObjectID(::getpid()));
+}
+
 TEST(PulseProcessTaps, EveryStepFailsWithoutASoundServer)
 {
     PulseConnection::Options options;

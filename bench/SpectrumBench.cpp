@@ -1,0 +1,171 @@
+// The live spectrum's costs. Over 60 s of mpv playing a tone into a null sink of a private sound
+// server: the CPU time of our service (one consumer, the real tap, 20 ticks a second, 17 bands),
+// read from /proc, beside cava doing the same work on the same audio (17 bars, 20 frames a second,
+// the sink's monitor, raw output to /dev/null). And the median of one frame-file exchange step.
+#include "app/music/MusicSpectrum.h"
+#include "app/music/SpectrumExchange.h"
+#include "app/shell/readings/AudioHardware.h"
+#include "platform/audio/linux/PulseAudioObjects.h"
+#include "platform/audio/linux/PulseConnection.h"
+#include "platform/audio/linux/PulseProcessTaps.h"
+#include "platform/clock/ManualClock.h"
+#include "platform/clock/SystemClock.h"
+#include "platform/executor/ThreadPoolExecutor.h"
+#include "shared/Json.h"
+#include "tests/support/TestServers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <unistd.h>
+
+namespace {
+
+using namespace vesk;
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "SpectrumBench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// User plus system CPU seconds of a process so far.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // After the command: state is field 3 of the line, utime 14 and stime 15.
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Runs the event loop, sleeping between events, for `milliseconds` or until `until` holds.
+void runFor(int milliseconds, const std::function<bool()>& until = {})
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (until && until())
+            loop.quit();
+    });
+    poll.start(100);
+    loop.exec();
+}
+
+void stop(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+void SixtySecondsBesideCava(benchmark::State& state)
+{
+    application();
+    if (QStandardPaths::findExecutable(QStringLiteral("cava")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()) {
+        state.SkipWithError("cava or mpv is missing");
+        return;
+    }
+    test::PrivatePulseServer pulse{QStringList{QStringLiteral("vesk_null_bench")}};
+    if (!pulse.start()) {
+        state.SkipWithError(pulse.error().toStdString().c_str());
+        return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), pulse.serverAddress());
+    QProcess mpv;
+    mpv.setProcessEnvironment(env);
+    mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--no-video"), QStringLiteral("--ao=pulse"),
+                                      QStringLiteral("--no-terminal"), QStringLiteral("av://lavfi:sine=frequency=1000:duration=600")});
+    mpv.waitForStarted();
+
+    QTemporaryDir folder;
+    QFile config(folder.filePath(QStringLiteral("cava.conf")));
+    config.open(QIODevice::WriteOnly);
+    config.write("[general]\nbars = 17\nframerate = 20\n[input]\nmethod = pulse\nsource = vesk_null_bench.monitor\n"
+                 "[output]\nmethod = raw\nraw_target = /dev/null\ndata_format = binary\n");
+    config.close();
+    QProcess cava;
+    cava.setProcessEnvironment(env);
+    cava.start(QStringLiteral("cava"), {QStringLiteral("-p"), config.fileName()});
+    cava.waitForStarted();
+
+    platform::audio::PulseConnection::Options options;
+    options.server = pulse.serverAddress();
+    auto connection = std::make_shared<platform::audio::PulseConnection>(options);
+    platform::audio::PulseAudioObjects objects(connection);
+    AudioHardware hardware(objects);
+    platform::audio::PulseProcessTaps taps(connection);
+    platform::clock::SystemClock clock;
+    platform::executor::ThreadPoolExecutor control(1);
+    const qint32 player = qint32(mpv.processId());
+    MusicSpectrum spectrum(MusicSpectrum::Platform{clock, hardware, taps, control,
+        [player](MusicSource) { return std::optional<MusicSpectrum::Player>(MusicSpectrum::Player{player, true, {}}); }});
+    const QUuid view = QUuid::createUuid();
+
+    for (auto _ : state) {
+        spectrum.observe(view, true, MusicSource::appleMusic);
+        runFor(10000, [&] { return spectrum.state() == MusicSpectrum::State::listening && spectrum.levels()[9] > 0.5f; });
+        if (spectrum.state() != MusicSpectrum::State::listening || cava.state() != QProcess::Running) {
+            const std::string why = "the spectrum (" + std::string(rawValue(spectrum.state())) + ") or cava ("
+                + cava.readAllStandardError().toStdString() + ") did not start listening";
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        const double oursBefore = cpuSeconds(::getpid());
+        const double cavaBefore = cpuSeconds(cava.processId());
+        runFor(60000);
+        const double ours = cpuSeconds(::getpid()) - oursBefore;
+        const double theirs = cpuSeconds(cava.processId()) - cavaBefore;
+        state.counters["ours_cpu_s"] = ours;
+        state.counters["cava_cpu_s"] = theirs;
+        state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+        state.counters["band9"] = spectrum.levels()[9];
+        spectrum.observe(view, false, MusicSource::appleMusic);
+    }
+    control.waitForDone();
+    stop(cava);
+    stop(mpv);
+}
+BENCHMARK(SixtySecondsBesideCava)->Iterations(1)->Unit(benchmark::kSecond);
+
+void ExchangeStep(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    platform::clock::ManualClock clock;
+    const auto exchange = SpectrumExchange::open(folder.filePath(QStringLiteral("frame")), clock);
+    ProcessSpectrumTap::Snapshot snapshot;
+    snapshot.levels.fill(0.5f);
+    snapshot.status = QStringLiteral("listening");
+    std::vector<double> steps;
+    steps.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(exchange->publishOrRead(snapshot, 4242));
+        steps.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(steps.begin(), steps.begin() + long(steps.size() / 2), steps.end());
+    state.counters["median_ns"] = steps[steps.size() / 2];
+}
+BENCHMARK(ExchangeStep);
+
+} // namespace
