@@ -4,6 +4,7 @@
 
 #include "app/focus/FocusCycleController.h"
 #include "app/panel/PanelServices.h"
+#include "app/panel/TileDates.h"
 #include "app/services/RemindersService.h"
 #include "app/services/WeatherService.h"
 #include "app/shell/FiniteSnapshot.h"
@@ -81,8 +82,9 @@ InstrumentReading VeskModel::reading(Module module, bool includePreview) const
     case Module::month: {
         const CalendarContext calendar = CalendarContext::current();
         const QDate today = calendar.day(m_clock.now());
-        return {calendar.locale.toString(today, QStringLiteral("d")),
-                calendar.locale.toString(today, QStringLiteral("MMMM yyyy")), std::nullopt, {}};
+        // The locale's own order of month and year ("2026. december" in Hungarian).
+        return {calendar.locale.toString(today, QStringLiteral("d")), TileDates::format(m_clock.now(), "yMMMM", calendar),
+                std::nullopt, {}};
     }
     case Module::days: {
         const DaysProgress days(m_clock.now(), CalendarContext::current());

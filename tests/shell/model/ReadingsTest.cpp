@@ -55,6 +55,19 @@ TEST_F(Readings, EveryModuleHasAReadingBeforeAnythingIsMeasured)
         EXPECT_EQ(model.reading(module), reading) << rawValue(module);
 }
 
+TEST_F(Readings, TheMonthReadsInTheLocalesOwnOrder)
+{
+    clock.setWall(berlin(2026, 12, 7));
+    make();
+    const QLocale saved;
+    for (const auto& [locale, detail] : std::vector<std::pair<const char*, QString>>{
+             {"hu_HU", QStringLiteral("2026. december")}, {"de_DE", QStringLiteral("Dezember 2026")}, {"ja_JP", QStringLiteral("2026年12月")}}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        EXPECT_EQ(model->reading(Module::month).detail, detail) << locale;
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST_F(Readings, DaysLeftAtTheEdgesOfAMonth)
 {
     make();
