@@ -306,6 +306,7 @@ signals:
     void shortcutSettingsSceneChanged();
 
 private:
+    // Reads the layouts and output layouts, and makes what the layouts and the status menu reach.
     void loadLayouts();
     void makeStatusMenu();
     // Where the assistant and the camera mirror appear: the anchor, the pinned or the main screen.
