@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop-music/DesktopMusicLog.h"
 #include "shared/AtomicFile.h"
 #include "shared/ExchangeFile.h"
 #include "shared/Json.h"
@@ -66,7 +67,8 @@ public:
             return false;
         try {
             AtomicFile::write(*path, encode(value));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            qCWarning(lcDesktopMusic) << "The player's exchange file" << *path << "was not written:" << error.what();
             return false;
         }
         return true;

@@ -1,8 +1,8 @@
 #include "app/intents/WidgetSoundIntent.h"
 
+#include "app/intents/WidgetBackgroundExecution.h"
 #include "app/shell/readings/AudioHardware.h"
 #include "app/shell/readings/MusicWidgetKinds.h"
-#include "app/intents/WidgetBackgroundExecution.h"
 #include "app/shell/readings/WidgetKinds.h"
 #include "platform/widgets/WidgetCenter.h"
 

@@ -9,7 +9,7 @@
 namespace vesk {
 
 namespace {
-Q_LOGGING_CATEGORY(lcAgenda, "tallowmere.agenda")
+Q_LOGGING_CATEGORY(lcAgenda, "vesk.panel")
 
 Date startOfDay(const CalendarContext& calendar, Date date)
 {

@@ -2,23 +2,24 @@
 
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/desktop-music/DesktopMusicStore.h"
+#include "app/intents/WidgetBackgroundExecution.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/notch/StatusImage.h"
 #include "app/shell/AppUpdater.h"
 #include "app/shell/DesktopActivity.h"
 #include "app/shell/MainProgramIntents.h"
 #include "app/shell/PowerWatcher.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/VeskApp.h"
 #include "app/shell/VeskModel.h"
 #include "app/shell/VeskRequests.h"
-#include "platform/audio/AudioBackend.h"
 #include "app/shell/readings/AudioHardware.h"
-#include "app/intents/WidgetBackgroundExecution.h"
 #include "app/tools/DownloadWatcher.h"
 #include "app/tools/HeadphonesWatcher.h"
 #include "app/tools/LauncherController.h"
 #include "app/tools/NotchControls.h"
 #include "platform/appearance/DesktopAppearance.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/InstallTree.h"
 #include "platform/calendar/EventStore.h"
@@ -32,9 +33,9 @@
 #include "platform/network/Network.h"
 #include "platform/performance/Performance.h"
 #include "platform/power/Power.h"
-#include "platform/volumes/Volumes.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
+#include "platform/volumes/Volumes.h"
 #include "platform/wake/Wake.h"
 #include "platform/widgets/SimulatedWidgetCenter.h"
 #include "platform/windows/Windows.h"
@@ -54,7 +55,6 @@ namespace vesk {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcMain, "tallowmere.main")
 
 } // namespace
 
@@ -151,7 +151,7 @@ bool MainProgram::start()
 {
     using namespace platform::ipc;
     if (!Fonts::load())
-        qCWarning(lcMain) << "Some of the fonts the views draw with are not installed; Qt's default family stands in.";
+        qCWarning(lcShell) << "Some of the fonts the views draw with are not installed; Qt's default family stands in.";
     Fonts::useForStandardWidgets();
     QGuiApplication::setWindowIcon(QIcon(platform::bundle::InstallTree::programIcon()));
     m_parts = std::make_unique<Parts>(m_environment.services, m_environment.withoutDashboard);
@@ -163,7 +163,7 @@ bool MainProgram::start()
         const LocalClient client(Endpoint::own(), p.clock);
         auto deliver = [this](const Delivery& delivery) {
             if (delivery.status != Delivery::Status::answered || !delivery.reply.ok()) {
-                qCWarning(lcMain) << "The running Tallowmere did not take the request:"
+                qCWarning(lcShell) << "The running Tallowmere did not take the request:"
                                   << delivery.reply.error.value_or(QString());
                 m_handOverStatus = 1;
             }
@@ -176,7 +176,7 @@ bool MainProgram::start()
     }
     case LocalServer::Start::failed:
         // Without the socket the program still runs; links and reopen then reach nobody.
-        qCWarning(lcMain) << "Tallowmere cannot listen for requests:" << p.server->errorString();
+        qCWarning(lcShell) << "Tallowmere cannot listen for requests:" << p.server->errorString();
         break;
     case LocalServer::Start::listening:
         break;

@@ -1,6 +1,7 @@
 #include "app/shell/SnapshotPublisher.h"
 
 #include "app/shell/FiniteSnapshot.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/readings/MusicWidgetKinds.h"
 #include "platform/widgets/WidgetCenter.h"
 #include "shared/Observed.h"
@@ -37,9 +38,9 @@ SnapshotPublisher::~SnapshotPublisher()
     m_soundReload.cancel();
 }
 
-void SnapshotPublisher::setIssue(std::optional<QString> issue)
+bool SnapshotPublisher::setIssue(std::optional<QString> issue)
 {
-    assignObserved(this, m_widgetIssue, std::move(issue), &SnapshotPublisher::widgetIssueChanged);
+    return assignObserved(this, m_widgetIssue, std::move(issue), &SnapshotPublisher::widgetIssueChanged);
 }
 
 void SnapshotPublisher::publish(bool forceReload, bool forceWrite)
@@ -51,7 +52,8 @@ void SnapshotPublisher::publish(bool forceReload, bool forceWrite)
     if (!m_snapshotURL) {
         m_snapshotURL = VeskSnapshot::file(m_groupID);
         if (!m_snapshotURL) {
-            setIssue(containerIssue);
+            if (setIssue(containerIssue))
+                qCWarning(lcShell) << "No App Group container for the widget snapshot";
             return;
         }
     }
@@ -60,8 +62,9 @@ void SnapshotPublisher::publish(bool forceReload, bool forceWrite)
         return;
     try {
         next->write(*m_snapshotURL);
-    } catch (const std::exception&) {
-        setIssue(saveIssue);
+    } catch (const std::exception& error) {
+        if (setIssue(saveIssue))
+            qCWarning(lcShell) << "The widget snapshot was not written:" << error.what();
         return;
     }
     m_lastPublished = next;
@@ -111,8 +114,9 @@ bool SnapshotPublisher::renewStored(const std::function<void(VeskSnapshot&)>& re
     renew(*stored);
     try {
         withFiniteNumbers(*stored).write(*file);
-    } catch (const std::exception&) {
-        setIssue(saveIssue);
+    } catch (const std::exception& error) {
+        if (setIssue(saveIssue))
+            qCWarning(lcShell) << "The stored widget snapshot was not renewed:" << error.what();
     }
     return true;
 }

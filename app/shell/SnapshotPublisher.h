@@ -54,7 +54,8 @@ signals:
     void widgetIssueChanged();
 
 private:
-    void setIssue(std::optional<QString> issue);
+    // Gives whether the issue changed, so a lasting failure is logged once.
+    bool setIssue(std::optional<QString> issue);
 
     platform::clock::Clock& m_clock;
     platform::widgets::WidgetCenter& m_widgets;

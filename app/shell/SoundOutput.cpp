@@ -1,5 +1,6 @@
 #include "app/shell/SoundOutput.h"
 
+#include "app/shell/ShellLog.h"
 #include "app/shell/readings/AudioHardware.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/Executor.h"
@@ -193,7 +194,8 @@ void SoundOutput::savePreset()
     QByteArray data;
     try {
         data = encode(m_presets);
-    } catch (const VeskError&) {
+    } catch (const VeskError& error) {
+        qCWarning(lcShell) << "The output presets were not saved:" << error.message();
         return;
     }
     m_defaults.setData(presetsKey, data);

@@ -15,7 +15,7 @@
 
 namespace platform::defaults {
 
-Q_LOGGING_CATEGORY(lcDefaults, "tallowmere.defaults")
+Q_LOGGING_CATEGORY(lcDefaults, "vesk.platform.defaults")
 
 namespace {
 

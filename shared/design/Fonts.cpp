@@ -15,7 +15,7 @@ namespace vesk::Fonts {
 
 namespace {
 
-Q_LOGGING_CATEGORY(fontsLog, "vesk.fonts")
+Q_LOGGING_CATEGORY(fontsLog, "vesk.design")
 
 struct Family {
     const char* name;

@@ -20,7 +20,7 @@ namespace vesk {
 
 namespace {
 
-Q_LOGGING_CATEGORY(symbolsLog, "vesk.symbols")
+Q_LOGGING_CATEGORY(symbolsLog, "vesk.design")
 
 struct Entry {
     QString icon;

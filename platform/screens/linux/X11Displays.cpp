@@ -13,7 +13,7 @@
 
 namespace platform::screens {
 
-Q_LOGGING_CATEGORY(lcX11Displays, "tallowmere.screens")
+Q_LOGGING_CATEGORY(lcX11Displays, "vesk.platform.screens")
 
 namespace {
 

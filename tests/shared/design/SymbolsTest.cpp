@@ -132,7 +132,7 @@ TEST(Symbols, FillAndWeightsDrawDifferentIcons)
 
 TEST(Symbols, AnUnknownNameDrawsNothingAndIsLoggedOnce)
 {
-    Warnings warnings("vesk.symbols");
+    Warnings warnings("vesk.design");
     EXPECT_FALSE(Symbols::resolves(QStringLiteral("speaker.wave.4")));
     EXPECT_EQ(inked(render(QStringLiteral("speaker.wave.4"), Qt::black)), 0);
     EXPECT_EQ(inked(render(QStringLiteral("speaker.wave.4"), Qt::black, true)), 0);
