@@ -15,6 +15,10 @@
 #include <optional>
 #include <utility>
 
+namespace platform::defaults {
+class Defaults;
+}
+
 namespace vesk {
 
 // The desktop player's settings, shared by the main program and the Live Music helper: the folder
@@ -76,6 +80,10 @@ public:
 
     // Removes the key's file; any error is ignored.
     void clear(Key key) const;
+
+    // Seeds the keys that are missing or do not decode from the main program's older settings in
+    // `defaults`, which stay in place. Main program only.
+    void migrate(const platform::defaults::Defaults& defaults) const;
 
     // Calls `handler` on the main thread after any change in the folder; events that arrive while a
     // call is pending are merged into it. Null without a folder or when it cannot be watched.
