@@ -1,5 +1,6 @@
 // Tallowmere, the menu-bar program.
 #include "app/shell/MainProgram.h"
+#include "platform/services/Services.h"
 #include "platform/services/UnixSignals.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
 {
     platform::preferX11();
     QApplication app(argc, argv);
+    if (!platform::Services::environmentIsValid())
+        return 2;
     QApplication::setApplicationName(QStringLiteral("Tallowmere"));
     QApplication::setQuitOnLastWindowClosed(false);
     platform::UnixSignals quit({SIGTERM, SIGINT, SIGHUP}, [](int) { QCoreApplication::quit(); });

@@ -1,4 +1,5 @@
 // Tallowmere Live Music, the desktop-player helper.
+#include "platform/services/Services.h"
 #include "platform/services/UnixSignals.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
 {
     platform::preferX11();
     QApplication app(argc, argv);
+    if (!platform::Services::environmentIsValid())
+        return 2;
     QApplication::setApplicationName(QStringLiteral("Tallowmere Live Music"));
     QApplication::setQuitOnLastWindowClosed(false);
     platform::UnixSignals quit({SIGTERM, SIGINT, SIGHUP}, [](int) { QCoreApplication::quit(); });

@@ -7,7 +7,7 @@ namespace platform::appearance {
 
 std::unique_ptr<DesktopAppearance> makeDesktopAppearance(const platform::Services& services)
 {
-    if (services.simulates(QStringLiteral("appearance")))
+    if (services.simulates(platform::Area::appearance))
         return std::make_unique<SimulatedDesktopAppearance>();
     return std::make_unique<LinuxDesktopAppearance>();
 }

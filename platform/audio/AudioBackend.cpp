@@ -11,7 +11,7 @@ namespace platform::audio {
 AudioBackend AudioBackend::make(const Services& services)
 {
     AudioBackend backend;
-    if (services.simulates(QStringLiteral("audio"))) {
+    if (services.simulates(platform::Area::audio)) {
         backend.objects = SimulatedAudio::withSampleDevices();
         backend.taps = std::make_unique<SimulatedProcessTaps>();
     } else {

@@ -8,7 +8,7 @@ namespace platform::calendar {
 
 std::unique_ptr<EventStore> makeEventStore(const Services& services)
 {
-    if (services.simulates(QStringLiteral("calendar")))
+    if (services.simulates(platform::Area::calendar))
         return std::make_unique<SimulatedEventStore>();
     return std::make_unique<EdsEventStore>();
 }

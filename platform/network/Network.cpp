@@ -15,7 +15,7 @@ bool NetworkPath::usesInterfaceType(InterfaceType type) const
 
 std::unique_ptr<Network> makeNetwork(const platform::Services& services)
 {
-    if (services.simulates(QStringLiteral("network")))
+    if (services.simulates(platform::Area::network))
         return std::make_unique<SimulatedNetwork>();
     return std::make_unique<LinuxNetwork>();
 }

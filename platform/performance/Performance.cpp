@@ -8,7 +8,7 @@ namespace platform::performance {
 
 std::unique_ptr<Performance> makePerformance(const platform::Services& services)
 {
-    if (services.simulates(QStringLiteral("performance")))
+    if (services.simulates(platform::Area::performance))
         return std::make_unique<SimulatedPerformance>();
     return std::make_unique<LinuxPerformance>();
 }

@@ -8,7 +8,7 @@ namespace platform::players {
 
 std::unique_ptr<Players> makePlayers(const Services& services)
 {
-    if (services.simulates(QStringLiteral("players")))
+    if (services.simulates(platform::Area::players))
         return std::make_unique<SimulatedPlayers>();
     return std::make_unique<MprisPlayers>();
 }

@@ -8,7 +8,7 @@ namespace platform::power {
 
 std::unique_ptr<Power> makePower(const platform::Services& services, clock::Clock& clock)
 {
-    if (services.simulates(QStringLiteral("power")))
+    if (services.simulates(platform::Area::power))
         return std::make_unique<SimulatedPower>();
     return std::make_unique<LinuxPower>(clock);
 }

@@ -9,7 +9,7 @@ Pointer::~Pointer() = default;
 
 std::unique_ptr<Pointer> makePointer(const Services& services, const Screens& screens)
 {
-    if (services.simulates(QStringLiteral("screens")))
+    if (services.simulates(platform::Area::screens))
         return std::make_unique<SimulatedPointer>();
     return std::make_unique<LinuxPointer>(screens);
 }

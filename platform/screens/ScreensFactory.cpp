@@ -8,7 +8,7 @@ namespace platform::screens {
 
 std::unique_ptr<Screens> makeScreens(const Services& services, defaults::Defaults& defaults)
 {
-    if (services.simulates(QStringLiteral("screens"))) {
+    if (services.simulates(platform::Area::screens)) {
         auto simulated = std::make_unique<SimulatedScreens>(defaults);
         simulated->setDisplays({SimulatedScreens::builtInDisplay()});
         return simulated;

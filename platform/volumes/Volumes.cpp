@@ -8,7 +8,7 @@ namespace platform::volumes {
 
 std::unique_ptr<Volumes> makeVolumes(const platform::Services& services)
 {
-    if (services.simulates(QStringLiteral("volumes")))
+    if (services.simulates(platform::Area::volumes))
         return std::make_unique<SimulatedVolumes>();
     return std::make_unique<LinuxVolumes>();
 }

@@ -11,7 +11,7 @@ Wake::~Wake() = default;
 
 std::unique_ptr<Wake> makeWake(const Services& services)
 {
-    if (services.simulates(QStringLiteral("wake")))
+    if (services.simulates(platform::Area::wake))
         return std::make_unique<SimulatedWake>();
     return std::make_unique<LogindWake>();
 }

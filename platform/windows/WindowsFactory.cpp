@@ -8,7 +8,7 @@ namespace platform::windows {
 
 std::unique_ptr<Windows> makeWindows(const Services& services)
 {
-    if (services.simulates(QStringLiteral("windows")))
+    if (services.simulates(platform::Area::windows))
         return std::make_unique<SimulatedWindows>();
     return std::make_unique<LinuxWindows>();
 }

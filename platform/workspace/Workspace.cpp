@@ -14,7 +14,7 @@ bool Workspace::acceptsID(const QString& desktopID)
 
 std::unique_ptr<Workspace> makeWorkspace(const platform::Services& services)
 {
-    if (services.simulates(QStringLiteral("workspace")))
+    if (services.simulates(platform::Area::workspace))
         return std::make_unique<SimulatedWorkspace>();
     return std::make_unique<GioWorkspace>();
 }

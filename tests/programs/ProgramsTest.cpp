@@ -59,6 +59,18 @@ INSTANTIATE_TEST_SUITE_P(InstallTree, Program,
                          ::testing::Values("/bin/tallowmere", "/lib/tallowmere/tallowmere-live-music",
                                            "/lib/tallowmere/tallowmere-widget-host"));
 
+TEST_P(Program, RefusesToStartWithAnUnknownSimulatedArea)
+{
+    QProcess process;
+    auto env = offscreen();
+    env.insert(QStringLiteral("TALLOWMERE_SIMULATE"), QStringLiteral("audio, scrren"));
+    process.setProcessEnvironment(env);
+    process.start(bundle + QString::fromLatin1(GetParam()), {});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("TALLOWMERE_SIMULATE names \xe2\x80\x9cscrren\xe2\x80\x9d, which is no area."));
+}
+
 TEST(WidgetHost, ListsThePluginsOwnInfoRecord)
 {
     QProcess host;

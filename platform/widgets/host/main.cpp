@@ -2,6 +2,7 @@
 #include "platform/widgets/WidgetExtension.h"
 #include "platform/widgets/host/WidgetHost.h"
 
+#include "platform/services/Services.h"
 #include "platform/services/UnixSignals.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
 {
     platform::preferX11();
     QApplication app(argc, argv);
+    if (!platform::Services::environmentIsValid())
+        return 2;
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString plugin = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("widgets/libtallowmere_widget.so"));

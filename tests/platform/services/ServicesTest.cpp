@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using platform::Area;
 using platform::Services;
 
 TEST(Services, OnlyNamedAreasAreSimulated)
@@ -16,21 +17,40 @@ TEST(Services, OnlyNamedAreasAreSimulated)
         {"audio,power", true, true},
         {" Audio  network ", true, false},
         {"all", true, true},
-        {"audiox", false, false},
     };
     for (const auto& c : cases) {
         const Services services{QString::fromLatin1(c.setting)};
-        EXPECT_EQ(services.simulates(QStringLiteral("audio")), c.audio) << c.setting;
-        EXPECT_EQ(services.simulates(QStringLiteral("power")), c.power) << c.setting;
+        EXPECT_EQ(services.simulates(Area::audio), c.audio) << c.setting;
+        EXPECT_EQ(services.simulates(Area::power), c.power) << c.setting;
     }
+}
+
+TEST(Services, AnUnknownAreaIsRefusedByName)
+{
+    const std::pair<const char*, const char*> cases[] = {{"audiox", "audiox"}, {"audio, powr", "powr"}, {"all wifi", "wifi"}};
+    for (const auto& [setting, unknown] : cases) {
+        try {
+            Services{QString::fromLatin1(setting)};
+            ADD_FAILURE() << setting << " was accepted";
+        } catch (const Services::UnknownArea& error) {
+            const QString message = QString::fromStdString(error.what());
+            EXPECT_TRUE(message.startsWith(QStringLiteral("TALLOWMERE_SIMULATE names “%1”, which is no area.").arg(QString::fromLatin1(unknown))))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("appearance, audio, calendar"))) << message.toStdString();
+        }
+    }
+    EXPECT_EQ(platform::areaName(Area::updates), QStringLiteral("updates"));
 }
 
 TEST(Services, TheEnvironmentChoosesAndNothingElse)
 {
     qunsetenv("TALLOWMERE_SIMULATE");
-    EXPECT_FALSE(Services::fromEnvironment().simulates(QStringLiteral("audio")));
+    EXPECT_FALSE(Services::fromEnvironment().simulates(Area::audio));
     qputenv("TALLOWMERE_SIMULATE", "power");
-    EXPECT_TRUE(Services::fromEnvironment().simulates(QStringLiteral("power")));
-    EXPECT_FALSE(Services::fromEnvironment().simulates(QStringLiteral("audio")));
+    EXPECT_TRUE(Services::fromEnvironment().simulates(Area::power));
+    EXPECT_FALSE(Services::fromEnvironment().simulates(Area::audio));
+    EXPECT_TRUE(Services::environmentIsValid());
+    qputenv("TALLOWMERE_SIMULATE", "pwer");
+    EXPECT_FALSE(Services::environmentIsValid());
     qunsetenv("TALLOWMERE_SIMULATE");
 }
