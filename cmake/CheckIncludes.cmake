@@ -1,0 +1,53 @@
+# Run as a test: cmake -DSOURCE_DIR=<tree> -P CheckIncludes.cmake. Fails on an include that runs
+# against the direction the libraries link in: platform/ and shared/ never include app/; the readings,
+# the intents and the player views include no app/ folder but their own and the ones they link; the
+# bundle area, which the records link, includes neither the records nor another area.
+
+# folder | the include prefixes it must not use | the prefixes allowed in spite of them (comma lists)
+cmake_minimum_required(VERSION 3.25)
+
+set(rules
+  "platform|app/|"
+  "shared|app/|"
+  "app/shell/readings|app/|app/shell/readings/"
+  "app/intents|app/|app/intents/,app/shell/readings/"
+  "app/desktop-music/views|app/|app/desktop-music/views/,app/shell/readings/"
+  "platform/bundle|shared/,platform/|platform/bundle/")
+
+set(violations "")
+foreach(rule IN LISTS rules)
+  string(REPLACE "|" ";" parts "${rule}")
+  list(GET parts 0 folder)
+  list(GET parts 1 banned)
+  list(GET parts 2 allowed)
+  string(REPLACE "," ";" banned "${banned}")
+  string(REPLACE "," ";" allowed "${allowed}")
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" path "${line}")
+      set(bad FALSE)
+      foreach(prefix IN LISTS banned)
+        string(FIND "${path}" "${prefix}" at)
+        if(at EQUAL 0)
+          set(bad TRUE)
+        endif()
+      endforeach()
+      foreach(prefix IN LISTS allowed)
+        string(FIND "${path}" "${prefix}" at)
+        if(prefix AND at EQUAL 0)
+          set(bad FALSE)
+        endif()
+      endforeach()
+      if(bad)
+        file(RELATIVE_PATH rel ${SOURCE_DIR} ${source})
+        string(APPEND violations "  ${rel} includes ${path}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "Includes that run the wrong way:\n${violations}")
+endif()
