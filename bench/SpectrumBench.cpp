@@ -5,6 +5,8 @@
 #include "app/music/MusicSpectrum.h"
 #include "app/music/SpectrumExchange.h"
 #include "app/shell/readings/AudioHardware.h"
+#include "platform/audio/SimulatedAudio.h"
+#include "platform/audio/SimulatedProcessTaps.h"
 #include "platform/audio/linux/PulseAudioObjects.h"
 #include "platform/audio/linux/PulseConnection.h"
 #include "platform/audio/linux/PulseProcessTaps.h"
@@ -41,10 +43,10 @@ QCoreApplication& application()
     return app;
 }
 
-// User plus system CPU seconds of a process so far.
-double cpuSeconds(qint64 pid)
+// User plus system CPU seconds of a process (or of one thread, by its /proc path) so far.
+double cpuSeconds(const QString& path)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile stat(path);
     if (!stat.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray line = stat.readAll();
@@ -53,6 +55,17 @@ double cpuSeconds(qint64 pid)
     if (fields.size() < 13)
         return -1;
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+double cpuSeconds(qint64 pid)
+{
+    return cpuSeconds(QStringLiteral("/proc/%1/stat").arg(pid));
+}
+
+// The main thread's share.
+double mainThreadSeconds()
+{
+    return cpuSeconds(QStringLiteral("/proc/%1/task/%1/stat").arg(::getpid()));
 }
 
 // Runs the event loop, sleeping between events, for `milliseconds` or until `until` holds.
@@ -132,11 +145,13 @@ void SixtySecondsBesideCava(benchmark::State& state)
             break;
         }
         const double oursBefore = cpuSeconds(::getpid());
+        const double mainBefore = mainThreadSeconds();
         const double cavaBefore = cpuSeconds(cava.processId());
         runFor(60000);
         const double ours = cpuSeconds(::getpid()) - oursBefore;
         const double theirs = cpuSeconds(cava.processId()) - cavaBefore;
         state.counters["ours_cpu_s"] = ours;
+        state.counters["ours_main_thread_cpu_s"] = mainThreadSeconds() - mainBefore;
         state.counters["cava_cpu_s"] = theirs;
         state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
         state.counters["band9"] = spectrum.levels()[9];
@@ -167,5 +182,33 @@ void ExchangeStep(benchmark::State& state)
     state.counters["median_ns"] = steps[steps.size() / 2];
 }
 BENCHMARK(ExchangeStep);
+
+// One tick of the service's own work as publisher, on the manual clock with a simulated tap: what
+// the loop costs apart from waking the main thread 20 times a second.
+void ServiceTick(benchmark::State& state)
+{
+    application();
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    platform::clock::ManualClock clock;
+    platform::audio::SimulatedAudio audio;
+    audio.setDefaultOutput(audio.addDevice(QStringLiteral("out"), QStringLiteral("Out")));
+    AudioHardware hardware(audio);
+    platform::audio::SimulatedProcessTaps taps;
+    taps.addProcess(77);
+    platform::executor::ThreadPoolExecutor control(1);
+    MusicSpectrum spectrum(MusicSpectrum::Platform{clock, hardware, taps, control,
+        [](MusicSource) { return std::optional<MusicSpectrum::Player>(MusicSpectrum::Player{77, true, {}}); }});
+    spectrum.observe(QUuid::createUuid(), true, MusicSource::appleMusic);
+    clock.advance(0);
+    control.waitForDone();
+    for (auto _ : state)
+        clock.advance(0.05);
+    // Nothing plays into the simulated tap, so after 10 s it is quiet.
+    if (spectrum.state() != MusicSpectrum::State::listening && spectrum.state() != MusicSpectrum::State::quiet)
+        state.SkipWithError(("the simulated tap did not listen: " + std::string(rawValue(spectrum.state()))).c_str());
+    control.waitForDone();
+}
+BENCHMARK(ServiceTick);
 
 } // namespace

@@ -296,13 +296,13 @@ void PulseProcessTaps::Shared::connectStream(Tap& tap, quint32 input, quint32 si
             }
         },
         &tap);
-    // Fragments of 25 ms: the analysis asks for levels every 50 ms.
+    // Fragments of 50 ms: the analysis asks for levels every 50 ms.
     pa_buffer_attr attributes{};
     attributes.maxlength = quint32(-1);
     attributes.tlength = quint32(-1);
     attributes.prebuf = quint32(-1);
     attributes.minreq = quint32(-1);
-    attributes.fragsize = quint32(tap.rate / 40 * sizeof(float));
+    attributes.fragsize = quint32(tap.rate / 20 * sizeof(float));
     char device[16];
     std::snprintf(device, sizeof device, "%u", monitor);
     const auto flags = pa_stream_flags_t(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
@@ -338,6 +338,13 @@ void PulseProcessTaps::Shared::dropStream(Tap& tap)
 void PulseProcessTaps::Shared::deliver(Tap& tap, const void* data, std::size_t bytes)
 {
     tap.lastDelivery = monotonicNow();
+    // While samples flow the silence timer stays out of the way instead of waking the thread.
+    if (tap.silenceTimer) {
+        timeval next;
+        pa_gettimeofday(&next);
+        pa_timeval_add(&next, silenceIntervalUsec + silenceIntervalUsec / 5);
+        api(connection)->time_restart(tap.silenceTimer, &next);
+    }
     if (!tap.running || !tap.block)
         return;
     const TapBuffer buffer{1, quint32(bytes), data};
