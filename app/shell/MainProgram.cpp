@@ -37,7 +37,7 @@
 #include "platform/screens/Screens.h"
 #include "platform/volumes/Volumes.h"
 #include "platform/wake/Wake.h"
-#include "platform/widgets/SimulatedWidgetCenter.h"
+#include "platform/widgets/HostWidgetCenter.h"
 #include "platform/windows/Windows.h"
 #include "platform/workspace/Workspace.h"
 #include "shared/Module.h"
@@ -120,7 +120,7 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::performance::Performance> performance;
     std::unique_ptr<platform::network::Network> network;
     std::unique_ptr<platform::volumes::Volumes> volumes;
-    platform::widgets::SimulatedWidgetCenter widgets;
+    platform::widgets::HostWidgetCenter widgets{platform::ipc::Endpoint::widgetHost(), clock};
     DesktopMusicStore store;
     std::unique_ptr<platform::screens::Screens> screens;
     std::unique_ptr<platform::windows::Windows> windows;

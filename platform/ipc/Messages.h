@@ -42,7 +42,7 @@ struct IntentRequest {
     bool operator==(const IntentRequest&) const = default;
 };
 
-// Widget host: reload the timelines of these widget kinds.
+// Widget host: reload the timelines of these widget kinds; none named asks for every timeline.
 struct ReloadRequest {
     static constexpr const char* kind = "reload";
     std::vector<QString> kinds;
