@@ -1,5 +1,6 @@
 #include "app/desktop-music/DesktopMusicController.h"
 
+#include "app/panel/PanelServices.h"
 #include "app/shell/VeskModel.h"
 #include "shared/Observed.h"
 
@@ -44,6 +45,8 @@ void DesktopMusicController::reloadPreferences()
 {
     const bool enabled = m_store.read<bool>(DesktopMusicStore::Key::enabled).value_or(false);
     assignObserved(this, m_enabled, enabled, &DesktopMusicController::enabledChanged);
+    if (m_model)
+        m_model->services().reloadDesktopMusicAppearance();
 }
 
 } // namespace vesk

@@ -31,29 +31,4 @@ std::optional<MusicSpectrum::Player> PanelServices::spectrumPlayer(MusicSource) 
     return std::nullopt;
 }
 
-void PanelServices::refresh()
-{
-    refreshConnectedMusic();
-    refreshAgenda(false);
-}
-
-void PanelServices::refreshConnectedMusic()
-{
-    if (!musicEnabled())
-        return;
-}
-
-QString PanelServices::playerTitle() const
-{
-    return QStringLiteral("Apple Music"); // the player chosen when none was chosen yet
-}
-
-void PanelServices::commandFromWidget(WidgetMusicAction, std::function<void(std::optional<VeskError>)> done)
-{
-    std::optional<VeskError> error;
-    if (!musicEnabled())
-        error = VeskError(QStringLiteral("Connect ") + playerTitle() + QStringLiteral(" in Tallowmere once."));
-    m_executor.post(this, [done = std::move(done), error] { done(error); });
-}
-
 } // namespace vesk

@@ -17,7 +17,8 @@ Date startOfDay(const CalendarContext& calendar, Date date)
 }
 } // namespace
 
-PanelServices::PanelServices(Agenda agenda, std::optional<SpectrumPlatform> spectrum, QObject* parent)
+PanelServices::PanelServices(
+    Agenda agenda, std::optional<SpectrumPlatform> spectrum, std::optional<MusicPlatform> music, QObject* parent)
     : QObject(parent),
       m_clock(agenda.clock),
       m_executor(agenda.executor),
@@ -26,6 +27,7 @@ PanelServices::PanelServices(Agenda agenda, std::optional<SpectrumPlatform> spec
       m_selectedDay(startOfDay(m_currentCalendar(), m_clock.now()))
 {
     makeSpectrum(spectrum, agenda.executor);
+    startMusic(std::move(music), agenda.executor);
 }
 
 PanelServices::~PanelServices()

@@ -5,6 +5,7 @@
 #include "app/intents/WidgetBackgroundExecution.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/notch/StatusImage.h"
+#include "app/panel/PanelServices.h"
 #include "app/shell/AppUpdater.h"
 #include "app/shell/DesktopActivity.h"
 #include "app/shell/MainProgramIntents.h"
@@ -32,6 +33,7 @@
 #include "platform/ipc/MainProgramClient.h"
 #include "platform/network/Network.h"
 #include "platform/performance/Performance.h"
+#include "platform/players/Players.h"
 #include "platform/power/Power.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
@@ -99,6 +101,7 @@ struct MainProgram::Parts {
           wake(platform::wake::makeWake(services)),
           appearance(platform::appearance::makeDesktopAppearance(services)),
           workspace(platform::workspace::makeWorkspace(services)),
+          players(platform::players::makePlayers(services)),
           powerWatcher(*power, widgets, clock),
           downloads(*defaults),
           headphones(*defaults),
@@ -128,6 +131,9 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::wake::Wake> wake;
     std::unique_ptr<platform::appearance::DesktopAppearance> appearance;
     std::unique_ptr<platform::workspace::Workspace> workspace;
+    std::unique_ptr<platform::players::Players> players;
+    // The player link's one worker.
+    platform::executor::ThreadPoolExecutor musicActor{1};
     platform::intents::IntentRegistry intents;
 
     PowerWatcher powerWatcher;
@@ -192,7 +198,8 @@ bool MainProgram::start()
         [&p] {
             return std::make_unique<VeskModel>(VeskModel::Platform{p.clock, p.executor, *p.defaults, p.hardware,
                 *p.power, *p.performance, *p.network, *p.volumes, p.widgets, p.store, VeskSnapshot::groupID(),
-                DesktopMusicStore::isPlayer(), p.calendar.get(), p.audio.taps.get(), &p.tapControl});
+                DesktopMusicStore::isPlayer(), p.calendar.get(), p.audio.taps.get(), &p.tapControl, p.players.get(),
+                p.workspace.get(), &p.musicActor});
         },
         [&p] {
             return std::make_unique<QuickPanelController>(
@@ -206,6 +213,11 @@ bool MainProgram::start()
     auto& lifecycle = p.app->lifecycle();
     QObject::connect(&p.activity, &DesktopActivity::becameActive, &lifecycle, &VeskLifecycle::applicationDidBecomeActive);
     QObject::connect(&p.activity, &DesktopActivity::resignedActive, &lifecycle, &VeskLifecycle::applicationDidResignActive);
+    // Only the chosen player's change notices reach the panel.
+    QObject::connect(p.players.get(), &platform::players::Players::playerChanged, p.app.get(), [app = p.app.get()](qint64 pid) {
+        if (app->model().services().musicPID() == pid)
+            app->quickPanel().playerDidChange();
+    });
     answerRequests(*p.server, lifecycle);
     serveWidgetIntents(*p.server, p.intents, p.app->model(), p.hardware, p.widgets, p.widgetExecution);
     p.app->launch(m_environment.links);

@@ -57,8 +57,12 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
     std::optional<PanelServices::SpectrumPlatform> spectrum;
     if (platform.taps && platform.tapControl)
         spectrum.emplace(PanelServices::SpectrumPlatform{m_clock, platform.audio, *platform.taps, *platform.tapControl});
+    std::optional<PanelServices::MusicPlatform> music;
+    if (platform.players && platform.workspace)
+        music.emplace(PanelServices::MusicPlatform{*platform.players, *platform.workspace, m_defaults, m_store,
+            platform.widgets, platform.musicActor ? *platform.musicActor : platform.executor, m_isPlayer});
     m_services = std::make_unique<PanelServices>(
-        PanelServices::Agenda{m_clock, platform.executor, platform.calendar}, std::move(spectrum));
+        PanelServices::Agenda{m_clock, platform.executor, platform.calendar}, std::move(spectrum), std::move(music));
     m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults, platform.widgets, m_clock);
     m_storageHistory = std::make_unique<StorageHistoryController>(m_defaults);
     m_deskSessions = std::make_unique<DeskSessions>(m_clock);

@@ -60,6 +60,12 @@ class Volumes;
 namespace platform::widgets {
 class WidgetCenter;
 }
+namespace platform::players {
+class Players;
+}
+namespace platform::workspace {
+class Workspace;
+}
 
 namespace vesk {
 
@@ -120,6 +126,10 @@ public:
         // them the spectrum finds no process to tap and shows itself unavailable.
         platform::audio::ProcessTaps* taps = nullptr;
         platform::executor::Executor* tapControl = nullptr;
+        // The music players and the applications that are them; without both music stays off.
+        platform::players::Players* players = nullptr;
+        platform::workspace::Workspace* workspace = nullptr;
+        platform::executor::Executor* musicActor = nullptr; // one serial worker; none: `executor`
     };
 
     explicit VeskModel(Platform platform, QObject* parent = nullptr);

@@ -23,6 +23,8 @@ public:
     // Main thread, never blocks: the process that owns the player `match` names, from what the bus
     // last reported; absent when no such player runs (or the bus is missing).
     virtual std::optional<qint64> ownerPid(const PlayerMatch& match) const = 0;
+    // Main thread: the desktop entries (without ".desktop") that `match` accepts right now.
+    virtual QStringList desktopEntries(const PlayerMatch& match) const = 0;
 
     // Any thread but the main one; each blocks for at most 0.8 s per call to the player.
     // 0 when `target.pid` owns the player, the permission codes a consent check gives, -600 else.
@@ -33,6 +35,8 @@ public:
 signals:
     // A player came or went, or one of its properties changed.
     void changed();
+    // One player announced new properties; `pid` owns it.
+    void playerChanged(qint64 pid);
 };
 
 std::unique_ptr<Players> makePlayers(const Services& services);

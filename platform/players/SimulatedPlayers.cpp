@@ -57,6 +57,28 @@ bool SimulatedPlayers::matches(const PlayerMatch& match, const QString& entry) c
     return entry == (m_defaultEntry.isEmpty() ? match.fallbackEntry : m_defaultEntry);
 }
 
+QStringList SimulatedPlayers::desktopEntries(const PlayerMatch& match) const
+{
+    std::lock_guard lock(m_mutex);
+    QStringList entries = match.desktopEntries;
+    if (!match.defaultHandlerTypes.isEmpty())
+        entries << (m_defaultEntry.isEmpty() ? match.fallbackEntry : m_defaultEntry);
+    return entries;
+}
+
+void SimulatedPlayers::firePropertiesChanged(const QString& desktopEntry)
+{
+    std::optional<qint64> pid;
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto it = m_players.find(desktopEntry); it != m_players.end())
+            pid = it->second.pid;
+    }
+    emit changed();
+    if (pid)
+        emit playerChanged(*pid);
+}
+
 std::optional<qint64> SimulatedPlayers::ownerPid(const PlayerMatch& match) const
 {
     std::lock_guard lock(m_mutex);

@@ -24,9 +24,11 @@ public:
     void setDefaultMusicPlayer(const QString& desktopEntry);
     // Every event sent so far, in order.
     std::vector<Event> sent() const;
-    void firePropertiesChanged() { emit changed(); }
+    // The player of `desktopEntry` announces new properties.
+    void firePropertiesChanged(const QString& desktopEntry);
 
     std::optional<qint64> ownerPid(const PlayerMatch& match) const override;
+    QStringList desktopEntries(const PlayerMatch& match) const override;
     qint32 authorize(const Target& target, bool ask) override;
     Reply send(const Event& event) override;
 

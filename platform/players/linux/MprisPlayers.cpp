@@ -104,6 +104,8 @@ void MprisPlayers::propertiesChanged(const QDBusMessage& message)
     for (const QString& unique : std::as_const(m_owners))
         if (unique == message.service()) {
             emit changed();
+            if (const auto known = m_known.constFind(unique); known != m_known.cend() && known->pid)
+                emit playerChanged(*known->pid);
             return;
         }
 }

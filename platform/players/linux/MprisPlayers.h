@@ -24,6 +24,7 @@ public:
     explicit MprisPlayers(const QDBusConnection& bus);
 
     std::optional<qint64> ownerPid(const PlayerMatch& match) const override;
+    QStringList desktopEntries(const PlayerMatch& match) const override { return acceptedEntries(match); }
     qint32 authorize(const Target& target, bool ask) override;
     Reply send(const Event& event) override;
 
