@@ -6,6 +6,7 @@
 #include "app/music/SpotifyArtwork.h"
 #include "app/shell/readings/MusicWidgetKinds.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/executor/Executor.h"
 #include "platform/players/Players.h"
 #include "platform/workspace/Workspace.h"
 #include "shared/Observed.h"

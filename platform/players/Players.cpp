@@ -6,6 +6,14 @@
 
 namespace platform::players {
 
+QStringList Players::desktopEntries(const PlayerMatch& match) const
+{
+    QStringList entries = match.desktopEntries;
+    if (!match.defaultHandlerTypes.isEmpty())
+        entries << match.fallbackEntry;
+    return entries;
+}
+
 std::unique_ptr<Players> makePlayers(const Services& services)
 {
     if (services.simulates(platform::Area::players))

@@ -23,8 +23,9 @@ public:
     // Main thread, never blocks: the process that owns the player `match` names, from what the bus
     // last reported; absent when no such player runs (or the bus is missing).
     virtual std::optional<qint64> ownerPid(const PlayerMatch& match) const = 0;
-    // Main thread: the desktop entries (without ".desktop") that `match` accepts right now.
-    virtual QStringList desktopEntries(const PlayerMatch& match) const = 0;
+    // Main thread: the desktop entries (without ".desktop") that `match` accepts right now; by
+    // default its own entries and the fallback of a desktop's choice.
+    virtual QStringList desktopEntries(const PlayerMatch& match) const;
 
     // Any thread but the main one; each blocks for at most 0.8 s per call to the player.
     // 0 when `target.pid` owns the player, the permission codes a consent check gives, -600 else.
