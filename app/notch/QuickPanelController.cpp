@@ -64,6 +64,7 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
         });
     }
     m_showsNotchTab = m_defaults.boolean(showsNotchTabKey).value_or(true);
+    m_showsGlances = m_defaults.boolean(glancesKey).value_or(true);
     m_opensOnHover = m_defaults.boolean(hoverKey).value_or(true);
     if (const auto stored = m_defaults.text(displayKey))
         m_display = fromRawText<PanelDisplay>(*stored).value_or(PanelDisplay::active);
@@ -78,6 +79,7 @@ VeskModel* QuickPanelController::model() const
 QuickPanelController::~QuickPanelController()
 {
     m_glanceEnd.cancel();
+    m_glanceReturn.cancel();
     m_pointerTask.cancel();
     m_reentryTask.cancel();
     m_smartReviewTask.cancel();
@@ -132,13 +134,18 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
         self->scheduleSmartLayoutReview();
         self->updateBridgeFrame();
     };
+    // A plain timer's pause changes no session, so the strip follows the progress itself.
+    connect(&model.focusCycle(), &FocusCycleController::progressChanged, this, [this] {
+        updateBridgeFrame();
+        emit liveTimerChanged();
+    });
     model.focusCycle().onSegmentEnd = [self](const FocusProgress& ended) {
         TimerAlert::ring();
         if (!self)
             return;
         const auto [symbol, title] = TimerAlert::notice(ended);
-        self->showActivity(NotchActivity{symbol, title, QStringLiteral("Timer"), NotchActivity::Gauge::none(),
-                               NotchActivity::Tone::signal},
+        self->presentGlance(Glance::makeActivity(NotchActivity{symbol, title, QStringLiteral("Timer"),
+                                NotchActivity::Gauge::none(), NotchActivity::Tone::signal}),
             segmentEndDuration);
     };
     if (m_pet->enabled() && m_pet->refreshPlayback)
@@ -214,62 +221,6 @@ void QuickPanelController::makeWindows()
     traits(*m_bridgeWindow, Level::status);
 }
 
-// ---- glances ----
-
-bool QuickPanelController::showsGlances() const
-{
-    return m_defaults.boolean(glancesKey).value_or(true);
-}
-
-bool QuickPanelController::canShowGlance() const
-{
-    return m_mode == Mode::compact && showsGlances() && m_notch.has_value();
-}
-
-void QuickPanelController::showActivity(const NotchActivity& activity, double lasting)
-{
-    if (!canShowGlance())
-        return;
-    Glance glance;
-    glance.kind = Glance::Kind::activity;
-    glance.activity = activity;
-    setGlance(std::move(glance), lasting);
-}
-
-void QuickPanelController::showNotice(const QString& symbol, const QString& text)
-{
-    if (!canShowGlance())
-        return;
-    Glance glance;
-    glance.symbol = symbol;
-    glance.text = text;
-    setGlance(std::move(glance), noticeDuration);
-}
-
-void QuickPanelController::showVolume(std::optional<double> level, bool muted)
-{
-    if (!canShowGlance())
-        return;
-    Glance glance;
-    glance.kind = Glance::Kind::sound;
-    if (level)
-        glance.percent = Measures::percent(*level);
-    glance.muted = muted;
-    setGlance(std::move(glance), soundDuration);
-}
-
-void QuickPanelController::setGlance(std::optional<Glance> glance, double lasting)
-{
-    m_glanceEnd.cancel();
-    assignObserved<Announce::always>(this, m_glance, std::move(glance), &QuickPanelController::glanceChanged);
-    updateBridgeFrame();
-    QPointer self(this);
-    m_glanceEnd = m_clock.after(lasting, [self] {
-        if (self && assignObserved(self.data(), self->m_glance, std::nullopt, &QuickPanelController::glanceChanged))
-            self->updateBridgeFrame();
-    });
-}
-
 void QuickPanelController::audioChanged(const AudioState& previous, const AudioState& next)
 {
     const auto before = previous.device();
@@ -279,12 +230,14 @@ void QuickPanelController::audioChanged(const AudioState& previous, const AudioS
         if (!next.current)
             return;
         if (previous.volume != next.volume || previous.muted != next.muted)
-            showVolume(next.volume, next.muted.value_or(false));
+            presentGlance(Glance::sound(next.volume ? std::optional(Measures::percent(*next.volume)) : std::nullopt,
+                              next.muted.value_or(false)),
+                soundDuration);
         return;
     }
     if (before && after) {
-        showActivity(NotchActivity{QStringLiteral("hifispeaker.fill"), after->name, QStringLiteral("Sound output"),
-                         NotchActivity::Gauge::none(), NotchActivity::Tone::plain},
+        presentGlance(Glance::makeActivity(NotchActivity{QStringLiteral("hifispeaker.fill"), after->name,
+                          QStringLiteral("Sound output"), NotchActivity::Gauge::none(), NotchActivity::Tone::plain}),
             soundDuration);
     }
     scheduleSmartLayoutReview();
@@ -397,10 +350,8 @@ void QuickPanelController::setMode(Mode mode)
 {
     if (mode != m_mode)
         m_pointerTask.cancel();
-    if (mode != Mode::compact) {
-        m_glanceEnd.cancel();
-        assignObserved(this, m_glance, std::nullopt, &QuickPanelController::glanceChanged);
-    }
+    if (mode != Mode::compact)
+        clearGlance();
     assignObserved(this, m_mode, mode, &QuickPanelController::modeChanged);
     if (m_model)
         m_model->setQuickPanelVisible(expanded(), layout().modules());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/desk/DashboardSheet.h"
+#include "app/focus/FocusProgress.h"
 #include "app/notch/PanelDisplay.h"
 #include "app/settings/VeskSettingsTab.h"
 #include "app/tools/NotchActivity.h"
@@ -77,19 +78,30 @@ public:
     // pinned: opened by a click, the menu or a command, key, open until closed.
     enum class Mode { hidden, compact, hovering, pinned };
 
-    // What the closed strip shows for a moment.
+    // What the closed strip shows for a moment. Only the fields of its kind are set.
     struct Glance {
         enum class Kind { sound, track, notice, brightness, activity };
         Kind kind = Kind::notice;
         std::optional<NotchActivity> activity; // activity
         QString symbol;                         // notice
         QString text;                           // notice; the title of a track
-        std::optional<int> percent = std::nullopt;         // sound, brightness
+        std::optional<int> percent = std::nullopt;         // sound (none: no readable volume), brightness
         bool muted = false;                                 // sound
         std::optional<QByteArray> artwork = std::nullopt;  // track
+
+        static Glance sound(std::optional<int> percent, bool muted);
+        static Glance track(const QString& title, std::optional<QByteArray> artwork);
+        static Glance notice(const QString& symbol, const QString& text);
+        static Glance brightness(int percent);
+        static Glance makeActivity(const NotchActivity& activity);
+
         bool operator==(const Glance&) const = default;
         // Sound, brightness and activity glances drop the strip into the glance island.
         bool drops() const { return kind == Kind::sound || kind == Kind::brightness || kind == Kind::activity; }
+        // The glance in words: the strip's accessibility value and the row's text.
+        QString title() const;
+        // Glances with one key are one island whose content changes.
+        QString islandKey() const;
     };
 
     static inline const QString showsNotchTabKey = QStringLiteral("shows-notch-tab");
@@ -101,6 +113,10 @@ public:
     static constexpr double activityDuration = 3.4;
     static constexpr double noticeDuration = 2.6;
     static constexpr double soundDuration = 2.6;
+    static constexpr double brightnessDuration = 2.6;
+    // How long a dropped strip stays down after its glance cleared, while the island leaves.
+    static constexpr double dropReturnDelay = 0.4;
+    static constexpr double maxGlanceExtension = 92;
     static constexpr double segmentEndDuration = 5;
     static constexpr double dropHeight = 50;
     static constexpr double hoverOpenDelay = 0.035;
@@ -149,18 +165,22 @@ public:
     QuickPanelWindow* window() const { return m_window.get(); }
     QuickPanelWindow* bridgeWindow() const { return m_bridgeWindow.get(); }
 
-    // ---- glances ----
+    // ---- glances (QuickPanelControllerGlances.cpp) ----
     // Closed to the strip, glances on and a notch on the panel's screen.
     bool canShowGlance() const;
-    // Shows the notice for `lasting` seconds when a glance can show; otherwise nothing.
+    // Each shows its glance when one can show; a refused request is dropped.
     void showActivity(const NotchActivity& activity, double lasting = activityDuration);
     void showNotice(const QString& symbol, const QString& text);
-    // A sound level (0 to 1, or none) and the mute state, when a glance can show.
+    // A sound level (0 to 1, or none) and the mute state.
     void showVolume(std::optional<double> level, bool muted);
+    void showBrightness(double level);
     const std::optional<Glance>& glance() const { return m_glance; }
-    bool showsGlances() const;
-    // How far glances widen the strip on each side; nothing widens it yet.
-    double glanceExtension() const { return 0; }
+    bool showsGlances() const { return m_showsGlances; }
+    void setShowsGlances(bool on);
+    // The running focus countdown the closed strip shows; none while paused or waiting.
+    std::optional<FocusProgress> liveTimer() const;
+    // How far glances and the live timer widen the strip on each side.
+    double glanceExtension() const;
 
     // ---- state ----
     Mode mode() const { return m_mode; }
@@ -292,6 +312,9 @@ public:
 
 signals:
     void glanceChanged();
+    void showsGlancesChanged();
+    // The focus progress may have changed, and with it the live timer.
+    void liveTimerChanged();
     void modeChanged();
     void notchChanged();
     void showsNotchTabChanged();
@@ -315,7 +338,9 @@ private:
     void updatePresets(const std::function<void(NotchPresets&)>& change);
     void reviewSmartLayout();
 
-    void setGlance(std::optional<Glance> glance, double lasting);
+    // The latest accepted request wins at once; there is no queue.
+    void presentGlance(const Glance& glance, double lasting);
+    void clearGlance();
     void audioChanged(const AudioState& previous, const AudioState& next);
     void makeWindows();
     void pin();
@@ -352,6 +377,8 @@ private:
 
     std::optional<Glance> m_glance;
     platform::clock::Handle m_glanceEnd;
+    platform::clock::Handle m_glanceReturn;
+    bool m_showsGlances = true;
     Mode m_mode = Mode::hidden;
     bool m_showsNotchTab = true;
     PanelDisplay m_display = PanelDisplay::active;

@@ -331,6 +331,7 @@ TEST_F(Panel, AWakeSettlesTheFocusTimerAndItsEndShowsInTheStrip)
     EXPECT_EQ(strip().frame().height(), 32 + QuickPanelController::dropHeight) << "an activity drops the strip";
     advance(QuickPanelController::segmentEndDuration);
     EXPECT_FALSE(panel->glance());
+    advance(QuickPanelController::dropReturnDelay);
     EXPECT_EQ(strip().frame().height(), 32);
 }
 

@@ -97,18 +97,16 @@ TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
     const NotchActivity low{QStringLiteral("battery.25percent"), QStringLiteral("Low battery"),
         QStringLiteral("9% left · plug in soon"), NotchActivity::Gauge::battery(9, false), NotchActivity::Tone::critical};
     powerWatcher.onNotice(low);
-    EXPECT_EQ(panel->glance(), (Glance{Glance::Kind::activity, low, {}, {}}));
+    EXPECT_EQ(panel->glance(), Glance::makeActivity(low));
     advance(QuickPanelController::activityDuration - 0.01);
     EXPECT_TRUE(panel->glance());
     advance(0.01);
     EXPECT_FALSE(panel->glance());
 
     downloads.onFinish(QStringLiteral("report.pdf"));
-    EXPECT_EQ(panel->glance(), (Glance{Glance::Kind::activity,
-                                   NotchActivity{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("report.pdf"),
-                                       QStringLiteral("Downloaded"), NotchActivity::Gauge::none(),
-                                       NotchActivity::Tone::signal},
-                                   {}, {}}));
+    EXPECT_EQ(panel->glance(), Glance::makeActivity(NotchActivity{QStringLiteral("arrow.down.circle.fill"),
+                                   QStringLiteral("report.pdf"), QStringLiteral("Downloaded"),
+                                   NotchActivity::Gauge::none(), NotchActivity::Tone::signal}));
 
     const NotchActivity headset{QStringLiteral("headphones"), QStringLiteral("Headset"), QStringLiteral("Connected"),
         NotchActivity::Gauge::ring(80), NotchActivity::Tone::good};
@@ -120,8 +118,7 @@ TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
     updater.willHandleShowingUpdate(false, platform::updates::UpdateItem{QStringLiteral("1.4.0"), {}, {}, {}},
         platform::updates::UpdateStage::available);
     EXPECT_EQ(panel->glance(),
-        (Glance{Glance::Kind::notice, std::nullopt, QStringLiteral("arrow.down.app.fill"),
-            QStringLiteral("Tallowmere 1.4.0 is ready")}));
+        Glance::notice(QStringLiteral("arrow.down.app.fill"), QStringLiteral("Tallowmere 1.4.0 is ready")));
     advance(QuickPanelController::noticeDuration);
     EXPECT_FALSE(panel->glance());
 
@@ -134,11 +131,11 @@ TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
 
 TEST_F(Startup, NoticesWaitForAGlanceToBePossible)
 {
-    defaults->setBoolean(QuickPanelController::glancesKey, false);
     launch();
+    panel->setShowsGlances(false);
     downloads.onFinish(QStringLiteral("report.pdf"));
     EXPECT_FALSE(panel->glance());
-    defaults->setBoolean(QuickPanelController::glancesKey, true);
+    panel->setShowsGlances(true);
     panel->showForDashboardScreen(); // pinned open: no glances either
     downloads.onFinish(QStringLiteral("report.pdf"));
     EXPECT_FALSE(panel->glance());

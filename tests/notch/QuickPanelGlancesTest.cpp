@@ -1,0 +1,237 @@
+// Glances on the closed strip: which request wins, how long each lasts, when one may show, the
+// strip's frame while they run and the live focus timer beside the notch.
+#include "app/focus/FocusCycleController.h"
+#include "platform/screens/VirtualNotch.h"
+
+#include "tests/notch/PanelFixture.h"
+
+#include <QSignalSpy>
+
+#include <cmath>
+#include <limits>
+
+namespace vesk::test {
+namespace {
+
+using platform::screens::SimulatedScreens;
+using Glance = QuickPanelController::Glance;
+using Glances = PanelFixture;
+
+constexpr double restingHeight = 32;
+const Rect screenFrame = SimulatedScreens::builtInDisplay().frame;
+
+TEST_F(Glances, TheLatestRequestWinsAtOnceAndLastsItsOwnFullTime)
+{
+    installPanel();
+    panel->showVolume(0.5, false);
+    advance(0.1);
+    panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello"));
+    EXPECT_EQ(panel->glance(), Glance::notice(QStringLiteral("bell"), QStringLiteral("Hello")));
+    EXPECT_EQ(strip().frame().height(), restingHeight) << "a notice takes the drop away at once";
+    advance(QuickPanelController::noticeDuration - 0.01);
+    EXPECT_TRUE(panel->glance()) << "the replaced glance's expiry does not end the new one";
+    advance(0.01);
+    EXPECT_FALSE(panel->glance());
+    advance(10);
+    EXPECT_FALSE(panel->glance()) << "a replaced glance never comes back";
+
+    panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello"));
+    panel->showBrightness(0.3);
+    EXPECT_EQ(strip().frame().height(), restingHeight + QuickPanelController::dropHeight)
+        << "a dropping glance after a notice drops at once";
+}
+
+TEST_F(Glances, EachRequestLastsItsDurationAndReadsAsItsTitle)
+{
+    installPanel();
+    const NotchActivity output{QStringLiteral("hifispeaker.fill"), QStringLiteral("Headset"),
+        QStringLiteral("Sound output"), NotchActivity::Gauge::none(), NotchActivity::Tone::plain};
+    const NotchActivity plain{QStringLiteral("bolt"), QStringLiteral("Charging"), {}, NotchActivity::Gauge::none(),
+        NotchActivity::Tone::good};
+    const struct Case {
+        std::function<void()> request;
+        double seconds;
+        Glance shows;
+        QString title;
+    } cases[] = {
+        {[&] { panel->showVolume(0.42, false); }, 2.6, Glance::sound(42, false), QStringLiteral("42%")},
+        {[&] { panel->showVolume(std::nullopt, false); }, 2.6, Glance::sound(std::nullopt, false), QStringLiteral("Sound")},
+        {[&] { panel->showVolume(0.8, true); }, 2.6, Glance::sound(80, true), QStringLiteral("Muted")},
+        {[&] { panel->showVolume(std::nan(""), false); }, 2.6, Glance::sound(0, false), QStringLiteral("0%")},
+        {[&] { panel->showVolume(1.7, false); }, 2.6, Glance::sound(100, false), QStringLiteral("100%")},
+        {[&] { panel->showBrightness(-0.2); }, 2.6, Glance::brightness(0), QStringLiteral("0%")},
+        {[&] { panel->showBrightness(std::numeric_limits<double>::infinity()); }, 2.6, Glance::brightness(0),
+            QStringLiteral("0%")},
+        {[&] { panel->showBrightness(0.655); }, 2.6, Glance::brightness(66), QStringLiteral("66%")},
+        {[&] { panel->showNotice(QStringLiteral("cup"), QStringLiteral("Keep awake on")); }, 2.6,
+            Glance::notice(QStringLiteral("cup"), QStringLiteral("Keep awake on")), QStringLiteral("Keep awake on")},
+        {[&] { panel->showActivity(output); }, 3.4, Glance::makeActivity(output), QStringLiteral("Headset, Sound output")},
+        {[&] { panel->showActivity(plain, 1.5); }, 1.5, Glance::makeActivity(plain), QStringLiteral("Charging")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        advance(10);
+        c.request();
+        ASSERT_EQ(panel->glance(), c.shows);
+        EXPECT_EQ(panel->glance()->title(), c.title);
+        advance(c.seconds - 0.001);
+        EXPECT_TRUE(panel->glance());
+        advance(0.002);
+        EXPECT_FALSE(panel->glance());
+    }
+    EXPECT_EQ(Glance::track(QStringLiteral("Blue in Green"), std::nullopt).title(), QStringLiteral("Blue in Green"));
+}
+
+TEST_F(Glances, OnlySoundBrightnessAndActivitiesDropAndShareAnIslandByKey)
+{
+    const NotchActivity charging{QStringLiteral("bolt"), QStringLiteral("Charging"), QStringLiteral("80%"),
+        NotchActivity::Gauge::battery(80, true), NotchActivity::Tone::good};
+    const struct Case {
+        Glance glance;
+        bool drops;
+        QString key;
+    } cases[] = {
+        {Glance::sound(10, false), true, QStringLiteral("sound")},
+        {Glance::sound(std::nullopt, true), true, QStringLiteral("sound")},
+        {Glance::brightness(40), true, QStringLiteral("brightness")},
+        {Glance::makeActivity(charging), true, QStringLiteral("boltCharging")},
+        {Glance::notice(QStringLiteral("bell"), QStringLiteral("Hi")), false, QString()},
+        {Glance::track(QStringLiteral("Song"), QByteArray("x")), false, QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.glance.drops(), c.drops) << c.glance.title().toStdString();
+        EXPECT_EQ(c.glance.islandKey(), c.key) << c.glance.title().toStdString();
+    }
+}
+
+TEST_F(Glances, ADroppedStripReturnsAfterTheIslandLeftUnlessANewGlanceCame)
+{
+    installPanel();
+    const double dropped = restingHeight + QuickPanelController::dropHeight;
+    panel->showVolume(0.3, false);
+    EXPECT_EQ(strip().frame().height(), dropped);
+    advance(QuickPanelController::soundDuration);
+    EXPECT_FALSE(panel->glance());
+    EXPECT_EQ(strip().frame().height(), dropped) << "still down while the island leaves";
+    advance(QuickPanelController::dropReturnDelay);
+    EXPECT_EQ(strip().frame(), bridge(screenFrame));
+
+    panel->showVolume(0.3, false);
+    advance(QuickPanelController::soundDuration + 0.2);
+    panel->showBrightness(0.5); // during the wait
+    advance(QuickPanelController::dropReturnDelay);
+    EXPECT_EQ(strip().frame().height(), dropped) << "the newer glance owns the frame";
+
+    advance(10);
+    panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello"));
+    EXPECT_EQ(strip().frame(), bridge(screenFrame).insetBy(-QuickPanelController::maxGlanceExtension, 0));
+    advance(QuickPanelController::noticeDuration);
+    EXPECT_EQ(strip().frame(), bridge(screenFrame)) << "a notice's strip returns at once";
+}
+
+TEST_F(Glances, AGlanceShowsOnlyOnTheClosedStripOfANotchWithGlancesOn)
+{
+    const struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        bool shows;
+    } cases[] = {
+        {"compact", [] {}, true},
+        {"hovering", [&] { hoverOpen(); }, false},
+        {"pinned", [&] { panel->toggleFromNotch(); }, false},
+        {"hidden", [&] { panel->setNotchEnabled(false); }, false},
+        {"glances off", [&] { panel->setShowsGlances(false); }, false},
+        {"no notch",
+            [&] {
+                defaults->setText(platform::screens::VirtualNotch::settingKey(), platform::screens::VirtualNotch::noScreen());
+                screens.setDisplays({SimulatedScreens::builtInDisplay()});
+                settle();
+            },
+            false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->remove(platform::screens::VirtualNotch::settingKey());
+        defaults->remove(QuickPanelController::glancesKey);
+        installPanel();
+        c.setUp();
+        EXPECT_EQ(panel->canShowGlance(), c.shows);
+        const Rect before = strip().frame();
+        panel->showVolume(0.5, false);
+        EXPECT_EQ(panel->glance().has_value(), c.shows);
+        if (!c.shows) {
+            EXPECT_EQ(strip().frame(), before);
+        }
+    }
+}
+
+TEST_F(Glances, OpeningThePanelOrTurningGlancesOffClearsTheGlanceForGood)
+{
+    installPanel();
+    QSignalSpy changed(panel.get(), &QuickPanelController::showsGlancesChanged);
+    panel->showVolume(0.5, false);
+    panel->setShowsGlances(false);
+    EXPECT_FALSE(panel->glance());
+    EXPECT_EQ(strip().frame(), bridge(screenFrame)) << "restored at once";
+    EXPECT_EQ(defaults->boolean(QuickPanelController::glancesKey), false);
+    panel->setShowsGlances(false);
+    EXPECT_EQ(changed.count(), 1);
+    makePanel();
+    EXPECT_FALSE(panel->showsGlances()) << "read back when the controller is made";
+
+    panel->setShowsGlances(true);
+    installPanel();
+    panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello"));
+    hoverOpen();
+    EXPECT_FALSE(panel->glance());
+    panel->close();
+    EXPECT_EQ(panel->mode(), Mode::compact);
+    EXPECT_FALSE(panel->glance());
+}
+
+TEST_F(Glances, ARunningTimerWidensTheStripAndAPausedOneDoesNot)
+{
+    installPanel();
+    auto& focus = model->focusCycle();
+    EXPECT_EQ(panel->glanceExtension(), 0);
+    ASSERT_TRUE(focus.startSingle(clock.now().adding(600)));
+    ASSERT_TRUE(panel->liveTimer());
+    EXPECT_EQ(panel->liveTimer(), focus.progress());
+    EXPECT_EQ(strip().frame(), bridge(screenFrame).insetBy(-92, 0));
+    focus.pause();
+    EXPECT_FALSE(panel->liveTimer());
+    EXPECT_EQ(strip().frame(), bridge(screenFrame));
+    focus.resume();
+    EXPECT_EQ(strip().frame().width(), bridge(screenFrame).width() + 2 * 92);
+    hoverOpen();
+    EXPECT_FALSE(panel->liveTimer()) << "only the closed strip shows it";
+    panel->close();
+    ASSERT_TRUE(panel->liveTimer());
+    panel->setShowsGlances(false);
+    EXPECT_FALSE(panel->liveTimer());
+    EXPECT_EQ(strip().frame(), bridge(screenFrame));
+}
+
+TEST_F(Glances, TheExtensionIsAtMost92AndTheNarrowerSideBetweenNotchAndEdge)
+{
+    const struct Case {
+        double width;
+        double extension;
+    } cases[] = {{1512, 92}, {400, 76}, {260, 6}, {248, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto screen = SimulatedScreens::builtInDisplay();
+        screen.frame = Rect::make(0, 0, c.width, 600);
+        screen.visibleFrame = screen.frame;
+        screens.setDisplays({screen});
+        installPanel();
+        ASSERT_TRUE(panel->notch());
+        EXPECT_EQ(panel->glanceExtension(), 0) << "nothing shown";
+        panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello"));
+        EXPECT_EQ(panel->glanceExtension(), c.extension);
+        EXPECT_EQ(strip().frame(), bridge(screen.frame).insetBy(-c.extension, 0));
+    }
+}
+
+} // namespace
+} // namespace vesk::test
