@@ -255,8 +255,8 @@ void PulseProcessTaps::Shared::connectStream(Tap& tap, quint32 input, quint32 si
     pa_context* context = connection.context();
     if (!context)
         return;
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, tap.rate, 1};
-    pa_stream* stream = pa_stream_new(context, tap.name.constData(), &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, tap.rate, 1};
+    pa_stream* stream = pa_stream_new(context, tap.name.constData(), &format, nullptr);
     if (!stream)
         return;
     pa_stream_set_monitor_stream(stream, input);

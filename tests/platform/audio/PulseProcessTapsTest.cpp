@@ -147,8 +147,8 @@ protected:
     }
     double sinkRate(const QString& sink) const
     {
-        const QString spec = shortColumn(QStringLiteral("sinks"), 1, sink, 3); // "s16le 2ch 44100Hz"
-        return spec.section(QLatin1Char(' '), 2).remove(QStringLiteral("Hz")).toDouble();
+        const QString format = shortColumn(QStringLiteral("sinks"), 1, sink, 3); // "s16le 2ch 44100Hz"
+        return format.section(QLatin1Char(' '), 2).remove(QStringLiteral("Hz")).toDouble();
     }
     // The source the first source output records from.
     QString recordedSource() const
