@@ -9,7 +9,6 @@ namespace vesk {
 namespace {
 
 constexpr double stripRadius = 10;
-constexpr double panelRadius = 18;
 
 } // namespace
 
@@ -46,20 +45,6 @@ void NotchIdleShape::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_clicked)
         m_clicked();
     QWidget::mouseReleaseEvent(event);
-}
-
-PanelBackground::PanelBackground()
-{
-    setObjectName(QStringLiteral("vesk-quick-panel"));
-}
-
-void PanelBackground::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), panelRadius, panelRadius);
-    painter.fillPath(shape, QColor(24, 24, 26));
 }
 
 } // namespace vesk

@@ -22,15 +22,4 @@ private:
     std::function<void()> m_clicked;
 };
 
-// The open panel's plain rounded background.
-class PanelBackground final : public QWidget {
-    Q_OBJECT
-
-public:
-    PanelBackground();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 } // namespace vesk

@@ -8,6 +8,7 @@
 #include "app/notch/PlainNotchViews.h"
 #include "app/notch/QuickPanelHostingView.h"
 #include "app/notch/QuickPanelMetrics.h"
+#include "app/notch/QuickPanelSurface.h"
 #include "app/notch/QuickPanelWindow.h"
 #include "app/panel/PanelServices.h"
 #include "app/pet/DeskCompanion.h"
@@ -25,6 +26,7 @@
 #include "platform/windows/Windows.h"
 #include "shared/Measures.h"
 #include "shared/Observed.h"
+#include "shared/design/ViewEnvironment.h"
 
 #include <QIcon>
 #include <QSystemTrayIcon>
@@ -69,6 +71,8 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
     if (const auto stored = m_defaults.text(displayKey))
         m_display = fromRawText<PanelDisplay>(*stored).value_or(PanelDisplay::active);
     loadLayouts();
+    m_desktopAppearance = platform.appearance;
+    loadBackdrop();
 }
 
 VeskModel* QuickPanelController::model() const
@@ -198,11 +202,13 @@ void QuickPanelController::makeWindows()
         if (self)
             self->close();
     };
-    auto* panelView = new QuickPanelHostingView(new PanelBackground());
+    auto* panelView = new QuickPanelHostingView(new QuickPanelSurface(*this, *m_model, m_clock));
     panelView->dragEntered = dragEntered;
     panelView->dropURLs = dropInto;
     m_window->setContentView(panelView);
     traits(*m_window, Level::floating);
+    ViewEnvironment::install(*m_window, m_desktopAppearance).setFinish(finish());
+    applyPanelAppearance();
 
     m_bridgeWindow = std::make_unique<QuickPanelWindow>(m_screens, windowTitle);
     m_bridgeWindow->setAllowsKey(false);
@@ -365,6 +371,7 @@ void QuickPanelController::setMode(Mode mode)
         }
     }
     if (m_window) {
+        applyPanelAppearance();
         const auto frame = expanded() ? panelFrame() : std::nullopt;
         if (frame) {
             m_window->usesExplicitFrame = m_notch.has_value();

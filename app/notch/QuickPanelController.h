@@ -2,6 +2,7 @@
 
 #include "app/desk/DashboardSheet.h"
 #include "app/focus/FocusProgress.h"
+#include "app/notch/NotchBackdrop.h"
 #include "app/notch/PanelDisplay.h"
 #include "app/settings/VeskSettingsTab.h"
 #include "app/tools/NotchActivity.h"
@@ -17,6 +18,7 @@
 #include "shared/VeskFinish.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -285,6 +287,17 @@ public:
     // A review 0.18 s later, replacing a pending one.
     void scheduleSmartLayoutReview();
 
+    // ---- backdrops (QuickPanelControllerBackdrop.cpp) ----
+    NotchBackdrop backdrop() const { return m_backdrop; }
+    NotchTint backdropTint() const { return m_backdropTint; }
+    const std::optional<QImage>& backdropPicture() const { return m_backdropPicture; }
+    // Picture without a loaded picture asks for one first and changes only once one is stored.
+    void setBackdrop(NotchBackdrop backdrop);
+    void setBackdropTint(NotchTint tint);
+    // The panel window dark in the music face or over a backdrop, else in the model's appearance.
+    void applyPanelAppearance();
+    platform::clock::Clock& clock() const { return m_clock; }
+
     // ---- the status menu and its commands (QuickPanelControllerMenu.cpp) ----
     // Weak; the start-up sets them.
     QPointer<LauncherController> launcher;
@@ -327,10 +340,12 @@ signals:
     void outputLayoutsChanged();
     void settingsTabChanged();
     void shortcutSettingsSceneChanged();
+    void backdropChanged();
 
 private:
     // Reads the layouts and output layouts, and makes what the layouts and the status menu reach.
     void loadLayouts();
+    void loadBackdrop();
     void makeStatusMenu();
     // Where the assistant and the camera mirror appear: the anchor, the pinned or the main screen.
     std::optional<platform::screens::Screen> commandScreen() const;
@@ -405,6 +420,10 @@ private:
     bool m_needsNotchReentry = false;
     // Since when the exit monitor has seen the pointer outside both windows, on the continuous clock.
     std::optional<double> m_outsideSince;
+    platform::appearance::DesktopAppearance* m_desktopAppearance = nullptr;
+    NotchBackdrop m_backdrop = NotchBackdrop::black;
+    NotchTint m_backdropTint = NotchTint::violet;
+    std::optional<QImage> m_backdropPicture;
 };
 
 } // namespace vesk

@@ -1,0 +1,552 @@
+#include "app/notch/QuickPanelSurface.h"
+
+#include "app/notch/NotchLayoutEditor.h"
+#include "app/notch/PanelInstrumentTiles.h"
+#include "app/notch/QuickPanelController.h"
+#include "app/notch/QuickPanelMetrics.h"
+#include "app/notch/SoundControls.h"
+#include "app/panel/CalendarTile.h"
+#include "app/panel/DaysLeftTile.h"
+#include "app/panel/FocusDeskButton.h"
+#include "app/panel/MonthTile.h"
+#include "app/panel/TileParts.h"
+#include "app/settings/DeskShortcuts.h"
+#include "app/shell/VeskModel.h"
+#include "app/tools/CameraMirror.h"
+#include "app/tools/DeskPocket.h"
+#include "shared/design/ControlButton.h"
+#include "shared/design/FinishPalette.h"
+#include "shared/design/Shapes.h"
+#include "shared/design/Symbols.h"
+#include "shared/design/TelvarMark.h"
+#include "shared/design/ViewEnvironment.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vesk {
+
+namespace {
+
+const QString musicPresetID = QStringLiteral("music");
+const QString workPresetID = QStringLiteral("work");
+
+// The title, left out entirely rather than cut when the row cannot give it its whole width.
+class HeaderTitle : public QWidget {
+public:
+    HeaderTitle(QString text, double size) : m_text(std::move(text), {size, QFont::DemiBold})
+    {
+        setObjectName(QStringLiteral("notch-panel-title"));
+        setAccessibleName(m_text.text());
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QString text() const { return m_text.text(); }
+    bool fits() const { return width() + 0.5 >= m_text.width(); }
+    QSize sizeHint() const override { return {int(std::ceil(m_text.width())), int(std::ceil(m_text.height()))}; }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!fits())
+            return;
+        QPainter painter(this);
+        m_text.draw(painter, QRectF(rect()), Finish::text(ViewEnvironment::of(this).scheme), Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+private:
+    FittedText m_text;
+};
+
+// The mark, shrunk about its centre in the music face.
+class HeaderMark : public QWidget {
+public:
+    explicit HeaderMark(bool small) : m_scale(small ? 0.73 : 1)
+    {
+        const int side = small ? 23 : 30;
+        setFixedSize(side, side);
+        m_mark = new VeskMark(this);
+        m_mark->hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.scale(m_scale, m_scale);
+        painter.translate(-VeskMark::side / 2.0, -VeskMark::side / 2.0);
+        m_mark->resize(VeskMark::side, VeskMark::side);
+        m_mark->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+
+private:
+    double m_scale;
+    VeskMark* m_mark = nullptr;
+};
+
+// One module tile: its rounded ground and border, the header and the content.
+class TileFrame : public QWidget {
+public:
+    TileFrame(Module module, bool compact, bool black) : m_black(black)
+    {
+        setObjectName(QStringLiteral("tile-%1").arg(rawText(module)));
+        const int height = int(compact ? QuickPanelMetrics::compactHeight : 192);
+        setFixedHeight(height);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme scheme = ViewEnvironment::of(this).scheme;
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath shape = Shapes::continuousRoundedRect(r, 12);
+        painter.fillPath(shape, m_black ? Finish::base(scheme) : QColor::fromRgbF(0, 0, 0, 0.34f));
+        painter.strokePath(shape, QPen(m_black ? Finish::line(scheme) : QColor::fromRgbF(1, 1, 1, 0.1f), 1));
+    }
+
+private:
+    bool m_black;
+};
+
+// A tile header: the module's symbol and panel title.
+class TileHeader : public QWidget {
+public:
+    explicit TileHeader(Module module) : m_module(module)
+    {
+        setObjectName(QStringLiteral("quick-%1").arg(rawText(module)));
+        setAccessibleName(panelTitle(module));
+        setFixedHeight(16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor ink = Finish::text(ViewEnvironment::of(this).scheme);
+        const double side = Symbols::side(12);
+        Symbols::draw(painter, icon(m_module), QRectF(0, (height() - side) / 2, side, side), ink, QFont::DemiBold);
+        FittedText(panelTitle(m_module), {12, QFont::DemiBold})
+            .draw(painter, QRectF(side + 4, 0, width() - side - 4, height()), ink, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+private:
+    Module m_module;
+};
+
+ControlButton* symbolButton(const QString& symbol, const QString& label, const QString& help, bool small,
+                            const QString& identifier = {}, bool prominent = false)
+{
+    auto* button = new ControlButton({}, prominent, small);
+    button->setSymbol(symbol);
+    button->setAccessibleName(label);
+    button->setToolTip(help);
+    if (!identifier.isEmpty())
+        button->setObjectName(identifier);
+    return button;
+}
+
+} // namespace
+
+QuickPanelSurface::Body QuickPanelSurface::bodyFor(bool editing, bool pocket, bool musicAndSound, const PanelLayout& layout)
+{
+    if (editing)
+        return Body::editor;
+    if (pocket)
+        return Body::pocket;
+    if (musicAndSound)
+        return Body::musicAndSound;
+    if (layout.modules().empty())
+        return Body::empty;
+    return layout.usesCompactStrip() ? Body::compactStrip : Body::grid;
+}
+
+QuickPanelSurface::Frame QuickPanelSurface::frameFor(NotchBackdrop backdrop, bool notch, bool musicAndSound)
+{
+    const bool black = backdrop == NotchBackdrop::black;
+    Frame frame{};
+    frame.spacing = musicAndSound ? 8 : 10;
+    frame.padding = musicAndSound ? 11 : 13;
+    frame.innerRadius = notch ? 18 : 22;
+    frame.inner = !black ? Frame::Inner::none : (musicAndSound ? Frame::Inner::graphite : Frame::Inner::surface);
+    frame.innerBorder = !musicAndSound && !notch && black;
+    frame.margin = notch ? 3 : 0;
+    frame.outer = !black ? Frame::Outer::backdrop : (notch ? Frame::Outer::black : Frame::Outer::none);
+    return frame;
+}
+
+QString QuickPanelSurface::titleFor(bool pocket, bool editing, bool musicAndSound, const NotchPresets& presets)
+{
+    if (pocket)
+        return QStringLiteral("Pocket");
+    if (editing)
+        return QStringLiteral("Notch Modules");
+    const std::optional<NotchPreset> selected = presets.selected();
+    if (musicAndSound)
+        return !selected || selected->id == musicPresetID ? QStringLiteral("Music + Sound") : selected->name;
+    return selected ? selected->name : QStringLiteral("Tallowmere");
+}
+
+QuickPanelSurface::QuickPanelSurface(QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock,
+                                     QWidget* parent)
+    : QWidget(parent), m_controller(&controller), m_model(&model), m_clock(clock)
+{
+    setObjectName(QStringLiteral("vesk-quick-panel"));
+    setAccessibleName(QStringLiteral("Notch"));
+    m_stack = new QVBoxLayout(this);
+    m_editor = new NotchLayoutEditor(controller, clock, this);
+    m_editor->hide();
+
+    const auto later = [this] { scheduleRebuild(); };
+    for (auto signal : {&QuickPanelController::modeChanged, &QuickPanelController::notchChanged,
+                        &QuickPanelController::opensOnHoverChanged, &QuickPanelController::showingPocketChanged,
+                        &QuickPanelController::presetsChanged, &QuickPanelController::layoutChanged,
+                        &QuickPanelController::backdropChanged})
+        connect(&controller, signal, this, later);
+    connect(&controller, &QuickPanelController::editingLayoutChanged, this, [this] {
+        if (m_controller && !m_controller->editingLayout())
+            m_editor->reset();
+        scheduleRebuild();
+    });
+    connect(&model, &VeskModel::finishChanged, this, later);
+    connect(&model, &VeskModel::appearanceChanged, this, [this] {
+        if (m_controller)
+            m_controller->applyPanelAppearance();
+        scheduleRebuild();
+    });
+    connect(&controller.cameraMirror(), &CameraMirror::isOpenChanged, this, later);
+    rebuild();
+}
+
+QuickPanelSurface::Frame QuickPanelSurface::frame() const
+{
+    if (!m_controller)
+        return frameFor(NotchBackdrop::black, false, false);
+    return frameFor(m_controller->backdrop(), m_controller->notch().has_value(), m_controller->showsMusicAndSound());
+}
+
+void QuickPanelSurface::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    }, Qt::QueuedConnection);
+}
+
+void QuickPanelSurface::rebuild()
+{
+    if (!m_controller || !m_model)
+        return;
+    // The editor keeps its half-typed state across rebuilds, so it is taken out first.
+    m_stack->removeWidget(m_editor);
+    m_editor->hide();
+    m_contents.clear();
+    clearLayout(*m_stack);
+
+    const Frame f = frame();
+    const double inset = f.padding + f.margin;
+    m_stack->setContentsMargins(int(inset), int(inset), int(inset), int(inset));
+    m_stack->setSpacing(int(f.spacing));
+    m_body = bodyFor(m_controller->editingLayout(), m_controller->showingPocket(), m_controller->showsMusicAndSound(),
+                     m_controller->layout());
+    m_stack->addWidget(header());
+    m_stack->addWidget(bodyView(), 1);
+    update();
+}
+
+QWidget* QuickPanelSurface::header()
+{
+    QuickPanelController& c = *m_controller;
+    const bool music = c.showsMusicAndSound();
+    const bool editing = c.editingLayout();
+    const bool pocket = c.showingPocket();
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const auto act = [this](auto&& call) {
+        return [this, call] {
+            if (m_controller)
+                call(*m_controller);
+        };
+    };
+
+    layout->addWidget(new HeaderMark(music));
+    layout->addWidget(new HeaderTitle(titleFor(pocket, editing, music, c.presets()), music ? 13 : 15), 1);
+
+    if (!editing && !pocket) {
+        const std::vector<AppShortcut> shortcuts = c.shortcuts().items(c.presets().selectedID);
+        if (!shortcuts.empty()) {
+            auto* menuButton = new QToolButton;
+            menuButton->setObjectName(QStringLiteral("notch-shortcuts"));
+            menuButton->setAccessibleName(QStringLiteral("App Shortcuts"));
+            menuButton->setToolTip(QStringLiteral("Open an app from this layout"));
+            menuButton->setAutoRaise(true);
+            menuButton->setPopupMode(QToolButton::InstantPopup);
+            menuButton->setIcon(Symbols::pixmap(QStringLiteral("square.grid.2x2"), 14,
+                                                Finish::text(ViewEnvironment::of(this).scheme)));
+            auto* menu = new QMenu(menuButton);
+            for (const AppShortcut& shortcut : shortcuts)
+                menu->addAction(shortcut.name, this, [this, shortcut] {
+                    if (m_controller)
+                        m_controller->shortcuts().launch(shortcut);
+                });
+            menuButton->setMenu(menu);
+            layout->addWidget(menuButton);
+        }
+        if (c.presets().selectedID == workPresetID)
+            layout->addWidget(new FocusDeskButton(*m_model, m_clock, act([](QuickPanelController& p) { p.pinWhileInteracting(); }),
+                                                  QStringLiteral("Start focus"), true));
+        auto* assistant = symbolButton(QStringLiteral("sparkles"), QStringLiteral("Ask Claude"), QStringLiteral("Ask Claude"),
+                                       music, QStringLiteral("notch-ask-claude"));
+        connect(assistant, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.openAssistant(); }));
+        layout->addWidget(assistant);
+        const bool mirrorOpen = c.cameraMirror().isOpen();
+        auto* mirror = symbolButton(mirrorOpen ? QStringLiteral("web.camera.fill") : QStringLiteral("web.camera"),
+                                    QStringLiteral("Camera Mirror"), QStringLiteral("Camera Mirror: check how you look before a call"),
+                                    music, QStringLiteral("notch-mirror"));
+        connect(mirror, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.toggleCameraMirror(); }));
+        layout->addWidget(mirror);
+    }
+    if (!editing) {
+        auto* pocketButton = symbolButton(pocket ? QStringLiteral("arrow.left") : QStringLiteral("tray"),
+                                          pocket ? QStringLiteral("Back to instruments") : QStringLiteral("Open Pocket"),
+                                          QStringLiteral("Pocket"), music, QStringLiteral("notch-pocket"));
+        connect(pocketButton, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePocket(); }));
+        layout->addWidget(pocketButton);
+        if (c.notch() && c.opensOnHover()) {
+            const bool pinned = c.isPinned();
+            auto* pin = symbolButton(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
+                                     pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Pin Notch"),
+                                     pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Keep the Notch open"), music,
+                                     QStringLiteral("quick-panel-pin"));
+            connect(pin, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePin(); }));
+            layout->addWidget(pin);
+        }
+        auto* dashboard = symbolButton(QStringLiteral("macwindow"), QStringLiteral("Open Dashboard"), QStringLiteral("Open Dashboard"), music);
+        connect(dashboard, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.open(Module::overview); }));
+        layout->addWidget(dashboard);
+    }
+    auto* customize = new ControlButton(editing ? QStringLiteral("Done") : QString(), editing, music);
+    if (!editing)
+        customize->setSymbol(QStringLiteral("slider.horizontal.3"));
+    customize->setObjectName(QStringLiteral("customize-notch"));
+    customize->setAccessibleName(editing ? QStringLiteral("Done") : QStringLiteral("Customize Notch"));
+    customize->setToolTip(editing ? QStringLiteral("Close module editor") : QStringLiteral("Customize Notch"));
+    connect(customize, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.toggleEditor(); }));
+    layout->addWidget(customize);
+
+    auto* close = new ControlButton({}, false, music);
+    close->setSymbol(QStringLiteral("xmark"));
+    close->setObjectName(QStringLiteral("close-quick-panel"));
+    close->setAccessibleName(QStringLiteral("Close Notch"));
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(close, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.close(); }));
+    layout->addWidget(close);
+    return row;
+}
+
+QWidget* QuickPanelSurface::bodyView()
+{
+    QuickPanelController& c = *m_controller;
+    const PanelLayout layout = c.layout();
+    switch (m_body) {
+    case Body::editor:
+        m_editor->show();
+        return m_editor;
+    case Body::pocket: {
+        // The Pocket shelf comes with Pocket itself; until then the kept items are listed.
+        auto* list = new QWidget;
+        list->setObjectName(QStringLiteral("notch-pocket-items"));
+        auto* stack = new QVBoxLayout(list);
+        stack->setContentsMargins(0, 0, 0, 0);
+        for (const QUrl& url : c.pocket().items())
+            stack->addWidget(new TileText(url.isLocalFile() ? url.fileName() : url.toDisplayString(), {12}));
+        if (c.pocket().items().empty())
+            stack->addWidget(new TileText(QStringLiteral("Drop files here"), {12}, TileText::Ink::secondary));
+        stack->addStretch(1);
+        return list;
+    }
+    case Body::musicAndSound: {
+        auto* face = new QWidget;
+        face->setObjectName(QStringLiteral("notch-music-sound"));
+        auto* row = new QHBoxLayout(face);
+        row->setContentsMargins(5, 0, 5, 0);
+        row->setSpacing(15);
+        auto* sound = new SoundControls(*m_model, false, true);
+        sound->setFixedWidth(229);
+        auto* music = tileContent(Module::music);
+        music->setObjectName(QStringLiteral("quick-music"));
+        auto* divider = new QWidget;
+        divider->setFixedSize(1, 102);
+        divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.12)"));
+        const bool soundFirst = !layout.modules().empty() && layout.modules().front() == Module::audio;
+        row->addWidget(soundFirst ? static_cast<QWidget*>(sound) : music, soundFirst ? 0 : 1);
+        row->addWidget(divider);
+        row->addWidget(soundFirst ? music : static_cast<QWidget*>(sound), soundFirst ? 1 : 0);
+        return face;
+    }
+    case Body::empty: {
+        auto* prompt = new QWidget;
+        auto* stack = new QVBoxLayout(prompt);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(10);
+        stack->addWidget(new TileText(QStringLiteral("Your notch is empty"), {13, QFont::DemiBold}));
+        auto* choose = new ControlButton(QStringLiteral("Choose Modules"), true, false);
+        choose->setObjectName(QStringLiteral("choose-modules"));
+        connect(choose, &QAbstractButton::clicked, this, [this] {
+            if (m_controller)
+                m_controller->toggleEditor();
+        });
+        stack->addWidget(choose, 0, Qt::AlignLeft);
+        stack->addStretch(1);
+        return prompt;
+    }
+    case Body::compactStrip: {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("notch-compact-strip"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto* strip = new QWidget;
+        strip->setAutoFillBackground(false);
+        auto* row = new QHBoxLayout(strip);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(int(QuickPanelMetrics::spacing));
+        for (Module module : layout.modules()) {
+            QWidget* t = tile(module);
+            t->setFixedWidth(int(QuickPanelMetrics::compactWidth));
+            row->addWidget(t);
+        }
+        scroll->setWidget(strip);
+        // The scroll area fills its content by default; the panel's own ground shows through here.
+        strip->setAutoFillBackground(false);
+        return scroll;
+    }
+    case Body::grid: {
+        auto* grid = new QWidget;
+        auto* row = new QHBoxLayout(grid);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(int(QuickPanelMetrics::spacing));
+        for (Module module : layout.modules())
+            row->addWidget(tile(module), 1);
+        return grid;
+    }
+    }
+    return new QWidget;
+}
+
+QWidget* QuickPanelSurface::tile(Module module)
+{
+    const bool compact = m_controller->layout().usesCompactStrip();
+    auto* frame = new TileFrame(module, compact, m_controller->backdrop() == NotchBackdrop::black);
+    auto* stack = new QVBoxLayout(frame);
+    const int padding = compact ? 9 : 11;
+    stack->setContentsMargins(padding, padding, padding, padding);
+    stack->setSpacing(compact ? 6 : 9);
+    stack->addWidget(new TileHeader(module));
+    QWidget* content = tileContent(module);
+    stack->addWidget(content, 1);
+    return frame;
+}
+
+// One case per module; each later tile replaces its stand-in here.
+QWidget* QuickPanelSurface::tileContent(Module module)
+{
+    QuickPanelController& c = *m_controller;
+    const bool compact = c.layout().usesCompactStrip();
+    const auto engage = [controller = m_controller] {
+        if (controller)
+            controller->pinWhileInteracting();
+    };
+    QWidget* content = nullptr;
+    switch (module) {
+    case Module::audio:
+        content = new SoundControls(*m_model, compact, false);
+        break;
+    case Module::power:
+    case Module::network:
+    case Module::storage:
+    case Module::cpu:
+    case Module::gpu:
+        content = new PanelInstrumentTile(*m_model, module, compact);
+        break;
+    case Module::calendar:
+        content = new CalendarTile(m_model->services(), m_clock, true, compact, engage);
+        break;
+    case Module::month:
+        content = new MonthTile(m_clock, true, compact);
+        break;
+    case Module::days:
+        content = new DaysLeftTile(m_clock, true, compact);
+        break;
+    case Module::music:     // the music tile's own issue
+    case Module::reminders: // reminders, weather, timer and assistant come with their subsystems
+    case Module::weather:
+    case Module::timer:
+    case Module::assistant:
+        content = new PanelInstrumentTile(*m_model, module, compact);
+        break;
+    case Module::overview:
+    case Module::cleanup:
+        content = new QWidget;
+        break;
+    }
+    m_contents.push_back(content);
+    return content;
+}
+
+void QuickPanelSurface::paintEvent(QPaintEvent*)
+{
+    if (!m_controller)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Frame f = frame();
+    const ColorScheme scheme = ViewEnvironment::of(this).scheme;
+    const QRectF outer = QRectF(rect());
+    const QPainterPath outerShape = Shapes::continuousRoundedRect(outer, outerRadius);
+    switch (f.outer) {
+    case Frame::Outer::none:
+        break;
+    case Frame::Outer::black:
+        painter.fillPath(outerShape, Qt::black);
+        break;
+    case Frame::Outer::backdrop:
+        painter.save();
+        painter.setClipPath(outerShape);
+        NotchBackdropLayer::paint(painter, outer, m_controller->backdrop(), m_controller->backdropTint(),
+                                  m_controller->backdropPicture());
+        painter.restore();
+        break;
+    }
+    const QRectF inner = outer.adjusted(f.margin, f.margin, -f.margin, -f.margin);
+    switch (f.inner) {
+    case Frame::Inner::none:
+        break;
+    case Frame::Inner::surface:
+        painter.fillPath(Shapes::continuousRoundedRect(inner, f.innerRadius), Finish::surface(scheme));
+        break;
+    case Frame::Inner::graphite:
+        GraphitePanelSurface::paint(painter, inner, f.innerRadius, chassis(ViewEnvironment::of(this).finish));
+        break;
+    }
+    if (f.innerBorder)
+        painter.strokePath(Shapes::continuousRoundedRect(inner.adjusted(0.5, 0.5, -0.5, -0.5), outerRadius),
+                           QPen(Finish::line(scheme), 1));
+}
+
+} // namespace vesk

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/notch/NotchBackdrop.h"
+#include "shared/Module.h"
+#include "shared/NotchPresets.h"
+#include "shared/PanelLayout.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace platform::clock {
+class Clock;
+}
+
+namespace vesk {
+
+class NotchLayoutEditor;
+class QuickPanelController;
+class VeskModel;
+
+// The whole content of the open notch panel: the header, one of the bodies, and the panel's
+// rounded background and border over its backdrop. It keeps nothing but the editor it shows; it
+// redraws from the controller and the model. Main thread only.
+class QuickPanelSurface : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Body { editor, pocket, musicAndSound, empty, compactStrip, grid };
+    // The first body that applies, in this order.
+    static Body bodyFor(bool editing, bool pocket, bool musicAndSound, const PanelLayout& layout);
+
+    // Radii, paddings and fills of the panel by backdrop, notch and face.
+    struct Frame {
+        enum class Inner { none, surface, graphite };
+        enum class Outer { none, black, backdrop };
+        double spacing;     // between header and body
+        double padding;     // around header and body
+        double innerRadius; // of the inner background
+        Inner inner;
+        bool innerBorder;   // a 1-point line inside a radius-22 shape
+        double margin;      // between the inner and the outer shape
+        Outer outer;        // filling the radius-22 outer shape
+        bool operator==(const Frame&) const = default;
+    };
+    static constexpr double outerRadius = 22;
+    static Frame frameFor(NotchBackdrop backdrop, bool notch, bool musicAndSound);
+
+    // The header's title.
+    static QString titleFor(bool pocket, bool editing, bool musicAndSound, const NotchPresets& presets);
+
+    QuickPanelSurface(QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock,
+                      QWidget* parent = nullptr);
+
+    Body body() const { return m_body; }
+    Frame frame() const;
+    // The layout editor, while editing.
+    NotchLayoutEditor* editor() const { return m_editor; }
+    // The tiles' contents in layout order, while the tiles show.
+    const std::vector<QWidget*>& tileContents() const { return m_contents; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    QWidget* header();
+    QWidget* bodyView();
+    QWidget* tile(Module module);
+    QWidget* tileContent(Module module);
+
+    QPointer<QuickPanelController> m_controller;
+    QPointer<VeskModel> m_model;
+    platform::clock::Clock& m_clock;
+    Body m_body = Body::empty;
+    QVBoxLayout* m_stack = nullptr;
+    NotchLayoutEditor* m_editor = nullptr;
+    std::vector<QWidget*> m_contents;
+    bool m_rebuildPending = false;
+};
+
+} // namespace vesk

@@ -1,0 +1,375 @@
+// The open panel's surface: the body choice, radii and paddings, the title, the tiles each module
+// gets, the instrument tiles and sound controls on simulated readings, the backdrop keys, and
+// renders of the open panel.
+#include "app/notch/NotchLayoutEditor.h"
+#include "app/notch/PanelInstrumentTiles.h"
+#include "app/notch/QuickPanelSurface.h"
+#include "app/notch/SoundControls.h"
+#include "app/panel/CalendarTile.h"
+#include "app/panel/DaysLeftTile.h"
+#include "app/panel/MonthTile.h"
+#include "app/panel/TileParts.h"
+#include "platform/defaults/Defaults.h"
+#include "shared/design/ControlButton.h"
+#include "shared/design/Dial.h"
+
+#include "tests/notch/PanelFixture.h"
+#include "tests/shared/design/ViewRender.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QSlider>
+
+using namespace vesk;
+using vesk::test::PanelFixture;
+using Body = QuickPanelSurface::Body;
+using Frame = QuickPanelSurface::Frame;
+
+namespace {
+
+PanelLayout layoutOf(std::vector<Module> modules)
+{
+    return PanelLayout(std::move(modules));
+}
+
+QStringList texts(const QWidget& view)
+{
+    QStringList out;
+    for (const TileText* text : view.findChildren<TileText*>())
+        if (!text->isHidden())
+            out << text->text();
+    return out;
+}
+
+platform::power::Description battery(int percent)
+{
+    using namespace platform::power;
+    return {{key::transportType, internalTransport}, {key::currentCapacity, percent}, {key::maxCapacity, 100},
+            {key::isCharging, false}, {key::powerSourceState, batteryPower}};
+}
+
+} // namespace
+
+TEST(QuickPanelSurfaceRules, TheFirstBodyThatAppliesIsShown)
+{
+    struct Case {
+        bool editing, pocket, music;
+        std::vector<Module> modules;
+        Body body;
+    } cases[] = {
+        {true, true, true, {Module::audio}, Body::editor},
+        {false, true, true, {Module::audio}, Body::pocket},
+        {false, false, true, {Module::music, Module::audio}, Body::musicAndSound},
+        {false, false, false, {}, Body::empty},
+        {false, false, false, {Module::audio, Module::power, Module::network}, Body::compactStrip},
+        {false, false, false, {Module::audio, Module::power}, Body::grid},
+        {false, false, false, {Module::storage}, Body::grid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuickPanelSurface::bodyFor(c.editing, c.pocket, c.music, layoutOf(c.modules)), c.body) << c.modules.size();
+}
+
+TEST(QuickPanelSurfaceRules, RadiiPaddingsAndFillsFollowBackdropNotchAndFace)
+{
+    using In = Frame::Inner;
+    using Out = Frame::Outer;
+    struct Case {
+        NotchBackdrop backdrop;
+        bool notch, music;
+        Frame frame;
+    } cases[] = {
+        {NotchBackdrop::black, true, false, {10, 13, 18, In::surface, false, 3, Out::black}},
+        {NotchBackdrop::black, false, false, {10, 13, 22, In::surface, true, 0, Out::none}},
+        {NotchBackdrop::black, true, true, {8, 11, 18, In::graphite, false, 3, Out::black}},
+        {NotchBackdrop::black, false, true, {8, 11, 22, In::graphite, false, 0, Out::none}},
+        {NotchBackdrop::tint, true, false, {10, 13, 18, In::none, false, 3, Out::backdrop}},
+        {NotchBackdrop::glass, false, false, {10, 13, 22, In::none, false, 0, Out::backdrop}},
+        {NotchBackdrop::picture, false, true, {8, 11, 22, In::none, false, 0, Out::backdrop}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuickPanelSurface::frameFor(c.backdrop, c.notch, c.music), c.frame)
+            << rawText(c.backdrop).toStdString() << c.notch << c.music;
+}
+
+TEST(QuickPanelSurfaceRules, TheTitleNamesPocketTheEditorTheMusicFaceOrTheLayout)
+{
+    NotchPresets manual;
+    NotchPresets music;
+    music.selectedID = QStringLiteral("music");
+    NotchPresets work;
+    work.selectedID = QStringLiteral("work");
+    struct Case {
+        bool pocket, editing, musicFace;
+        const NotchPresets& presets;
+        QString title;
+    } cases[] = {
+        {true, true, true, work, QStringLiteral("Pocket")},
+        {false, true, true, work, QStringLiteral("Notch Modules")},
+        {false, false, true, manual, QStringLiteral("Music + Sound")},
+        {false, false, true, music, QStringLiteral("Music + Sound")},
+        {false, false, true, work, QStringLiteral("Work")},
+        {false, false, false, music, QStringLiteral("Music")},
+        {false, false, false, manual, QStringLiteral("Tallowmere")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuickPanelSurface::titleFor(c.pocket, c.editing, c.musicFace, c.presets), c.title);
+}
+
+TEST(QuickPanelSurfaceRules, AVolumeWithoutSizeReadsEmpty)
+{
+    Volume full{QUrl::fromLocalFile(QStringLiteral("/")), QStringLiteral("Startup"), {1000, 360}, {}};
+    Volume sizeless{QUrl::fromLocalFile(QStringLiteral("/x")), QStringLiteral("X"), {0, 0}, {}};
+    const InstrumentReading r = PanelInstrumentTile::storageReading(full);
+    EXPECT_EQ(r.value, QStringLiteral("64%"));
+    EXPECT_EQ(r.detail, QStringLiteral("Startup"));
+    EXPECT_DOUBLE_EQ(*r.fraction, 0.64);
+    const InstrumentReading empty = PanelInstrumentTile::storageReading(sizeless);
+    ASSERT_TRUE(empty.fraction);
+    EXPECT_EQ(*empty.fraction, 0);
+    EXPECT_EQ(empty.value, QStringLiteral("0%"));
+}
+
+class Surface : public PanelFixture {
+protected:
+    // Settles, then deletes the views a rebuild let go.
+    void flush()
+    {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QuickPanelSurface& surfaceWith(const std::vector<Module>& modules)
+    {
+        panelWith(modules);
+        auto* s = window().findChild<QuickPanelSurface*>();
+        EXPECT_NE(s, nullptr);
+        return *s;
+    }
+};
+
+TEST_F(Surface, EachModuleGetsItsOwnTileContent)
+{
+    struct Case {
+        Module module;
+        const char* className;
+    } cases[] = {
+        {Module::audio, "vesk::SoundControls"},        {Module::power, "vesk::PanelInstrumentTile"},
+        {Module::network, "vesk::PanelInstrumentTile"}, {Module::storage, "vesk::PanelInstrumentTile"},
+        {Module::cpu, "vesk::PanelInstrumentTile"},     {Module::gpu, "vesk::PanelInstrumentTile"},
+        {Module::calendar, "vesk::CalendarTile"},       {Module::month, "vesk::MonthTile"},
+        {Module::days, "vesk::DaysLeftTile"},           {Module::reminders, "vesk::PanelInstrumentTile"},
+        {Module::weather, "vesk::PanelInstrumentTile"}, {Module::timer, "vesk::PanelInstrumentTile"},
+        {Module::assistant, "vesk::PanelInstrumentTile"}, {Module::music, "vesk::PanelInstrumentTile"},
+    };
+    for (const Case& c : cases) {
+        QuickPanelSurface& surface = surfaceWith({c.module});
+        ASSERT_EQ(surface.body(), Body::grid);
+        ASSERT_EQ(surface.tileContents().size(), 1u);
+        EXPECT_STREQ(surface.tileContents().front()->metaObject()->className(), c.className) << rawText(c.module).toStdString();
+    }
+}
+
+TEST_F(Surface, StripTilesAreCompactAndTheEditorAndEmptyPromptReplaceThem)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::power, Module::network, Module::storage});
+    ASSERT_EQ(surface.body(), Body::compactStrip);
+    for (QWidget* content : surface.tileContents()) {
+        EXPECT_EQ(static_cast<PanelInstrumentTile*>(content)->dialSize(), 55);
+        EXPECT_EQ(content->parentWidget()->height(), 148);
+    }
+
+    panel->toggleEditor();
+    flush();
+    EXPECT_EQ(surface.body(), Body::editor);
+    EXPECT_TRUE(surface.editor()->isVisibleTo(&surface));
+    EXPECT_EQ(surface.findChild<QWidget*>(QStringLiteral("notch-panel-title"))->accessibleName(), QStringLiteral("Notch Modules"));
+    EXPECT_EQ(surface.findChild<QWidget*>(QStringLiteral("notch-pocket")), nullptr);
+    panel->toggleEditor();
+    flush();
+    EXPECT_EQ(surface.body(), Body::compactStrip);
+
+    QuickPanelSurface& empty = surfaceWith({});
+    EXPECT_EQ(empty.body(), Body::empty);
+    EXPECT_TRUE(texts(empty).contains(QStringLiteral("Your notch is empty")));
+    empty.findChild<QAbstractButton*>(QStringLiteral("choose-modules"))->click();
+    EXPECT_TRUE(panel->editingLayout());
+}
+
+TEST_F(Surface, ThePinButtonNeedsANotchAndHoverOpening)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::power});
+    EXPECT_NE(surface.findChild<QAbstractButton*>(QStringLiteral("quick-panel-pin")), nullptr);
+    panel->setOpensOnHover(false);
+    flush();
+    EXPECT_EQ(surface.findChild<QAbstractButton*>(QStringLiteral("quick-panel-pin")), nullptr);
+}
+
+TEST_F(Surface, InstrumentTilesShowMissingReadings)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::power, Module::network, Module::storage});
+    startLoop();
+    const auto content = [&](int i) { return surface.tileContents().at(std::size_t(i)); };
+    EXPECT_TRUE(texts(*content(0)).contains(QStringLiteral("Battery unavailable")));
+    EXPECT_EQ(content(0)->findChild<QWidget*>(QStringLiteral("battery-cycles")), nullptr);
+    EXPECT_EQ(content(1)->findChild<QWidget*>(QStringLiteral("network-speeds")), nullptr);
+    EXPECT_EQ(texts(*content(2)), QStringList{QStringLiteral("Storage unavailable")});
+}
+
+TEST_F(Surface, InstrumentTilesShowBatteryTrafficAndThePickedVolume)
+{
+    power.setSources(std::vector<std::optional<platform::power::Description>>{battery(80)});
+    power.setSmartBattery(QVariantMap{{platform::power::key::cycleCount, 312}});
+    volumes.addVolume(QStringLiteral("/"), platform::volumes::VolumeValues{QStringLiteral("Startup"), 1000, 400, true});
+    volumes.addVolume(QStringLiteral("/media/disk"), platform::volumes::VolumeValues{QStringLiteral("Disk"), 1000, 900, true});
+    network.setInterface(QStringLiteral("eth0"), 4, platform::network::LinkCounters{1000, 500});
+    QuickPanelSurface& surface = surfaceWith({Module::power, Module::network});
+    startLoop();
+    network.postPath({platform::network::PathStatus::satisfied,
+                      {platform::network::NetworkInterface{QStringLiteral("eth0"), platform::network::InterfaceType::wiredEthernet}},
+                      {platform::network::InterfaceType::wiredEthernet}});
+    flush();
+    const auto content = [&](int i) { return surface.tileContents().at(std::size_t(i)); };
+    EXPECT_TRUE(texts(*content(0)).contains(QStringLiteral("312 charge cycles")));
+    EXPECT_NE(content(1)->findChild<QWidget*>(QStringLiteral("network-speeds")), nullptr);
+    EXPECT_EQ(static_cast<PanelInstrumentTile*>(content(1))->graphHeight(), 42);
+
+    QuickPanelSurface& storage = surfaceWith({Module::storage});
+    startLoop();
+    auto* tile = static_cast<PanelInstrumentTile*>(storage.tileContents().front());
+    ASSERT_NE(tile->volumePicker(), nullptr);
+    EXPECT_EQ(tile->volumePicker()->count(), 2);
+    EXPECT_EQ(tile->findChild<Dial*>()->reading().value, QStringLiteral("60%"));
+    tile->volumePicker()->setCurrentIndex(1);
+    emit tile->volumePicker()->activated(1);
+    flush();
+    EXPECT_EQ(tile->findChild<Dial*>()->reading().value, QStringLiteral("10%"));
+    EXPECT_EQ(tile->volumePicker()->currentText(), QStringLiteral("Disk"));
+}
+
+TEST_F(Surface, SoundControlsFollowTheOutputAndDriveIt)
+{
+    const auto speakers = addOutput(QStringLiteral("Speakers"), 0.5f);
+    const auto headphones = addOutput(QStringLiteral("Headphones"), 0.3f, false);
+    QuickPanelSurface& surface = surfaceWith({Module::audio});
+    model->startObservingAudioOutput();
+    advance(VeskModel::soundPublishDelay);
+    auto* sound = static_cast<SoundControls*>(surface.tileContents().front());
+    EXPECT_EQ(sound->dialSize(), 70);
+    ASSERT_NE(sound->outputLevel(), nullptr);
+    ASSERT_NE(sound->outputDevice(), nullptr);
+    EXPECT_EQ(sound->outputDevice()->count(), 2);
+    EXPECT_EQ(sound->outputDevice()->currentText(), QStringLiteral("Speakers"));
+    EXPECT_EQ(sound->muteButton()->accessibleName(), QStringLiteral("Mute Output"));
+
+    sound->outputLevel()->setValue(800);
+    advance(VeskModel::volumeWritePause + 0.01);
+    ASSERT_FALSE(volumeWrites().empty());
+    EXPECT_FLOAT_EQ(volumeWrites().back(), 0.8f);
+
+    emit sound->outputDevice()->activated(sound->outputDevice()->findText(QStringLiteral("Headphones")));
+    flush();
+    EXPECT_EQ(model->audio().current, headphones);
+    EXPECT_EQ(sound->outputDevice()->currentText(), QStringLiteral("Headphones"));
+    EXPECT_NE(speakers, headphones);
+
+    sound->muteButton()->click();
+    flush();
+    EXPECT_EQ(sound->muteButton()->accessibleName(), QStringLiteral("Unmute Output"));
+    EXPECT_TRUE(sound->muteButton()->prominent());
+}
+
+TEST_F(Surface, SoundControlsWithoutOutputsOrAnUnknownCurrentOne)
+{
+    make();
+    SoundControls tile(*model, true, false);
+    SoundControls graphite(*model, false, true);
+    EXPECT_EQ(tile.outputDevice(), nullptr);
+    EXPECT_FALSE(tile.showsNoOutput());
+    EXPECT_TRUE(graphite.showsNoOutput());
+    EXPECT_EQ(tile.outputLevel(), nullptr);
+    EXPECT_EQ(tile.dialSize(), 55);
+    EXPECT_EQ(graphite.dialSize(), 104);
+    EXPECT_FALSE(tile.volumeDial()->adjustable());
+    EXPECT_TRUE(tile.noticeText().isEmpty());
+}
+
+TEST_F(Surface, BackdropKeysReadTheirDefaultsForUnknownValues)
+{
+    struct Case {
+        std::optional<QString> backdrop, tint;
+        NotchBackdrop wantBackdrop;
+        NotchTint wantTint;
+    } cases[] = {
+        {std::nullopt, std::nullopt, NotchBackdrop::black, NotchTint::violet},
+        {QStringLiteral("glass"), QStringLiteral("ember"), NotchBackdrop::glass, NotchTint::ember},
+        {QStringLiteral("Glass"), QStringLiteral("teal"), NotchBackdrop::black, NotchTint::violet},
+        {QStringLiteral("picture"), QStringLiteral("gold"), NotchBackdrop::picture, NotchTint::gold},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(backdrops::backdropFrom(c.backdrop), c.wantBackdrop);
+        EXPECT_EQ(backdrops::tintFrom(c.tint), c.wantTint);
+    }
+    EXPECT_EQ(title(NotchTint::ocean), QStringLiteral("Ocean"));
+    EXPECT_EQ(title(NotchBackdrop::tint), QStringLiteral("Color"));
+}
+
+TEST_F(Surface, ChoosingATintStoresItAndSwitchesToTheTintBackdrop)
+{
+    defaults->setText(backdrops::backdropKey, QStringLiteral("glass"));
+    QuickPanelSurface& surface = surfaceWith({Module::power});
+    ASSERT_EQ(panel->backdrop(), NotchBackdrop::glass);
+    QSignalSpy changed(panel.get(), &QuickPanelController::backdropChanged);
+    panel->setBackdropTint(NotchTint::ocean);
+    EXPECT_EQ(panel->backdrop(), NotchBackdrop::tint);
+    EXPECT_EQ(defaults->text(backdrops::tintKey), QStringLiteral("ocean"));
+    EXPECT_EQ(defaults->text(backdrops::backdropKey), QStringLiteral("tint"));
+    flush();
+    EXPECT_EQ(surface.frame().outer, Frame::Outer::backdrop);
+    EXPECT_EQ(ViewEnvironment::of(&surface).scheme, ColorScheme::dark);
+
+    const qsizetype before = changed.count();
+    defaults->remove(backdrops::backdropKey);
+    panel->setBackdrop(NotchBackdrop::tint);
+    EXPECT_EQ(changed.count(), before);
+    EXPECT_EQ(defaults->text(backdrops::backdropKey), QStringLiteral("tint"));
+    // No stored picture: picture cannot be selected.
+    panel->setBackdrop(NotchBackdrop::picture);
+    EXPECT_EQ(panel->backdrop(), NotchBackdrop::tint);
+}
+
+TEST_F(Surface, RendersOfTheOpenPanel)
+{
+    power.setSources(std::vector<std::optional<platform::power::Description>>{battery(80)});
+    power.setSmartBattery(QVariantMap{{platform::power::key::cycleCount, 312}});
+    volumes.addVolume(QStringLiteral("/"), platform::volumes::VolumeValues{QStringLiteral("Startup"), 1000, 400, true});
+    addOutput(QStringLiteral("Speakers"), 0.6f);
+    struct Look {
+        std::vector<Module> modules;
+        NotchBackdrop backdrop;
+        const char* name;
+    } looks[] = {
+        {{modules::instruments.begin(), modules::instruments.end()}, NotchBackdrop::black, "default"},
+        {{Module::power, Module::storage}, NotchBackdrop::black, "two"},
+        {{modules::instruments.begin(), modules::instruments.end()}, NotchBackdrop::tint, "tint"},
+        {{modules::instruments.begin(), modules::instruments.end()}, NotchBackdrop::glass, "glass"},
+        {{modules::instruments.begin(), modules::instruments.end()}, NotchBackdrop::picture, "picture"},
+    };
+    for (VeskFinish finish : {VeskFinish::graphite, VeskFinish::monochrome})
+        for (const Look& look : looks) {
+            defaults->setText(backdrops::backdropKey, rawText(look.backdrop));
+            QuickPanelSurface& surface = surfaceWith(look.modules);
+            model->setFinish(finish);
+            model->startObservingAudioOutput();
+            startLoop();
+            panel->show(std::nullopt, std::nullopt);
+            flush();
+            const Size size = panel->panelSize();
+            window().resize(int(size.width), int(size.height));
+            flush();
+            const QImage image = test::render(window(), QStringLiteral("notch-panel-%1-%2").arg(look.name, rawText(finish)),
+                                              QColor(90, 110, 140));
+            // The panel's own ground covers its middle.
+            EXPECT_NE(test::pixel(image, image.width() / 2, image.height() - 6), QColor(90, 110, 140)) << look.name;
+            EXPECT_EQ(surface.size(), window().size());
+        }
+}
