@@ -105,7 +105,7 @@ struct MainProgram::Parts {
           powerWatcher(*power, widgets, clock),
           downloads(*defaults),
           headphones(*defaults),
-          updater(*defaults, clock, executor, platform::bundle::Bundle::main()),
+          updater(*defaults, clock, executor, platform::bundle::Bundle::main(), platform::updates::UpdaterHost::standard(services)),
           activity(!withoutDashboard)
     {
     }

@@ -1,16 +1,21 @@
 #include "platform/updates/StandardUserDriver.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace platform::updates {
 
 namespace {
+
+constexpr int margin = 24;
+constexpr int minimumWidth = 380;
 
 // Closing the window by its title bar counts as the window's last choice ("Later" or "OK").
 class UpdateWindow final : public QWidget {
@@ -139,6 +144,10 @@ void StandardUserDriver::present(const QString& title, const QString& message, c
     window->setWindowTitle(QStringLiteral("Software Update"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(window);
+    // Room around every text, and a width that lets a message wrap instead of meeting the border.
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(12);
+    window->setMinimumWidth(minimumWidth);
     auto* heading = new QLabel(title, window);
     heading->setObjectName(QStringLiteral("update-title"));
     QFont bold = heading->font();
@@ -174,6 +183,9 @@ void StandardUserDriver::present(const QString& title, const QString& message, c
     window->closed = std::move(closed);
     m_window = window;
     window->show();
+    // Centred once its layout has settled its size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->frameGeometry().center() + window->frameGeometry().topLeft());
     window->raise();
     window->activateWindow();
 }

@@ -125,7 +125,8 @@ QUrl Updater::feedURL() const
 void Updater::scheduleNext(double delay)
 {
     m_timer.cancel();
-    if (!m_started || !automaticallyChecksForUpdates())
+    // A build without a feed has nowhere to look.
+    if (!m_started || !automaticallyChecksForUpdates() || feedURL().isEmpty())
         return;
     m_timer = m_clock.after(delay, [this] { scheduledCheck(); });
 }
@@ -155,6 +156,10 @@ void Updater::checkForUpdates()
         return;
     switch (m_phase) {
     case Phase::idle:
+        if (feedURL().isEmpty()) {
+            m_driver.showError(QStringLiteral("This build of Tallowmere has no update feed, so it cannot look for updates."), [] {});
+            return;
+        }
         begin(true);
         return;
     case Phase::offered:

@@ -1,6 +1,7 @@
 #include "platform/updates/UpdaterHost.h"
 
 #include "platform/bundle/InstallTree.h"
+#include "platform/services/Services.h"
 #include "platform/updates/Signing.h"
 
 #include <QDesktopServices>
@@ -19,6 +20,16 @@ UpdaterHost UpdaterHost::standard()
         [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
         [](const QUrl& page) { QDesktopServices::openUrl(page); },
     };
+}
+
+UpdaterHost UpdaterHost::standard(const Services& services)
+{
+    UpdaterHost host = standard();
+    if (services.simulates(Area::updates)) {
+        host.defaultFeed.clear();
+        host.openPage = [](const QUrl&) {};
+    }
+    return host;
 }
 
 } // namespace platform::updates

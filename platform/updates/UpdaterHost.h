@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace platform {
+class Services;
+}
+
 namespace platform::updates {
 
 // What the updater needs of the running program beyond its settings and clocks.
@@ -19,6 +23,9 @@ struct UpdaterHost {
 
     // The running program: its install tree, the built-in key and feed, the desktop's browser.
     static UpdaterHost standard();
+    // As standard, or when the services simulate updates, one with no feed and no browser, which
+    // never reaches the network.
+    static UpdaterHost standard(const Services& services);
 };
 
 } // namespace platform::updates

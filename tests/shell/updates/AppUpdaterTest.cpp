@@ -4,6 +4,7 @@
 #include "platform/clock/ManualClock.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/QueuedExecutor.h"
+#include "platform/services/Services.h"
 #include "platform/updates/Fetcher.h"
 #include "platform/updates/StandardUpdaterController.h"
 #include "platform/updates/Updater.h"
@@ -12,6 +13,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,6 +183,38 @@ TEST_F(AppUpdaterTest, ABundleWithoutShortVersionGivesAnEmptyVersion)
     const platform::bundle::Bundle bare(QJsonObject{{QStringLiteral("shortVersion"), 3}});
     AppUpdater app(*defaults, clock, executor, bare, host());
     EXPECT_EQ(app.version(), QString());
+}
+
+TEST_F(AppUpdaterTest, ABuildWithoutAFeedNeverChecksAndTheCommandSaysSo)
+{
+    auto without = host();
+    without.defaultFeed.clear();
+    updater = std::make_unique<AppUpdater>(*defaults, clock, executor, bundle, without);
+    updater->start();
+    EXPECT_EQ(clock.pendingCount(), 0u) << "a check was scheduled";
+
+    updater->check();
+    ASSERT_TRUE(waitFor([] { return updateWindow() != nullptr; }));
+    EXPECT_EQ(windowMessage(), QStringLiteral("This build of Tallowmere has no update feed, so it cannot look for updates."));
+    EXPECT_FALSE(framework().sessionInProgress());
+
+    // The window stands in the middle of the screen, its texts clear of every edge.
+    QWidget* window = updateWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 2);
+    for (const auto* label : window->findChildren<QLabel*>()) {
+        const QRect inside = window->rect().marginsRemoved(QMargins(16, 16, 16, 16));
+        EXPECT_TRUE(inside.contains(label->geometry())) << label->objectName().toStdString();
+    }
+    press("update-ok");
+}
+
+TEST(UpdaterHost, SimulatedUpdatesNeverReachTheNetwork)
+{
+    const auto simulated = platform::updates::UpdaterHost::standard(platform::Services(QStringLiteral("updates")));
+    EXPECT_TRUE(simulated.defaultFeed.isEmpty());
+    EXPECT_EQ(platform::updates::UpdaterHost::standard(platform::Services(QString())).defaultFeed,
+              platform::updates::UpdaterHost::standard().defaultFeed);
 }
 
 TEST_F(AppUpdaterTest, ABackgroundCheckThatFindsNothingStaysQuiet)
