@@ -3,6 +3,7 @@
 #include "app/shell/readings/AudioHardware.h"
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/audio/SimulatedProcessTaps.h"
+#include "platform/players/Players.h"
 #include "platform/executor/Executor.h"
 
 namespace vesk {
@@ -26,9 +27,17 @@ void PanelServices::makeSpectrum(const std::optional<SpectrumPlatform>& spectrum
     }
 }
 
-std::optional<MusicSpectrum::Player> PanelServices::spectrumPlayer(MusicSource) const
+std::optional<MusicSpectrum::Player> PanelServices::spectrumPlayer(MusicSource source) const
 {
-    return std::nullopt;
+    if (!m_musicPlatform)
+        return std::nullopt;
+    const auto match = Music::player(source);
+    const auto pid = m_musicPlatform->players.ownerPid(match);
+    if (!pid)
+        return std::nullopt;
+    // Only the chosen source has a reading to say whether it plays.
+    const bool playing = source == m_musicSource && m_playback.isPlaying;
+    return MusicSpectrum::Player{qint32(*pid), playing, match.desktopEntries};
 }
 
 } // namespace vesk

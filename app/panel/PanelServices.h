@@ -205,7 +205,7 @@ private:
     void applyAgenda(Date today, const AgendaReading& reading);
 
     void makeSpectrum(const std::optional<SpectrumPlatform>& spectrum, platform::executor::Executor& executor);
-    // The chosen player's process for the spectrum; none until a player link exists.
+    // The source's player process for the spectrum, as the players area last saw it.
     std::optional<MusicSpectrum::Player> spectrumPlayer(MusicSource source) const;
 
     struct NoSound; // what a spectrum without a platform listens with
