@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace platform::appearance {
@@ -16,6 +17,7 @@ namespace platform::appearance {
 // (org.freedesktop.appearance color-scheme), else the GNOME interface settings (through the portal
 // or the gsettings tool), else light. Reduce motion follows the desktop's animation switch. The
 // portal is read again whenever it appears on the bus, and its SettingChanged signal is followed.
+// Every read is asynchronous: the look is light with motion until the desktop answers.
 class LinuxDesktopAppearance final : public DesktopAppearance {
     Q_OBJECT
 
@@ -26,16 +28,20 @@ public:
 
     ColorScheme colorScheme() const override { return m_scheme; }
     bool reduceMotion() const override { return m_reduceMotion; }
+    // True once the first round of reads has been answered (or has failed).
+    bool answered() const { return m_answered; }
 
 private slots:
     void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
+    struct Round;
+
     void refresh();
-    std::optional<QVariant> readPortal(const QString& group, const QString& key) const;
-    std::optional<QString> readGsettings(const QString& schema, const QString& key) const;
-    std::optional<ColorScheme> gnomeScheme() const;
-    std::optional<bool> gnomeAnimations() const;
+    void readPortal(const std::shared_ptr<Round>& round, const QString& group, const QString& key);
+    void readGsettings(const std::shared_ptr<Round>& round, const QString& key);
+    void portalDone(const std::shared_ptr<Round>& round);
+    void finish(const Round& round);
     void update(ColorScheme scheme, bool reduceMotion);
 
     QDBusConnection m_bus;
@@ -43,6 +49,8 @@ private:
     QDBusServiceWatcher m_watcher;
     ColorScheme m_scheme = ColorScheme::light;
     bool m_reduceMotion = false;
+    bool m_answered = false;
+    int m_generation = 0; // a round that a newer one replaced is dropped
 };
 
 } // namespace platform::appearance

@@ -1,10 +1,13 @@
 #include "platform/appearance/LinuxDesktopAppearance.h"
 #include "platform/appearance/SimulatedDesktopAppearance.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -68,8 +71,26 @@ TEST(DesktopAppearance, TheSimulationIsChosenOnlyWhenAsked)
 TEST(LinuxDesktopAppearance, WithoutABusOrToolIsLightWithMotion)
 {
     LinuxDesktopAppearance desktop(QDBusConnection(QString()), noTool);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.answered(); }, 5000));
     EXPECT_EQ(desktop.colorScheme(), ColorScheme::light);
     EXPECT_FALSE(desktop.reduceMotion());
+}
+
+TEST(LinuxDesktopAppearance, WithoutAPortalTheToolAnswersWithoutBlocking)
+{
+    const QString tool = vesk::test::TestEnvironment::current().home() + QStringLiteral("/gsettings");
+    QFile script(tool);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncase \"$3\" in\n  color-scheme) echo \"'prefer-dark'\" ;;\n"
+                 "  enable-animations) echo false ;;\n  *) exit 1 ;;\nesac\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    LinuxDesktopAppearance desktop(QDBusConnection(QString()), tool);
+    EXPECT_FALSE(desktop.answered());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.answered(); }, 5000));
+    EXPECT_EQ(desktop.colorScheme(), ColorScheme::dark);
+    EXPECT_TRUE(desktop.reduceMotion());
 }
 
 TEST(LinuxDesktopAppearance, ReadsThePortalsSchemeBeforeTheGnomeSetting)
@@ -92,8 +113,24 @@ TEST(LinuxDesktopAppearance, ReadsThePortalsSchemeBeforeTheGnomeSetting)
         QDBusConnection bus = startPortal(server, QString::fromUtf8(c.settings));
         ASSERT_TRUE(bus.isConnected()) << server.error().toStdString();
         LinuxDesktopAppearance desktop(bus, noTool);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.answered(); }, 5000)) << c.settings;
         EXPECT_EQ(desktop.colorScheme(), c.expected) << c.settings;
     }
+}
+
+TEST(LinuxDesktopAppearance, StartsLightWithoutWaitingAndTakesTheAnswerWhenItComes)
+{
+    vesk::test::PrivateBus server;
+    QDBusConnection bus = startPortal(server, QStringLiteral(R"({"org.freedesktop.appearance": {"color-scheme": 1},
+        "org.gnome.desktop.interface": {"enable-animations": false}})"));
+    ASSERT_TRUE(bus.isConnected()) << server.error().toStdString();
+    LinuxDesktopAppearance desktop(bus, noTool);
+    EXPECT_FALSE(desktop.answered()) << "the constructor waited for the bus";
+    EXPECT_EQ(desktop.colorScheme(), ColorScheme::light);
+    QSignalSpy scheme(&desktop, &LinuxDesktopAppearance::colorSchemeChanged);
+    ASSERT_TRUE(scheme.wait(5000));
+    EXPECT_EQ(desktop.colorScheme(), ColorScheme::dark);
+    EXPECT_TRUE(desktop.reduceMotion());
 }
 
 TEST(LinuxDesktopAppearance, FollowsChangesOfSchemeAndAnimations)
@@ -103,6 +140,7 @@ TEST(LinuxDesktopAppearance, FollowsChangesOfSchemeAndAnimations)
         "org.gnome.desktop.interface": {"enable-animations": true}})"));
     ASSERT_TRUE(bus.isConnected()) << server.error().toStdString();
     LinuxDesktopAppearance desktop(bus, noTool);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.answered(); }, 5000));
     EXPECT_EQ(desktop.colorScheme(), ColorScheme::light);
     EXPECT_FALSE(desktop.reduceMotion());
 
