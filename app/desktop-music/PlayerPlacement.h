@@ -17,6 +17,9 @@ struct PlayerPlacement {
 
     bool operator==(const PlayerPlacement&) const = default;
 
+    // The origin that centres a player of `size` on `point`, kept inside `visibleFrame` and rounded.
+    static Point originFor(Point point, Size size, const Rect& visibleFrame);
+
     void toJson(json::Object& obj) const
     {
         json::put(obj, "id", id);

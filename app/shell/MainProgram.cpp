@@ -207,7 +207,10 @@ bool MainProgram::start()
                     [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); }, p.workspace.get(),
                     p.appearance.get()});
         },
-        [&p] { return std::make_unique<DesktopMusicController>(p.store); },
+        [&p] {
+            return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{
+                p.store, p.clock, *p.defaults, *p.screens, p.windows.get(), p.workspace.get()});
+        },
     };
     p.app = std::make_unique<VeskApp>(platform, services, std::move(makers));
     auto& lifecycle = p.app->lifecycle();

@@ -31,3 +31,55 @@ std::optional<QString> SimulatedWorkspace::openApplication(const QString& deskto
 }
 
 } // namespace platform::workspace
+
+namespace platform::workspace {
+
+std::int64_t SimulatedWorkspace::addProcess(Process process)
+{
+    const std::int64_t pid = 100 + static_cast<std::int64_t>(m_processes.size());
+    m_processes.emplace(pid, std::move(process));
+    return pid;
+}
+
+void SimulatedWorkspace::finishOpening(std::optional<QString> error)
+{
+    if (m_pending.empty())
+        return;
+    auto [program, done] = std::move(m_pending.front());
+    m_pending.erase(m_pending.begin());
+    if (!error)
+        addProcess({program});
+    done(std::move(error));
+}
+
+std::vector<std::int64_t> SimulatedWorkspace::runningHelpers(const QString& program) const
+{
+    std::vector<std::int64_t> found;
+    for (const auto& [pid, process] : m_processes)
+        if (!process.ended && process.ours
+            && (process.executable == program || process.executable == program + QStringLiteral(" (deleted)")))
+            found.push_back(pid);
+    return found;
+}
+
+void SimulatedWorkspace::askToQuit(std::int64_t pid)
+{
+    auto& process = m_processes.at(pid);
+    ++process.quitRequests;
+    if (process.quitsWhenAsked)
+        process.ended = true;
+}
+
+bool SimulatedWorkspace::hasEnded(std::int64_t pid) const
+{
+    const auto found = m_processes.find(pid);
+    return found == m_processes.end() || found->second.ended;
+}
+
+void SimulatedWorkspace::openHelper(const QString& program, std::function<void(std::optional<QString>)> done)
+{
+    ++m_helperOpenings;
+    m_pending.emplace_back(program, std::move(done));
+}
+
+} // namespace platform::workspace

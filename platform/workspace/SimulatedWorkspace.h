@@ -2,6 +2,7 @@
 
 #include "platform/workspace/Workspace.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -25,7 +26,31 @@ public:
 
     const std::vector<Opening>& openings() const { return m_openings; }
 
+    // Processes a test sets up; pids count up from 100.
+    struct Process {
+        QString executable; // as /proc/<pid>/exe reads
+        bool ours = true;
+        bool quitsWhenAsked = true;
+        bool ended = false;
+        int quitRequests = 0;
+    };
+    std::int64_t addProcess(Process process);
+    const Process& process(std::int64_t pid) const { return m_processes.at(pid); }
+    // The helper openings not yet answered; `finishOpening` answers the oldest, starting the program
+    // unless it gives an error.
+    std::size_t pendingOpenings() const { return m_pending.size(); }
+    void finishOpening(std::optional<QString> error = std::nullopt);
+    int helperOpenings() const { return m_helperOpenings; }
+
+    std::vector<std::int64_t> runningHelpers(const QString& program) const override;
+    void askToQuit(std::int64_t pid) override;
+    bool hasEnded(std::int64_t pid) const override;
+    void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) override;
+
 private:
+    std::map<std::int64_t, Process> m_processes;
+    std::vector<std::pair<QString, std::function<void(std::optional<QString>)>>> m_pending;
+    int m_helperOpenings = 0;
     std::map<QString, std::optional<QString>> m_installed; // id to the error its opening gives
     std::vector<Opening> m_openings;
 };

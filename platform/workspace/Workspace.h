@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class Services;
@@ -22,6 +25,16 @@ public:
     // Opens the installed application; without `activates` it asks the desktop not to raise it.
     // Gives the error's text, or nothing when it opened.
     virtual std::optional<QString> openApplication(const QString& desktopID, bool activates) = 0;
+
+    // The helper programs the main program starts, known by their executable's path, never by name.
+    // Our own processes running `program` (or a rebuilt program's old copy), in pid order.
+    virtual std::vector<std::int64_t> runningHelpers(const QString& program) const = 0;
+    // The polite request to quit.
+    virtual void askToQuit(std::int64_t pid) = 0;
+    virtual bool hasEnded(std::int64_t pid) const = 0;
+    // Starts `program` in a session of its own, without a startup id, so nothing is raised; `done`
+    // gets the error's text, or nothing once it started, on the main thread.
+    virtual void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) = 0;
 
     // Whether the id can name an installed desktop file at all: a plain file name ending in
     // ".desktop", no folder part.

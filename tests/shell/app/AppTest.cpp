@@ -27,7 +27,7 @@ protected:
             },
             [this] {
                 ++made;
-                return std::make_unique<DesktopMusicController>(store);
+                return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{store, clock, *defaults, screens, &windows});
             },
         };
     }

@@ -2,6 +2,7 @@
 #include "tests/shell/model/ModelFixture.h"
 
 #include "app/desktop-music/DesktopMusicController.h"
+#include "platform/screens/SimulatedScreens.h"
 
 #include <QTest>
 
@@ -13,7 +14,8 @@ using DesktopPlayer = ModelFixture;
 TEST_F(DesktopPlayer, TheInstalledControllerFollowsWhatTheHelperWrites)
 {
     ASSERT_TRUE(store.write(true, DesktopMusicStore::Key::enabled));
-    DesktopMusicController controller(store);
+    platform::screens::SimulatedScreens screens(*defaults);
+    DesktopMusicController controller(DesktopMusicController::Platform{store, clock, *defaults, screens, nullptr, nullptr, false});
     controller.install(make());
     EXPECT_TRUE(controller.enabled()) << "the stored keys are applied at installation";
 

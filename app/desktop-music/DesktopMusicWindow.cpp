@@ -1,0 +1,77 @@
+#include "app/desktop-music/DesktopMusicWindow.h"
+
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace vesk {
+
+DesktopMusicWindow::DesktopMusicWindow(Size unscaled, double scale)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      m_scene(new QGraphicsScene(this)),
+      m_view(new QGraphicsView(m_scene, this)),
+      m_content(new QWidget),
+      m_proxy(m_scene->addWidget(m_content))
+{
+    setWindowTitle(title);
+    setObjectName(QStringLiteral("desktop-music"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    m_view->setObjectName(QStringLiteral("desktop-music-player"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setStyleSheet(QStringLiteral("background: transparent"));
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setContent(unscaled, scale);
+    winId();
+    windowHandle()->installEventFilter(this);
+}
+
+DesktopMusicWindow::~DesktopMusicWindow() = default;
+
+void DesktopMusicWindow::setContent(Size unscaled, double scale)
+{
+    m_content->setFixedSize(qRound(unscaled.width), qRound(unscaled.height));
+    m_proxy->setTransformOriginPoint(0, 0);
+    m_proxy->setScale(scale);
+    m_scene->setSceneRect(0, 0, unscaled.width * scale, unscaled.height * scale);
+}
+
+bool DesktopMusicWindow::isSeen() const
+{
+    return isVisible() && !isMinimized() && windowHandle() && windowHandle()->isExposed();
+}
+
+bool DesktopMusicWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        emit visibilityChanged();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool DesktopMusicWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's exposed state is already updated when the event arrives.
+    if (event->type() == QEvent::Expose)
+        emit visibilityChanged();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vesk

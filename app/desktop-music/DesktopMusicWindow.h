@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shared/Geometry.h"
+
+#include <QWidget>
+
+class QGraphicsProxyWidget;
+class QGraphicsScene;
+class QGraphicsView;
+
+namespace vesk {
+
+// The desktop player's window: a frameless tool window that never takes the focus or raises its
+// program. Its one view hosts the player content at the layout's unscaled size and scales it about
+// the top-left corner, which Qt widgets cannot do by themselves.
+class DesktopMusicWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    static inline const QString title = QStringLiteral("Desktop Music");
+
+    explicit DesktopMusicWindow(Size unscaled, double scale);
+    ~DesktopMusicWindow() override;
+
+    // Shows the content at `unscaled` size times `scale`; the window's own size is set apart.
+    void setContent(Size unscaled, double scale);
+    QWidget& content() const { return *m_content; }
+    // Mapped, exposed and not minimised: X11 tells nothing more reliable about being covered.
+    bool isSeen() const;
+
+signals:
+    // `isSeen` may have changed.
+    void visibilityChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QGraphicsScene* m_scene;
+    QGraphicsView* m_view;
+    QWidget* m_content;
+    QGraphicsProxyWidget* m_proxy;
+};
+
+} // namespace vesk

@@ -1,0 +1,119 @@
+#include "platform/workspace/linux/GioWorkspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform::workspace {
+
+namespace {
+
+int openPidfd(pid_t pid)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+} // namespace
+
+std::vector<std::int64_t> GioWorkspace::runningHelpers(const QString& program) const
+{
+    // Matched by the executable itself: a name can be taken by any process.
+    const QString deleted = program + QStringLiteral(" (deleted)");
+    std::vector<std::int64_t> found;
+    const auto entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const auto& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        const QByteArray dir = QByteArrayLiteral("/proc/") + entry.toLatin1();
+        struct stat info {};
+        if (::stat(dir.constData(), &info) != 0 || info.st_uid != ::getuid())
+            continue;
+        char target[4096];
+        const ssize_t length = ::readlink((dir + "/exe").constData(), target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        const QString exe = QString::fromLocal8Bit(target, length);
+        if (exe == program || exe == deleted)
+            found.push_back(pid);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void GioWorkspace::askToQuit(std::int64_t pid)
+{
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+}
+
+bool GioWorkspace::hasEnded(std::int64_t pid) const
+{
+    const int fd = openPidfd(static_cast<pid_t>(pid));
+    if (fd < 0)
+        return errno == ESRCH;
+    // A pidfd reads as ready once the process has ended, zombie or not.
+    pollfd poll{fd, POLLIN, 0};
+    const bool ended = ::poll(&poll, 1, 0) > 0;
+    ::close(fd);
+    return ended;
+}
+
+void GioWorkspace::openHelper(const QString& program, std::function<void(std::optional<QString>)> done)
+{
+    std::vector<QByteArray> kept;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "DESKTOP_STARTUP_ID=", 19) != 0 && std::strncmp(*entry, "XDG_ACTIVATION_TOKEN=", 21) != 0)
+            kept.emplace_back(*entry);
+    std::vector<char*> environment;
+    for (auto& entry : kept)
+        environment.push_back(entry.data());
+    environment.push_back(nullptr);
+
+    QByteArray path = QFile::encodeName(program);
+    char* argv[] = {path.data(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, path.constData(), nullptr, &attributes, argv, environment.data());
+    posix_spawnattr_destroy(&attributes);
+
+    std::optional<QString> result;
+    if (error != 0) {
+        result = QString::fromLocal8Bit(std::strerror(error));
+    } else {
+        // Our own child: reaped when it ends, through its pidfd.
+        const int fd = openPidfd(pid);
+        if (fd >= 0) {
+            auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, pid] {
+                ::waitpid(pid, nullptr, WNOHANG);
+                notifier->setEnabled(false);
+                ::close(fd);
+                notifier->deleteLater();
+            });
+        }
+    }
+    QTimer::singleShot(0, [done = std::move(done), result] { done(result); });
+}
+
+} // namespace platform::workspace
