@@ -115,12 +115,6 @@ void DesktopMusicController::install(VeskModel& model)
 
 void DesktopMusicController::reloadPreferences()
 {
-<<<<<<< HEAD
-    const bool enabled = m_store.read<bool>(DesktopMusicStore::Key::enabled).value_or(false);
-    assignObserved(this, m_enabled, enabled, &DesktopMusicController::enabledChanged);
-    if (m_model)
-        m_model->services().reloadDesktopMusicAppearance();
-=======
     double scale = m_store.read<double>(Key::scale).value_or(1.0);
     scale = std::isfinite(scale) ? std::clamp(scale, minimumScale, maximumScale) : 1.0;
     applyScale(scale);
@@ -495,7 +489,6 @@ Point PlayerPlacement::originFor(Point point, Size size, const Rect& visibleFram
 {
     return rounded(DesktopMusicController::keptInside(
         {point.x - size.width / 2, point.y - size.height / 2}, size, visibleFrame));
->>>>>>> 8bbcd6d (Desktop player: the controller in both roles, the helper started by its path and replaced after a rebuild, the player window below other windows and its placement; detach places the player)
 }
 
 } // namespace vesk
