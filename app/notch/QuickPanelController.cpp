@@ -5,7 +5,7 @@
 #include "app/desk/SmartLayoutSettings.h"
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/focus/FocusCycleController.h"
-#include "app/notch/PlainNotchViews.h"
+#include "app/notch/NotchBridge.h"
 #include "app/notch/QuickPanelHostingView.h"
 #include "app/notch/QuickPanelMetrics.h"
 #include "app/notch/QuickPanelSurface.h"
@@ -213,10 +213,7 @@ void QuickPanelController::makeWindows()
     m_bridgeWindow = std::make_unique<QuickPanelWindow>(m_screens, windowTitle);
     m_bridgeWindow->setAllowsKey(false);
     m_bridgeWindow->usesExplicitFrame = true;
-    auto* stripView = new QuickPanelHostingView(new NotchIdleShape([self] {
-        if (self)
-            self->toggleFromNotch();
-    }));
+    auto* stripView = new QuickPanelHostingView(new NotchBridge(*this));
     stripView->setPointerChanged([self](bool inside) {
         if (self)
             self->notchPointerChanged(inside);

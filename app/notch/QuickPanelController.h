@@ -183,6 +183,8 @@ public:
     std::optional<FocusProgress> liveTimer() const;
     // How far glances and the live timer widen the strip on each side.
     double glanceExtension() const;
+    // The wall date the strip's timer counts against.
+    Date now() const;
 
     // ---- state ----
     Mode mode() const { return m_mode; }

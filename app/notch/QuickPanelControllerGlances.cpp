@@ -169,6 +169,11 @@ std::optional<FocusProgress> QuickPanelController::liveTimer() const
     return progress;
 }
 
+Date QuickPanelController::now() const
+{
+    return m_clock.now();
+}
+
 double QuickPanelController::glanceExtension() const
 {
     if (!m_glance && !liveTimer())

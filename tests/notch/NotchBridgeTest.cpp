@@ -1,0 +1,203 @@
+// The strip over the notch and the glance island: which row shows in each state, the level rows'
+// symbols and segments, the island kept or replaced by its key, and renders of each row kind.
+#include "app/focus/FocusCycleController.h"
+#include "app/notch/NotchBridge.h"
+#include "shared/design/FinishPalette.h"
+
+#include "tests/notch/PanelFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QImage>
+
+namespace vesk::test {
+namespace {
+
+using Glance = QuickPanelController::Glance;
+using Row = NotchBridge::Row;
+using LevelRow = NotchIsland::LevelRow;
+
+class Strip : public PanelFixture {
+protected:
+    NotchBridge& bridgeView()
+    {
+        auto* view = strip().findChild<NotchBridge*>();
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+
+    // The strip as drawn at its window's size.
+    QImage render(const QString& name)
+    {
+        NotchBridge& view = bridgeView();
+        view.resize(static_cast<int>(strip().frame().width()), static_cast<int>(strip().frame().height()));
+        const QImage image = view.grab().toImage();
+        image.save(renderPath(name));
+        return image;
+    }
+
+    // Bright runs along the island's segment bar.
+    static int brightRuns(const QImage& image, int y, int from, int to)
+    {
+        int runs = 0;
+        bool inRun = false;
+        for (int x = from; x < to; ++x) {
+            const bool bright = qGray(image.pixel(x, y)) > 200;
+            if (bright && !inRun)
+                ++runs;
+            inRun = bright;
+        }
+        return runs;
+    }
+};
+
+TEST(NotchIslandRows, SymbolsSegmentsAndLabelsFollowTheLevel)
+{
+    const struct Case {
+        Glance glance;
+        LevelRow row;
+    } cases[] = {
+        {Glance::sound(std::nullopt, false), {QStringLiteral("speaker.wave.1.fill"), 0, QStringLiteral("0")}},
+        {Glance::sound(33, false), {QStringLiteral("speaker.wave.1.fill"), 5, QStringLiteral("33")}},
+        {Glance::sound(34, false), {QStringLiteral("speaker.wave.3.fill"), 5, QStringLiteral("34")}},
+        {Glance::sound(3, false), {QStringLiteral("speaker.wave.1.fill"), 0, QStringLiteral("3")}},
+        {Glance::sound(4, false), {QStringLiteral("speaker.wave.1.fill"), 1, QStringLiteral("4")}},
+        {Glance::sound(50, false), {QStringLiteral("speaker.wave.3.fill"), 8, QStringLiteral("50")}},
+        {Glance::sound(97, false), {QStringLiteral("speaker.wave.3.fill"), 16, QStringLiteral("97")}},
+        {Glance::sound(80, true), {QStringLiteral("speaker.slash.fill"), 0, QStringLiteral("Muted")}},
+        {Glance::brightness(39), {QStringLiteral("sun.min.fill"), 6, QStringLiteral("39")}},
+        {Glance::brightness(40), {QStringLiteral("sun.max.fill"), 6, QStringLiteral("40")}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NotchIsland::levelRow(c.glance), c.row) << c.glance.title().toStdString();
+    }
+    EXPECT_EQ(NotchIsland::litSegments(-20), 0);
+    EXPECT_EQ(NotchIsland::litSegments(250), 16);
+    EXPECT_FALSE(NotchIsland::levelRow(Glance::makeActivity({})));
+}
+
+TEST(NotchIslandRows, TonesHaveTheirColours)
+{
+    EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::plain, VeskFinish::graphite), QColor(Qt::white));
+    EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::signal, VeskFinish::graphite), signal(VeskFinish::graphite));
+    EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::signal, VeskFinish::monochrome), signal(VeskFinish::monochrome));
+    EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::critical, VeskFinish::graphite), QColor::fromRgbF(1, 0.32f, 0.3f));
+}
+
+TEST_F(Strip, EachStateShowsItsRowIslandAndCorners)
+{
+    installPanel();
+    NotchBridge& view = bridgeView();
+    const struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        Row row;
+        bool island;
+        double corners;
+        QString idleSymbol;
+        QString value;
+    } cases[] = {
+        {"notice", [&] { panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello")); }, Row::glance, false, 9,
+            QStringLiteral("chevron.down"), QStringLiteral("Hello")},
+        {"sound", [&] { panel->showVolume(0.5, false); }, Row::idle, true, 22, QStringLiteral("chevron.down"),
+            QStringLiteral("50%")},
+        {"nothing", [] {}, Row::idle, false, 9, QStringLiteral("chevron.down"), QString()},
+        {"hovering", [&] { hoverOpen(); }, Row::idle, false, 0, QStringLiteral("chevron.up"), QString()},
+        {"pinned", [&] { panel->toggleFromNotch(); }, Row::idle, false, 0, QStringLiteral("pin.fill"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->close();
+        advance(10);
+        c.setUp();
+        EXPECT_EQ(view.row(), c.row);
+        EXPECT_EQ(view.island() != nullptr, c.island);
+        EXPECT_EQ(view.bottomCornerRadius(), c.corners);
+        EXPECT_EQ(view.idleSymbol(), c.idleSymbol);
+        EXPECT_EQ(view.accessibleDescription(), c.value);
+        EXPECT_EQ(view.accessibleName(),
+            panel->expanded() ? QStringLiteral("Toggle Tallowmere Notch") : QStringLiteral("Open Tallowmere Notch"));
+        EXPECT_FALSE(view.ticking()) << "nothing ticks without a timer";
+    }
+    EXPECT_EQ(view.rowHeight(), 32);
+    EXPECT_EQ(view.shoulder(), 24);
+}
+
+TEST_F(Strip, OnlyARunningTimerTicksAndAnOpenPanelHidesIt)
+{
+    installPanel();
+    NotchBridge& view = bridgeView();
+    ASSERT_TRUE(model->focusCycle().startSingle(clock.now().adding(600)));
+    EXPECT_EQ(view.row(), Row::timer);
+    EXPECT_TRUE(view.ticking());
+    EXPECT_EQ(view.sideSlot(), 24 + 92);
+    EXPECT_EQ(view.accessibleDescription(), QStringLiteral("Timer running"));
+    model->focusCycle().pause();
+    EXPECT_EQ(view.row(), Row::idle);
+    EXPECT_FALSE(view.ticking());
+    model->focusCycle().resume();
+    hoverOpen();
+    EXPECT_EQ(view.row(), Row::idle);
+    EXPECT_FALSE(view.ticking());
+}
+
+TEST_F(Strip, VolumeGlancesKeepOneIslandAndAnotherKeyReplacesIt)
+{
+    installPanel();
+    NotchBridge& view = bridgeView();
+    panel->showVolume(0.2, false);
+    const QPointer<NotchIsland> first = view.island();
+    ASSERT_TRUE(first);
+    panel->showVolume(0.6, false);
+    EXPECT_EQ(view.island(), first.data());
+    EXPECT_EQ(first->glance(), Glance::sound(60, false)) << "the content changes in place";
+    panel->showBrightness(0.5);
+    EXPECT_FALSE(first) << "a new key makes a new island";
+    ASSERT_TRUE(view.island());
+    EXPECT_EQ(view.island()->glance(), Glance::brightness(50));
+    advance(QuickPanelController::brightnessDuration);
+    EXPECT_FALSE(view.island());
+}
+
+TEST_F(Strip, RendersEachRowKindInBothFinishes)
+{
+    const NotchActivity battery{QStringLiteral("battery.25percent"), QStringLiteral("Low battery"),
+        QStringLiteral("9% left"), NotchActivity::Gauge::battery(9, true), NotchActivity::Tone::critical};
+    const NotchActivity ring{QStringLiteral("headphones"), QStringLiteral("Headset"), {},
+        NotchActivity::Gauge::ring(80), NotchActivity::Tone::good};
+    for (const VeskFinish finish : {VeskFinish::graphite, VeskFinish::monochrome}) {
+        const QString suffix = QStringLiteral("-") + rawText(finish);
+        installPanel();
+        model->setFinish(finish);
+        const int level = 50;
+        panel->showVolume(level / 100.0, false);
+        const QImage sound = render(QStringLiteral("notch-strip-sound") + suffix);
+        // The bar runs between the 26-point symbol and the label of at least 30 points, 11 apart.
+        const int y = 32 + 22;
+        EXPECT_EQ(brightRuns(sound, y, 18 + 26 + 11 + 1, sound.width() - 18 - 30 - 11 - 1),
+            NotchIsland::litSegments(level));
+        EXPECT_EQ(sound.pixel(sound.width() / 2, 2), QColor(Qt::black).rgb());
+
+        panel->showBrightness(1);
+        const QImage full = render(QStringLiteral("notch-strip-brightness") + suffix);
+        EXPECT_EQ(brightRuns(full, y, 18 + 26 + 11 + 1, full.width() - 18 - 30 - 11 - 1), NotchIsland::segments);
+
+        panel->showActivity(battery);
+        render(QStringLiteral("notch-strip-battery") + suffix);
+        panel->showActivity(ring);
+        render(QStringLiteral("notch-strip-ring") + suffix);
+        panel->showNotice(QStringLiteral("bell.fill"), QStringLiteral("Keep awake on"));
+        const QImage notice = render(QStringLiteral("notch-strip-notice") + suffix);
+        EXPECT_EQ(notice.height(), 32);
+        advance(10);
+        ASSERT_TRUE(model->focusCycle().startSingle(clock.now().adding(600)));
+        const QImage timer = render(QStringLiteral("notch-strip-timer") + suffix);
+        EXPECT_EQ(bridgeView().row(), Row::timer);
+        EXPECT_GT(brightRuns(timer, 16, 0, timer.width()), 2) << "symbol, time and mark drawn";
+        model->focusCycle().stop();
+        const QImage idle = render(QStringLiteral("notch-strip-idle") + suffix);
+        EXPECT_GT(brightRuns(idle, 16, 0, idle.width()), 0);
+    }
+}
+
+} // namespace
+} // namespace vesk::test
