@@ -296,6 +296,12 @@ public:
     // Picture without a loaded picture asks for one first and changes only once one is stored.
     void setBackdrop(NotchBackdrop backdrop);
     void setBackdropTint(NotchTint tint);
+    // Asks for a picture in a dialog that does not block the panel, then stores it.
+    void choosePicture();
+    // Makes the backdrop picture off the main thread; once stored it is shown and selected, else
+    // `pictureNotice` says why and the picture and backdrop stay as they were.
+    void storePicture(const QString& source);
+    const std::optional<QString>& pictureNotice() const { return m_pictureNotice; }
     // The panel window dark in the music face or over a backdrop, else in the model's appearance.
     void applyPanelAppearance();
     platform::clock::Clock& clock() const { return m_clock; }
@@ -343,6 +349,7 @@ signals:
     void settingsTabChanged();
     void shortcutSettingsSceneChanged();
     void backdropChanged();
+    void pictureNoticeChanged();
 
 private:
     // Reads the layouts and output layouts, and makes what the layouts and the status menu reach.
@@ -426,6 +433,7 @@ private:
     NotchBackdrop m_backdrop = NotchBackdrop::black;
     NotchTint m_backdropTint = NotchTint::violet;
     std::optional<QImage> m_backdropPicture;
+    std::optional<QString> m_pictureNotice;
 };
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #include "app/notch/QuickPanelController.h"
 
+#include "app/notch/NotchPicture.h"
 #include "app/notch/QuickPanelWindow.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
@@ -7,8 +8,9 @@
 #include "shared/Observed.h"
 #include "shared/design/ViewEnvironment.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QThreadPool>
 
 namespace vesk {
 
@@ -17,10 +19,10 @@ namespace {
 // The blurred picture kept from an earlier choice, when it reads.
 std::optional<QImage> storedPicture()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (folder.isEmpty())
+    const QString location = NotchPicture::location();
+    if (location.isEmpty())
         return std::nullopt;
-    QImage image(QDir(folder).filePath(QStringLiteral("Tallowmere/notch-picture.jpg")));
+    QImage image(location);
     if (image.isNull())
         return std::nullopt;
     return image;
@@ -37,9 +39,10 @@ void QuickPanelController::loadBackdrop()
 
 void QuickPanelController::setBackdrop(NotchBackdrop backdrop)
 {
-    // No picture can be chosen from here yet, so picture stays unselected until one is stored.
-    if (backdrop == NotchBackdrop::picture && !m_backdropPicture)
+    if (backdrop == NotchBackdrop::picture && !m_backdropPicture) {
+        choosePicture();
         return;
+    }
     if (assignObserved(this, m_backdrop, backdrop, &QuickPanelController::backdropChanged))
         applyPanelAppearance();
     m_defaults.setText(backdrops::backdropKey, rawText(backdrop));
@@ -51,6 +54,37 @@ void QuickPanelController::setBackdropTint(NotchTint tint)
     m_defaults.setText(backdrops::tintKey, rawText(tint));
     if (m_backdrop != NotchBackdrop::tint)
         setBackdrop(NotchBackdrop::tint);
+}
+
+void QuickPanelController::choosePicture()
+{
+    auto* dialog = new QFileDialog(nullptr, QStringLiteral("Choose a picture for the notch background"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.tif *.tiff *.gif *.heic *.avif)"));
+    connect(dialog, &QFileDialog::fileSelected, this, &QuickPanelController::storePicture);
+    dialog->open();
+}
+
+void QuickPanelController::storePicture(const QString& source)
+{
+    QPointer<QuickPanelController> self(this);
+    QThreadPool::globalInstance()->start([self, source] {
+        NotchPicture::Result result = NotchPicture::store(source, NotchPicture::location());
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, result = std::move(result)] {
+            if (!self)
+                return;
+            if (!result.image) {
+                assignObserved(self.data(), self->m_pictureNotice, std::optional<QString>(result.notice),
+                               &QuickPanelController::pictureNoticeChanged);
+                return;
+            }
+            assignObserved(self.data(), self->m_pictureNotice, std::optional<QString>(), &QuickPanelController::pictureNoticeChanged);
+            self->m_backdropPicture = result.image;
+            emit self->backdropChanged();
+            self->setBackdrop(NotchBackdrop::picture);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void QuickPanelController::applyPanelAppearance()

@@ -1,0 +1,127 @@
+// The backdrop picture: scaled and blurred into a JPEG, refused when it does not decode or is too
+// large, and chosen through the controller off the main thread.
+#include "app/notch/NotchPicture.h"
+
+#include "tests/notch/PanelFixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+using namespace vesk;
+
+namespace {
+
+// A photo-like fixture: a gradient with a hard edge, so the blur has something to soften.
+QString photo(const QString& name, int width, int height, const char* format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? qRgb(255 * y / height, 40, 90) : qRgb(250, 250, 250));
+    const QString path = test::TestEnvironment::current().makeFolder(QStringLiteral("photos")) + QLatin1Char('/') + name;
+    image.save(path, format);
+    return path;
+}
+
+QString fileWith(const QString& name, const QByteArray& bytes)
+{
+    const QString path = test::TestEnvironment::current().makeFolder(QStringLiteral("photos")) + QLatin1Char('/') + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+TEST(NotchPictureStore, PhotosBecomeBlurredJpegsAtMost1800Wide)
+{
+    EXPECT_EQ(NotchPicture::sigma(900), 10);
+    EXPECT_EQ(NotchPicture::sigma(1800), 20);
+    EXPECT_EQ(NotchPicture::sigma(400), 8);
+    struct Case {
+        int width, height;
+        const char* format;
+        QSize stored;
+    } cases[] = {
+        {3600, 2400, "JPG", {1800, 1200}},
+        {900, 3000, "PNG", {900, 3000}},
+        {400, 300, "PNG", {400, 300}},
+    };
+    const QString destination = test::TestEnvironment::current().dataHome() + QStringLiteral("/Tallowmere/notch-picture.jpg");
+    for (const Case& c : cases) {
+        const QString source = photo(QStringLiteral("p%1.%2").arg(c.width).arg(QString::fromLatin1(c.format).toLower()), c.width,
+                                     c.height, c.format);
+        const NotchPicture::Result result = NotchPicture::store(source, destination);
+        ASSERT_TRUE(result.image) << result.notice.toStdString();
+        EXPECT_EQ(result.image->size(), c.stored);
+        EXPECT_TRUE(contents(destination).startsWith("\xFF\xD8\xFF")) << "a JPEG";
+        // The hard edge in the middle is blurred: the pixel beside it is a mix of both sides.
+        const QRgb beside = result.image->pixel(c.stored.width() / 2 - 2, c.stored.height() / 2);
+        EXPECT_GT(qGreen(beside), 60);
+        EXPECT_LT(qGreen(beside), 240);
+    }
+    EXPECT_FALSE(QFile::exists(destination + QStringLiteral(".partial")));
+}
+
+TEST(NotchPictureStore, ABrokenOrHugePictureLeavesTheStoredOneAlone)
+{
+    const QString destination = test::TestEnvironment::current().dataHome() + QStringLiteral("/Tallowmere/notch-picture.jpg");
+    ASSERT_TRUE(NotchPicture::store(photo(QStringLiteral("old.png"), 200, 100, "PNG"), destination).image);
+    const QByteArray before = contents(destination);
+
+    QByteArray truncated = contents(photo(QStringLiteral("cut.jpg"), 800, 600, "JPG"));
+    truncated.truncate(truncated.size() / 3);
+    struct Case {
+        QString source;
+        QString notice;
+    } cases[] = {
+        {fileWith(QStringLiteral("noise.jpg"), QByteArray(4096, 'x')), QStringLiteral("This picture could not be read.")},
+        {fileWith(QStringLiteral("cut.jpg"), truncated), QStringLiteral("This picture could not be read.")},
+        // 20,000 by 20,000 in the header: refused before any pixel is read.
+        {fileWith(QStringLiteral("huge.ppm"), QByteArray("P6\n20000 20000\n255\n") + QByteArray(64, '\0')),
+         QStringLiteral("This picture is larger than 100 megapixels.")},
+        {test::TestEnvironment::current().home() + QStringLiteral("/missing.jpg"), QStringLiteral("This picture could not be read.")},
+    };
+    for (const Case& c : cases) {
+        const NotchPicture::Result result = NotchPicture::store(c.source, destination);
+        EXPECT_FALSE(result.image) << c.source.toStdString();
+        EXPECT_EQ(result.notice, c.notice) << c.source.toStdString();
+        EXPECT_EQ(contents(destination), before);
+    }
+}
+
+class PictureBackdrop : public test::PanelFixture {};
+
+TEST_F(PictureBackdrop, AStoredPictureIsSelectedAndARefusedOneChangesNothing)
+{
+    QuickPanelController& panel = panelWith({Module::power});
+    panel.setBackdrop(NotchBackdrop::glass);
+    QSignalSpy notice(&panel, &QuickPanelController::pictureNoticeChanged);
+    panel.storePicture(fileWith(QStringLiteral("bad.jpg"), QByteArray(100, 'x')));
+    ASSERT_TRUE(notice.wait(15000));
+    EXPECT_EQ(panel.pictureNotice(), QStringLiteral("This picture could not be read."));
+    EXPECT_EQ(panel.backdrop(), NotchBackdrop::glass);
+    EXPECT_FALSE(panel.backdropPicture());
+
+    QSignalSpy changed(&panel, &QuickPanelController::backdropChanged);
+    panel.storePicture(photo(QStringLiteral("good.png"), 2400, 1200, "PNG"));
+    ASSERT_TRUE(changed.wait(15000));
+    settle();
+    EXPECT_EQ(panel.backdrop(), NotchBackdrop::picture);
+    ASSERT_TRUE(panel.backdropPicture());
+    EXPECT_EQ(panel.backdropPicture()->width(), 1800);
+    EXPECT_EQ(panel.pictureNotice(), std::nullopt);
+    EXPECT_EQ(defaults->text(backdrops::backdropKey), QStringLiteral("picture"));
+
+    // A new controller finds the stored picture, so picture is selected at once.
+    QuickPanelController& again = makePanel();
+    EXPECT_TRUE(again.backdropPicture());
+}
