@@ -1,4 +1,5 @@
 // Tallowmere Live Music, the desktop-player helper.
+#include "live-music/LiveMusicApp.h"
 #include "platform/services/Services.h"
 #include "platform/services/UnixSignals.h"
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tallowmere Live Music"));
     QApplication::setQuitOnLastWindowClosed(false);
     platform::UnixSignals quit({SIGTERM, SIGINT, SIGHUP}, [](int) { QCoreApplication::quit(); });
-    return app.exec();
+    vesk::LiveMusicApp::main();
+    return 0;
 }

@@ -1,3 +1,6 @@
+#include "app/desktop-music/DesktopMusicStore.h"
+#include "app/desktop-music/PlayerFootprint.h"
+#include "shared/VeskSnapshot.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -36,12 +39,22 @@ QProcessEnvironment offscreen()
     return env;
 }
 
+// The store as the built programs find it: in the container of the build's App Group.
+vesk::DesktopMusicStore helperStore()
+{
+    return vesk::DesktopMusicStore(vesk::VeskSnapshot::file(QStringLiteral(VESK_APP_GROUP)));
+}
+
 } // namespace
 
 class Program : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Program, StartsAndQuitsCleanlyOnSigterm)
 {
+    // The helper runs only while the player is on.
+    if (QString::fromLatin1(GetParam()).endsWith(QLatin1String("live-music"))) {
+        ASSERT_TRUE(helperStore().write(true, vesk::DesktopMusicStore::Key::enabled));
+    }
     QProcess process;
     process.setProcessEnvironment(offscreen());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -87,4 +100,47 @@ TEST(WidgetHost, ListsThePluginsOwnInfoRecord)
     EXPECT_EQ(info.value(QStringLiteral("identifier")).toString(), QStringLiteral("gr.marovin.vesk.widget"));
     EXPECT_FALSE(info.value(QStringLiteral("VeskAppGroup")).toString().isEmpty());
     EXPECT_FALSE(info.value(QStringLiteral("build")).toString().isEmpty());
+}
+
+TEST(LiveMusicHelper, EndsAtOnceWithoutAWindowWhileThePlayerIsOffOrUnset)
+{
+    using Key = vesk::DesktopMusicStore::Key;
+    const auto store = helperStore();
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "off" : "unset");
+        if (written) {
+            ASSERT_TRUE(store.write(false, Key::enabled));
+        }
+        QProcess helper;
+        helper.setProcessEnvironment(offscreen());
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(bundle + QStringLiteral("/lib/tallowmere/tallowmere-live-music"), {});
+        ASSERT_TRUE(helper.waitForFinished(10000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), 0);
+        EXPECT_EQ(store.read<vesk::PlayerFootprint>(Key::footprint), std::nullopt);
+    }
+}
+
+TEST(LiveMusicHelper, ShowsThePlayerWhileOnAndEndsWhenTheMainProgramSwitchesItOff)
+{
+    using Key = vesk::DesktopMusicStore::Key;
+    const auto store = helperStore();
+    ASSERT_TRUE(store.write(true, Key::enabled));
+    QProcess helper;
+    auto env = offscreen();
+    env.insert(QStringLiteral("TALLOWMERE_SIMULATE"), QStringLiteral("screens")); // the offscreen display lists none
+    helper.setProcessEnvironment(env);
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(bundle + QStringLiteral("/lib/tallowmere/tallowmere-live-music"), {});
+    ASSERT_TRUE(helper.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto footprint = store.read<vesk::PlayerFootprint>(Key::footprint);
+        return footprint && footprint->pid == helper.processId();
+    }, 10000));
+    EXPECT_EQ(helper.state(), QProcess::Running);
+
+    ASSERT_TRUE(store.write(false, Key::enabled));
+    ASSERT_TRUE(helper.waitForFinished(10000));
+    EXPECT_EQ(helper.exitCode(), 0);
 }
