@@ -1,5 +1,6 @@
 // The shared test main: offscreen views, test-mode standard paths, a pinned time zone and locale,
-// and a fresh home for every test.
+// a fresh home for every test, and a failure for every warning a test did not expect.
+#include "tests/support/ExpectedWarnings.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <time.h>
 
 namespace {
@@ -22,6 +24,27 @@ public:
 private:
     std::unique_ptr<vesk::test::TestEnvironment> m_env;
 };
+
+QtMessageHandler previousHandler = nullptr;
+
+// What the offscreen platform says of its own limits; the same calls work on a desktop.
+bool offscreenLimit(const QString& message)
+{
+    return message.startsWith(QLatin1String("This plugin does not support"))
+        || message.contains(QLatin1String("QPlatformNativeInterface::systemTrayWindowChanged"));
+}
+
+void failOnWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    previousHandler(type, context, message);
+    if (type != QtWarningMsg && type != QtCriticalMsg)
+        return;
+    if (vesk::test::ExpectedWarnings::take(context.category) || offscreenLimit(message))
+        return;
+    if (::testing::UnitTest::GetInstance()->current_test_info())
+        ADD_FAILURE() << "unexpected warning [" << (context.category ? context.category : "") << "] "
+                      << message.toStdString();
+}
 
 } // namespace
 
@@ -40,5 +63,19 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QStandardPaths::setTestModeEnabled(true);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHome);
+    // A folder whose subject is a logged refusal names its categories for all of its tests:
+    // --expected-logs=<category>[,<category>...]
+    QByteArrayList categories;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.startsWith("--expected-logs="))
+            categories = argument.mid(16).split(',');
+    }
+    std::vector<std::unique_ptr<vesk::test::ExpectedWarnings>> folderWide;
+    for (const QByteArray& category : categories) {
+        if (!category.isEmpty())
+            folderWide.push_back(std::make_unique<vesk::test::ExpectedWarnings>(category.constData()));
+    }
+    previousHandler = qInstallMessageHandler(failOnWarning);
     return RUN_ALL_TESTS();
 }

@@ -78,7 +78,11 @@ TEST_F(NotchWindows, APointerOnTheStripOpensThePanelUnderItAndAClickPinsIt)
         return runInDisplayChild(display);
     }
     make();
-    QuickPanelController panel({clock, *defaults, screens, windows, pointer, wake, [] { return QIcon(); }});
+    QuickPanelController panel({clock, *defaults, screens, windows, pointer, wake, [] {
+        QPixmap image(16, 16);
+        image.fill(Qt::black);
+        return QIcon(image);
+    }});
     pointerTo(100, 500);
     panel.install(*model, {});
     settle();

@@ -1,5 +1,6 @@
 #include "shared/Module.h"
 #include "shared/design/Symbols.h"
+#include "tests/support/ExpectedWarnings.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -36,27 +37,6 @@ int inked(const QImage& image)
             count += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
     return count;
 }
-
-// Counts this process's warnings of one logging category while alive.
-class Warnings {
-public:
-    explicit Warnings(const char* category)
-    {
-        s_category = category;
-        s_count = 0;
-        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString&) {
-            if (type == QtWarningMsg && context.category && qstrcmp(context.category, s_category) == 0)
-                ++s_count;
-        });
-    }
-    ~Warnings() { qInstallMessageHandler(m_previous); }
-    int count() const { return s_count; }
-
-private:
-    static inline const char* s_category = nullptr;
-    static inline int s_count = 0;
-    QtMessageHandler m_previous;
-};
 
 // The symbol names written in the product's sources: literals shaped like a symbol name whose first
 // word starts some catalogued name (so "speaker.wave.4" is caught and "org.gnome.shell" is not),
@@ -132,7 +112,7 @@ TEST(Symbols, FillAndWeightsDrawDifferentIcons)
 
 TEST(Symbols, AnUnknownNameDrawsNothingAndIsLoggedOnce)
 {
-    Warnings warnings("vesk.design");
+    test::ExpectedWarnings warnings("vesk.design");
     EXPECT_FALSE(Symbols::resolves(QStringLiteral("speaker.wave.4")));
     EXPECT_EQ(inked(render(QStringLiteral("speaker.wave.4"), Qt::black)), 0);
     EXPECT_EQ(inked(render(QStringLiteral("speaker.wave.4"), Qt::black, true)), 0);

@@ -158,6 +158,7 @@ TEST_F(Menus, SwitchesShowTheControllersAndWriteThroughThem)
     QFile blocker(*store.folder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    test::ExpectedWarnings logged("vesk.desktop-music");
     music->trigger();
     EXPECT_TRUE(player->enabled());
     EXPECT_TRUE(music->isChecked());

@@ -17,6 +17,7 @@
 #include "shared/AtomicFile.h"
 #include "shared/VeskSnapshot.h"
 
+#include "tests/support/ExpectedWarnings.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

@@ -111,12 +111,14 @@ protected:
 
 TEST_F(PublisherPart, NothingToPublishComesBeforeTheMissingContainer)
 {
+    test::ExpectedWarnings logged("vesk.shell");
     SnapshotPublisher& publisher = make(std::nullopt);
     publisher.publish(true, true);
     EXPECT_EQ(publisher.widgetIssue(), std::nullopt);
     next = QStringLiteral("50%");
     publisher.publish(true, true);
     EXPECT_TRUE(publisher.widgetIssue());
+    EXPECT_EQ(logged.count(), 1);
     EXPECT_TRUE(widgets.requests().isEmpty());
 }
 

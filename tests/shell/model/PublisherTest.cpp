@@ -111,6 +111,7 @@ TEST_F(Publisher, AChangeReloadsEveryTimelineAtMostOncePerMinute)
 
 TEST_F(Publisher, WithoutTheContainerEveryPublishReportsItUntilAWriteSucceeds)
 {
+    test::ExpectedWarnings logged("vesk.shell");
     make(false, std::nullopt).startObservingAudioOutput();
     model->refresh();
     settle();
@@ -121,6 +122,7 @@ TEST_F(Publisher, WithoutTheContainerEveryPublishReportsItUntilAWriteSucceeds)
     model->publish(true, true);
     EXPECT_EQ(model->widgetIssue(), containerIssue);
     EXPECT_TRUE(widgets.requests().isEmpty());
+    EXPECT_EQ(logged.count(), 1) << "a lasting failure is logged once";
 }
 
 TEST_F(Publisher, AFailedWriteKeepsTheLastGoodStateAndTheNextWriteClearsTheIssue)
@@ -130,12 +132,14 @@ TEST_F(Publisher, AFailedWriteKeepsTheLastGoodStateAndTheNextWriteClearsTheIssue
     const QString file = *VeskSnapshot::file();
     ASSERT_TRUE(QFile::remove(file));
     ASSERT_TRUE(QDir().mkdir(file)); // a folder where the file belongs
+    test::ExpectedWarnings logged("vesk.shell");
     clock.advance(61);
     model->toggleMute();
     model->publish(false, false);
     EXPECT_EQ(model->widgetIssue(), saveIssue);
     EXPECT_EQ(model->widgetSaved(), saved);
     EXPECT_TRUE(widgets.requests().isEmpty()) << "nothing reloaded by a failed publish";
+    EXPECT_EQ(logged.count(), 1);
 
     ASSERT_TRUE(QDir().rmdir(file));
     model->publish(false, false);
