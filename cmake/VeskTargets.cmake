@@ -19,7 +19,7 @@ function(vesk_library target)
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)
     add_library(${target} STATIC ${sources})
-    vesk_autogen_follows_sources(${target} ${sources})
+    vesk_track_sources(${target} ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   else()
@@ -41,12 +41,17 @@ function(vesk_link target)
   endif()
 endfunction()
 
-# moc must run again when a folder's globbed sources change (its step otherwise watches only the
-# headers it saw last time): the source list is a file the target's autogen step depends on, and
-# configuring rewrites it only when the list differs.
-function(vesk_autogen_follows_sources target)
+# Globbed sources can grow between builds, and moc must then run again: its step only watches the
+# headers it saw last time. When a target's source list changes, its moc stamp is dropped.
+function(vesk_track_sources target)
+  set(list_file ${CMAKE_BINARY_DIR}/generated/sources/${target}.txt)
   string(REPLACE ";" "\n" content "${ARGN}")
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/sources/${target}.txt CONTENT "${content}\n")
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS
-    ${CMAKE_BINARY_DIR}/generated/sources/${target}.txt)
+  set(previous "")
+  if(EXISTS ${list_file})
+    file(READ ${list_file} previous)
+  endif()
+  if(NOT previous STREQUAL "${content}\n")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${list_file} "${content}\n")
+  endif()
 endfunction()
