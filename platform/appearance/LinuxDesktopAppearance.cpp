@@ -68,6 +68,16 @@ LinuxDesktopAppearance::LinuxDesktopAppearance(QDBusConnection bus, QString gset
     refresh();
 }
 
+LinuxDesktopAppearance::~LinuxDesktopAppearance()
+{
+    // A read still running is ended, not left to Qt, which would warn and leave the child behind.
+    for (QProcess* process : findChildren<QProcess*>()) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
+    }
+}
+
 const QString gnomeKeys[] = {QStringLiteral("color-scheme"), QStringLiteral("gtk-theme"), QStringLiteral("enable-animations")};
 
 void LinuxDesktopAppearance::refresh()

@@ -25,6 +25,7 @@ public:
     // `gsettingsProgram` empty: found in PATH; a missing tool simply gives no answer.
     explicit LinuxDesktopAppearance(QDBusConnection bus = QDBusConnection::sessionBus(), QString gsettingsProgram = {},
                                     QObject* parent = nullptr);
+    ~LinuxDesktopAppearance() override;
 
     ColorScheme colorScheme() const override { return m_scheme; }
     bool reduceMotion() const override { return m_reduceMotion; }

@@ -2,6 +2,7 @@
 #include "app/desktop-music/views/VinylArtwork.h"
 #include "shared/design/Accessibility.h"
 #include "tests/shared/design/ViewRender.h"
+#include "tests/support/ExpectedWarnings.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -215,6 +216,7 @@ TEST(VinylArtwork, CoverIsDecodedWhenSetAndUnreadableBytesDrawThePlaceholder)
     view.setCover(stripes({40, 40}, {green}));
     ASSERT_NE(view.cover(), nullptr) << "decoded before any paint";
     EXPECT_EQ(view.cover()->size(), QSize(40, 40));
+    vesk::test::ExpectedWarnings decoder("qt.gui.imageio.jpeg");
     view.setCover(QByteArray("\xff\xd8 not a cover"));
     EXPECT_EQ(view.cover(), nullptr);
     EXPECT_EQ(drawRecord(view, QStringLiteral("vinyl-unreadable")), placeholder);
