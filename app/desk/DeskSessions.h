@@ -13,20 +13,20 @@
 
 namespace vesk {
 
-// Desk sessions: keeps the machine awake while a focus session that asks for it runs.
+// Desk sessions: the session recipe of each notch layout for this run, and until when a running focus
+// session that asks for keep-awake wants the machine awake. The time is only recorded; no lock is
+// taken.
 class DeskSessions final : public QObject {
     Q_OBJECT
 
 public:
-    static inline const QString assertionName = QStringLiteral("Tallowmere Desk Session");
-
     explicit DeskSessions(platform::clock::Clock& clock, QObject* parent = nullptr);
 
-    // Lets go of any keep-awake hold and its notice; then, for an active session that asks for
-    // keep-awake, holds the machine awake until the session ends (at least 1 second ahead).
+    // Clears the keep-awake time and the notice; then, for an active session that asks for
+    // keep-awake, records the session's end (at least 1 second ahead) as that time.
     void applyPower(const std::optional<FocusSession>& session);
 
-    // Until when the machine is kept awake; absent while nothing holds it.
+    // Until when the running session wants the machine awake; absent otherwise.
     std::optional<Date> keptAwakeUntil() const { return m_keptAwakeUntil; }
     const std::optional<QString>& notice() const { return m_notice; }
     void setNotice(const std::optional<QString>& notice);

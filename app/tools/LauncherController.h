@@ -9,16 +9,16 @@ namespace vesk {
 
 class QuickPanelController;
 
-// The launcher (Alt-Space): applications, files, sums, actions and clipboard history. One per
-// program, made by its composition root. Main thread only.
+// The launcher's state: the page it is on, its query, and the notch panel it was installed on. It
+// has no window, hot key or results yet. One per program, made by its composition root. Main
+// thread only.
 class LauncherController final : public QObject {
     Q_OBJECT
 
 public:
     explicit LauncherController(QObject* parent = nullptr);
 
-    // Always keeps the notch panel weakly; the first call also takes the hot key and starts the
-    // clipboard history, later calls change nothing else.
+    // Keeps the notch panel weakly and marks the launcher installed.
     void install(QuickPanelController& panel);
     QuickPanelController* panel() const;
     bool installed() const { return m_installed; }

@@ -96,7 +96,7 @@ TEST_F(Strip, EachStateShowsItsRowIslandAndCorners)
         QString idleSymbol;
         QString value;
     } cases[] = {
-        {"notice", [&] { panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello")); }, Row::glance, false, 9,
+        {"notice", [&] { panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello")); }, Row::glance, false, 9,
             QStringLiteral("chevron.down"), QStringLiteral("Hello")},
         {"sound", [&] { panel->showVolume(0.5, false); }, Row::idle, true, 22, QStringLiteral("chevron.down"),
             QStringLiteral("50%")},
@@ -185,7 +185,7 @@ TEST_F(Strip, RendersEachRowKindInBothFinishes)
         render(QStringLiteral("notch-strip-battery") + suffix);
         panel->showActivity(ring);
         render(QStringLiteral("notch-strip-ring") + suffix);
-        panel->showNotice(QStringLiteral("bell.fill"), QStringLiteral("Keep awake on"));
+        panel->showNotice(QStringLiteral("timer"), QStringLiteral("Keep awake on"));
         const QImage notice = render(QStringLiteral("notch-strip-notice") + suffix);
         EXPECT_EQ(notice.height(), 32);
         advance(10);

@@ -422,7 +422,7 @@ TEST_F(Panel, StaleTasksNeverActAfterTheControllerIsGone)
     const auto before = clock.pendingCount();
     pointer.setLocation(middle(strip().frame()));
     panel->notchPointerChanged(true); // a pending hover open
-    panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello")); // a glance that ends later
+    panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello")); // a glance that ends later
     EXPECT_EQ(clock.pendingCount(), before + 2);
     panel.reset();
     EXPECT_EQ(clock.pendingCount(), before) << "both were cancelled with the controller";

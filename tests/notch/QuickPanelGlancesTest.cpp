@@ -25,8 +25,8 @@ TEST_F(Glances, TheLatestRequestWinsAtOnceAndLastsItsOwnFullTime)
     installPanel();
     panel->showVolume(0.5, false);
     advance(0.1);
-    panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello"));
-    EXPECT_EQ(panel->glance(), Glance::notice(QStringLiteral("bell"), QStringLiteral("Hello")));
+    panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
+    EXPECT_EQ(panel->glance(), Glance::notice(QStringLiteral("timer"), QStringLiteral("Hello")));
     EXPECT_EQ(strip().frame().height(), restingHeight) << "a notice takes the drop away at once";
     advance(QuickPanelController::noticeDuration - 0.01);
     EXPECT_TRUE(panel->glance()) << "the replaced glance's expiry does not end the new one";
@@ -35,7 +35,7 @@ TEST_F(Glances, TheLatestRequestWinsAtOnceAndLastsItsOwnFullTime)
     advance(10);
     EXPECT_FALSE(panel->glance()) << "a replaced glance never comes back";
 
-    panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello"));
+    panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
     panel->showBrightness(0.3);
     EXPECT_EQ(strip().frame().height(), restingHeight + QuickPanelController::dropHeight)
         << "a dropping glance after a notice drops at once";
@@ -46,7 +46,7 @@ TEST_F(Glances, EachRequestLastsItsDurationAndReadsAsItsTitle)
     installPanel();
     const NotchActivity output{QStringLiteral("hifispeaker.fill"), QStringLiteral("Headset"),
         QStringLiteral("Sound output"), NotchActivity::Gauge::none(), NotchActivity::Tone::plain};
-    const NotchActivity plain{QStringLiteral("bolt"), QStringLiteral("Charging"), {}, NotchActivity::Gauge::none(),
+    const NotchActivity plain{QStringLiteral("bolt.fill"), QStringLiteral("Charging"), {}, NotchActivity::Gauge::none(),
         NotchActivity::Tone::good};
     const struct Case {
         std::function<void()> request;
@@ -63,8 +63,8 @@ TEST_F(Glances, EachRequestLastsItsDurationAndReadsAsItsTitle)
         {[&] { panel->showBrightness(std::numeric_limits<double>::infinity()); }, 2.6, Glance::brightness(0),
             QStringLiteral("0%")},
         {[&] { panel->showBrightness(0.655); }, 2.6, Glance::brightness(66), QStringLiteral("66%")},
-        {[&] { panel->showNotice(QStringLiteral("cup"), QStringLiteral("Keep awake on")); }, 2.6,
-            Glance::notice(QStringLiteral("cup"), QStringLiteral("Keep awake on")), QStringLiteral("Keep awake on")},
+        {[&] { panel->showNotice(QStringLiteral("cup.and.saucer"), QStringLiteral("Keep awake on")); }, 2.6,
+            Glance::notice(QStringLiteral("cup.and.saucer"), QStringLiteral("Keep awake on")), QStringLiteral("Keep awake on")},
         {[&] { panel->showActivity(output); }, 3.4, Glance::makeActivity(output), QStringLiteral("Headset, Sound output")},
         {[&] { panel->showActivity(plain, 1.5); }, 1.5, Glance::makeActivity(plain), QStringLiteral("Charging")},
     };
@@ -84,7 +84,7 @@ TEST_F(Glances, EachRequestLastsItsDurationAndReadsAsItsTitle)
 
 TEST_F(Glances, OnlySoundBrightnessAndActivitiesDropAndShareAnIslandByKey)
 {
-    const NotchActivity charging{QStringLiteral("bolt"), QStringLiteral("Charging"), QStringLiteral("80%"),
+    const NotchActivity charging{QStringLiteral("bolt.fill"), QStringLiteral("Charging"), QStringLiteral("80%"),
         NotchActivity::Gauge::battery(80, true), NotchActivity::Tone::good};
     const struct Case {
         Glance glance;
@@ -94,8 +94,8 @@ TEST_F(Glances, OnlySoundBrightnessAndActivitiesDropAndShareAnIslandByKey)
         {Glance::sound(10, false), true, QStringLiteral("sound")},
         {Glance::sound(std::nullopt, true), true, QStringLiteral("sound")},
         {Glance::brightness(40), true, QStringLiteral("brightness")},
-        {Glance::makeActivity(charging), true, QStringLiteral("boltCharging")},
-        {Glance::notice(QStringLiteral("bell"), QStringLiteral("Hi")), false, QString()},
+        {Glance::makeActivity(charging), true, QStringLiteral("bolt.fillCharging")},
+        {Glance::notice(QStringLiteral("timer"), QStringLiteral("Hi")), false, QString()},
         {Glance::track(QStringLiteral("Song"), QByteArray("x")), false, QString()},
     };
     for (const Case& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(Glances, ADroppedStripReturnsAfterTheIslandLeftUnlessANewGlanceCame)
     EXPECT_EQ(strip().frame().height(), dropped) << "the newer glance owns the frame";
 
     advance(10);
-    panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello"));
+    panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
     EXPECT_EQ(strip().frame(), bridge(screenFrame).insetBy(-QuickPanelController::maxGlanceExtension, 0));
     advance(QuickPanelController::noticeDuration);
     EXPECT_EQ(strip().frame(), bridge(screenFrame)) << "a notice's strip returns at once";
@@ -181,7 +181,7 @@ TEST_F(Glances, OpeningThePanelOrTurningGlancesOffClearsTheGlanceForGood)
 
     panel->setShowsGlances(true);
     installPanel();
-    panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello"));
+    panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
     hoverOpen();
     EXPECT_FALSE(panel->glance());
     panel->close();
@@ -227,7 +227,7 @@ TEST_F(Glances, TheExtensionIsAtMost92AndTheNarrowerSideBetweenNotchAndEdge)
         installPanel();
         ASSERT_TRUE(panel->notch());
         EXPECT_EQ(panel->glanceExtension(), 0) << "nothing shown";
-        panel->showNotice(QStringLiteral("bell"), QStringLiteral("Hello"));
+        panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
         EXPECT_EQ(panel->glanceExtension(), c.extension);
         EXPECT_EQ(strip().frame(), bridge(screen.frame).insetBy(-c.extension, 0));
     }
