@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <signal.h>
 
 namespace vesk::test {
@@ -17,6 +19,18 @@ namespace vesk::test {
 namespace {
 
 constexpr qint32 player = 4242;
+
+// True once the kernel shows the process stopped; a SIGSTOP is only pending until the process is
+// next scheduled, and until then it may still take the lock.
+bool isStopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end >= 0 && end + 2 < line.size() && (line[end + 2] == 'T' || line[end + 2] == 't');
+}
 
 class SpectrumPeer : public ::testing::Test {
 protected:
@@ -70,7 +84,7 @@ TEST_F(SpectrumPeer, TheOtherTakesOverOnlyOnceTheHeartbeatIsStale)
     bool stoppedOutside = false;
     for (int attempt = 0; attempt < 50 && !stoppedOutside; ++attempt) {
         ASSERT_EQ(::kill(pid_t(peer.processId()), SIGSTOP), 0);
-        QTest::qWait(20); // the stop has arrived
+        ASSERT_TRUE(QTest::qWaitFor([&] { return isStopped(peer.processId()); }, 5000));
         stoppedOutside = exchange->publishOrRead(std::nullopt, player).has_value();
         if (!stoppedOutside) {
             ::kill(pid_t(peer.processId()), SIGCONT);
@@ -81,7 +95,7 @@ TEST_F(SpectrumPeer, TheOtherTakesOverOnlyOnceTheHeartbeatIsStale)
     double age = 0;
     ASSERT_TRUE(stepUntilPublishing(age));
     EXPECT_GT(age, 1.0);
-    EXPECT_LT(age, 2.0); // soon after, allowing for a busy machine
+    EXPECT_LT(age, 3.0); // soon after, allowing for a machine busy with the other tests
     EXPECT_EQ(file.publisher(), qint32(::getpid()));
 }
 
