@@ -1,6 +1,5 @@
 #include "app/bar/DesktopBarController.h"
 
-#include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
 
 namespace vesk {
@@ -12,17 +11,11 @@ VeskModel* DesktopBarController::model() const
     return m_model;
 }
 
-QuickPanelController* DesktopBarController::quickPanel() const
-{
-    return m_quickPanel;
-}
-
-void DesktopBarController::install(VeskModel& model, QuickPanelController& quickPanel)
+void DesktopBarController::install(VeskModel& model, QuickPanelController&)
 {
     if (m_model)
         return;
     m_model = &model;
-    m_quickPanel = &quickPanel;
 }
 
 } // namespace vesk

@@ -10,7 +10,8 @@ namespace vesk {
 class QuickPanelController;
 class VeskModel;
 
-// The Desktop Bar along a screen edge. Owned by the notch panel controller. Main thread only.
+// The Desktop Bar's controller. There is no bar yet: it only keeps the model it was installed with.
+// Owned by the notch panel controller. Main thread only.
 class DesktopBarController final : public QObject {
     Q_OBJECT
 
@@ -21,15 +22,13 @@ public:
     // to save yet, so it is never called.
     std::function<void()> onUserEdit;
 
-    // Binds the model and the panel weakly unless a model is already bound.
+    // Binds the model weakly unless one is already bound; nothing of the panel is used yet.
     void install(VeskModel& model, QuickPanelController& quickPanel);
 
     VeskModel* model() const;
-    QuickPanelController* quickPanel() const;
 
 private:
     QPointer<VeskModel> m_model;
-    QPointer<QuickPanelController> m_quickPanel;
 };
 
 } // namespace vesk

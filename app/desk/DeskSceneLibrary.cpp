@@ -1,17 +1,11 @@
 #include "app/desk/DeskSceneLibrary.h"
 
 #include "app/desktop-music/DesktopMusicController.h"
-#include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
 
 namespace vesk {
 
 DeskSceneLibrary::DeskSceneLibrary(QObject* parent) : QObject(parent) {}
-
-QuickPanelController* DeskSceneLibrary::panel() const
-{
-    return m_panel;
-}
 
 VeskModel* DeskSceneLibrary::model() const
 {
@@ -34,9 +28,8 @@ void DeskSceneLibrary::remove(const QString& id)
     Q_UNUSED(id)
 }
 
-void DeskSceneLibrary::install(QuickPanelController& panel, VeskModel& model, DesktopMusicController& player)
+void DeskSceneLibrary::install(QuickPanelController&, VeskModel& model, DesktopMusicController& player)
 {
-    m_panel = &panel;
     m_model = &model;
     m_player = &player;
 }

@@ -12,17 +12,19 @@ class DesktopMusicController;
 class QuickPanelController;
 class VeskModel;
 
-// The desks remembered per notch layout. Owned by the notch panel controller. Main thread only.
+// The desks remembered per notch layout. None are remembered yet: it keeps the model and the desktop
+// player it was installed with and announces switches between layouts. Owned by the notch panel
+// controller. Main thread only.
 class DeskSceneLibrary final : public QObject {
     Q_OBJECT
 
 public:
     explicit DeskSceneLibrary(QObject* parent = nullptr);
 
-    // Keeps the three weakly; every call stores them again.
+    // Keeps the model and the player weakly; every call stores them again. Nothing of the panel is
+    // used yet.
     void install(QuickPanelController& panel, VeskModel& model, DesktopMusicController& player);
 
-    QuickPanelController* panel() const;
     VeskModel* model() const;
     DesktopMusicController* player() const;
 
@@ -38,7 +40,6 @@ signals:
     void switching(const NotchPresets& from, const NotchPresets& to);
 
 private:
-    QPointer<QuickPanelController> m_panel;
     QPointer<VeskModel> m_model;
     QPointer<DesktopMusicController> m_player;
 };

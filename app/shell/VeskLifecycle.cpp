@@ -210,7 +210,7 @@ void VeskLifecycle::presentDashboard()
     setActivationPolicy(ActivationPolicy::regular);
 
     if (!m_dashboardWindow) {
-        auto& window = buildDashboardWindow(*model, *panel, *player);
+        auto& window = buildDashboardWindow(*model);
         if (!window.restoreFrame())
             window.center();
     }
@@ -230,12 +230,11 @@ void VeskLifecycle::presentDashboard()
     }
 }
 
-DashboardWindow& VeskLifecycle::buildDashboardWindow(VeskModel& model, QuickPanelController& panel,
-    DesktopMusicController& player)
+DashboardWindow& VeskLifecycle::buildDashboardWindow(VeskModel& model)
 {
     m_dashboardWindow = std::make_unique<DashboardWindow>(m_defaults, m_screens);
     auto& window = *m_dashboardWindow;
-    auto* root = new Dashboard(model, panel, player);
+    auto* root = new Dashboard(model);
     window.setCentralWidget(root);
     veskCursor(*root, m_clock, VeskCursorStyle::pointer);
     if (dressWindow)

@@ -126,7 +126,7 @@ signals:
 private:
     void setActivationPolicy(ActivationPolicy policy);
     void cancelAutomaticDashboard();
-    DashboardWindow& buildDashboardWindow(VeskModel& model, QuickPanelController& panel, DesktopMusicController& player);
+    DashboardWindow& buildDashboardWindow(VeskModel& model);
 
     platform::clock::Clock& m_clock;
     platform::executor::Executor& m_executor;

@@ -10,7 +10,8 @@ class Defaults;
 
 namespace vesk {
 
-// Tells of each download that finished in the Downloads folder, when switched on. One per
+// The watcher for finished downloads. Nothing watches the Downloads folder yet: starting only
+// records that it started while the setting is on, and `onFinish` is never called. One per
 // program, made by its composition root. Main thread only.
 class DownloadWatcher final {
 public:

@@ -12,8 +12,9 @@ class Defaults;
 
 namespace vesk {
 
-// Tells of Bluetooth headphones connecting and leaving, when switched on. One per program, made by
-// its composition root. Main thread only.
+// The watcher for headphones connecting and leaving. Nothing watches Bluetooth yet: starting only
+// records that it started while the setting is on, and `onNotice` is never called. One per program,
+// made by its composition root. Main thread only.
 class HeadphonesWatcher final {
 public:
     static inline const QString enabledKey = QStringLiteral("vesk-headphone-notices");

@@ -14,12 +14,10 @@ QuickPanelController* LauncherController::panel() const
 void LauncherController::install(QuickPanelController& panel)
 {
     m_panel = &panel;
-    m_installed = true;
 }
 
 void LauncherController::show(LauncherPage page)
 {
-    m_query.clear();
     if (m_page != page) {
         m_page = page;
         emit pageChanged();
