@@ -24,6 +24,12 @@ constexpr double defaultRowHeight = 32;
 constexpr double defaultShoulder = 24;
 constexpr double progressWidth = 40;
 
+// The island's way in and out, and the strip's drop with it.
+Timing islandSpring()
+{
+    return Timing::spring(0.34, 0.78);
+}
+
 QPainterPath hangingShape(const QRectF& r, double radius)
 {
     QPainterPath shape;
@@ -56,11 +62,13 @@ void drawText(QPainter& painter, const QRectF& box, const QString& text, const Q
 
 // ---- the island ----
 
-NotchIsland::NotchIsland(const Glance& glance, VeskFinish finish, QWidget* parent)
-    : QWidget(parent), m_glance(glance), m_finish(finish)
+NotchIsland::NotchIsland(const Glance& glance, VeskFinish finish, platform::clock::Clock& clock, QWidget* parent)
+    : QWidget(parent), m_glance(glance), m_finish(finish), m_animator(clock, ViewEnvironment::reduceMotionOf(this))
 {
     setObjectName(QStringLiteral("vesk-notch-island"));
     setCursor(Qt::PointingHandCursor);
+    if (const auto level = levelRow(glance))
+        m_litShown = level->lit;
 }
 
 void NotchIsland::setGlance(const Glance& glance, VeskFinish finish)
@@ -69,7 +77,48 @@ void NotchIsland::setGlance(const Glance& glance, VeskFinish finish)
         return;
     m_glance = glance;
     m_finish = finish;
+    easeLit();
     update();
+}
+
+void NotchIsland::easeLit()
+{
+    const auto level = levelRow(m_glance);
+    const double target = level ? level->lit : 0;
+    m_animator.cancel(m_litMove);
+    m_litMove = 0;
+    if (target == m_litShown)
+        return;
+    m_litMove = m_animator.animate(m_litShown, target, Timing::easeOut(0.12), [this](double lit) {
+        m_litShown = lit;
+        update();
+    });
+}
+
+void NotchIsland::enter()
+{
+    m_shown = true;
+    m_animator.cancel(m_presenceMove);
+    m_presenceMove = m_animator.animate(m_presence, 1, islandSpring(), [this](double presence) {
+        m_presence = presence;
+        update();
+        if (parentWidget())
+            parentWidget()->update();
+    });
+}
+
+void NotchIsland::leave(std::function<void()> gone)
+{
+    m_animator.cancel(m_presenceMove);
+    m_presenceMove = m_animator.animate(m_presence, 0, islandSpring(),
+        [this](double presence) {
+            // A spring may swing past the top edge; out of sight is out of sight.
+            m_presence = std::max(0.0, presence);
+            update();
+            if (parentWidget())
+                parentWidget()->update();
+        },
+        std::move(gone));
 }
 
 int NotchIsland::litSegments(int percent)
@@ -123,6 +172,8 @@ void NotchIsland::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(std::clamp(m_presence, 0.0, 1.0));
+    painter.translate(0, -(1 - m_presence) * height());
     // 18 points each side, 6 at the bottom.
     const QRectF area = QRectF(rect()).adjusted(18, 0, -18, -6);
     if (const auto level = levelRow(m_glance))
@@ -145,9 +196,9 @@ void NotchIsland::paintLevel(QPainter& painter, const LevelRow& row, const QRect
     const double width = (bar.width() - gap * (segments - 1)) / segments;
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < segments; ++i) {
+        // A segment part way through the ease is part way lit.
         QColor c = Qt::white;
-        if (i >= row.lit)
-            c.setAlphaF(0.16f);
+        c.setAlphaF(static_cast<float>(0.16 + 0.84 * std::clamp(m_litShown - i, 0.0, 1.0)));
         painter.setBrush(c);
         painter.drawRoundedRect(QRectF(bar.left() + i * (width + gap), bar.top(), width, bar.height()), 2, 2);
     }
@@ -287,15 +338,17 @@ void NotchBridge::refresh()
     const auto& glance = m_controller.glance();
     if (glance && glance->drops()) {
         if (m_island && m_island->glance().islandKey() != glance->islandKey())
-            delete m_island;
+            dismissIsland();
         if (!m_island) {
-            m_island = new NotchIsland(*glance, m_controller.finish(), this);
+            m_island = new NotchIsland(*glance, m_controller.finish(), m_controller.clock(), this);
             connect(m_island, &NotchIsland::tapped, &m_controller, &QuickPanelController::toggleFromNotch);
+            placeIsland();
             m_island->show();
+            m_island->enter();
         }
         m_island->setGlance(*glance, m_controller.finish());
     } else {
-        delete m_island;
+        dismissIsland();
     }
     placeIsland();
 
@@ -316,10 +369,40 @@ void NotchBridge::refresh()
     update();
 }
 
+void NotchBridge::dismissIsland()
+{
+    if (!m_island)
+        return;
+    QPointer<NotchIsland> leaving = m_island;
+    m_island = nullptr;
+    m_leaving.push_back(leaving);
+    leaving->setAttribute(Qt::WA_TransparentForMouseEvents);
+    leaving->leave([this, leaving] {
+        if (!leaving)
+            return;
+        leaving->hide();
+        leaving->deleteLater();
+        update();
+    });
+}
+
+double NotchBridge::islandDepth() const
+{
+    double depth = m_island ? m_island->presence() : 0;
+    for (const auto& leaving : m_leaving)
+        if (leaving && leaving->isVisible())
+            depth = std::max(depth, leaving->presence());
+    return std::max(0.0, depth);
+}
+
 void NotchBridge::placeIsland()
 {
+    std::erase_if(m_leaving, [](const QPointer<NotchIsland>& island) { return !island; });
+    const QRect place(0, static_cast<int>(rowHeight()), width(), static_cast<int>(QuickPanelController::dropHeight));
     if (m_island)
-        m_island->setGeometry(0, static_cast<int>(rowHeight()), width(), static_cast<int>(QuickPanelController::dropHeight));
+        m_island->setGeometry(place);
+    for (const auto& leaving : m_leaving)
+        leaving->setGeometry(place);
 }
 
 void NotchBridge::resizeEvent(QResizeEvent*)
@@ -341,9 +424,7 @@ void NotchBridge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    double height = rowHeight();
-    if (m_island)
-        height += QuickPanelController::dropHeight;
+    const double height = rowHeight() + QuickPanelController::dropHeight * islandDepth();
     painter.fillPath(hangingShape(QRectF(0, 0, width(), std::min<double>(height, this->height())), bottomCornerRadius()),
         Qt::black);
 

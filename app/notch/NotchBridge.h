@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/notch/QuickPanelController.h"
+#include "shared/design/Animation.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -22,11 +23,23 @@ public:
         bool operator==(const LevelRow&) const = default;
     };
 
-    NotchIsland(const QuickPanelController::Glance& glance, VeskFinish finish, QWidget* parent = nullptr);
+    NotchIsland(const QuickPanelController::Glance& glance, VeskFinish finish, platform::clock::Clock& clock,
+        QWidget* parent = nullptr);
 
     // The same key keeps the island; only its content changes.
     void setGlance(const QuickPanelController::Glance& glance, VeskFinish finish);
     const QuickPanelController::Glance& glance() const { return m_glance; }
+
+    // Fades in while moving down from the top edge.
+    void enter();
+    // The way back; `gone` runs once it is out of sight.
+    void leave(std::function<void()> gone);
+    bool shown() const { return m_shown; }
+    // 0 out of sight above the top edge, 1 in place; a spring may pass 1 for a moment.
+    double presence() const { return m_presence; }
+    // The lit segments as drawn, between two whole numbers while they ease.
+    double litShown() const { return m_litShown; }
+    bool animating() const { return !m_animator.idle(); }
 
     // The level row of a sound or brightness glance; none for an activity.
     static std::optional<LevelRow> levelRow(const QuickPanelController::Glance& glance);
@@ -46,8 +59,16 @@ private:
     void paintLevel(QPainter& painter, const LevelRow& row, const QRectF& area);
     void paintActivity(QPainter& painter, const NotchActivity& activity, const QRectF& area);
 
+    void easeLit();
+
     QuickPanelController::Glance m_glance;
     VeskFinish m_finish;
+    Animator m_animator;
+    bool m_shown = false;
+    double m_presence = 0;
+    double m_litShown = 0;
+    int m_presenceMove = 0;
+    int m_litMove = 0;
 };
 
 // The strip over the notch: one row beside the notch (a glance, the running timer, or the chevron
@@ -68,6 +89,8 @@ public:
     // The left symbol of the idle row.
     QString idleSymbol() const;
     NotchIsland* island() const { return m_island; }
+    // The black behind the island follows the island in and out.
+    double islandDepth() const;
     bool ticking() const { return m_tick.isActive(); }
 
 protected:
@@ -79,12 +102,15 @@ protected:
 private:
     void refresh();
     void placeIsland();
+    void dismissIsland();
     // The two redrawn parts of the timer row.
     QRect timeRect() const;
     QRect progressRect() const;
 
     QuickPanelController& m_controller;
     QPointer<NotchIsland> m_island;
+    // Islands still on their way out.
+    std::vector<QPointer<NotchIsland>> m_leaving;
     QTimer m_tick;
 };
 

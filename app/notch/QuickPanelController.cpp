@@ -221,6 +221,7 @@ void QuickPanelController::makeWindows()
     stripView->dragEntered = dragEntered;
     stripView->dropURLs = dropInto;
     m_bridgeWindow->setContentView(stripView);
+    ViewEnvironment::install(*m_bridgeWindow, m_desktopAppearance).setFinish(finish());
     traits(*m_bridgeWindow, Level::status);
 }
 

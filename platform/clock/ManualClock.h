@@ -29,6 +29,7 @@ public:
     void suspend(double seconds);
 
     std::size_t pendingCount() const { return m_timers.size(); }
+    std::size_t frameCount() const { return m_frames.size(); }
 
 private:
     struct Key {

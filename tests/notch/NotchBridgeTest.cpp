@@ -2,7 +2,9 @@
 // symbols and segments, the island kept or replaced by its key, and renders of each row kind.
 #include "app/focus/FocusCycleController.h"
 #include "app/notch/NotchBridge.h"
+#include "platform/appearance/SimulatedDesktopAppearance.h"
 #include "shared/design/FinishPalette.h"
+#include "shared/design/ViewEnvironment.h"
 
 #include "tests/notch/PanelFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -25,9 +27,18 @@ protected:
         return *view;
     }
 
-    // The strip as drawn at its window's size.
+    // Runs the frames until every island has come in or gone, deleted ones included.
+    void settleMotion()
+    {
+        for (int i = 0; i < 120 && clock.frameCount() > 0; ++i)
+            advance(platform::clock::ManualClock::frameInterval);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The strip as drawn at its window's size, once it has stopped moving.
     QImage render(const QString& name)
     {
+        settleMotion();
         NotchBridge& view = bridgeView();
         view.resize(static_cast<int>(strip().frame().width()), static_cast<int>(strip().frame().height()));
         const QImage image = view.grab().toImage();
@@ -151,11 +162,106 @@ TEST_F(Strip, VolumeGlancesKeepOneIslandAndAnotherKeyReplacesIt)
     EXPECT_EQ(view.island(), first.data());
     EXPECT_EQ(first->glance(), Glance::sound(60, false)) << "the content changes in place";
     panel->showBrightness(0.5);
-    EXPECT_FALSE(first) << "a new key makes a new island";
     ASSERT_TRUE(view.island());
+    EXPECT_NE(view.island(), first.data()) << "a new key makes a new island";
     EXPECT_EQ(view.island()->glance(), Glance::brightness(50));
+    settleMotion();
+    EXPECT_FALSE(first) << "the old island is gone once it has left";
     advance(QuickPanelController::brightnessDuration);
     EXPECT_FALSE(view.island());
+}
+
+TEST_F(Strip, TheIslandSpringsInFromTheTopAndBackOutThenStopsTheFrames)
+{
+    installPanel();
+    NotchBridge& view = bridgeView();
+    EXPECT_EQ(clock.frameCount(), 0u) << "nothing runs before a glance";
+    panel->showVolume(0.5, false);
+    const double shownAt = clock.uptime();
+    const QPointer<NotchIsland> island = view.island();
+    ASSERT_TRUE(island);
+    EXPECT_TRUE(island->shown());
+    EXPECT_EQ(island->presence(), 0) << "it starts out of sight";
+    EXPECT_EQ(view.islandDepth(), 0);
+
+    const Timing spring = Timing::spring(0.34, 0.78);
+    double elapsed = 0;
+    for (const double at : {0.05, 0.1, 0.2}) {
+        advance(at - elapsed);
+        elapsed = at;
+        SCOPED_TRACE(at);
+        // Within a frame of the spring's own course.
+        EXPECT_NEAR(island->presence(), spring.progress(at), 0.12);
+        EXPECT_GT(island->presence(), 0);
+        EXPECT_EQ(view.islandDepth(), island->presence()) << "the black follows the island";
+    }
+    double peak = island->presence();
+    while (elapsed < 0.5) {
+        advance(platform::clock::ManualClock::frameInterval);
+        elapsed += platform::clock::ManualClock::frameInterval;
+        peak = std::max(peak, island->presence());
+    }
+    EXPECT_GT(peak, 1) << "a spring, not a curve: it swings past its place";
+    settleMotion();
+    EXPECT_EQ(island->presence(), 1);
+    EXPECT_FALSE(island->animating());
+    EXPECT_EQ(clock.frameCount(), 0u) << "no frames once it is in place";
+
+    advance(shownAt + QuickPanelController::soundDuration - clock.uptime());
+    EXPECT_FALSE(view.island());
+    ASSERT_TRUE(island) << "it stays on screen while it leaves";
+    advance(0.1);
+    EXPECT_GT(island->presence(), 0);
+    EXPECT_LT(island->presence(), 1);
+    settleMotion();
+    EXPECT_FALSE(island);
+    EXPECT_EQ(view.islandDepth(), 0);
+    EXPECT_EQ(clock.frameCount(), 0u);
+}
+
+TEST_F(Strip, ANewLevelEasesTheSegmentsWithoutReplayingTheEntrance)
+{
+    installPanel();
+    NotchBridge& view = bridgeView();
+    panel->showVolume(0.2, false);
+    settleMotion();
+    NotchIsland* island = view.island();
+    ASSERT_TRUE(island);
+    EXPECT_EQ(island->litShown(), NotchIsland::litSegments(20));
+    panel->showVolume(0.6, false);
+    ASSERT_EQ(view.island(), island);
+    EXPECT_EQ(island->presence(), 1) << "the same island stays in place";
+    advance(0.06);
+    EXPECT_GT(island->litShown(), NotchIsland::litSegments(20));
+    EXPECT_LT(island->litShown(), NotchIsland::litSegments(60));
+    advance(0.1);
+    EXPECT_EQ(island->litShown(), NotchIsland::litSegments(60));
+    EXPECT_EQ(island->presence(), 1);
+    EXPECT_EQ(clock.frameCount(), 0u);
+    panel->showVolume(0.6, true);
+    advance(0.16);
+    EXPECT_EQ(island->litShown(), 0) << "muted eases down to none";
+}
+
+TEST_F(Strip, UnderReduceMotionTheIslandAndSegmentsJumpToTheirEnd)
+{
+    installPanel();
+    platform::appearance::SimulatedDesktopAppearance desktop;
+    desktop.setReduceMotion(true);
+    ViewEnvironment::install(strip(), &desktop);
+    NotchBridge& view = bridgeView();
+    panel->showVolume(0.2, false);
+    const QPointer<NotchIsland> island = view.island();
+    ASSERT_TRUE(island);
+    EXPECT_EQ(island->presence(), 1);
+    panel->showVolume(0.8, false);
+    EXPECT_EQ(island->litShown(), NotchIsland::litSegments(80));
+    EXPECT_EQ(clock.frameCount(), 0u);
+    panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(island) << "it leaves at once";
+    EXPECT_EQ(view.islandDepth(), 0);
+    EXPECT_EQ(clock.frameCount(), 0u);
 }
 
 TEST_F(Strip, RendersEachRowKindInBothFinishes)
