@@ -4,6 +4,7 @@
 #include "app/notch/QuickPanelWindow.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/windows/Windows.h"
 #include "shared/Json.h"
 #include "shared/Observed.h"
 #include "shared/design/ViewEnvironment.h"
@@ -95,6 +96,8 @@ void QuickPanelController::applyPanelAppearance()
     const VeskAppearance appearance = m_backdrop != NotchBackdrop::black ? VeskAppearance::dark : panelAppearance();
     applyVeskAppearance(*m_window, appearance);
     ViewEnvironment::install(*m_window, m_desktopAppearance).setFinish(finish());
+    // The glass fill is see-through; a blur behind it keeps the desktop from showing sharp.
+    m_windows.setBlursBehind(*m_window, m_backdrop == NotchBackdrop::glass);
 }
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #include "app/notch/QuickPanelSurface.h"
 
+#include "shared/design/Animation.h"
+
 #include "app/notch/NotchLayoutEditor.h"
 #include "app/notch/PanelInstrumentTiles.h"
 #include "app/notch/QuickPanelController.h"
@@ -223,8 +225,12 @@ QuickPanelSurface::QuickPanelSurface(QuickPanelController& controller, VeskModel
         scheduleRebuild();
     });
     connect(&controller.cameraMirror(), &CameraMirror::isOpenChanged, this, later);
+    connect(&controller, &QuickPanelController::modeChanged, this, [this] { followExpanded(); });
+    followExpanded();
     rebuild();
 }
+
+QuickPanelSurface::~QuickPanelSurface() = default;
 
 QuickPanelSurface::Frame QuickPanelSurface::frame() const
 {

@@ -6,6 +6,7 @@
 #include "shared/PanelLayout.h"
 
 #include <QPointer>
+#include <memory>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -17,6 +18,7 @@ class Clock;
 
 namespace vesk {
 
+class Animator;
 class NotchLayoutEditor;
 class QuickPanelController;
 class VeskModel;
@@ -53,6 +55,7 @@ public:
 
     QuickPanelSurface(QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock,
                       QWidget* parent = nullptr);
+    ~QuickPanelSurface() override;
 
     Body body() const { return m_body; }
     Frame frame() const;
@@ -61,10 +64,18 @@ public:
     // The tiles' contents in layout order, while the tiles show.
     const std::vector<QWidget*>& tileContents() const { return m_contents; }
 
+    // How far the panel shows: 1 open, 0 closed; the scale and opacity follow it.
+    double openness() const { return m_openness; }
+    double scaleX() const;
+    double scaleY() const;
+    double opacity() const { return m_openness; }
+    bool animating() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void followExpanded();
     void scheduleRebuild();
     void rebuild();
     QWidget* header();
@@ -80,6 +91,9 @@ private:
     NotchLayoutEditor* m_editor = nullptr;
     std::vector<QWidget*> m_contents;
     bool m_rebuildPending = false;
+    std::unique_ptr<Animator> m_animator;
+    int m_motion = 0;
+    double m_openness = 0;
 };
 
 } // namespace vesk

@@ -48,6 +48,11 @@ void Windows::setNonActivating(QWidget& window, bool on)
     change(window, [on](WindowTraits& t) { t.nonActivating = on; });
 }
 
+void Windows::setBlursBehind(QWidget& window, bool on)
+{
+    change(window, [on](WindowTraits& t) { t.blursBehind = on; });
+}
+
 WindowTraits Windows::traits(const QWidget& window) const
 {
     const auto it = m_windows.find(&window);

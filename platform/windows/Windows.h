@@ -37,6 +37,8 @@ struct WindowTraits {
     bool skipsPager = false;
     // Showing the window does not take the focus from the window that has it.
     bool nonActivating = false;
+    // The compositor blurs what lies behind the window, where it offers that.
+    bool blursBehind = false;
 
     bool operator==(const WindowTraits&) const = default;
 };
@@ -56,6 +58,7 @@ public:
     void setSkipsTaskbar(QWidget& window, bool on);
     void setSkipsPager(QWidget& window, bool on);
     void setNonActivating(QWidget& window, bool on);
+    void setBlursBehind(QWidget& window, bool on);
 
     // The traits asked for the window; the defaults for a window never asked about.
     WindowTraits traits(const QWidget& window) const;

@@ -9,9 +9,12 @@
 #include "app/panel/DaysLeftTile.h"
 #include "app/panel/MonthTile.h"
 #include "app/panel/TileParts.h"
+#include "platform/appearance/SimulatedDesktopAppearance.h"
+#include "platform/clock/ManualClock.h"
 #include "platform/defaults/Defaults.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Dial.h"
+#include "shared/design/ViewEnvironment.h"
 
 #include "tests/notch/PanelFixture.h"
 #include "tests/shared/design/ViewRender.h"
@@ -362,6 +365,7 @@ TEST_F(Surface, RendersOfTheOpenPanel)
             model->startObservingAudioOutput();
             startLoop();
             panel->show(std::nullopt, std::nullopt);
+            advance(0.2);
             flush();
             const Size size = panel->panelSize();
             window().resize(int(size.width), int(size.height));
@@ -372,4 +376,70 @@ TEST_F(Surface, RendersOfTheOpenPanel)
             EXPECT_NE(test::pixel(image, image.width() / 2, image.height() - 6), QColor(90, 110, 140)) << look.name;
             EXPECT_EQ(surface.size(), window().size());
         }
+}
+
+TEST_F(Surface, OpeningEasesOutOverAFractionOfASecondAndClosingFadesAndShrinks)
+{
+    platform::appearance::SimulatedDesktopAppearance desktop;
+    QuickPanelSurface& surface = surfaceWith({Module::power});
+    ViewEnvironment::install(window(), &desktop);
+    panel->setMode(QuickPanelController::Mode::compact);
+    advance(0.2);
+    ASSERT_EQ(surface.openness(), 0);
+    EXPECT_DOUBLE_EQ(surface.scaleX(), 0.985);
+    EXPECT_DOUBLE_EQ(surface.scaleY(), 0.91);
+    EXPECT_EQ(surface.opacity(), 0);
+
+    panel->setMode(QuickPanelController::Mode::pinned);
+    advance(0.075);
+    // Past the straight line halfway through: the motion slows toward its end.
+    EXPECT_GT(surface.openness(), 0.5);
+    EXPECT_LT(surface.openness(), 1);
+    EXPECT_GT(surface.scaleY(), 0.91);
+    EXPECT_LT(surface.scaleY(), 1);
+    EXPECT_TRUE(surface.animating());
+
+    // Turning back midway goes on from where the panel is.
+    const double midway = surface.openness();
+    panel->setMode(QuickPanelController::Mode::compact);
+    advance(platform::clock::ManualClock::frameInterval);
+    EXPECT_LT(surface.openness(), midway);
+    EXPECT_GT(surface.openness(), 0);
+    advance(0.16);
+    EXPECT_EQ(surface.openness(), 0);
+    EXPECT_FALSE(surface.animating());
+
+    panel->setMode(QuickPanelController::Mode::pinned);
+    advance(0.2);
+    EXPECT_EQ(surface.openness(), 1);
+    EXPECT_DOUBLE_EQ(surface.scaleX(), 1);
+    EXPECT_FALSE(surface.animating());
+}
+
+TEST_F(Surface, UnderReduceMotionThePanelJumpsOpenAndShut)
+{
+    platform::appearance::SimulatedDesktopAppearance desktop;
+    desktop.setReduceMotion(true);
+    QuickPanelSurface& surface = surfaceWith({Module::power});
+    ViewEnvironment::install(window(), &desktop);
+    panel->setMode(QuickPanelController::Mode::pinned);
+    EXPECT_EQ(surface.openness(), 1);
+    EXPECT_FALSE(surface.animating());
+    panel->setMode(QuickPanelController::Mode::compact);
+    EXPECT_EQ(surface.openness(), 0);
+    EXPECT_DOUBLE_EQ(surface.scaleY(), 0.91);
+    EXPECT_FALSE(surface.animating());
+}
+
+TEST_F(Surface, OnlyTheGlassBackdropAsksForABlurBehindThePanel)
+{
+    defaults->setText(backdrops::backdropKey, QStringLiteral("glass"));
+    surfaceWith({Module::power});
+    EXPECT_TRUE(windows.traits(window()).blursBehind);
+    panel->setBackdropTint(NotchTint::ocean);
+    EXPECT_FALSE(windows.traits(window()).blursBehind);
+    panel->setBackdrop(NotchBackdrop::glass);
+    EXPECT_TRUE(windows.traits(window()).blursBehind);
+    panel->setBackdrop(NotchBackdrop::black);
+    EXPECT_FALSE(windows.traits(window()).blursBehind);
 }

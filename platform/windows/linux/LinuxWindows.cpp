@@ -31,6 +31,7 @@ struct LinuxWindows::Private {
     xcb_atom_t state = 0, desktop = 0, currentDesktop = 0;
     xcb_atom_t above = 0, below = 0, sticky = 0, skipTaskbar = 0, skipPager = 0;
     xcb_atom_t windowType = 0, dockType = 0, normalType = 0;
+    xcb_atom_t blurRegion = 0;
     std::set<QObject*> filtered;
     bool restackPending = false;
 
@@ -101,6 +102,16 @@ struct LinuxWindows::Private {
                             static_cast<std::uint32_t>(types.size()), types.data());
     }
 
+    // The window's own property, read by KWin at any time; an empty region blurs the whole window.
+    void writeBlur(xcb_window_t window, const WindowTraits& traits, const WindowTraits& previous) const
+    {
+        if (traits.blursBehind)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, blurRegion, XCB_ATOM_CARDINAL, 32, 0,
+                                nullptr);
+        else if (previous.blursBehind)
+            xcb_delete_property(connection, window, blurRegion);
+    }
+
     // Before the map: the properties themselves, which the window manager reads when it manages it.
     void write(xcb_window_t window, const WindowTraits& traits, const WindowTraits& previous) const
     {
@@ -114,6 +125,7 @@ struct LinuxWindows::Private {
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
                             static_cast<std::uint32_t>(states.size()), states.data());
         writeType(window, traits, previous);
+        writeBlur(window, traits, previous);
         if (traits.allDesktops)
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1,
                                 &allDesktopsValue);
@@ -142,6 +154,7 @@ struct LinuxWindows::Private {
     {
         // Most window managers read the type when they manage a window; it holds from the next show.
         writeType(window, traits, previous);
+        writeBlur(window, traits, previous);
         for (xcb_atom_t a : dropped(traits, previous))
             message(window, state, stateRemove, a, 0);
         for (xcb_atom_t a : wanted(traits))
@@ -178,6 +191,7 @@ LinuxWindows::LinuxWindows(QObject* parent) : Windows(parent), d(std::make_uniqu
         d->windowType = d->atom("_NET_WM_WINDOW_TYPE");
         d->dockType = d->atom("_NET_WM_WINDOW_TYPE_DOCK");
         d->normalType = d->atom("_NET_WM_WINDOW_TYPE_NORMAL");
+        d->blurRegion = d->atom("_KDE_NET_WM_BLUR_BEHIND_REGION");
     }
     if (qGuiApp)
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &LinuxWindows::restackSoon);

@@ -172,3 +172,23 @@ TEST(LinuxWindows, ANonActivatingWindowLeavesTheFocusWhereItIs)
     ASSERT_TRUE(QTest::qWaitFor([&] { return property(id(quiet), "_NET_WM_STATE").contains(QStringLiteral("SKIP_PAGER")); }, 10000));
     EXPECT_TRUE(active(focused));
 }
+
+TEST(LinuxWindows, BlurBehindIsAskedOnTheWindowAndTakenBack)
+{
+    if (!vesk::test::isDisplayChild())
+        return startDisplayAndRunChild();
+    LinuxWindows windows;
+    QWidget panel;
+    panel.setGeometry(100, 100, 300, 200);
+    windows.setBlursBehind(panel, true);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel); }, 10000));
+    const auto asked = [&] { return property(id(panel), "_KDE_NET_WM_BLUR_BEHIND_REGION").contains(QStringLiteral("(CARDINAL)")); };
+    EXPECT_TRUE(asked()) << property(id(panel), "_KDE_NET_WM_BLUR_BEHIND_REGION").toStdString();
+    windows.setBlursBehind(panel, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !asked(); }, 10000));
+    panel.hide();
+    windows.setBlursBehind(panel, true);
+    panel.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed(panel) && asked(); }, 10000));
+}
