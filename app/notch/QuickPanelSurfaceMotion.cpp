@@ -65,6 +65,8 @@ void QuickPanelSurface::followExpanded()
         m_animator = std::make_unique<Animator>(m_clock, ViewEnvironment::reduceMotionOf(this));
         setGraphicsEffect(new OpenEffect(*this));
         m_openness = m_controller && m_controller->expanded() ? 1 : 0;
+        // Fully open, the surface paints directly instead of through the effect's offscreen copy.
+        graphicsEffect()->setEnabled(m_openness < 1);
         return;
     }
     const double target = m_controller && m_controller->expanded() ? 1 : 0;
@@ -75,8 +77,10 @@ void QuickPanelSurface::followExpanded()
         return;
     m_motion = m_animator->animate(m_openness, target, Timing::easeOut(0.15), [this](double value) {
         m_openness = value;
-        if (auto* effect = graphicsEffect())
+        if (auto* effect = graphicsEffect()) {
+            effect->setEnabled(m_openness < 1);
             effect->update();
+        }
     }, [this] { m_motion = 0; });
 }
 

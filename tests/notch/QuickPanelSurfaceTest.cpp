@@ -19,6 +19,7 @@
 #include "tests/notch/PanelFixture.h"
 #include "tests/shared/design/ViewRender.h"
 
+#include <QGraphicsEffect>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QSlider>
@@ -398,6 +399,8 @@ TEST_F(Surface, OpeningEasesOutOverAFractionOfASecondAndClosingFadesAndShrinks)
     EXPECT_GT(surface.scaleY(), 0.91);
     EXPECT_LT(surface.scaleY(), 1);
     EXPECT_TRUE(surface.animating());
+    ASSERT_TRUE(surface.graphicsEffect());
+    EXPECT_TRUE(surface.graphicsEffect()->isEnabled());
 
     // Turning back midway goes on from where the panel is.
     const double midway = surface.openness();
@@ -414,6 +417,8 @@ TEST_F(Surface, OpeningEasesOutOverAFractionOfASecondAndClosingFadesAndShrinks)
     EXPECT_EQ(surface.openness(), 1);
     EXPECT_DOUBLE_EQ(surface.scaleX(), 1);
     EXPECT_FALSE(surface.animating());
+    // At rest open, the tiles paint directly, not through an offscreen copy on every repaint.
+    EXPECT_FALSE(surface.graphicsEffect()->isEnabled());
 }
 
 TEST_F(Surface, UnderReduceMotionThePanelJumpsOpenAndShut)
