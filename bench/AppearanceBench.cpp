@@ -20,6 +20,10 @@ void AppearanceConstruction(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(AppearanceConstruction)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AppearanceConstruction)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -25,8 +25,8 @@ struct Reading {
     }
     static Reading fromJson(const Object& o)
     {
-        return Reading{json::req<QString>(o, "value"), json::req<QString>(o, "detail"), json::opt<double>(o, "fraction"),
-                       json::req<std::vector<QString>>(o, "notes")};
+        return Reading{json::req<QString>(o, "value"), json::req<QString>(o, "detail"),
+            json::opt<double>(o, "fraction"), json::req<std::vector<QString>>(o, "notes")};
     }
     bool operator==(const Reading&) const = default;
 };
@@ -45,7 +45,7 @@ struct Large {
     static Large fromJson(const Object& o)
     {
         return Large{json::req<Date>(o, "time"), json::req<json::Data>(o, "artwork"),
-                     json::req<std::map<QString, Reading>>(o, "readings")};
+            json::req<std::map<QString, Reading>>(o, "readings")};
     }
 };
 
@@ -60,8 +60,8 @@ Large makeLarge()
     // 75 readings of four fields each: three hundred fields.
     for (int i = 0; i < 75; ++i)
         large.readings.emplace(QStringLiteral("module-%1").arg(i),
-                               Reading{QStringLiteral("%1 %").arg(i), QStringLiteral("detail of reading %1").arg(i), i / 75.0,
-                                       {QStringLiteral("first note"), QStringLiteral("second note")}});
+            Reading{QStringLiteral("%1 %").arg(i), QStringLiteral("detail of reading %1").arg(i), i / 75.0,
+                {QStringLiteral("first note"), QStringLiteral("second note")}});
     return large;
 }
 

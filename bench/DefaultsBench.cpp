@@ -20,7 +20,8 @@ void DefaultsSetOneOfEighty(benchmark::State& state)
         store->setInteger(key + QStringLiteral("-count"), i * 1000);
         store->setReal(key + QStringLiteral("-scale"), i / 7.0);
         store->setText(key + QStringLiteral("-name"), QStringLiteral("value of setting %1").arg(i));
-        store->setTextList(key + QStringLiteral("-list"), {QStringLiteral("audio"), QStringLiteral("power"), QStringLiteral("network")});
+        store->setTextList(key + QStringLiteral("-list"),
+            {QStringLiteral("audio"), QStringLiteral("power"), QStringLiteral("network")});
     }
     qint64 n = 0;
     for (auto _ : state)

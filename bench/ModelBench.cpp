@@ -59,8 +59,8 @@ struct Bench {
     platform::volumes::LinuxVolumes volumes;
     platform::widgets::SimulatedWidgetCenter widgets;
     DesktopMusicStore store{VeskSnapshot::file(group)};
-    VeskModel model{{clock, executor, *defaults, hardware, power, performance, network, volumes, widgets, store, group,
-                     false}};
+    VeskModel model{
+        {clock, executor, *defaults, hardware, power, performance, network, volumes, widgets, store, group, false}};
 
     void settle()
     {
@@ -97,7 +97,7 @@ void BM_MonitoringTick(benchmark::State& state)
     const Date wall = bench.clock.now();
     for (auto _ : state) {
         bench.clock.advance(VeskModel::tickPause); // runs one tick
-        bench.clock.setWall(wall);                // keeps the ten-second full refresh out of it
+        bench.clock.setWall(wall);                 // keeps the ten-second full refresh out of it
         bench.executor.drain();
     }
     if (bench.model.traffic().empty() || !bench.model.performance().contains(Module::cpu)

@@ -30,7 +30,10 @@ using namespace vesk;
 class WatchedPlayers final : public platform::players::Players {
 public:
     explicit WatchedPlayers(platform::players::Players& inner) : m_inner(inner) {}
-    std::optional<qint64> ownerPid(const platform::players::PlayerMatch& match) const override { return m_inner.ownerPid(match); }
+    std::optional<qint64> ownerPid(const platform::players::PlayerMatch& match) const override
+    {
+        return m_inner.ownerPid(match);
+    }
     qint32 authorize(const platform::players::Target& target, bool ask) override
     {
         note();
@@ -82,8 +85,9 @@ void FullReadOfMpv(benchmark::State& state)
     application();
     QTemporaryDir dir;
     QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-        QStringLiteral("--print-address=1"), "--address=unix:dir=" + dir.path()});
+    daemon.start(QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+            "--address=unix:dir=" + dir.path()});
     if (!daemon.waitForReadyRead(5000)) {
         state.SkipWithError("no dbus-daemon");
         return;
@@ -98,7 +102,8 @@ void FullReadOfMpv(benchmark::State& state)
     QByteArray header("RIFF");
     const auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
     const auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
-    header += le32(36 + frames * 2) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16) + "data" + le32(frames * 2);
+    header += le32(36 + frames * 2) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2)
+        + le16(16) + "data" + le32(frames * 2);
     tone.write(header);
     tone.write(QByteArray(frames * 2, '\0'));
     tone.close();
@@ -107,8 +112,10 @@ void FullReadOfMpv(benchmark::State& state)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     mpv.setProcessEnvironment(env);
-    mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--script=/usr/lib/mpv-mpris/mpris.so"),
-        QStringLiteral("--no-video"), QStringLiteral("--ao=null"), QStringLiteral("--no-terminal"), tone.fileName()});
+    mpv.start(QStringLiteral("mpv"),
+        {QStringLiteral("--no-config"), QStringLiteral("--script=/usr/lib/mpv-mpris/mpris.so"),
+            QStringLiteral("--no-video"), QStringLiteral("--ao=null"), QStringLiteral("--no-terminal"),
+            tone.fileName()});
     QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("bench"));
     platform::players::MprisPlayers mpris(bus);
     WatchedPlayers players(mpris);

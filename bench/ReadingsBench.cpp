@@ -51,8 +51,9 @@ BENCHMARK(BM_CpuSample)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_GpuSample(benchmark::State& state)
 {
     // This machine's DRM folder, and a desktop's with two AMD cards.
-    const platform::performance::LinuxPerformance performance(
-        state.range(0) == 0 ? QStringLiteral("/") : QStringLiteral(VESK_SOURCE_DIR "/tests/platform/performance/fixtures/desktop-amd"));
+    const platform::performance::LinuxPerformance performance(state.range(0) == 0
+            ? QStringLiteral("/")
+            : QStringLiteral(VESK_SOURCE_DIR "/tests/platform/performance/fixtures/desktop-amd"));
     for (auto _ : state)
         benchmark::DoNotOptimize(PerformanceReadings::gpu(performance));
 }
@@ -64,14 +65,15 @@ void BM_SystemReading(benchmark::State& state)
     platform::clock::SystemClock clock;
     // The battery of a ThinkPad's power-supply tree (this machine has none), the real startup disk
     // and the real route.
-    const platform::power::LinuxPower power(clock, QStringLiteral(VESK_SOURCE_DIR "/tests/platform/power/fixtures/thinkpad-battery"));
+    const platform::power::LinuxPower power(
+        clock, QStringLiteral(VESK_SOURCE_DIR "/tests/platform/power/fixtures/thinkpad-battery"));
     const platform::volumes::LinuxVolumes volumes;
     platform::network::LinuxNetwork network;
     for (auto _ : state) {
         const auto battery = SystemReadings::power(PowerHardware::read(power));
         const auto disk = StartupDisk::read(volumes);
-        const auto storage = SystemReadings::storage(disk ? std::optional(disk->first) : std::nullopt,
-                                                     disk ? std::optional(disk->second) : std::nullopt);
+        const auto storage = SystemReadings::storage(
+            disk ? std::optional(disk->first) : std::nullopt, disk ? std::optional(disk->second) : std::nullopt);
         QEventLoop loop;
         std::optional<InstrumentReading> route;
         NetworkRoute::current(network, clock, [&](std::optional<Route> found) {
@@ -106,7 +108,8 @@ QString tree()
                 const QString folder = dir.path() + QStringLiteral("/d%1/e%2").arg(a).arg(b);
                 QDir().mkpath(folder);
                 for (int c = 0; c < 100; ++c) {
-                    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/f%1.%2").arg(c).arg(QLatin1String(kinds[c % 8])));
+                    const QByteArray path =
+                        QFile::encodeName(folder + QStringLiteral("/f%1.%2").arg(c).arg(QLatin1String(kinds[c % 8])));
                     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
                     if (fd >= 0) {
                         if (::ftruncate(fd, off_t((c * 37) % 5000)) != 0)

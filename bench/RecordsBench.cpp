@@ -15,7 +15,8 @@ using namespace vesk;
 
 InstrumentReading reading(const char* value, std::optional<double> fraction)
 {
-    return InstrumentReading{value, QStringLiteral("detail line"), fraction, {QStringLiteral("first note"), QStringLiteral("second")}};
+    return InstrumentReading{
+        value, QStringLiteral("detail line"), fraction, {QStringLiteral("first note"), QStringLiteral("second")}};
 }
 
 VeskSnapshot fullSnapshot()

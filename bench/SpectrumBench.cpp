@@ -94,7 +94,8 @@ void stop(QProcess& process)
 void SixtySecondsBesideCava(benchmark::State& state)
 {
     application();
-    if (QStandardPaths::findExecutable(QStringLiteral("cava")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()) {
+    if (QStandardPaths::findExecutable(QStringLiteral("cava")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()) {
         state.SkipWithError("cava or mpv is missing");
         return;
     }
@@ -107,8 +108,9 @@ void SixtySecondsBesideCava(benchmark::State& state)
     env.insert(QStringLiteral("PULSE_SERVER"), pulse.serverAddress());
     QProcess mpv;
     mpv.setProcessEnvironment(env);
-    mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--no-video"), QStringLiteral("--ao=pulse"),
-                                      QStringLiteral("--no-terminal"), QStringLiteral("av://lavfi:sine=frequency=1000:duration=600")});
+    mpv.start(QStringLiteral("mpv"),
+        {QStringLiteral("--no-config"), QStringLiteral("--no-video"), QStringLiteral("--ao=pulse"),
+            QStringLiteral("--no-terminal"), QStringLiteral("av://lavfi:sine=frequency=1000:duration=600")});
     mpv.waitForStarted();
 
     QTemporaryDir folder;
@@ -131,13 +133,16 @@ void SixtySecondsBesideCava(benchmark::State& state)
     platform::clock::SystemClock clock;
     platform::executor::ThreadPoolExecutor control(1);
     const qint32 player = qint32(mpv.processId());
-    MusicSpectrum spectrum(MusicSpectrum::Platform{clock, hardware, taps, control,
-        [player](MusicSource) { return std::optional<MusicSpectrum::Player>(MusicSpectrum::Player{player, true, {}}); }});
+    MusicSpectrum spectrum(MusicSpectrum::Platform{
+        clock, hardware, taps, control, [player](MusicSource) {
+            return std::optional<MusicSpectrum::Player>(MusicSpectrum::Player{player, true, {}});
+        }});
     const QUuid view = QUuid::createUuid();
 
     for (auto _ : state) {
         spectrum.observe(view, true, MusicSource::appleMusic);
-        runFor(10000, [&] { return spectrum.state() == MusicSpectrum::State::listening && spectrum.levels()[9] > 0.5f; });
+        runFor(
+            10000, [&] { return spectrum.state() == MusicSpectrum::State::listening && spectrum.levels()[9] > 0.5f; });
         if (spectrum.state() != MusicSpectrum::State::listening || cava.state() != QProcess::Running) {
             const std::string why = "the spectrum (" + std::string(rawValue(spectrum.state())) + ") or cava ("
                 + cava.readAllStandardError().toStdString() + ") did not start listening";
@@ -197,8 +202,10 @@ void ServiceTick(benchmark::State& state)
     platform::audio::SimulatedProcessTaps taps;
     taps.addProcess(77);
     platform::executor::ThreadPoolExecutor control(1);
-    MusicSpectrum spectrum(MusicSpectrum::Platform{clock, hardware, taps, control,
-        [](MusicSource) { return std::optional<MusicSpectrum::Player>(MusicSpectrum::Player{77, true, {}}); }});
+    MusicSpectrum spectrum(
+        MusicSpectrum::Platform{clock, hardware, taps, control, [](MusicSource) {
+                                    return std::optional<MusicSpectrum::Player>(MusicSpectrum::Player{77, true, {}});
+                                }});
     spectrum.observe(QUuid::createUuid(), true, MusicSource::appleMusic);
     clock.advance(0);
     control.waitForDone();

@@ -38,8 +38,7 @@ struct LiveMusicLifecycle::Parts {
           model(VeskModel::Platform{clock, executor, *defaults, hardware, *power, *performance, *network, *volumes,
               widgets, store, VeskSnapshot::groupID(), true}),
           player(DesktopMusicController::Platform{store, clock, *defaults, *screens, windows.get(), nullptr, true})
-    {
-    }
+    {}
 
     platform::clock::SystemClock clock;
     platform::executor::ThreadPoolExecutor executor;
@@ -59,10 +58,8 @@ struct LiveMusicLifecycle::Parts {
     DesktopMusicController player;
 };
 
-LiveMusicLifecycle::LiveMusicLifecycle(const platform::Services& services)
-    : m_parts(std::make_unique<Parts>(services))
-{
-}
+LiveMusicLifecycle::LiveMusicLifecycle(const platform::Services& services) : m_parts(std::make_unique<Parts>(services))
+{}
 
 LiveMusicLifecycle::~LiveMusicLifecycle() = default;
 

@@ -27,8 +27,8 @@ std::optional<double> ActivityTrace::average() const
 {
     if (points.empty())
         return std::nullopt;
-    const double sum = std::accumulate(points.begin(), points.end(), 0.0,
-        [](double total, const Point& p) { return total + p.value; });
+    const double sum = std::accumulate(
+        points.begin(), points.end(), 0.0, [](double total, const Point& p) { return total + p.value; });
     return sum / static_cast<double>(points.size());
 }
 
@@ -36,8 +36,9 @@ std::optional<double> ActivityTrace::peak() const
 {
     if (points.empty())
         return std::nullopt;
-    return std::max_element(points.begin(), points.end(),
-        [](const Point& a, const Point& b) { return a.value < b.value; })->value;
+    return std::max_element(points.begin(), points.end(), [](const Point& a, const Point& b) {
+        return a.value < b.value;
+    })->value;
 }
 
 } // namespace vesk

@@ -16,8 +16,8 @@ struct ActivityTrace {
     };
 
     static constexpr std::size_t maxPoints = 60;
-    static constexpr double window = 60;  // seconds before the newest point
-    static constexpr double maxGap = 3;   // seconds between consecutive points
+    static constexpr double window = 60; // seconds before the newest point
+    static constexpr double maxGap = 3;  // seconds between consecutive points
 
     std::vector<Point> points; // oldest first
 

@@ -126,12 +126,12 @@ void sweepTemporaries(const QString& path)
     const QFileInfo file(path);
     const QString prefix = file.fileName() + u'.';
     QDir folder = file.absoluteDir();
-    const QStringList names = folder.entryList({prefix + QString(randomLength, u'?')}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        folder.entryList({prefix + QString(randomLength, u'?')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QStringView suffix = QStringView(name).mid(prefix.size());
-        const bool random = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-            return c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        });
+        const bool random = std::all_of(suffix.begin(), suffix.end(),
+            [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
         if (random)
             folder.remove(name);
     }

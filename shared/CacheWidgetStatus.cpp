@@ -8,10 +8,13 @@ namespace vesk {
 
 CacheWidgetStatus::CacheWidgetStatus(QString folder, std::optional<std::int64_t> bytes, std::optional<int> files,
     Date updated, bool needsFolder, std::optional<bool> emptyTrashEnabled)
-    : folder(std::move(folder)), bytes(bytes), files(files), updated(updated), needsFolder(needsFolder),
+    : folder(std::move(folder)),
+      bytes(bytes),
+      files(files),
+      updated(updated),
+      needsFolder(needsFolder),
       emptyTrashEnabled(emptyTrashEnabled)
-{
-}
+{}
 
 std::optional<QString> CacheWidgetStatus::file()
 {

@@ -14,7 +14,8 @@ struct DaysProgress {
 
     DaysProgress(Date on, const CalendarContext& calendar);
     DaysProgress(int dayOfMonth, int daysInMonth, int dayOfYear, int daysInYear)
-        : dayOfMonth(dayOfMonth), daysInMonth(daysInMonth), dayOfYear(dayOfYear), daysInYear(daysInYear) {}
+        : dayOfMonth(dayOfMonth), daysInMonth(daysInMonth), dayOfYear(dayOfYear), daysInYear(daysInYear)
+    {}
 
     int monthLeft() const { return daysInMonth - dayOfMonth; } // days left after today
     double yearFraction() const { return static_cast<double>(dayOfYear) / daysInYear; }

@@ -14,7 +14,8 @@ double fractionOf(double offset, double free)
 
 } // namespace
 
-std::optional<DeskDisplayAnchor> DeskDisplayAnchor::make(const QString& display, Point origin, Size size, const Rect& visible)
+std::optional<DeskDisplayAnchor> DeskDisplayAnchor::make(
+    const QString& display, Point origin, Size size, const Rect& visible)
 {
     if (visible.isEmpty() || !std::isfinite(origin.x) || !std::isfinite(origin.y))
         return std::nullopt;
@@ -39,7 +40,8 @@ void DeskDisplayAnchor::toJson(json::Object& obj) const
 
 DeskDisplayAnchor DeskDisplayAnchor::fromJson(const json::Object& obj)
 {
-    return DeskDisplayAnchor{json::req<QString>(obj, "display"), json::req<double>(obj, "x"), json::req<double>(obj, "y")};
+    return DeskDisplayAnchor{
+        json::req<QString>(obj, "display"), json::req<double>(obj, "x"), json::req<double>(obj, "y")};
 }
 
 } // namespace vesk

@@ -12,8 +12,8 @@ class FileError : public std::exception {
 public:
     enum class Code { noSuchFile, noPermission, readFailed, writeFailed, tooLarge };
 
-    FileError(Code code, QString message)
-        : m_code(code), m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    FileError(Code code, QString message) : m_code(code), m_message(std::move(message)), m_utf8(m_message.toStdString())
+    {}
 
     static FileError noSuchFile()
     {

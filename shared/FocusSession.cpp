@@ -27,8 +27,8 @@ void FocusSession::toJson(json::Object& obj) const
 
 FocusSession FocusSession::fromJson(const json::Object& obj)
 {
-    return FocusSession{json::req<Date>(obj, "start"), json::req<Date>(obj, "end"),
-        json::opt<QString>(obj, "deskName"), json::opt<bool>(obj, "keepAwake")};
+    return FocusSession{json::req<Date>(obj, "start"), json::req<Date>(obj, "end"), json::opt<QString>(obj, "deskName"),
+        json::opt<bool>(obj, "keepAwake")};
 }
 
 } // namespace vesk

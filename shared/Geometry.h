@@ -47,7 +47,10 @@ struct Rect {
     {
         return make(minX() + dx, minY() + dy, width() - 2 * dx, height() - 2 * dy);
     }
-    constexpr Rect offsetBy(double dx, double dy) const { return make(origin.x + dx, origin.y + dy, size.width, size.height); }
+    constexpr Rect offsetBy(double dx, double dy) const
+    {
+        return make(origin.x + dx, origin.y + dy, size.width, size.height);
+    }
 
     bool operator==(const Rect&) const = default;
 };

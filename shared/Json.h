@@ -61,13 +61,19 @@ std::optional<Point> pointFromText(std::string_view text);
 // Enumerations with raw values declare `constexpr auto vesk_raw_names(E)` returning an array of
 // {E, const char*} pairs; the raw value is the case name.
 template <typename E>
-concept RawEnum = std::is_enum_v<E> && requires(E e) { vesk_raw_names(e); };
+concept RawEnum = std::is_enum_v<E> && requires(E e)
+{
+    vesk_raw_names(e);
+};
 
 // Records declare `void toJson(json::Object&) const` and `static T fromJson(const json::Object&)`.
 template <typename T>
-concept Record = requires(const T& t, Object& o, const Object& co) {
+concept Record = requires(const T& t, Object& o, const Object& co)
+{
     t.toJson(o);
-    { T::fromJson(co) } -> std::same_as<T>;
+    {
+        T::fromJson(co)
+        } -> std::same_as<T>;
 };
 
 template <typename T>
@@ -127,8 +133,7 @@ Value enumCase(std::string_view name, Object payload = Object::object());
 std::pair<std::string, Object> enumCaseOf(const Value& value);
 
 template <typename E>
-    requires RawEnum<E>
-std::string_view rawValue(E e)
+requires RawEnum<E> std::string_view rawValue(E e)
 {
     for (const auto& [value, name] : vesk_raw_names(E{}))
         if (value == e)
@@ -137,8 +142,7 @@ std::string_view rawValue(E e)
 }
 
 template <typename E>
-    requires RawEnum<E>
-std::optional<E> fromRaw(std::string_view text)
+requires RawEnum<E> std::optional<E> fromRaw(std::string_view text)
 {
     for (const auto& [value, name] : vesk_raw_names(E{}))
         if (text == name)
@@ -147,15 +151,13 @@ std::optional<E> fromRaw(std::string_view text)
 }
 
 template <typename E>
-    requires RawEnum<E>
-QString rawText(E e)
+requires RawEnum<E> QString rawText(E e)
 {
     return QString::fromUtf8(rawValue(e).data(), static_cast<qsizetype>(rawValue(e).size()));
 }
 
 template <typename E>
-    requires RawEnum<E>
-std::optional<E> fromRawText(const QString& text)
+requires RawEnum<E> std::optional<E> fromRawText(const QString& text)
 {
     return fromRaw<E>(text.toStdString());
 }
@@ -175,8 +177,7 @@ struct Codec<bool> {
 
 // Integers only from integral numbers that fit the type.
 template <std::integral I>
-    requires(!std::same_as<I, bool>)
-struct Codec<I> {
+requires(!std::same_as<I, bool>) struct Codec<I> {
     static Value encode(I i) { return i; }
     static I decode(const Value& v)
     {
@@ -322,7 +323,7 @@ struct Codec<QStringList> {
 };
 
 template <typename E>
-    requires RawEnum<E>
+requires RawEnum<E>
 struct Codec<E> {
     static Value encode(E e) { return std::string(rawValue(e)); }
     static E decode(const Value& v)
@@ -337,7 +338,7 @@ struct Codec<E> {
 };
 
 template <typename T>
-    requires Record<T>
+requires Record<T>
 struct Codec<T> {
     static Value encode(const T& t)
     {

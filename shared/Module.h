@@ -61,17 +61,17 @@ QUrl link(Module module);          // telvar-vesk://open/<raw value>
 
 namespace modules {
 
-inline constexpr std::array allCases{Module::overview, Module::audio, Module::power, Module::network,
-    Module::storage, Module::music, Module::calendar, Module::cpu, Module::gpu, Module::cleanup, Module::reminders,
-    Module::weather, Module::timer, Module::assistant, Module::month, Module::days};
+inline constexpr std::array allCases{Module::overview, Module::audio, Module::power, Module::network, Module::storage,
+    Module::music, Module::calendar, Module::cpu, Module::gpu, Module::cleanup, Module::reminders, Module::weather,
+    Module::timer, Module::assistant, Module::month, Module::days};
 
 // The default of every list of modules.
 inline constexpr std::array instruments{Module::audio, Module::power, Module::network, Module::storage};
 
 // What the notch panel can show, in its order; overview and cleanup are not among them.
-inline constexpr std::array panelModules{Module::audio, Module::power, Module::network, Module::storage,
-    Module::music, Module::calendar, Module::month, Module::days, Module::reminders, Module::weather, Module::timer,
-    Module::assistant, Module::cpu, Module::gpu};
+inline constexpr std::array panelModules{Module::audio, Module::power, Module::network, Module::storage, Module::music,
+    Module::calendar, Module::month, Module::days, Module::reminders, Module::weather, Module::timer, Module::assistant,
+    Module::cpu, Module::gpu};
 
 bool isPanelModule(Module module);
 

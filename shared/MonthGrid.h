@@ -15,8 +15,8 @@ namespace vesk {
 struct MonthGrid {
     using Week = std::array<std::optional<Date>, 7>; // an absent date is an empty cell
 
-    Date month; // the first instant of the month shown
-    std::vector<Week> weeks; // as many as the month needs, not padded
+    Date month;                          // the first instant of the month shown
+    std::vector<Week> weeks;             // as many as the month needs, not padded
     std::vector<QString> weekdaySymbols; // very short stand-alone names, from the first weekday on
 
     explicit MonthGrid(Date containing, const CalendarContext& calendar = CalendarContext::current());

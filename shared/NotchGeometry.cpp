@@ -4,8 +4,8 @@
 
 namespace vesk {
 
-std::optional<NotchGeometry> NotchGeometry::make(const Rect& screen, double topInset, const std::optional<Rect>& left,
-    const std::optional<Rect>& right)
+std::optional<NotchGeometry> NotchGeometry::make(
+    const Rect& screen, double topInset, const std::optional<Rect>& left, const std::optional<Rect>& right)
 {
     if (!(topInset > 0 && topInset < screen.height()) || !left || !right)
         return std::nullopt;

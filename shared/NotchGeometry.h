@@ -17,8 +17,8 @@ struct NotchGeometry {
 
     // From the screen's frame, its top inset and the auxiliary top-left and top-right areas beside the
     // notch. Absent for a screen without a notch or with shoulders narrower than 12 points.
-    static std::optional<NotchGeometry> make(const Rect& screen, double topInset, const std::optional<Rect>& left,
-        const std::optional<Rect>& right);
+    static std::optional<NotchGeometry> make(
+        const Rect& screen, double topInset, const std::optional<Rect>& left, const std::optional<Rect>& right);
 
     bool operator==(const NotchGeometry&) const = default;
 };

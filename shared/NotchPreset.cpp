@@ -21,8 +21,8 @@ void NotchPreset::toJson(json::Object& obj) const
 
 NotchPreset NotchPreset::fromJson(const json::Object& obj)
 {
-    return NotchPreset{json::req<QString>(obj, "id"), json::req<QString>(obj, "name"),
-        json::req<std::vector<Module>>(obj, "modules")};
+    return NotchPreset{
+        json::req<QString>(obj, "id"), json::req<QString>(obj, "name"), json::req<std::vector<Module>>(obj, "modules")};
 }
 
 } // namespace vesk

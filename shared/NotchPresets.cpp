@@ -90,7 +90,8 @@ void NotchPresets::saveCurrent(const QString& name)
 {
     if (!canSaveName(name))
         return;
-    NotchPreset preset{QString::fromStdString(json::uuidText(QUuid::createUuid())), cleanName(name), layout().modules()};
+    NotchPreset preset{
+        QString::fromStdString(json::uuidText(QUuid::createUuid())), cleanName(name), layout().modules()};
     selectedID = preset.id;
     custom.push_back(std::move(preset));
 }

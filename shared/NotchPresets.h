@@ -13,7 +13,7 @@ namespace vesk {
 
 // The user's notch layouts and the current choice. Operations that cannot apply change nothing.
 struct NotchPresets {
-    std::vector<NotchPreset> custom;  // saved by the user, in the order of saving
+    std::vector<NotchPreset> custom;   // saved by the user, in the order of saving
     std::optional<QString> selectedID; // absent while the manual layout is in use
     std::vector<Module> manual;
 

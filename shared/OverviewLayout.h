@@ -15,7 +15,8 @@ public:
         Module::calendar, Module::cpu, Module::gpu, Module::cleanup, Module::weather};
 
     // The valid given modules first, then the instruments not yet present, cut to four.
-    explicit OverviewLayout(const std::vector<Module>& modules = {modules::instruments.begin(), modules::instruments.end()});
+    explicit OverviewLayout(
+        const std::vector<Module>& modules = {modules::instruments.begin(), modules::instruments.end()});
 
     const std::vector<Module>& modules() const { return m_modules; }
 

@@ -10,7 +10,8 @@ namespace vesk {
 class PanelLayout {
 public:
     // Keeps, in order, each panel module not already kept.
-    explicit PanelLayout(const std::vector<Module>& modules = {modules::instruments.begin(), modules::instruments.end()});
+    explicit PanelLayout(
+        const std::vector<Module>& modules = {modules::instruments.begin(), modules::instruments.end()});
 
     const std::vector<Module>& modules() const { return m_modules; }
 

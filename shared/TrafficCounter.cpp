@@ -9,8 +9,8 @@ std::optional<TrafficRate> TrafficCounter::rates(const TrafficCounter& since, do
     // Written so that a NaN interval fails too.
     if (!(elapsed >= 0.25 && elapsed <= 8))
         return std::nullopt;
-    return TrafficRate{static_cast<double>(received - since.received) / elapsed,
-        static_cast<double>(sent - since.sent) / elapsed};
+    return TrafficRate{
+        static_cast<double>(received - since.received) / elapsed, static_cast<double>(sent - since.sent) / elapsed};
 }
 
 } // namespace vesk

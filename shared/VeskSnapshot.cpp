@@ -13,19 +13,29 @@ VeskSnapshot::VeskSnapshot(Date time, InstrumentReading audio, InstrumentReading
     InstrumentReading storage, std::optional<VeskAppearance> appearance, std::optional<VeskFinish> finish,
     std::optional<InstrumentReading> music, std::optional<bool> musicPlaying,
     std::optional<WidgetPlaybackPosition> musicPosition, std::optional<QByteArray> musicArtwork,
-    std::optional<InstrumentReading> calendar, std::optional<Date> calendarDay, std::optional<InstrumentReading> weather)
-    : time(time), audio(std::move(audio)), power(std::move(power)), network(std::move(network)),
-      storage(std::move(storage)), appearance(appearance), finish(finish), music(std::move(music)),
-      musicPlaying(musicPlaying), musicPosition(musicPosition), musicArtwork(std::move(musicArtwork)),
-      calendar(std::move(calendar)), calendarDay(calendarDay), weather(std::move(weather))
-{
-}
+    std::optional<InstrumentReading> calendar, std::optional<Date> calendarDay,
+    std::optional<InstrumentReading> weather)
+    : time(time),
+      audio(std::move(audio)),
+      power(std::move(power)),
+      network(std::move(network)),
+      storage(std::move(storage)),
+      appearance(appearance),
+      finish(finish),
+      music(std::move(music)),
+      musicPlaying(musicPlaying),
+      musicPosition(musicPosition),
+      musicArtwork(std::move(musicArtwork)),
+      calendar(std::move(calendar)),
+      calendarDay(calendarDay),
+      weather(std::move(weather))
+{}
 
 std::optional<QString> VeskSnapshot::groupID()
 {
     // A function-local static: one read, safe when several threads arrive at once.
-    static const std::optional<QString> id
-        = platform::bundle::Bundle::main().text(QString::fromLatin1(platform::bundle::AppGroup::infoKey));
+    static const std::optional<QString> id =
+        platform::bundle::Bundle::main().text(QString::fromLatin1(platform::bundle::AppGroup::infoKey));
     return id;
 }
 

@@ -36,7 +36,8 @@ struct VeskSnapshot {
     VeskSnapshot(Date time, InstrumentReading audio, InstrumentReading power, InstrumentReading network,
         InstrumentReading storage, std::optional<VeskAppearance> appearance = std::nullopt,
         std::optional<VeskFinish> finish = std::nullopt, std::optional<InstrumentReading> music = std::nullopt,
-        std::optional<bool> musicPlaying = std::nullopt, std::optional<WidgetPlaybackPosition> musicPosition = std::nullopt,
+        std::optional<bool> musicPlaying = std::nullopt,
+        std::optional<WidgetPlaybackPosition> musicPosition = std::nullopt,
         std::optional<QByteArray> musicArtwork = std::nullopt, std::optional<InstrumentReading> calendar = std::nullopt,
         std::optional<Date> calendarDay = std::nullopt, std::optional<InstrumentReading> weather = std::nullopt);
 

@@ -12,10 +12,13 @@ namespace vesk {
 WidgetMusicSnapshot::WidgetMusicSnapshot(std::optional<InstrumentReading> reading, std::optional<bool> playing,
     std::optional<WidgetPlaybackPosition> position, std::optional<QByteArray> artwork,
     std::optional<QString> sourceIdentifier, std::optional<QString> album)
-    : reading(std::move(reading)), playing(playing), position(position), artwork(std::move(artwork)),
-      sourceIdentifier(std::move(sourceIdentifier)), album(std::move(album))
-{
-}
+    : reading(std::move(reading)),
+      playing(playing),
+      position(position),
+      artwork(std::move(artwork)),
+      sourceIdentifier(std::move(sourceIdentifier)),
+      album(std::move(album))
+{}
 
 std::optional<QString> WidgetMusicSnapshot::file()
 {

@@ -11,8 +11,8 @@ void WidgetPlaybackPosition::toJson(json::Object& obj) const
 
 WidgetPlaybackPosition WidgetPlaybackPosition::fromJson(const json::Object& obj)
 {
-    return WidgetPlaybackPosition{json::req<Date>(obj, "sampledAt"), json::req<double>(obj, "elapsed"),
-        json::req<double>(obj, "duration")};
+    return WidgetPlaybackPosition{
+        json::req<Date>(obj, "sampledAt"), json::req<double>(obj, "elapsed"), json::req<double>(obj, "duration")};
 }
 
 } // namespace vesk

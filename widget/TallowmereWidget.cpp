@@ -30,12 +30,14 @@ QJsonObject TallowmereWidget::bundleInfo() const
     return platform::bundle::Bundle::main().info();
 }
 
-void TallowmereWidget::registerIntents(platform::intents::IntentRegistry& registry, platform::widgets::WidgetCenter& widgets)
+void TallowmereWidget::registerIntents(
+    platform::intents::IntentRegistry& registry, platform::widgets::WidgetCenter& widgets)
 {
     if (!m_intents)
         m_intents = std::make_unique<Intents>();
-    registerWidgetIntents(registry, {m_intents->hardware, widgets, m_intents->execution,
-                                     MainProgramIntentWork::forwarding(m_intents->mainProgram, this)});
+    registerWidgetIntents(registry,
+        {m_intents->hardware, widgets, m_intents->execution,
+            MainProgramIntentWork::forwarding(m_intents->mainProgram, this)});
 }
 
 } // namespace vesk

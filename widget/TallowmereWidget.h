@@ -19,7 +19,8 @@ public:
     ~TallowmereWidget() override;
 
     QJsonObject bundleInfo() const override;
-    void registerIntents(platform::intents::IntentRegistry& registry, platform::widgets::WidgetCenter& widgets) override;
+    void registerIntents(
+        platform::intents::IntentRegistry& registry, platform::widgets::WidgetCenter& widgets) override;
 
 private:
     struct Intents;

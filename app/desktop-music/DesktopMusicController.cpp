@@ -47,8 +47,7 @@ Point rounded(Point point)
 
 DesktopMusicController::DesktopMusicController(Platform platform, QObject* parent)
     : QObject(parent), m_platform(std::move(platform)), m_store(m_platform.store)
-{
-}
+{}
 
 void DesktopMusicController::quitApplication()
 {
@@ -126,8 +125,8 @@ void DesktopMusicController::reloadPreferences()
     if (m_model)
         m_model->services().reloadDesktopMusicAppearance();
     const bool wasEnabled = m_enabled;
-    assignObserved(this, m_enabled, m_store.read<bool>(Key::enabled).value_or(false),
-        &DesktopMusicController::enabledChanged);
+    assignObserved(
+        this, m_enabled, m_store.read<bool>(Key::enabled).value_or(false), &DesktopMusicController::enabledChanged);
 
     if (!isPlayer()) {
         if (m_enabled && !wasEnabled)
@@ -467,12 +466,13 @@ void DesktopMusicController::restoreScenePosition(const std::optional<QString>& 
 bool DesktopMusicController::detach(Point point)
 {
     const auto& screens = m_platform.screens.screens();
-    const auto holding
-        = std::find_if(screens.begin(), screens.end(), [&](const auto& screen) { return screen.frame.contains(point); });
+    const auto holding =
+        std::find_if(screens.begin(), screens.end(), [&](const auto& screen) { return screen.frame.contains(point); });
     if (holding == screens.end())
         return false;
     const QString text = pointText(PlayerPlacement::originFor(point, size(), holding->visibleFrame));
-    if (!m_store.write(text, Key::position) || !m_store.write(PlayerPlacement{QUuid::createUuid(), text}, Key::placement))
+    if (!m_store.write(text, Key::position)
+        || !m_store.write(PlayerPlacement{QUuid::createUuid(), text}, Key::placement))
         return false;
     if (m_enabled)
         launchPlayer();
@@ -487,8 +487,8 @@ namespace vesk {
 
 Point PlayerPlacement::originFor(Point point, Size size, const Rect& visibleFrame)
 {
-    return rounded(DesktopMusicController::keptInside(
-        {point.x - size.width / 2, point.y - size.height / 2}, size, visibleFrame));
+    return rounded(
+        DesktopMusicController::keptInside({point.x - size.width / 2, point.y - size.height / 2}, size, visibleFrame));
 }
 
 } // namespace vesk

@@ -24,7 +24,7 @@ class Defaults;
 namespace platform::screens {
 class Screens;
 struct Screen;
-}
+} // namespace platform::screens
 namespace platform::windows {
 class Windows;
 }
@@ -56,7 +56,7 @@ public:
         // The main program's settings: the older player settings and the build last started.
         platform::defaults::Defaults& defaults;
         platform::screens::Screens& screens;
-        platform::windows::Windows* windows = nullptr;     // the helper's window traits
+        platform::windows::Windows* windows = nullptr;       // the helper's window traits
         platform::workspace::Workspace* workspace = nullptr; // the main program starts the helper with it
         bool isPlayer = DesktopMusicStore::isPlayer();
         // Ends the helper.

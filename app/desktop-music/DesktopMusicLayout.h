@@ -22,11 +22,11 @@ constexpr auto vesk_raw_names(DesktopMusicLayout)
 }
 
 namespace desktopMusicLayouts {
-inline constexpr std::array allCases{DesktopMusicLayout::vertical, DesktopMusicLayout::horizontal,
-                                     DesktopMusicLayout::sleeve};
+inline constexpr std::array allCases{
+    DesktopMusicLayout::vertical, DesktopMusicLayout::horizontal, DesktopMusicLayout::sleeve};
 // The order in which layout pickers offer them.
-inline constexpr std::array presentations{DesktopMusicLayout::horizontal, DesktopMusicLayout::sleeve,
-                                          DesktopMusicLayout::vertical};
+inline constexpr std::array presentations{
+    DesktopMusicLayout::horizontal, DesktopMusicLayout::sleeve, DesktopMusicLayout::vertical};
 } // namespace desktopMusicLayouts
 
 QString title(DesktopMusicLayout layout);

@@ -52,8 +52,7 @@ std::unique_ptr<DesktopMusicStore::Watch> DesktopMusicStore::watch(std::function
     return source;
 }
 
-DesktopMusicStore::Watch::Watch(const QString& folder, std::function<void()> handler)
-    : m_handler(std::move(handler))
+DesktopMusicStore::Watch::Watch(const QString& folder, std::function<void()> handler) : m_handler(std::move(handler))
 {
     m_watcher.addPath(folder);
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {

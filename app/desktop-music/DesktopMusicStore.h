@@ -27,7 +27,18 @@ namespace vesk {
 // Main thread only.
 class DesktopMusicStore final {
 public:
-    enum class Key { enabled, layout, position, artwork, appearance, finish, footprint, scale, placement, musicSourceSelection };
+    enum class Key {
+        enabled,
+        layout,
+        position,
+        artwork,
+        appearance,
+        finish,
+        footprint,
+        scale,
+        placement,
+        musicSourceSelection
+    };
 
     static inline const QString folderName = QStringLiteral("LiveMusic");
     static inline const QString playerIdentifier = QStringLiteral("gr.marovin.vesk.live-music");

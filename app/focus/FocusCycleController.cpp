@@ -11,8 +11,7 @@ namespace vesk {
 
 FocusCycleController::FocusCycleController(platform::clock::Clock& clock, QObject* parent)
     : QObject(parent), m_clock(clock)
-{
-}
+{}
 
 FocusCycleController::~FocusCycleController()
 {

@@ -19,7 +19,10 @@ struct FocusPlan {
     std::int64_t rounds = 4;
     bool automaticNextRound = false;
 
-    bool valid() const { return minutes >= 1 && minutes <= 180 && breakMinutes >= 1 && breakMinutes <= 60 && rounds >= 1 && rounds <= 8; }
+    bool valid() const
+    {
+        return minutes >= 1 && minutes <= 180 && breakMinutes >= 1 && breakMinutes <= 60 && rounds >= 1 && rounds <= 8;
+    }
 
     bool operator==(const FocusPlan&) const = default;
 };

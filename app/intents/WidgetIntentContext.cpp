@@ -15,17 +15,18 @@ namespace vesk {
 namespace {
 
 void forward(const platform::ipc::RequestChannel& channel, QObject* context, platform::ipc::IntentRequest request,
-             QString refusal, IntentCompletion done)
+    QString refusal, IntentCompletion done)
 {
     using platform::ipc::Delivery;
-    channel.sendAsync(request, context, [refusal = std::move(refusal), done = std::move(done)](const Delivery& delivery) {
-        if (delivery.status != Delivery::Status::answered)
-            done(VeskError(refusal));
-        else if (delivery.reply.error)
-            done(VeskError(*delivery.reply.error));
-        else
-            done(std::nullopt);
-    });
+    channel.sendAsync(
+        request, context, [refusal = std::move(refusal), done = std::move(done)](const Delivery& delivery) {
+            if (delivery.status != Delivery::Status::answered)
+                done(VeskError(refusal));
+            else if (delivery.reply.error)
+                done(VeskError(*delivery.reply.error));
+            else
+                done(std::nullopt);
+        });
 }
 
 } // namespace
@@ -36,7 +37,7 @@ MainProgramIntentWork MainProgramIntentWork::forwarding(const platform::ipc::Req
     MainProgramIntentWork work;
     work.controlMusic = [&channel, guard](WidgetMusicAction action, IntentCompletion done) {
         forward(channel, guard, {WidgetMusicIntent::name, WidgetMusicIntent(action).args()}, WidgetMusicIntent::refusal,
-                std::move(done));
+            std::move(done));
     };
     work.scanCache = [&channel, guard](IntentCompletion done) {
         forward(channel, guard, {ScanCacheWidget::name}, ScanCacheWidget::refusal, std::move(done));
@@ -48,7 +49,7 @@ MainProgramIntentWork MainProgramIntentWork::forwarding(const platform::ipc::Req
 }
 
 void performBetweenHooks(const WidgetBackgroundExecution& execution, const std::function<void(IntentCompletion)>& work,
-                         IntentCompletion done)
+    IntentCompletion done)
 {
     execution.begin();
     auto ended = std::make_shared<bool>(false);
@@ -69,7 +70,7 @@ void performBetweenHooks(const WidgetBackgroundExecution& execution, const std::
 }
 
 void performMainProgramWork(const WidgetIntentContext& context, std::function<void(IntentCompletion)> work,
-                            const QString& refusal, IntentCompletion done)
+    const QString& refusal, IntentCompletion done)
 {
     performBetweenHooks(
         context.execution,

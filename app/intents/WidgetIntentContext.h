@@ -50,12 +50,12 @@ struct WidgetIntentContext {
 // Calls the begin hook, runs `work`, and calls the end hook exactly once when the work finishes or
 // throws, before `done` learns the outcome.
 void performBetweenHooks(const WidgetBackgroundExecution& execution, const std::function<void(IntentCompletion)>& work,
-                         IntentCompletion done);
+    IntentCompletion done);
 
 // The perform of an intent whose work only the main program does: `work`, or when there is none
 // here, the refusal that sends the user to the main program.
 void performMainProgramWork(const WidgetIntentContext& context, std::function<void(IntentCompletion)> work,
-                            const QString& refusal, IntentCompletion done);
+    const QString& refusal, IntentCompletion done);
 
 // The declaration of such an intent: background only, in the main program only, offered nowhere.
 platform::intents::IntentDeclaration mainProgramIntent(QString name, QString title);

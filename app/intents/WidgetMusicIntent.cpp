@@ -8,7 +8,8 @@ const IntentDeclaration& WidgetMusicIntent::declaration()
 {
     static const IntentDeclaration declaration = [] {
         auto declaration = mainProgramIntent(name, QStringLiteral("Control Music"));
-        declaration.parameter = IntentParameter::of<WidgetMusicAction>(QStringLiteral("action"), QStringLiteral("Action"));
+        declaration.parameter =
+            IntentParameter::of<WidgetMusicAction>(QStringLiteral("action"), QStringLiteral("Action"));
         declaration.audioPlayback = true;
         return declaration;
     }();

@@ -44,8 +44,10 @@ constexpr auto vesk_raw_names(MusicSignalStyle)
 }
 
 namespace Music {
-inline constexpr std::array allArtworkStyles{MusicArtworkStyle::cover, MusicArtworkStyle::fullCover, MusicArtworkStyle::vinyl};
-inline constexpr std::array allSignalStyles{MusicSignalStyle::off, MusicSignalStyle::motion, MusicSignalStyle::spectrum};
+inline constexpr std::array allArtworkStyles{
+    MusicArtworkStyle::cover, MusicArtworkStyle::fullCover, MusicArtworkStyle::vinyl};
+inline constexpr std::array allSignalStyles{
+    MusicSignalStyle::off, MusicSignalStyle::motion, MusicSignalStyle::spectrum};
 QString title(MusicArtworkStyle style);
 QString title(MusicSignalStyle style);
 } // namespace Music

@@ -71,7 +71,10 @@ struct MusicLink::State {
     quint64 operations = 0;
 
     // Made afresh for each operation.
-    platform::players::Target target(qint64 pid, MusicSource source) { return {pid, Music::player(source), ++operations}; }
+    platform::players::Target target(qint64 pid, MusicSource source)
+    {
+        return {pid, Music::player(source), ++operations};
+    }
     platform::players::Target current;
 
     Reply send(const Event& event) const { return exchange ? exchange(event) : players.send(event); }
@@ -287,10 +290,10 @@ void MusicLink::State::perform(const PlaybackAction& action, qint64 pid, MusicSo
 
 MusicLink::MusicLink(platform::players::Players& players, platform::clock::Clock& clock,
     platform::executor::Executor& actor, std::optional<PlayerDictionary> spotifyDictionary, Exchange exchange)
-    : m_state(std::make_shared<State>(State{players, clock, std::move(exchange), {}, {}, {}, std::move(spotifyDictionary), 0, {}}))
-    , m_actor(actor)
-{
-}
+    : m_state(std::make_shared<State>(
+        State{players, clock, std::move(exchange), {}, {}, {}, std::move(spotifyDictionary), 0, {}})),
+      m_actor(actor)
+{}
 
 MusicLink::~MusicLink() = default;
 
@@ -318,7 +321,8 @@ void MusicLink::read(qint64 pid, MusicSource source, std::function<void(ReadResu
         std::move(done));
 }
 
-void MusicLink::perform(PlaybackAction action, qint64 pid, MusicSource source, std::function<void(std::exception_ptr)> done)
+void MusicLink::perform(
+    PlaybackAction action, qint64 pid, MusicSource source, std::function<void(std::exception_ptr)> done)
 {
     m_actor.run(
         [state = m_state, action, pid, source](std::stop_token) -> std::exception_ptr {

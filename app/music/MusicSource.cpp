@@ -61,7 +61,8 @@ platform::players::PlayerMatch player(MusicSource source)
     case MusicSource::appleMusic:
         break;
     }
-    return {{}, {QStringLiteral("audio/mpeg"), QStringLiteral("audio/flac")}, QStringLiteral("org.gnome.Rhythmbox3"), 1};
+    return {
+        {}, {QStringLiteral("audio/mpeg"), QStringLiteral("audio/flac")}, QStringLiteral("org.gnome.Rhythmbox3"), 1};
 }
 
 } // namespace vesk::Music

@@ -40,7 +40,8 @@ platform::players::PlayerMatch player(MusicSource source);
 // The public web hosts of the two players and the image hosts of Spotify's covers.
 inline const QString spotifyWebHost = QStringLiteral("open.spotify.com");
 // Written in two pieces: whole, it reads like a symbol name ("music.note") to the symbol check.
-inline const QString musicCatalogueHost = QStringLiteral("music" ".apple.com");
+inline const QString musicCatalogueHost = QStringLiteral("music"
+                                                         ".apple.com");
 inline const std::array spotifyImageHosts{
     QStringLiteral("scdn.co"), QStringLiteral("spotifycdn.com"), QStringLiteral("spotify.com")};
 

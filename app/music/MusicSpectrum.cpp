@@ -27,8 +27,7 @@ MusicSpectrum::MusicSpectrum(Platform platform, QObject* parent)
       m_tapControl(platform.tapControl),
       m_player(std::move(platform.player)),
       m_exchange(SpectrumExchange::make(m_clock))
-{
-}
+{}
 
 MusicSpectrum::~MusicSpectrum()
 {
@@ -47,11 +46,13 @@ QString MusicSpectrum::explanation() const
     case State::listening:
         return QStringLiteral("Live spectrum from the selected music player.");
     case State::quiet:
-        return QStringLiteral("No audible signal. The player may be quiet, protected audio may be silent, or its sound may not "
-                              "reach the sound server.");
+        return QStringLiteral(
+            "No audible signal. The player may be quiet, protected audio may be silent, or its sound may not "
+            "reach the sound server.");
     case State::unavailable:
-        return QStringLiteral("Spectrum unavailable. Check that the sound server is running and the player plays through it, "
-                              "then try again. Protected audio may be silent.");
+        return QStringLiteral(
+            "Spectrum unavailable. Check that the sound server is running and the player plays through it, "
+            "then try again. Protected audio may be silent.");
     }
     return {};
 }

@@ -45,7 +45,8 @@ std::optional<QUrl> url(const QString& text, MusicSource source)
     return link;
 }
 
-std::optional<QUrl> albumSearch(const std::optional<QString>& album, const std::optional<QString>& artist, MusicSource source)
+std::optional<QUrl> albumSearch(
+    const std::optional<QString>& album, const std::optional<QString>& artist, MusicSource source)
 {
     if (!album || album->trimmed().isEmpty())
         return std::nullopt;
@@ -54,9 +55,7 @@ std::optional<QUrl> albumSearch(const std::optional<QString>& album, const std::
     if (source == MusicSource::appleMusic) {
         link = httpsLink(Music::musicCatalogueHost, QStringLiteral("/search"));
         // Encoded by hand so that a space stays %20 and "&", "=", "+" and "#" stay inside the term.
-        link.setQuery(QStringLiteral("term=")
-                + QString::fromLatin1(QUrl::toPercentEncoding(terms)),
-            QUrl::StrictMode);
+        link.setQuery(QStringLiteral("term=") + QString::fromLatin1(QUrl::toPercentEncoding(terms)), QUrl::StrictMode);
     } else {
         link = httpsLink(Music::spotifyWebHost, QStringLiteral("/search/") + terms);
     }

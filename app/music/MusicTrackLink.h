@@ -14,6 +14,7 @@ namespace vesk::MusicTrackLink {
 std::optional<QUrl> url(const QString& text, MusicSource source);
 
 // The player's catalogue search for an album (artist first when given).
-std::optional<QUrl> albumSearch(const std::optional<QString>& album, const std::optional<QString>& artist, MusicSource source);
+std::optional<QUrl> albumSearch(
+    const std::optional<QString>& album, const std::optional<QString>& artist, MusicSource source);
 
 } // namespace vesk::MusicTrackLink

@@ -14,17 +14,21 @@ struct Reader {
     void start(QStringView name, const QXmlStreamAttributes& attributes)
     {
         if (name == u"class") {
-            playerClass = attributes.hasAttribute(QLatin1String("name")) ? std::optional(attributes.value(QLatin1String("name")).toString()) : std::nullopt;
+            playerClass = attributes.hasAttribute(QLatin1String("name"))
+                ? std::optional(attributes.value(QLatin1String("name")).toString())
+                : std::nullopt;
             return;
         }
-        if (name != u"property" || !attributes.hasAttribute(QLatin1String("name")) || !attributes.hasAttribute(QLatin1String("code")))
+        if (name != u"property" || !attributes.hasAttribute(QLatin1String("name"))
+            || !attributes.hasAttribute(QLatin1String("code")))
             return;
         const QString code = attributes.value(QLatin1String("code")).toString();
         if (code.toUtf8().size() != 4)
             return;
         const QStringView property = attributes.value(QLatin1String("name"));
         if (playerClass == u"application") {
-            const bool writable = !attributes.hasAttribute(QLatin1String("access")) || attributes.value(QLatin1String("access")) != u"r";
+            const bool writable =
+                !attributes.hasAttribute(QLatin1String("access")) || attributes.value(QLatin1String("access")) != u"r";
             if (writable && property == u"shuffling")
                 value.shuffle = code;
             else if (writable && property == u"repeating")

@@ -119,11 +119,10 @@ void ProcessSpectrumTap::State::consume(const platform::audio::TapBuffer* buffer
     }
 }
 
-ProcessSpectrumTap::ProcessSpectrumTap(platform::audio::ProcessTaps& taps, platform::executor::Executor& control,
-                                       const platform::clock::Clock& clock)
+ProcessSpectrumTap::ProcessSpectrumTap(
+    platform::audio::ProcessTaps& taps, platform::executor::Executor& control, const platform::clock::Clock& clock)
     : m_state(std::make_shared<State>(taps, clock)), m_control(control)
-{
-}
+{}
 
 void ProcessSpectrumTap::start(qint32 pid, QStringList programNames)
 {

@@ -34,8 +34,8 @@ public:
     // Any failure of the tap's creation.
     struct TapError {};
 
-    ProcessSpectrumTap(platform::audio::ProcessTaps& taps, platform::executor::Executor& control,
-                       const platform::clock::Clock& clock);
+    ProcessSpectrumTap(
+        platform::audio::ProcessTaps& taps, platform::executor::Executor& control, const platform::clock::Clock& clock);
     ProcessSpectrumTap(const ProcessSpectrumTap&) = delete;
     ProcessSpectrumTap& operator=(const ProcessSpectrumTap&) = delete;
 

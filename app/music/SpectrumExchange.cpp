@@ -107,8 +107,7 @@ std::unique_ptr<SpectrumExchange> SpectrumExchange::open(const QString& path, co
 
 SpectrumExchange::SpectrumExchange(int descriptor, void* memory, const platform::clock::Clock& clock)
     : m_descriptor(descriptor), m_memory(memory), m_pid(qint32(::getpid())), m_clock(clock)
-{
-}
+{}
 
 SpectrumExchange::~SpectrumExchange()
 {

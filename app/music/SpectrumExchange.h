@@ -28,7 +28,7 @@ public:
 
     struct Outcome {
         SpectrumState state = SpectrumState::starting; // starting, listening or unavailable
-        SpectrumAnalysis::Levels levels{};            // each 0...1
+        SpectrumAnalysis::Levels levels{};             // each 0...1
         bool publishing = false;                       // this process holds the publisher role
         bool operator==(const Outcome&) const = default;
     };

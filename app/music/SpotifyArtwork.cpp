@@ -114,37 +114,40 @@ void load(const QUrl& url, QNetworkAccessManager& network, platform::executor::E
         if (state->body.size() > maxBodyBytes)
             refuse();
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, &executor, done = std::move(done)]() mutable {
-        reply->deleteLater();
-        if (state->ended)
-            return;
-        state->ended = true;
-        if (state->refused) {
-            done({});
-            return;
-        }
-        if (reply->error() != QNetworkReply::NoError
-            && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 0) {
-            done({std::nullopt, reply->errorString()});
-            return;
-        }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status != 200 || !accepts(reply->url())) {
-            done({});
-            return;
-        }
-        if (reply->error() != QNetworkReply::NoError) {
-            done({std::nullopt, reply->errorString()});
-            return;
-        }
-        state->body += reply->readAll();
-        if (state->body.size() > maxBodyBytes) {
-            done({});
-            return;
-        }
-        executor.run([body = std::move(state->body)](std::stop_token) { return MusicLink::thumbnail(body); },
-            [done = std::move(done)](std::optional<QByteArray> cover) { done({std::move(cover), std::nullopt}); });
-    });
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [reply, state, &executor, done = std::move(done)]() mutable {
+            reply->deleteLater();
+            if (state->ended)
+                return;
+            state->ended = true;
+            if (state->refused) {
+                done({});
+                return;
+            }
+            if (reply->error() != QNetworkReply::NoError
+                && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 0) {
+                done({std::nullopt, reply->errorString()});
+                return;
+            }
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status != 200 || !accepts(reply->url())) {
+                done({});
+                return;
+            }
+            if (reply->error() != QNetworkReply::NoError) {
+                done({std::nullopt, reply->errorString()});
+                return;
+            }
+            state->body += reply->readAll();
+            if (state->body.size() > maxBodyBytes) {
+                done({});
+                return;
+            }
+            executor.run([body = std::move(state->body)](std::stop_token) { return MusicLink::thumbnail(body); },
+                [done = std::move(done)](std::optional<QByteArray> cover) {
+                    done({std::move(cover), std::nullopt});
+                });
+        });
 }
 
 } // namespace vesk::SpotifyArtwork

@@ -64,15 +64,16 @@ NotchTint tintFrom(const std::optional<QString>& stored)
 
 } // namespace backdrops
 
-NotchBackdropLayer::NotchBackdropLayer(NotchBackdrop backdrop, NotchTint tint, std::optional<QImage> picture, QWidget* parent)
+NotchBackdropLayer::NotchBackdropLayer(
+    NotchBackdrop backdrop, NotchTint tint, std::optional<QImage> picture, QWidget* parent)
     : QWidget(parent), m_backdrop(backdrop), m_tint(tint), m_picture(std::move(picture))
 {
     hideFromAccessibility(*this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void NotchBackdropLayer::paint(QPainter& painter, const QRectF& r, NotchBackdrop backdrop, NotchTint tint,
-                               const std::optional<QImage>& picture)
+void NotchBackdropLayer::paint(
+    QPainter& painter, const QRectF& r, NotchBackdrop backdrop, NotchTint tint, const std::optional<QImage>& picture)
 {
     const auto black = [](double opacity) { return QColor::fromRgbF(0, 0, 0, float(opacity)); };
     switch (backdrop) {
@@ -105,7 +106,8 @@ void NotchBackdropLayer::paint(QPainter& painter, const QRectF& r, NotchBackdrop
         }
         // Scaled to fill, centred, the overflow cut.
         const QSizeF fill = QSizeF(picture->size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(r.center().x() - fill.width() / 2, r.center().y() - fill.height() / 2, fill.width(), fill.height());
+        const QRectF target(
+            r.center().x() - fill.width() / 2, r.center().y() - fill.height() / 2, fill.width(), fill.height());
         painter.save();
         painter.setClipRect(r, Qt::IntersectClip);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -58,11 +58,12 @@ class NotchBackdropLayer : public QWidget {
     Q_OBJECT
 
 public:
-    NotchBackdropLayer(NotchBackdrop backdrop, NotchTint tint, std::optional<QImage> picture, QWidget* parent = nullptr);
+    NotchBackdropLayer(
+        NotchBackdrop backdrop, NotchTint tint, std::optional<QImage> picture, QWidget* parent = nullptr);
 
     // The layer inside `rect`; the caller clips it to its shape.
     static void paint(QPainter& painter, const QRectF& rect, NotchBackdrop backdrop, NotchTint tint,
-                      const std::optional<QImage>& picture);
+        const std::optional<QImage>& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -110,7 +110,8 @@ void NotchIsland::enter()
 void NotchIsland::leave(std::function<void()> gone)
 {
     m_animator.cancel(m_presenceMove);
-    m_presenceMove = m_animator.animate(m_presence, 0, islandSpring(),
+    m_presenceMove = m_animator.animate(
+        m_presence, 0, islandSpring(),
         [this](double presence) {
             // A spring may swing past the top edge; out of sight is out of sight.
             m_presence = std::max(0.0, presence);
@@ -185,9 +186,10 @@ void NotchIsland::paintEvent(QPaintEvent*)
 void NotchIsland::paintLevel(QPainter& painter, const LevelRow& row, const QRectF& area)
 {
     const QRectF symbol(area.left(), area.top(), 26, area.height());
-    Symbols::draw(painter, row.symbol, symbol.adjusted(0, 0, 0, 0).intersected(
-        QRectF(symbol.left(), symbol.center().y() - Symbols::side(15) / 2, 26, Symbols::side(15))), Qt::white,
-        QFont::DemiBold);
+    Symbols::draw(painter, row.symbol,
+        symbol.adjusted(0, 0, 0, 0)
+            .intersected(QRectF(symbol.left(), symbol.center().y() - Symbols::side(15) / 2, 26, Symbols::side(15))),
+        Qt::white, QFont::DemiBold);
     const QFont labelFont = Fonts::font(12, QFont::DemiBold, Fonts::Design::monospaced);
     const double labelWidth = std::max(30.0, QFontMetricsF(labelFont).horizontalAdvance(row.label));
     const QRectF label(area.right() - labelWidth, area.top(), labelWidth, area.height());
@@ -226,12 +228,13 @@ void NotchIsland::paintActivity(QPainter& painter, const NotchActivity& activity
     const double titleHeight = QFontMetricsF(titleFont).height();
     const double detailHeight = activity.detail.isEmpty() ? 0 : QFontMetricsF(detailFont).height() + 1;
     const double top = area.center().y() - (titleHeight + detailHeight) / 2;
-    drawText(painter, QRectF(textLeft, top, textRight - textLeft, titleHeight), activity.title, titleFont, Qt::AlignLeft);
+    drawText(
+        painter, QRectF(textLeft, top, textRight - textLeft, titleHeight), activity.title, titleFont, Qt::AlignLeft);
     if (!activity.detail.isEmpty()) {
         QColor dim = Qt::white;
         dim.setAlphaF(0.62f);
-        drawText(painter, QRectF(textLeft, top + titleHeight + 1, textRight - textLeft, detailHeight - 1), activity.detail,
-            detailFont, Qt::AlignLeft, dim);
+        drawText(painter, QRectF(textLeft, top + titleHeight + 1, textRight - textLeft, detailHeight - 1),
+            activity.detail, detailFont, Qt::AlignLeft, dim);
     }
 
     const int value = std::clamp(activity.gauge.percent, 0, 100);
@@ -287,9 +290,9 @@ NotchBridge::NotchBridge(QuickPanelController& controller, QWidget* parent) : QW
         update(timeRect());
         update(progressRect());
     });
-    for (auto signal : {&QuickPanelController::glanceChanged, &QuickPanelController::modeChanged,
-             &QuickPanelController::notchChanged, &QuickPanelController::liveTimerChanged,
-             &QuickPanelController::showsGlancesChanged})
+    for (auto signal :
+        {&QuickPanelController::glanceChanged, &QuickPanelController::modeChanged, &QuickPanelController::notchChanged,
+            &QuickPanelController::liveTimerChanged, &QuickPanelController::showsGlancesChanged})
         connect(&controller, signal, this, &NotchBridge::refresh);
     refresh();
 }
@@ -358,8 +361,8 @@ void NotchBridge::refresh()
     else
         m_tick.stop();
 
-    setAccessibleName(m_controller.expanded() ? QStringLiteral("Toggle Tallowmere Notch")
-                                              : QStringLiteral("Open Tallowmere Notch"));
+    setAccessibleName(
+        m_controller.expanded() ? QStringLiteral("Toggle Tallowmere Notch") : QStringLiteral("Open Tallowmere Notch"));
     QString value;
     if (glance)
         value = glance->title();
@@ -425,8 +428,8 @@ void NotchBridge::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double height = rowHeight() + QuickPanelController::dropHeight * islandDepth();
-    painter.fillPath(hangingShape(QRectF(0, 0, width(), std::min<double>(height, this->height())), bottomCornerRadius()),
-        Qt::black);
+    painter.fillPath(
+        hangingShape(QRectF(0, 0, width(), std::min<double>(height, this->height())), bottomCornerRadius()), Qt::black);
 
     const double slot = sideSlot();
     const QRectF left(0, 0, slot, rowHeight());
@@ -448,10 +451,10 @@ void NotchBridge::paintEvent(QPaintEvent*)
             clip.addRoundedRect(icon, 4, 4);
             painter.save();
             painter.setClipPath(clip);
-            const QImage filled = artwork.scaled(icon.size().toSize() * 2, Qt::KeepAspectRatioByExpanding,
-                Qt::SmoothTransformation);
-            const QRectF source((filled.width() - iconSide * 2) / 2, (filled.height() - iconSide * 2) / 2, iconSide * 2,
-                iconSide * 2);
+            const QImage filled =
+                artwork.scaled(icon.size().toSize() * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            const QRectF source(
+                (filled.width() - iconSide * 2) / 2, (filled.height() - iconSide * 2) / 2, iconSide * 2, iconSide * 2);
             painter.drawImage(icon, filled, source);
             painter.restore();
         } else {
@@ -495,8 +498,8 @@ void NotchBridge::paintEvent(QPaintEvent*)
     }
     case Row::idle: {
         const double side = Symbols::side(7);
-        Symbols::draw(painter, idleSymbol(), QRectF(left.center().x() - side / 2, left.center().y() - side / 2, side, side),
-            Qt::white, QFont::DemiBold);
+        Symbols::draw(painter, idleSymbol(),
+            QRectF(left.center().x() - side / 2, left.center().y() - side / 2, side, side), Qt::white, QFont::DemiBold);
         drawMark(painter, right, 15, m_controller.expanded() && !reduceMotion ? 1.35 : 0);
         break;
     }

@@ -168,8 +168,9 @@ QWidget* NotchLayoutEditor::presetBar()
         const auto current = m_controller->layout();
         for (const auto& preset : m_controller->presets().custom) {
             auto* entry = layouts->addMenu(preset.name);
-            connect(entry->addAction(QStringLiteral("Rename…")), &QAction::triggered, this,
-                [this, preset] { startNaming({PresetNameEdit::Kind::rename, preset.id}, preset.name); });
+            connect(entry->addAction(QStringLiteral("Rename…")), &QAction::triggered, this, [this, preset] {
+                startNaming({PresetNameEdit::Kind::rename, preset.id}, preset.name);
+            });
             auto* update = entry->addAction(QStringLiteral("Update from Current Layout"));
             update->setEnabled(PanelLayout(preset.modules) != current);
             connect(update, &QAction::triggered, this, [this, id = preset.id] {
@@ -189,7 +190,9 @@ QWidget* NotchLayoutEditor::presetBar()
     row->addStretch();
     auto* save = new ControlButton(QStringLiteral("Save layout…"));
     save->setObjectName(QStringLiteral("notch-save-preset"));
-    connect(save, &QAbstractButton::clicked, this, [this] { startNaming({PresetNameEdit::Kind::save, {}}, QString()); });
+    connect(save, &QAbstractButton::clicked, this, [this] {
+        startNaming({PresetNameEdit::Kind::save, {}}, QString());
+    });
     row->addWidget(save);
     return bar;
 }

@@ -65,7 +65,8 @@ NotchPicture::Result NotchPicture::store(const QString& source, const QString& d
 
     Ref scaled, flat, blurred;
     if (vips_thumbnail(path.constData(), &scaled.image, maxWidth, "height", VIPS_MAX_COORD, "size", VIPS_SIZE_DOWN,
-                       "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr) != 0) {
+            "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
+        != 0) {
         vips_error_clear();
         return {std::nullopt, unreadable};
     }

@@ -12,7 +12,8 @@ NotchPresetPicker::NotchPresetPicker(QuickPanelController& controller, QMenu& me
 {
     connect(&menu, &QMenu::aboutToShow, this, &NotchPresetPicker::rebuild);
     // Queued: the chosen item must outlive its own signal.
-    connect(&controller, &QuickPanelController::presetsChanged, this, &NotchPresetPicker::rebuild, Qt::QueuedConnection);
+    connect(
+        &controller, &QuickPanelController::presetsChanged, this, &NotchPresetPicker::rebuild, Qt::QueuedConnection);
     rebuild();
 }
 

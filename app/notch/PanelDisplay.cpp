@@ -17,8 +17,8 @@ QString title(PanelDisplay display)
     return {};
 }
 
-std::optional<platform::screens::Screen> pinnedScreen(PanelDisplay display,
-    const std::vector<platform::screens::Screen>& screens)
+std::optional<platform::screens::Screen> pinnedScreen(
+    PanelDisplay display, const std::vector<platform::screens::Screen>& screens)
 {
     if (display == PanelDisplay::active || screens.empty())
         return std::nullopt;

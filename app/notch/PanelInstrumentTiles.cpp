@@ -37,11 +37,13 @@ protected:
         const double side = Symbols::side(captionSize);
         const double half = width() / 2.0;
         Symbols::draw(painter, QStringLiteral("arrow.down"), QRectF(0, (height() - side) / 2, side, side), ink);
-        FittedText(m_down, style).draw(painter, QRectF(side + 2, 0, half - side - 2, height()), ink, Qt::AlignLeft | Qt::AlignVCenter);
+        FittedText(m_down, style)
+            .draw(painter, QRectF(side + 2, 0, half - side - 2, height()), ink, Qt::AlignLeft | Qt::AlignVCenter);
         const FittedText up(m_up, style);
         const double upWidth = std::min(up.width(), half - side - 2);
         up.draw(painter, QRectF(width() - upWidth, 0, upWidth, height()), ink, Qt::AlignRight | Qt::AlignVCenter);
-        Symbols::draw(painter, QStringLiteral("arrow.up"), QRectF(width() - upWidth - side - 2, (height() - side) / 2, side, side), ink);
+        Symbols::draw(painter, QStringLiteral("arrow.up"),
+            QRectF(width() - upWidth - side - 2, (height() - side) / 2, side, side), ink);
     }
 
 private:
@@ -121,11 +123,12 @@ void PanelInstrumentTile::battery()
     m_stack->addWidget(new Dial(Module::power, m_model->reading(Module::power, true), dialSize()), 0, Qt::AlignHCenter);
     const std::optional<Battery>& battery = m_model->battery();
     auto* state = new TileText(battery ? battery->state : QStringLiteral("Battery unavailable"), {11, QFont::DemiBold},
-                               TileText::Ink::text, 2);
+        TileText::Ink::text, 2);
     state->setObjectName(QStringLiteral("battery-state"));
     m_stack->addWidget(state);
     if (battery && battery->cycles) {
-        auto* cycles = new TileText(QStringLiteral("%1 charge cycles").arg(*battery->cycles), {captionSize}, TileText::Ink::secondary);
+        auto* cycles = new TileText(
+            QStringLiteral("%1 charge cycles").arg(*battery->cycles), {captionSize}, TileText::Ink::secondary);
         cycles->setObjectName(QStringLiteral("battery-cycles"));
         m_stack->addWidget(cycles, 0, Qt::AlignHCenter);
     }
@@ -161,13 +164,13 @@ void PanelInstrumentTile::storage()
     m_stack->setSpacing(5);
     const std::optional<Volume> volume = m_model->volume();
     if (!volume) {
-        m_stack->addWidget(new TileText(QStringLiteral("Storage unavailable"), {captionSize}, TileText::Ink::secondary), 0,
-                           Qt::AlignCenter);
+        m_stack->addWidget(new TileText(QStringLiteral("Storage unavailable"), {captionSize}, TileText::Ink::secondary),
+            0, Qt::AlignCenter);
         return;
     }
     m_stack->addWidget(new Dial(Module::storage, storageReading(*volume), dialSize()), 0, Qt::AlignHCenter);
     auto* free = new TileText(QStringLiteral("%1 available").arg(Measures::bytes(volume->capacity.free)), {captionSize},
-                              TileText::Ink::secondary);
+        TileText::Ink::secondary);
     free->setObjectName(QStringLiteral("storage-free"));
     m_stack->addWidget(free, 0, Qt::AlignHCenter);
     m_picker = new QComboBox;

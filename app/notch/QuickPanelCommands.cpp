@@ -24,8 +24,9 @@ void QuickPanelController::showFromMenuBar()
     if (!icon.isEmpty()) {
         const Rect item = m_screens.space().fromQt(QRectF(icon));
         const auto& screens = m_screens.screens();
-        const auto holder = std::find_if(screens.begin(), screens.end(),
-            [&](const auto& s) { return s.frame.contains(Point{item.midX(), item.midY()}); });
+        const auto holder = std::find_if(screens.begin(), screens.end(), [&](const auto& s) {
+            return s.frame.contains(Point{item.midX(), item.midY()});
+        });
         show(holder != screens.end() ? std::optional(*holder) : m_screens.mainScreen(), item.midX());
         return;
     }

@@ -39,7 +39,8 @@ namespace {
 
 std::optional<NotchGeometry> geometry(const platform::screens::Screen& screen)
 {
-    return NotchGeometry::make(screen.frame, screen.safeAreaTop, screen.auxiliaryTopLeftArea, screen.auxiliaryTopRightArea);
+    return NotchGeometry::make(
+        screen.frame, screen.safeAreaTop, screen.auxiliaryTopLeftArea, screen.auxiliaryTopRightArea);
 }
 
 } // namespace
@@ -342,7 +343,8 @@ void QuickPanelController::setOpensOnHover(bool opens)
 void QuickPanelController::place(const platform::screens::Screen& screen, std::optional<double> x, Mode mode)
 {
     m_anchorScreen = screen;
-    assignObserved(this, m_notch, m_showsNotchTab ? geometry(screen) : std::nullopt, &QuickPanelController::notchChanged);
+    assignObserved(
+        this, m_notch, m_showsNotchTab ? geometry(screen) : std::nullopt, &QuickPanelController::notchChanged);
     if (m_notch)
         m_anchorX = m_notch->bridge.midX();
     else
@@ -431,7 +433,8 @@ void QuickPanelController::showCompactIfAvailable()
     if (m_display != PanelDisplay::active) {
         candidate = panelDisplay::pinnedScreen(m_display, screens);
     } else if (m_showsNotchTab) {
-        const auto found = std::find_if(screens.begin(), screens.end(), [](const auto& s) { return geometry(s).has_value(); });
+        const auto found =
+            std::find_if(screens.begin(), screens.end(), [](const auto& s) { return geometry(s).has_value(); });
         if (found != screens.end())
             candidate = *found;
     }
@@ -561,7 +564,8 @@ void QuickPanelController::startReentryWait()
 void QuickPanelController::displayConfigurationChanged()
 {
     scheduleSmartLayoutReview();
-    if (const auto pinned = panelDisplay::pinnedScreen(m_display, m_screens.screens()); m_mode == Mode::pinned && pinned)
+    if (const auto pinned = panelDisplay::pinnedScreen(m_display, m_screens.screens());
+        m_mode == Mode::pinned && pinned)
         place(*pinned, std::nullopt, Mode::pinned);
     else
         close();

@@ -41,7 +41,7 @@ class Defaults;
 namespace platform::screens {
 class Pointer;
 class Screens;
-}
+} // namespace platform::screens
 namespace platform::wake {
 class Wake;
 }
@@ -84,12 +84,12 @@ public:
     struct Glance {
         enum class Kind { sound, track, notice, brightness, activity };
         Kind kind = Kind::notice;
-        std::optional<NotchActivity> activity; // activity
-        QString symbol;                         // notice
-        QString text;                           // notice; the title of a track
-        std::optional<int> percent = std::nullopt;         // sound (none: no readable volume), brightness
-        bool muted = false;                                 // sound
-        std::optional<QByteArray> artwork = std::nullopt;  // track
+        std::optional<NotchActivity> activity;            // activity
+        QString symbol;                                   // notice
+        QString text;                                     // notice; the title of a track
+        std::optional<int> percent = std::nullopt;        // sound (none: no readable volume), brightness
+        bool muted = false;                               // sound
+        std::optional<QByteArray> artwork = std::nullopt; // track
 
         static Glance sound(std::optional<int> percent, bool muted);
         static Glance track(const QString& title, std::optional<QByteArray> artwork);

@@ -72,19 +72,23 @@ void QuickPanelController::storePicture(const QString& source)
     QPointer<QuickPanelController> self(this);
     QThreadPool::globalInstance()->start([self, source] {
         NotchPicture::Result result = NotchPicture::store(source, NotchPicture::location());
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, result = std::move(result)] {
-            if (!self)
-                return;
-            if (!result.image) {
-                assignObserved(self.data(), self->m_pictureNotice, std::optional<QString>(result.notice),
-                               &QuickPanelController::pictureNoticeChanged);
-                return;
-            }
-            assignObserved(self.data(), self->m_pictureNotice, std::optional<QString>(), &QuickPanelController::pictureNoticeChanged);
-            self->m_backdropPicture = result.image;
-            emit self->backdropChanged();
-            self->setBackdrop(NotchBackdrop::picture);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, result = std::move(result)] {
+                if (!self)
+                    return;
+                if (!result.image) {
+                    assignObserved(self.data(), self->m_pictureNotice, std::optional<QString>(result.notice),
+                        &QuickPanelController::pictureNoticeChanged);
+                    return;
+                }
+                assignObserved(self.data(), self->m_pictureNotice, std::optional<QString>(),
+                    &QuickPanelController::pictureNoticeChanged);
+                self->m_backdropPicture = result.image;
+                emit self->backdropChanged();
+                self->setBackdrop(NotchBackdrop::picture);
+            },
+            Qt::QueuedConnection);
     });
 }
 

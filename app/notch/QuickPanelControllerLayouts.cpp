@@ -131,7 +131,8 @@ void QuickPanelController::renamePreset(const QString& id, const QString& name)
 void QuickPanelController::removePreset(const QString& id)
 {
     takeManualControl();
-    const bool custom = std::ranges::any_of(m_presets.custom, [&](const NotchPreset& preset) { return preset.id == id; });
+    const bool custom =
+        std::ranges::any_of(m_presets.custom, [&](const NotchPreset& preset) { return preset.id == id; });
     updatePresets([&](NotchPresets& presets) { presets.remove(id); });
     // A built-in layout stays, and so must everything kept for it; an unknown id has nothing kept.
     if (!custom)

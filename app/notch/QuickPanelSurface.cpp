@@ -58,7 +58,8 @@ protected:
         if (!fits())
             return;
         QPainter painter(this);
-        m_text.draw(painter, QRectF(rect()), Finish::text(ViewEnvironment::of(this).scheme), Qt::AlignLeft | Qt::AlignVCenter);
+        m_text.draw(
+            painter, QRectF(rect()), Finish::text(ViewEnvironment::of(this).scheme), Qt::AlignLeft | Qt::AlignVCenter);
     }
 
 private:
@@ -145,7 +146,7 @@ private:
 };
 
 ControlButton* symbolButton(const QString& symbol, const QString& label, const QString& help, bool small,
-                            const QString& identifier = {}, bool prominent = false)
+    const QString& identifier = {}, bool prominent = false)
 {
     auto* button = new ControlButton({}, prominent, small);
     button->setSymbol(symbol);
@@ -158,7 +159,8 @@ ControlButton* symbolButton(const QString& symbol, const QString& label, const Q
 
 } // namespace
 
-QuickPanelSurface::Body QuickPanelSurface::bodyFor(bool editing, bool pocket, bool musicAndSound, const PanelLayout& layout)
+QuickPanelSurface::Body QuickPanelSurface::bodyFor(
+    bool editing, bool pocket, bool musicAndSound, const PanelLayout& layout)
 {
     if (editing)
         return Body::editor;
@@ -197,8 +199,8 @@ QString QuickPanelSurface::titleFor(bool pocket, bool editing, bool musicAndSoun
     return selected ? selected->name : QStringLiteral("Tallowmere");
 }
 
-QuickPanelSurface::QuickPanelSurface(QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock,
-                                     QWidget* parent)
+QuickPanelSurface::QuickPanelSurface(
+    QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock, QWidget* parent)
     : QWidget(parent), m_controller(&controller), m_model(&model), m_clock(clock)
 {
     setObjectName(QStringLiteral("vesk-quick-panel"));
@@ -209,9 +211,9 @@ QuickPanelSurface::QuickPanelSurface(QuickPanelController& controller, VeskModel
 
     const auto later = [this] { scheduleRebuild(); };
     for (auto signal : {&QuickPanelController::modeChanged, &QuickPanelController::notchChanged,
-                        &QuickPanelController::opensOnHoverChanged, &QuickPanelController::showingPocketChanged,
-                        &QuickPanelController::presetsChanged, &QuickPanelController::layoutChanged,
-                        &QuickPanelController::backdropChanged})
+             &QuickPanelController::opensOnHoverChanged, &QuickPanelController::showingPocketChanged,
+             &QuickPanelController::presetsChanged, &QuickPanelController::layoutChanged,
+             &QuickPanelController::backdropChanged})
         connect(&controller, signal, this, later);
     connect(&controller, &QuickPanelController::editingLayoutChanged, this, [this] {
         if (m_controller && !m_controller->editingLayout())
@@ -244,10 +246,13 @@ void QuickPanelSurface::scheduleRebuild()
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rebuildPending = false;
+            rebuild();
+        },
+        Qt::QueuedConnection);
 }
 
 void QuickPanelSurface::rebuild()
@@ -265,7 +270,7 @@ void QuickPanelSurface::rebuild()
     m_stack->setContentsMargins(int(inset), int(inset), int(inset), int(inset));
     m_stack->setSpacing(int(f.spacing));
     m_body = bodyFor(m_controller->editingLayout(), m_controller->showingPocket(), m_controller->showsMusicAndSound(),
-                     m_controller->layout());
+        m_controller->layout());
     m_stack->addWidget(header());
     m_stack->addWidget(bodyView(), 1);
     update();
@@ -300,8 +305,8 @@ QWidget* QuickPanelSurface::header()
             menuButton->setToolTip(QStringLiteral("Open an app from this layout"));
             menuButton->setAutoRaise(true);
             menuButton->setPopupMode(QToolButton::InstantPopup);
-            menuButton->setIcon(Symbols::pixmap(QStringLiteral("square.grid.2x2"), 14,
-                                                Finish::text(ViewEnvironment::of(this).scheme)));
+            menuButton->setIcon(
+                Symbols::pixmap(QStringLiteral("square.grid.2x2"), 14, Finish::text(ViewEnvironment::of(this).scheme)));
             auto* menu = new QMenu(menuButton);
             for (const AppShortcut& shortcut : shortcuts)
                 menu->addAction(shortcut.name, this, [this, shortcut] {
@@ -312,36 +317,38 @@ QWidget* QuickPanelSurface::header()
             layout->addWidget(menuButton);
         }
         if (c.presets().selectedID == workPresetID)
-            layout->addWidget(new FocusDeskButton(*m_model, m_clock, act([](QuickPanelController& p) { p.pinWhileInteracting(); }),
-                                                  QStringLiteral("Start focus"), true));
-        auto* assistant = symbolButton(QStringLiteral("sparkles"), QStringLiteral("Ask Claude"), QStringLiteral("Ask Claude"),
-                                       music, QStringLiteral("notch-ask-claude"));
+            layout->addWidget(new FocusDeskButton(*m_model, m_clock,
+                act([](QuickPanelController& p) { p.pinWhileInteracting(); }), QStringLiteral("Start focus"), true));
+        auto* assistant = symbolButton(QStringLiteral("sparkles"), QStringLiteral("Ask Claude"),
+            QStringLiteral("Ask Claude"), music, QStringLiteral("notch-ask-claude"));
         connect(assistant, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.openAssistant(); }));
         layout->addWidget(assistant);
         const bool mirrorOpen = c.cameraMirror().isOpen();
         auto* mirror = symbolButton(mirrorOpen ? QStringLiteral("web.camera.fill") : QStringLiteral("web.camera"),
-                                    QStringLiteral("Camera Mirror"), QStringLiteral("Camera Mirror: check how you look before a call"),
-                                    music, QStringLiteral("notch-mirror"));
+            QStringLiteral("Camera Mirror"), QStringLiteral("Camera Mirror: check how you look before a call"), music,
+            QStringLiteral("notch-mirror"));
         connect(mirror, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.toggleCameraMirror(); }));
         layout->addWidget(mirror);
     }
     if (!editing) {
         auto* pocketButton = symbolButton(pocket ? QStringLiteral("arrow.left") : QStringLiteral("tray"),
-                                          pocket ? QStringLiteral("Back to instruments") : QStringLiteral("Open Pocket"),
-                                          QStringLiteral("Pocket"), music, QStringLiteral("notch-pocket"));
+            pocket ? QStringLiteral("Back to instruments") : QStringLiteral("Open Pocket"), QStringLiteral("Pocket"),
+            music, QStringLiteral("notch-pocket"));
         connect(pocketButton, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePocket(); }));
         layout->addWidget(pocketButton);
         if (c.notch() && c.opensOnHover()) {
             const bool pinned = c.isPinned();
             auto* pin = symbolButton(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
-                                     pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Pin Notch"),
-                                     pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Keep the Notch open"), music,
-                                     QStringLiteral("quick-panel-pin"));
+                pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Pin Notch"),
+                pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Keep the Notch open"), music,
+                QStringLiteral("quick-panel-pin"));
             connect(pin, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePin(); }));
             layout->addWidget(pin);
         }
-        auto* dashboard = symbolButton(QStringLiteral("macwindow"), QStringLiteral("Open Dashboard"), QStringLiteral("Open Dashboard"), music);
-        connect(dashboard, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.open(Module::overview); }));
+        auto* dashboard = symbolButton(
+            QStringLiteral("macwindow"), QStringLiteral("Open Dashboard"), QStringLiteral("Open Dashboard"), music);
+        connect(
+            dashboard, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.open(Module::overview); }));
         layout->addWidget(dashboard);
     }
     auto* customize = new ControlButton(editing ? QStringLiteral("Done") : QString(), editing, music);
@@ -534,8 +541,8 @@ void QuickPanelSurface::paintEvent(QPaintEvent*)
     case Frame::Outer::backdrop:
         painter.save();
         painter.setClipPath(outerShape);
-        NotchBackdropLayer::paint(painter, outer, m_controller->backdrop(), m_controller->backdropTint(),
-                                  m_controller->backdropPicture());
+        NotchBackdropLayer::paint(
+            painter, outer, m_controller->backdrop(), m_controller->backdropTint(), m_controller->backdropPicture());
         painter.restore();
         break;
     }
@@ -552,7 +559,7 @@ void QuickPanelSurface::paintEvent(QPaintEvent*)
     }
     if (f.innerBorder)
         painter.strokePath(Shapes::continuousRoundedRect(inner.adjusted(0.5, 0.5, -0.5, -0.5), outerRadius),
-                           QPen(Finish::line(scheme), 1));
+            QPen(Finish::line(scheme), 1));
 }
 
 } // namespace vesk

@@ -42,9 +42,9 @@ public:
         double padding;     // around header and body
         double innerRadius; // of the inner background
         Inner inner;
-        bool innerBorder;   // a 1-point line inside a radius-22 shape
-        double margin;      // between the inner and the outer shape
-        Outer outer;        // filling the radius-22 outer shape
+        bool innerBorder; // a 1-point line inside a radius-22 shape
+        double margin;    // between the inner and the outer shape
+        Outer outer;      // filling the radius-22 outer shape
         bool operator==(const Frame&) const = default;
     };
     static constexpr double outerRadius = 22;
@@ -53,8 +53,8 @@ public:
     // The header's title.
     static QString titleFor(bool pocket, bool editing, bool musicAndSound, const NotchPresets& presets);
 
-    QuickPanelSurface(QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock,
-                      QWidget* parent = nullptr);
+    QuickPanelSurface(
+        QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock, QWidget* parent = nullptr);
     ~QuickPanelSurface() override;
 
     Body body() const { return m_body; }

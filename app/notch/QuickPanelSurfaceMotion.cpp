@@ -75,13 +75,16 @@ void QuickPanelSurface::followExpanded()
     m_motion = 0;
     if (m_openness == target)
         return;
-    m_motion = m_animator->animate(m_openness, target, Timing::easeOut(0.15), [this](double value) {
-        m_openness = value;
-        if (auto* effect = graphicsEffect()) {
-            effect->setEnabled(m_openness < 1);
-            effect->update();
-        }
-    }, [this] { m_motion = 0; });
+    m_motion = m_animator->animate(
+        m_openness, target, Timing::easeOut(0.15),
+        [this](double value) {
+            m_openness = value;
+            if (auto* effect = graphicsEffect()) {
+                effect->setEnabled(m_openness < 1);
+                effect->update();
+            }
+        },
+        [this] { m_motion = 0; });
 }
 
 } // namespace vesk

@@ -31,7 +31,8 @@ vesk::Rect QuickPanelWindow::constrainFrameRect(const vesk::Rect& proposed) cons
         return proposed;
     const auto& screens = m_screens.screens();
     const vesk::Point top{proposed.midX(), proposed.maxY() - 1};
-    const auto holder = std::find_if(screens.begin(), screens.end(), [&](const auto& s) { return s.frame.contains(top); });
+    const auto holder =
+        std::find_if(screens.begin(), screens.end(), [&](const auto& s) { return s.frame.contains(top); });
     if (holder == screens.end() || proposed.maxY() <= holder->visibleFrame.maxY())
         return proposed;
     return proposed.offsetBy(0, holder->visibleFrame.maxY() - proposed.maxY());

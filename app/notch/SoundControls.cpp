@@ -39,8 +39,8 @@ protected:
         const QColor ink = QColor::fromRgbF(0.67f, 0.67f, 0.67f);
         const double side = Symbols::side(10);
         Symbols::draw(painter, icon(Module::audio), QRectF(0, (height() - side) / 2, side, side), ink, QFont::Medium);
-        FittedText(QStringLiteral("Sound"), {10, QFont::Medium}).draw(painter, QRectF(side + 4, 0, width() - side - 4, height()), ink,
-                                                                     Qt::AlignLeft | Qt::AlignVCenter);
+        FittedText(QStringLiteral("Sound"), {10, QFont::Medium})
+            .draw(painter, QRectF(side + 4, 0, width() - side - 4, height()), ink, Qt::AlignLeft | Qt::AlignVCenter);
     }
 };
 

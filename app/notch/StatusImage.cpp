@@ -22,7 +22,8 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         // The 17-point mark of a 22-point menu bar keeps the same room around it in any tray slot.
         const double side = std::min(rect.width(), rect.height()) * 17.0 / 22.0;
-        painter->fillPath(TelvarMark{}.path(QRectF(QRectF(rect).center() - QPointF(side, side) / 2, QSizeF(side, side))), m_ink);
+        painter->fillPath(
+            TelvarMark{}.path(QRectF(QRectF(rect).center() - QPointF(side, side) / 2, QSizeF(side, side))), m_ink);
         painter->restore();
     }
 
@@ -62,9 +63,11 @@ private:
 
 QIcon StatusImage::icon(platform::appearance::ColorScheme scheme)
 {
-    const auto tray = scheme == platform::appearance::ColorScheme::dark ? TelvarMark::Tray::dark : TelvarMark::Tray::light;
+    const auto tray =
+        scheme == platform::appearance::ColorScheme::dark ? TelvarMark::Tray::dark : TelvarMark::Tray::light;
     // A name the desktop cannot resolve would leave hosts that prefer names with an empty slot.
-    return QIcon(new MarkEngine(TelvarMark::trayInk(tray), QIcon::hasThemeIcon(symbolicName) ? symbolicName : QString()));
+    return QIcon(
+        new MarkEngine(TelvarMark::trayInk(tray), QIcon::hasThemeIcon(symbolicName) ? symbolicName : QString()));
 }
 
 } // namespace vesk

@@ -92,7 +92,8 @@ void StatusMenu::menuNeedsUpdate()
     addSessions(*menu.addMenu(QStringLiteral("Desk Sessions")));
 
     addItem(menu, QStringLiteral("Desktop Bar…"), &StatusMenu::showBarSettings);
-    addItem(menu, QStringLiteral("Pocket · ") + QString::number(controller.pocket().items().size()) + QStringLiteral(" items"),
+    addItem(menu,
+        QStringLiteral("Pocket · ") + QString::number(controller.pocket().items().size()) + QStringLiteral(" items"),
         &StatusMenu::showPocketFromMenu);
     addItem(menu, QStringLiteral("Discover Tallowmere"), &StatusMenu::showGuide);
     addItem(menu, QStringLiteral("Choose a desk setup…"), &StatusMenu::showDeskSetup);
@@ -119,7 +120,8 @@ void StatusMenu::addSessions(QMenu& menu)
     if (progress) {
         addItem(menu, progress->deadline ? QStringLiteral("Pause session") : QStringLiteral("Resume session"),
             &StatusMenu::pauseSessionFromMenu);
-        addItem(menu, QStringLiteral("End ") + progress->name.value_or(QStringLiteral("Focus")) + QStringLiteral(" session"),
+        addItem(menu,
+            QStringLiteral("End ") + progress->name.value_or(QStringLiteral("Focus")) + QStringLiteral(" session"),
             &StatusMenu::endSessionFromMenu);
     } else {
         for (const auto& preset : m_controller->presets().all()) {

@@ -18,8 +18,8 @@ namespace {
 const QString googleMeetHost = QStringLiteral("meet.google.com");
 const QString zoomDomain = QStringLiteral("zoom.us");
 const QString zoomGovDomain = QStringLiteral("zoomgov.com");
-const std::array<QString, 3> teamsHosts{QStringLiteral("teams.microsoft.com"), QStringLiteral("teams.live.com"),
-                                        QStringLiteral("gov.teams.microsoft.us")};
+const std::array<QString, 3> teamsHosts{
+    QStringLiteral("teams.microsoft.com"), QStringLiteral("teams.live.com"), QStringLiteral("gov.teams.microsoft.us")};
 const QString webexDomain = QStringLiteral("webex.com");
 
 bool isDomainOrSubdomain(const QString& host, const QString& domain)
@@ -115,7 +115,8 @@ std::optional<AgendaEvent> AgendaEvent::onDesk(const std::vector<AgendaEvent>& e
             next = &event;
     }
     if (!current.empty()) {
-        const auto linked = std::find_if(current.begin(), current.end(), [](const AgendaEvent* e) { return e->meetingURL.has_value(); });
+        const auto linked = std::find_if(
+            current.begin(), current.end(), [](const AgendaEvent* e) { return e->meetingURL.has_value(); });
         return **(linked != current.end() ? linked : current.begin());
     }
     if (next)

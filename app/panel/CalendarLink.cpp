@@ -35,18 +35,16 @@ bool participates(const StoreEvent& event)
         return false;
     if (!event.attendees)
         return true;
-    return std::none_of(event.attendees->begin(), event.attendees->end(), [](const auto& attendee) {
-        return attendee.isCurrentUser && attendee.status == ParticipantStatus::declined;
-    });
+    return std::none_of(event.attendees->begin(), event.attendees->end(),
+        [](const auto& attendee) { return attendee.isCurrentUser && attendee.status == ParticipantStatus::declined; });
 }
 
 } // namespace
 
 CalendarLink::CalendarLink(platform::calendar::EventStore* store, platform::executor::Executor& executor,
-                           std::function<CalendarContext()> calendar)
+    std::function<CalendarContext()> calendar)
     : m_store(store), m_executor(executor), m_calendar(std::move(calendar))
-{
-}
+{}
 
 void CalendarLink::request(std::stop_token stop, std::function<void(std::optional<bool>)> done)
 {
@@ -61,7 +59,8 @@ void CalendarLink::request(std::stop_token stop, std::function<void(std::optiona
         std::move(done), std::move(stop));
 }
 
-void CalendarLink::read(Date day, Date today, std::stop_token stop, std::function<void(std::optional<AgendaReading>)> done)
+void CalendarLink::read(
+    Date day, Date today, std::stop_token stop, std::function<void(std::optional<AgendaReading>)> done)
 {
     m_executor.run(
         [self = shared_from_this(), day, today](std::stop_token) -> std::optional<AgendaReading> {

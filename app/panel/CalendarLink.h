@@ -28,7 +28,7 @@ class CalendarLink : public std::enable_shared_from_this<CalendarLink> {
 public:
     // Without a store (a program that reads no calendar) the access is unavailable.
     CalendarLink(platform::calendar::EventStore* store, platform::executor::Executor& executor,
-                 std::function<CalendarContext()> calendar);
+        std::function<CalendarContext()> calendar);
 
     // Asks for access; `done` gets the granted flag, or nothing when the request failed.
     void request(std::stop_token stop, std::function<void(std::optional<bool>)> done);

@@ -102,7 +102,8 @@ protected:
         const Environment environment = ViewEnvironment::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        m_text.draw(painter, QRectF(rect()), accent(environment.finish, environment.scheme), Qt::AlignLeft | Qt::AlignVCenter);
+        m_text.draw(
+            painter, QRectF(rect()), accent(environment.finish, environment.scheme), Qt::AlignLeft | Qt::AlignVCenter);
     }
 
 private:
@@ -120,9 +121,15 @@ CalendarTile::Metrics CalendarTile::metrics(bool compact, bool dense)
 }
 
 CalendarTile::CalendarTile(PanelServices& services, platform::clock::Clock& clock, bool compact, bool dense,
-                           std::function<void()> engage, QWidget* parent)
-    : QWidget(parent), openLink([](const QUrl& url) { QDesktopServices::openUrl(url); }), m_services(services),
-      m_clock(clock), m_compact(compact), m_dense(dense), m_engage(std::move(engage)), m_now(clock.now())
+    std::function<void()> engage, QWidget* parent)
+    : QWidget(parent),
+      openLink([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      m_services(services),
+      m_clock(clock),
+      m_compact(compact),
+      m_dense(dense),
+      m_engage(std::move(engage)),
+      m_now(clock.now())
 {
     static const bool installed = [] {
         QAccessible::installFactory(dayCellFactory);
@@ -133,8 +140,8 @@ CalendarTile::CalendarTile(PanelServices& services, platform::clock::Clock& cloc
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(int(std::lround(metrics(compact, dense).stackSpacing)));
-    for (auto signal : {&PanelServices::agendaAccessChanged, &PanelServices::eventsChanged, &PanelServices::selectedDayChanged,
-                        &PanelServices::agendaBusyChanged})
+    for (auto signal : {&PanelServices::agendaAccessChanged, &PanelServices::eventsChanged,
+             &PanelServices::selectedDayChanged, &PanelServices::agendaBusyChanged})
         connect(&services, signal, this, &CalendarTile::rebuild);
     m_timeline = std::make_unique<TileTimeline>(
         clock, [this](Date now) { return nextEntry(now); }, [this](Date now) { rebuildAt(now); });
@@ -184,7 +191,7 @@ QWidget* CalendarTile::header(const CalendarContext& calendar)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto* title = new TileText(TileDates::format(m_services.selectedDay(), m_dense ? "yMMM" : "yMMMM", calendar),
-                               {m.titleFont, QFont::DemiBold});
+        {m.titleFont, QFont::DemiBold});
     title->setObjectName(QStringLiteral("calendar-title"));
     layout->addWidget(title);
     layout->addStretch();
@@ -222,7 +229,7 @@ QWidget* CalendarTile::strip(const CalendarContext& calendar)
         }
         const Date start = calendar.startOfDay(day);
         auto* cell = new DayCell(calendar.locale.standaloneDayName(day.dayOfWeek(), QLocale::NarrowFormat),
-                                 calendar.locale.toString(day.day()), day == selected, m);
+            calendar.locale.toString(day.day()), day == selected, m);
         cell->setAccessibleName(TileDates::format(start, "EEEMMMd", calendar));
         connect(cell, &QAbstractButton::clicked, this, [this, start] { m_services.selectDay(start); });
         layout->addWidget(cell, 1);
@@ -259,8 +266,9 @@ QWidget* CalendarTile::eventRow(const AgendaEvent& event, const CalendarContext&
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    const QString when = event.isAllDay ? QStringLiteral("All day")
-                                        : calendar.locale.toString(calendar.local(event.start).time(), QLocale::ShortFormat);
+    const QString when = event.isAllDay
+        ? QStringLiteral("All day")
+        : calendar.locale.toString(calendar.local(event.start).time(), QLocale::ShortFormat);
     layout->addWidget(new TileText(when, {m.rowFont}));
     layout->addWidget(new TileText(event.title, {m.rowFont, QFont::Medium}, TileText::Ink::text, m.titleLines), 1);
     // An event that does not end after it starts never offers Join.
@@ -289,7 +297,7 @@ void CalendarTile::addDetails(const CalendarContext& calendar)
     case AgendaAccess::needsConsent:
     case AgendaAccess::unavailable:
         m_stack->addWidget(setupBlock(QStringLiteral("Show events from your computer’s calendar."),
-                                      QStringLiteral("Allow Calendar Access"), [this] { m_services.requestAgenda(); }));
+            QStringLiteral("Allow Calendar Access"), [this] { m_services.requestAgenda(); }));
         return;
     case AgendaAccess::ready:
         break;
@@ -315,7 +323,8 @@ void CalendarTile::addDetails(const CalendarContext& calendar)
     for (const AgendaEvent& event : m_listed)
         m_stack->addWidget(eventRow(event, calendar));
     if (shown < candidates.size()) {
-        auto* more = new TileText(QStringLiteral("+%1 more").arg(candidates.size() - shown), {captionFont}, TileText::Ink::secondary);
+        auto* more = new TileText(
+            QStringLiteral("+%1 more").arg(candidates.size() - shown), {captionFont}, TileText::Ink::secondary);
         more->setObjectName(QStringLiteral("calendar-more"));
         m_stack->addWidget(more);
     }

@@ -38,7 +38,7 @@ public:
     static constexpr double joinLead = 300; // seconds before a start that Join shows
 
     CalendarTile(PanelServices& services, platform::clock::Clock& clock, bool compact, bool dense,
-                 std::function<void()> engage, QWidget* parent = nullptr);
+        std::function<void()> engage, QWidget* parent = nullptr);
     ~CalendarTile() override;
 
     // Opens a meeting link; the system's URL handler unless a host says otherwise.

@@ -32,8 +32,13 @@ DaysLeftTile::Metrics DaysLeftTile::metrics(bool compact, bool dense)
 }
 
 DaysLeftTile::DaysLeftTile(platform::clock::Clock& clock, bool compact, bool dense, QWidget* parent)
-    : QWidget(parent), m_compact(compact), m_dense(dense), m_now(clock.now()), m_calendar(CalendarContext::current()),
-      m_progress(m_now, m_calendar), m_timeline(clock, &TileTimeline::nextMinute, [this](Date now) { rebuild(now); })
+    : QWidget(parent),
+      m_compact(compact),
+      m_dense(dense),
+      m_now(clock.now()),
+      m_calendar(CalendarContext::current()),
+      m_progress(m_now, m_calendar),
+      m_timeline(clock, &TileTimeline::nextMinute, [this](Date now) { rebuild(now); })
 {
     setObjectName(QStringLiteral("days-tile-content"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -48,7 +53,8 @@ void DaysLeftTile::rebuild(Date now)
     m_month = TileDates::format(now, "MMMM", m_calendar);
     m_year = TileDates::format(now, "y", m_calendar);
     const int percent = Measures::percent(m_progress.yearFraction());
-    setAccessibleName(QStringLiteral("%1 days left this month, %2 percent of the year").arg(m_progress.monthLeft()).arg(percent));
+    setAccessibleName(
+        QStringLiteral("%1 days left this month, %2 percent of the year").arg(m_progress.monthLeft()).arg(percent));
     updateGeometry();
     update();
 }
@@ -154,7 +160,8 @@ void DaysLeftTile::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(track);
     painter.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
-    const QRectF filled(bar.left(), bar.top(), bar.width() * std::clamp(m_progress.yearFraction(), 0.0, 1.0), bar.height());
+    const QRectF filled(
+        bar.left(), bar.top(), bar.width() * std::clamp(m_progress.yearFraction(), 0.0, 1.0), bar.height());
     painter.setBrush(fill);
     painter.drawRoundedRect(filled, std::min(filled.width(), filled.height()) / 2, filled.height() / 2);
     const FittedText year(yearText(), {m.yearFont});

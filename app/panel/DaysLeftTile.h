@@ -25,7 +25,8 @@ public:
     };
     static Metrics metrics(bool compact, bool dense);
 
-    explicit DaysLeftTile(platform::clock::Clock& clock, bool compact = true, bool dense = false, QWidget* parent = nullptr);
+    explicit DaysLeftTile(
+        platform::clock::Clock& clock, bool compact = true, bool dense = false, QWidget* parent = nullptr);
 
     bool compact() const { return m_compact; }
     bool dense() const { return m_dense; }

@@ -59,7 +59,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const FittedText line(text(), timeStyle);
-        line.draw(painter, QRectF(rect()), Finish::text(ViewEnvironment::of(this).scheme), Qt::AlignLeft | Qt::AlignVCenter);
+        line.draw(
+            painter, QRectF(rect()), Finish::text(ViewEnvironment::of(this).scheme), Qt::AlignLeft | Qt::AlignVCenter);
     }
 
 private:
@@ -134,8 +135,9 @@ protected:
             ink.setAlphaF(0.72f);
         const double side = Symbols::side(timeStyle.size);
         Symbols::draw(painter, QStringLiteral("timer"), QRectF(0, (height() - side) / 2, side, side), ink);
-        FittedText(text(), timeStyle).draw(painter, QRectF(side + gap, 0, width() - side - gap, height()), ink,
-                                           Qt::AlignLeft | Qt::AlignVCenter);
+        FittedText(text(), timeStyle)
+            .draw(
+                painter, QRectF(side + gap, 0, width() - side - gap, height()), ink, Qt::AlignLeft | Qt::AlignVCenter);
     }
 
 private:
@@ -146,8 +148,12 @@ private:
 } // namespace
 
 FocusDeskButton::FocusDeskButton(VeskModel& model, platform::clock::Clock& clock, std::function<void()> engage,
-                                 const QString& idleTitle, bool offersCycle, QWidget* parent)
-    : QWidget(parent), m_model(model), m_clock(clock), m_engage(std::move(engage)), m_idleTitle(idleTitle),
+    const QString& idleTitle, bool offersCycle, QWidget* parent)
+    : QWidget(parent),
+      m_model(model),
+      m_clock(clock),
+      m_engage(std::move(engage)),
+      m_idleTitle(idleTitle),
       m_offersCycle(offersCycle)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -205,7 +211,8 @@ void FocusDeskButton::fillMenu(QMenu& menu)
     if (const auto desk = AgendaEvent::onDesk(m_model.services().workAgenda(), now); desk && desk->start > now) {
         const CalendarContext calendar = CalendarContext::current();
         const QString at = calendar.locale.toString(calendar.local(desk->start).time(), QLocale::ShortFormat);
-        add(QStringLiteral("Until %1 · %2").arg(desk->title, at), [this, start = desk->start] { m_model.startFocus(start); });
+        add(QStringLiteral("Until %1 · %2").arg(desk->title, at),
+            [this, start = desk->start] { m_model.startFocus(start); });
         menu.addSeparator();
     }
     if (m_offersCycle) {

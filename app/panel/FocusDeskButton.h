@@ -24,7 +24,7 @@ public:
     static constexpr double timeWidth = 43; // the least width of the time left
 
     FocusDeskButton(VeskModel& model, platform::clock::Clock& clock, std::function<void()> engage = {},
-                    const QString& idleTitle = QStringLiteral("Start focus"), bool offersCycle = true, QWidget* parent = nullptr);
+        const QString& idleTitle = QStringLiteral("Start focus"), bool offersCycle = true, QWidget* parent = nullptr);
     ~FocusDeskButton() override;
 
     // The idle menu, its items made afresh each time it opens; none while something runs.

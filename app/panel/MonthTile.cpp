@@ -20,8 +20,12 @@ MonthTile::Metrics MonthTile::metrics(bool compact, bool dense)
 }
 
 MonthTile::MonthTile(platform::clock::Clock& clock, bool compact, bool dense, QWidget* parent)
-    : QWidget(parent), m_compact(compact), m_dense(compact && dense), m_now(clock.now()),
-      m_calendar(CalendarContext::current()), m_grid(m_now, m_calendar),
+    : QWidget(parent),
+      m_compact(compact),
+      m_dense(compact && dense),
+      m_now(clock.now()),
+      m_calendar(CalendarContext::current()),
+      m_grid(m_now, m_calendar),
       m_timeline(clock, &TileTimeline::nextMinute, [this](Date now) { rebuild(now); })
 {
     setObjectName(QStringLiteral("month-tile-content"));
@@ -113,8 +117,8 @@ void MonthTile::paintEvent(QPaintEvent*)
                 ink = secondary;
                 ink.setAlphaF(0.75f);
             }
-            const FittedText number(m_calendar.locale.toString(date.day()),
-                                    {m.dayFont, isToday ? QFont::Bold : QFont::Medium});
+            const FittedText number(
+                m_calendar.locale.toString(date.day()), {m.dayFont, isToday ? QFont::Bold : QFont::Medium});
             number.draw(painter, cell, ink);
         }
     }

@@ -15,9 +15,9 @@ class MonthTile : public QWidget {
 
 public:
     struct Metrics {
-        double cell;        // s, the cell width
+        double cell; // s, the cell width
         double cellHeight;
-        double circle;      // today's circle diameter
+        double circle; // today's circle diameter
         double dayFont;
         double weekdayFont;
         double titleFont;
@@ -26,7 +26,8 @@ public:
     };
     static Metrics metrics(bool compact, bool dense);
 
-    explicit MonthTile(platform::clock::Clock& clock, bool compact = true, bool dense = false, QWidget* parent = nullptr);
+    explicit MonthTile(
+        platform::clock::Clock& clock, bool compact = true, bool dense = false, QWidget* parent = nullptr);
 
     bool compact() const { return m_compact; }
     bool dense() const { return m_dense; }

@@ -11,7 +11,9 @@
 namespace vesk {
 
 MusicSourceMenu::MusicSourceMenu(PanelServices& services, QWidget* parent)
-    : QWidget(parent), m_services(&services), m_label(new QLabel(QStringLiteral("Music source"), this)),
+    : QWidget(parent),
+      m_services(&services),
+      m_label(new QLabel(QStringLiteral("Music source"), this)),
       m_picker(new QComboBox(this))
 {
     auto* row = new QHBoxLayout(this);

@@ -14,7 +14,8 @@ struct PanelServices::NoSound {
     platform::audio::SimulatedProcessTaps taps;
 };
 
-void PanelServices::makeSpectrum(const std::optional<SpectrumPlatform>& spectrum, platform::executor::Executor& executor)
+void PanelServices::makeSpectrum(
+    const std::optional<SpectrumPlatform>& spectrum, platform::executor::Executor& executor)
 {
     auto player = [this](MusicSource source) { return spectrumPlayer(source); };
     if (spectrum) {

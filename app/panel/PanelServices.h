@@ -104,12 +104,12 @@ public:
     void refreshConnectedMusic();
 
     // ---- music (main thread) ----
-    static constexpr double musicInterval = 2.5;     // seconds between unforced player reads
-    static constexpr double noticeDelay = 0.3;       // a change notice's wait before its read
-    static constexpr double commandPoll = 0.18;      // between the reads that confirm a command
-    static constexpr double commandDeadline = 2;     // after the first of them
-    static constexpr double coverRetry = 60;         // a failed cover is tried again after this
-    static constexpr double launchWait = 10;         // for a started player to appear on the bus
+    static constexpr double musicInterval = 2.5;      // seconds between unforced player reads
+    static constexpr double noticeDelay = 0.3;        // a change notice's wait before its read
+    static constexpr double commandPoll = 0.18;       // between the reads that confirm a command
+    static constexpr double commandDeadline = 2;      // after the first of them
+    static constexpr double coverRetry = 60;          // a failed cover is tried again after this
+    static constexpr double launchWait = 10;          // for a started player to appear on the bus
     static constexpr qsizetype artworkLimit = 131072; // bytes handed to other surfaces
     static inline const QString enabledKey = QStringLiteral("vesk-music-enabled"); // older, read only
 
@@ -208,7 +208,7 @@ private:
     // The source's player process for the spectrum, as the players area last saw it.
     std::optional<MusicSpectrum::Player> spectrumPlayer(MusicSource source) const;
 
-    struct NoSound; // what a spectrum without a platform listens with
+    struct NoSound;                     // what a spectrum without a platform listens with
     std::shared_ptr<NoSound> m_noSound; // shared: its deleter is made where the type is whole
     std::unique_ptr<MusicSpectrum> m_spectrum;
 
@@ -251,7 +251,7 @@ private:
     std::optional<QByteArray> m_cachedCover;
     std::optional<Date> m_coverAttempt; // none: the distant past
     std::optional<quint64> m_musicTask;
-    platform::clock::Handle m_musicWait; // the command task's pause between reads
+    platform::clock::Handle m_musicWait;    // the command task's pause between reads
     std::optional<Date> m_lastMusicRefresh; // none: the distant past
     std::optional<WidgetMusicSnapshot> m_lastMusicWidgetSnapshot;
     quint64 m_nextTask = 0;

@@ -57,17 +57,18 @@ void PanelServices::refreshAgenda(bool force)
     const Date today = startOfDay(m_currentCalendar(), now);
     m_agendaTask.emplace();
     QPointer<PanelServices> self(this);
-    m_calendar->read(m_selectedDay, today, m_agendaTask->get_token(), [self, today](std::optional<AgendaReading> reading) {
-        if (!self)
-            return;
-        if (!reading) {
-            // The store failed during the read: the agenda shown stays until a later read succeeds.
-            qCWarning(lcAgenda) << "The calendar store did not answer; the agenda stays as it was.";
-            self->m_agendaTask.reset();
-            return;
-        }
-        self->applyAgenda(today, *reading);
-    });
+    m_calendar->read(
+        m_selectedDay, today, m_agendaTask->get_token(), [self, today](std::optional<AgendaReading> reading) {
+            if (!self)
+                return;
+            if (!reading) {
+                // The store failed during the read: the agenda shown stays until a later read succeeds.
+                qCWarning(lcAgenda) << "The calendar store did not answer; the agenda stays as it was.";
+                self->m_agendaTask.reset();
+                return;
+            }
+            self->applyAgenda(today, *reading);
+        });
 }
 
 void PanelServices::applyAgenda(Date today, const AgendaReading& reading)
@@ -76,7 +77,8 @@ void PanelServices::applyAgenda(Date today, const AgendaReading& reading)
     const auto notedDate = m_todayDate;
     assignObserved(this, m_agendaAccess, reading.access, &PanelServices::agendaAccessChanged);
     assignObserved(this, m_events, reading.day, &PanelServices::eventsChanged);
-    assignObserved(this, m_workAgenda, reading.today.value_or(std::vector<AgendaEvent>()), &PanelServices::workAgendaChanged);
+    assignObserved(
+        this, m_workAgenda, reading.today.value_or(std::vector<AgendaEvent>()), &PanelServices::workAgendaChanged);
     const std::optional<int> count = reading.today ? std::optional<int>(int(reading.today->size())) : std::nullopt;
     assignObserved(this, m_todayCount, count, &PanelServices::todayCountChanged);
     const std::optional<Date> date = reading.today ? std::optional<Date>(today) : std::nullopt;
@@ -98,7 +100,8 @@ void PanelServices::requestAgenda()
         if (!self)
             return;
         if (!granted)
-            assignObserved(self.data(), self->m_agendaAccess, AgendaAccess::unavailable, &PanelServices::agendaAccessChanged);
+            assignObserved(
+                self.data(), self->m_agendaAccess, AgendaAccess::unavailable, &PanelServices::agendaAccessChanged);
         assignObserved(self.data(), self->m_agendaBusy, false, &PanelServices::agendaBusyChanged);
         self->refreshAgenda(true);
     });

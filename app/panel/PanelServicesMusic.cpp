@@ -85,8 +85,8 @@ std::optional<InstrumentReading> PanelServices::musicReading() const
     if (m_musicAccess != MusicAccess::connected)
         return std::nullopt;
     const QString detail = m_playback.artist ? *m_playback.artist
-        : m_playback.isPlaying                ? QStringLiteral("Playing")
-                                              : QStringLiteral("No track playing");
+        : m_playback.isPlaying               ? QStringLiteral("Playing")
+                                             : QStringLiteral("No track playing");
     return InstrumentReading{m_playback.title.value_or(Music::title(m_musicSource)), detail, std::nullopt, {}};
 }
 
@@ -140,7 +140,8 @@ bool PanelServices::musicSourceInstalled() const
 
 QString PanelServices::musicConnectionLabel() const
 {
-    const QString verb = m_musicAccess == MusicAccess::notRunning ? QStringLiteral("Open ") : QStringLiteral("Connect ");
+    const QString verb =
+        m_musicAccess == MusicAccess::notRunning ? QStringLiteral("Open ") : QStringLiteral("Connect ");
     return verb + Music::applicationName(m_musicSource);
 }
 
@@ -196,7 +197,8 @@ void PanelServices::reloadDesktopMusicAppearance()
     if (!m_musicPlatform)
         return;
     const auto& store = m_musicPlatform->store;
-    assignObserved(this, m_desktopMusicAppearance, store.read<MusicAppearance>(Key::artwork).value_or(MusicAppearance()),
+    assignObserved(this, m_desktopMusicAppearance,
+        store.read<MusicAppearance>(Key::artwork).value_or(MusicAppearance()),
         &PanelServices::desktopMusicAppearanceChanged);
     if (const auto selection = store.read<MusicSourceSelection>(Key::musicSourceSelection))
         if (applySelection(*selection) && selection->enabled)
@@ -394,9 +396,8 @@ void PanelServices::refreshMusic(bool force, bool ask, std::optional<qint64> pid
             finish(access, std::nullopt);
             return;
         }
-        self->m_link->read(pid, source, [finish](MusicLink::ReadResult result) {
-            finish(MusicAccess::connected, std::move(result.reading));
-        });
+        self->m_link->read(pid, source,
+            [finish](MusicLink::ReadResult result) { finish(MusicAccess::connected, std::move(result.reading)); });
     });
 }
 
@@ -568,7 +569,8 @@ bool PanelServices::commandMusic(WidgetMusicAction action)
 void PanelServices::commandFromWidget(WidgetMusicAction action, std::function<void(std::optional<VeskError>)> done)
 {
     if (!m_musicPlatform) {
-        const VeskError error(QStringLiteral("Connect ") + Music::title(m_musicSource) + QStringLiteral(" in Tallowmere once."));
+        const VeskError error(
+            QStringLiteral("Connect ") + Music::title(m_musicSource) + QStringLiteral(" in Tallowmere once."));
         m_executor.post(this, [done = std::move(done), error] { done(error); });
         return;
     }
@@ -585,8 +587,8 @@ void PanelServices::commandFromWidget(WidgetMusicAction action, std::function<vo
             return;
         }
         if (!self->musicPID()) {
-            self->updateMusic(self->musicSourceInstalled() ? MusicAccess::notRunning : MusicAccess::unavailable,
-                NowPlaying(), true);
+            self->updateMusic(
+                self->musicSourceInstalled() ? MusicAccess::notRunning : MusicAccess::unavailable, NowPlaying(), true);
             done(VeskError(self->musicHelp()));
             return;
         }
@@ -598,7 +600,8 @@ void PanelServices::commandFromWidget(WidgetMusicAction action, std::function<vo
     });
 }
 
-void PanelServices::commandFromWidgetRefreshed(WidgetMusicAction action, std::function<void(std::optional<VeskError>)> done)
+void PanelServices::commandFromWidgetRefreshed(
+    WidgetMusicAction action, std::function<void(std::optional<VeskError>)> done)
 {
     const bool seeks = action == WidgetMusicAction::backTen || action == WidgetMusicAction::forwardTen;
     if (seeks && !m_playback.duration) {

@@ -46,7 +46,8 @@ class SymbolButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    SymbolButton(const QString& symbol, const QString& title, QSizeF frame, double pointSize, QWidget* parent = nullptr);
+    SymbolButton(
+        const QString& symbol, const QString& title, QSizeF frame, double pointSize, QWidget* parent = nullptr);
 
     QString symbol() const { return m_symbol; }
     QSize sizeHint() const override;

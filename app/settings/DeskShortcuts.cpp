@@ -18,8 +18,8 @@ AppShortcut AppShortcut::fromJson(const json::Object& obj)
     return AppShortcut{json::req<QString>(obj, "id"), json::req<QString>(obj, "name")};
 }
 
-DeskShortcuts::DeskShortcuts(platform::defaults::Defaults& defaults, platform::workspace::Workspace* workspace,
-    QObject* parent)
+DeskShortcuts::DeskShortcuts(
+    platform::defaults::Defaults& defaults, platform::workspace::Workspace* workspace, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_workspace(workspace)
 {
     if (const auto stored = m_defaults.data(key)) {
@@ -49,11 +49,12 @@ void DeskShortcuts::discard(const QString& layout)
 
 void DeskShortcuts::launch(const AppShortcut& shortcut)
 {
-    const bool opened = m_workspace && m_workspace->applicationURL(shortcut.id)
-        && !m_workspace->openApplication(shortcut.id, true);
+    const bool opened =
+        m_workspace && m_workspace->applicationURL(shortcut.id) && !m_workspace->openApplication(shortcut.id, true);
     if (!opened && alert)
         alert(QStringLiteral("Couldn’t open ") + shortcut.name,
-            QStringLiteral("Check that the application is installed. You can change this shortcut in Tallowmere Settings."));
+            QStringLiteral(
+                "Check that the application is installed. You can change this shortcut in Tallowmere Settings."));
 }
 
 } // namespace vesk

@@ -41,8 +41,8 @@ public:
     static inline const QString manualID = QStringLiteral("manual");
 
     // Without a workspace nothing can be opened, and every launch reports so.
-    DeskShortcuts(platform::defaults::Defaults& defaults, platform::workspace::Workspace* workspace,
-        QObject* parent = nullptr);
+    DeskShortcuts(
+        platform::defaults::Defaults& defaults, platform::workspace::Workspace* workspace, QObject* parent = nullptr);
 
     // The shortcuts of a layout in stored order; none counts as the manual layout.
     std::vector<AppShortcut> items(const std::optional<QString>& layout) const;

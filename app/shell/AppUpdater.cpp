@@ -12,15 +12,14 @@ using platform::updates::StandardUpdaterController;
 AppUpdater::AppUpdater(platform::defaults::Defaults& defaults, platform::clock::Clock& clock,
     platform::executor::Executor& executor, const platform::bundle::Bundle& bundle, platform::updates::UpdaterHost host,
     QObject* parent)
-    : QObject(parent)
-    , m_defaults(defaults)
-    , m_clock(clock)
-    , m_executor(executor)
-    , m_bundle(bundle)
-    , m_host(std::move(host))
-    , m_version(bundle.shortVersion())
-{
-}
+    : QObject(parent),
+      m_defaults(defaults),
+      m_clock(clock),
+      m_executor(executor),
+      m_bundle(bundle),
+      m_host(std::move(host)),
+      m_version(bundle.shortVersion())
+{}
 
 AppUpdater::~AppUpdater() = default;
 
@@ -39,8 +38,8 @@ void AppUpdater::setOnFound(std::function<void(const QString&)> onFound)
 StandardUpdaterController& AppUpdater::controller()
 {
     if (!m_controller)
-        m_controller = std::make_unique<StandardUpdaterController>(
-            m_host, m_defaults, m_clock, m_executor, m_bundle, this);
+        m_controller =
+            std::make_unique<StandardUpdaterController>(m_host, m_defaults, m_clock, m_executor, m_bundle, this);
     return *m_controller;
 }
 

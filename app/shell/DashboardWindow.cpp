@@ -8,8 +8,8 @@
 
 namespace vesk {
 
-DashboardWindow::DashboardWindow(platform::defaults::Defaults& defaults, platform::screens::Screens& screens,
-    QWidget* parent)
+DashboardWindow::DashboardWindow(
+    platform::defaults::Defaults& defaults, platform::screens::Screens& screens, QWidget* parent)
     : QMainWindow(parent), m_defaults(defaults), m_screens(screens)
 {
     setObjectName(identifier);
@@ -51,8 +51,8 @@ void DashboardWindow::center()
     const auto& visible = screen->visibleFrame;
     const double w = std::max<double>(width(), minimumContentSize.width);
     const double h = std::max<double>(height(), minimumContentSize.height);
-    const auto rect = Rect::make(visible.origin.x + (visible.size.width - w) / 2,
-        visible.origin.y + (visible.size.height - h) / 2, w, h);
+    const auto rect = Rect::make(
+        visible.origin.x + (visible.size.width - w) / 2, visible.origin.y + (visible.size.height - h) / 2, w, h);
     setGeometry(m_screens.space().toQt(rect).toRect());
 }
 

@@ -27,8 +27,8 @@ public:
     static constexpr Size contentSize{1080, 760};
     static constexpr Size minimumContentSize{840, 620};
 
-    DashboardWindow(platform::defaults::Defaults& defaults, platform::screens::Screens& screens,
-        QWidget* parent = nullptr);
+    DashboardWindow(
+        platform::defaults::Defaults& defaults, platform::screens::Screens& screens, QWidget* parent = nullptr);
 
     // Restores the frame saved under the autosave name; false when there is none (or it no longer
     // lies on any screen).

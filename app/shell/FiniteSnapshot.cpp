@@ -27,10 +27,9 @@ VeskSnapshot withFiniteNumbers(VeskSnapshot snapshot)
     sanitise(snapshot.music);
     sanitise(snapshot.calendar);
     sanitise(snapshot.weather);
-    if (const auto& position = snapshot.musicPosition;
-        position
+    if (const auto& position = snapshot.musicPosition; position
         && !(std::isfinite(position->elapsed) && std::isfinite(position->duration)
-             && std::isfinite(position->sampledAt.secondsSinceReference)))
+            && std::isfinite(position->sampledAt.secondsSinceReference)))
         snapshot.musicPosition.reset();
     return snapshot;
 }

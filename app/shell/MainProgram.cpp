@@ -55,10 +55,7 @@
 
 namespace vesk {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 MainProgram::Environment MainProgram::Environment::fromProcess(const QStringList& arguments)
 {
@@ -78,7 +75,8 @@ MainProgram::Environment MainProgram::Environment::fromProcess(const QStringList
 
 std::vector<QUrl> MainProgram::Environment::handedOverLinks() const
 {
-    const auto first = std::find_if(links.begin(), links.end(), [](const QUrl& link) { return modules::fromLink(link); });
+    const auto first =
+        std::find_if(links.begin(), links.end(), [](const QUrl& link) { return modules::fromLink(link); });
     if (first == links.end())
         return {};
     return {*first};
@@ -105,10 +103,10 @@ struct MainProgram::Parts {
           powerWatcher(*power, widgets, clock),
           downloads(*defaults),
           headphones(*defaults),
-          updater(*defaults, clock, executor, platform::bundle::Bundle::main(), platform::updates::UpdaterHost::standard(services)),
+          updater(*defaults, clock, executor, platform::bundle::Bundle::main(),
+              platform::updates::UpdaterHost::standard(services)),
           activity(!withoutDashboard)
-    {
-    }
+    {}
 
     platform::clock::SystemClock clock;
     // Before the executor, whose end waits for the calendar reads still running.
@@ -170,7 +168,7 @@ bool MainProgram::start()
         auto deliver = [this](const Delivery& delivery) {
             if (delivery.status != Delivery::Status::answered || !delivery.reply.ok()) {
                 qCWarning(lcShell) << "The running Tallowmere did not take the request:"
-                                  << delivery.reply.error.value_or(QString());
+                                   << delivery.reply.error.value_or(QString());
                 m_handOverStatus = 1;
             }
         };
@@ -204,8 +202,8 @@ bool MainProgram::start()
         [&p] {
             return std::make_unique<QuickPanelController>(
                 QuickPanelController::Platform{p.clock, *p.defaults, *p.screens, *p.windows, *p.pointer, *p.wake,
-                    [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); }, p.workspace.get(),
-                    p.appearance.get()});
+                    [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); },
+                    p.workspace.get(), p.appearance.get()});
         },
         [&p] {
             return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{
@@ -214,13 +212,16 @@ bool MainProgram::start()
     };
     p.app = std::make_unique<VeskApp>(platform, services, std::move(makers));
     auto& lifecycle = p.app->lifecycle();
-    QObject::connect(&p.activity, &DesktopActivity::becameActive, &lifecycle, &VeskLifecycle::applicationDidBecomeActive);
-    QObject::connect(&p.activity, &DesktopActivity::resignedActive, &lifecycle, &VeskLifecycle::applicationDidResignActive);
+    QObject::connect(
+        &p.activity, &DesktopActivity::becameActive, &lifecycle, &VeskLifecycle::applicationDidBecomeActive);
+    QObject::connect(
+        &p.activity, &DesktopActivity::resignedActive, &lifecycle, &VeskLifecycle::applicationDidResignActive);
     // Only the chosen player's change notices reach the panel.
-    QObject::connect(p.players.get(), &platform::players::Players::playerChanged, p.app.get(), [app = p.app.get()](qint64 pid) {
-        if (app->model().services().musicPID() == pid)
-            app->quickPanel().playerDidChange();
-    });
+    QObject::connect(
+        p.players.get(), &platform::players::Players::playerChanged, p.app.get(), [app = p.app.get()](qint64 pid) {
+            if (app->model().services().musicPID() == pid)
+                app->quickPanel().playerDidChange();
+        });
     answerRequests(*p.server, lifecycle);
     serveWidgetIntents(*p.server, p.intents, p.app->model(), p.hardware, p.widgets, p.widgetExecution);
     p.app->launch(m_environment.links);

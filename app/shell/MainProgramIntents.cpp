@@ -34,9 +34,9 @@ MainProgramIntentWork mainProgramIntentWork(VeskModel& model)
     return work;
 }
 
-void serveWidgetIntents(platform::ipc::LocalServer& server, platform::intents::IntentRegistry& registry, VeskModel& model,
-                        AudioHardware& audio, platform::widgets::WidgetCenter& widgets,
-                        const WidgetBackgroundExecution& execution)
+void serveWidgetIntents(platform::ipc::LocalServer& server, platform::intents::IntentRegistry& registry,
+    VeskModel& model, AudioHardware& audio, platform::widgets::WidgetCenter& widgets,
+    const WidgetBackgroundExecution& execution)
 {
     registerWidgetIntents(registry, {audio, widgets, execution, mainProgramIntentWork(model)});
     registry.serve(server);

@@ -19,8 +19,8 @@ MainProgramIntentWork mainProgramIntentWork(VeskModel& model);
 
 // Registers the five widget intents of the main program, performed on `model` between the hooks of
 // `execution`, and answers the intent requests of the program's socket from them.
-void serveWidgetIntents(platform::ipc::LocalServer& server, platform::intents::IntentRegistry& registry, VeskModel& model,
-                        AudioHardware& audio, platform::widgets::WidgetCenter& widgets,
-                        const WidgetBackgroundExecution& execution);
+void serveWidgetIntents(platform::ipc::LocalServer& server, platform::intents::IntentRegistry& registry,
+    VeskModel& model, AudioHardware& audio, platform::widgets::WidgetCenter& widgets,
+    const WidgetBackgroundExecution& execution);
 
 } // namespace vesk

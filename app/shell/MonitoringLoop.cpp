@@ -38,8 +38,7 @@ struct MonitoringLoop::BarMetering {
 
 MonitoringLoop::MonitoringLoop(Sources sources, QObject* parent)
     : QObject(parent), m_sources(sources), m_clock(sources.clock)
-{
-}
+{}
 
 MonitoringLoop::~MonitoringLoop()
 {
@@ -346,10 +345,10 @@ void MonitoringLoop::meterBar(const std::shared_ptr<BarMetering>& metering)
         else if (metering->has(DesktopBarModule::music))
             m_sources.services.refreshConnectedMusic();
         const bool wantsBattery = metering->has(DesktopBarModule::power) || metering->has(DesktopBarModule::smart);
-        if (wantsBattery && (!metering->lastBattery || m_clock.wallSince(*metering->lastBattery) >= barBatteryInterval)) {
+        if (wantsBattery
+            && (!metering->lastBattery || m_clock.wallSince(*metering->lastBattery) >= barBatteryInterval)) {
             platform::power::Power* power = &m_sources.power;
-            m_sources.executor.run(
-                [power](std::stop_token) { return PowerHardware::read(*power); },
+            m_sources.executor.run([power](std::stop_token) { return PowerHardware::read(*power); },
                 [self, metering, sleep](std::optional<Battery> battery) {
                     if (!self)
                         return;

@@ -31,7 +31,7 @@ class Executor;
 namespace platform::network {
 class Network;
 class PathMonitor;
-}
+} // namespace platform::network
 namespace platform::performance {
 class Performance;
 }

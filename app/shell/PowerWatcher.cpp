@@ -15,11 +15,10 @@ BatteryNotice::Reading readingOf(const std::optional<Battery>& battery)
 }
 } // namespace
 
-PowerWatcher::PowerWatcher(platform::power::Power& power, platform::widgets::WidgetCenter& widgets,
-                           platform::clock::Clock& clock)
+PowerWatcher::PowerWatcher(
+    platform::power::Power& power, platform::widgets::WidgetCenter& widgets, platform::clock::Clock& clock)
     : m_power(power), m_widgets(widgets), m_clock(clock)
-{
-}
+{}
 
 void PowerWatcher::start()
 {

@@ -21,8 +21,8 @@ public:
     static constexpr int reloadDelta = 5;
     static constexpr double reloadInterval = 120;
 
-    PowerWatcher(platform::power::Power& power, platform::widgets::WidgetCenter& widgets,
-                 platform::clock::Clock& clock);
+    PowerWatcher(
+        platform::power::Power& power, platform::widgets::WidgetCenter& widgets, platform::clock::Clock& clock);
 
     // Installs the change notification and takes the first reading; a second call does nothing,
     // and a failed installation leaves the watcher unstarted so that a later call tries again.

@@ -29,8 +29,7 @@ const QString saveIssue = QStringLiteral("Widget snapshot could not be saved.");
 SnapshotPublisher::SnapshotPublisher(platform::clock::Clock& clock, platform::widgets::WidgetCenter& widgets,
     std::optional<QString> groupID, Source source, QObject* parent)
     : QObject(parent), m_clock(clock), m_widgets(widgets), m_groupID(std::move(groupID)), m_source(std::move(source))
-{
-}
+{}
 
 SnapshotPublisher::~SnapshotPublisher()
 {

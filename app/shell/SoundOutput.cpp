@@ -67,8 +67,8 @@ void SoundOutput::read(bool reloadDevices)
         state = m_hardware.readState(m_deviceList);
     }
 
-    const bool shownChanged = state.current != m_audio.current || state.volume != m_audio.volume
-        || state.muted != m_audio.muted;
+    const bool shownChanged =
+        state.current != m_audio.current || state.volume != m_audio.volume || state.muted != m_audio.muted;
     if (!(state == m_audio)) {
         const AudioState old = m_audio;
         assignObserved(this, m_audio, state, &SoundOutput::audioChanged);

@@ -13,8 +13,7 @@ namespace vesk {
 
 StorageModel::StorageModel(platform::executor::Executor& executor, QObject* parent)
     : QObject(parent), m_executor(executor)
-{
-}
+{}
 
 StorageModel::~StorageModel()
 {
@@ -37,9 +36,9 @@ std::optional<Volume> StorageModel::volume() const
 void StorageModel::setVolumes(std::vector<Volume> volumes)
 {
     assignObserved(this, m_volumes, std::move(volumes), &StorageModel::volumesChanged);
-    if (m_pickedVolume
-        && std::none_of(m_volumes.begin(), m_volumes.end(),
-                        [&](const Volume& volume) { return volume.url == *m_pickedVolume; }))
+    if (m_pickedVolume && std::none_of(m_volumes.begin(), m_volumes.end(), [&](const Volume& volume) {
+            return volume.url == *m_pickedVolume;
+        }))
         assignObserved(this, m_pickedVolume, std::optional<QUrl>(), &StorageModel::pickedVolumeChanged);
 }
 
@@ -98,8 +97,8 @@ void StorageModel::scan(const QUrl& folder)
             if (outcome.summary)
                 assignObserved(self.data(), self->m_folder, std::move(outcome.summary), &StorageModel::folderChanged);
             else if (outcome.error)
-                assignObserved(self.data(), self->m_storageNotice, std::move(outcome.error),
-                               &StorageModel::storageNoticeChanged);
+                assignObserved(
+                    self.data(), self->m_storageNotice, std::move(outcome.error), &StorageModel::storageNoticeChanged);
         },
         job->get_token());
 }

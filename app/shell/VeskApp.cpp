@@ -19,8 +19,7 @@ VeskApp::VeskApp(VeskLifecycle::Platform platform, VeskLifecycle::Services servi
       m_services(services),
       m_makers(std::move(makers)),
       m_lifecycle(std::make_unique<VeskLifecycle>(std::move(platform), services))
-{
-}
+{}
 
 VeskApp::~VeskApp()
 {
@@ -57,8 +56,8 @@ void VeskApp::buildScene()
     auto& panel = quickPanel();
     auto& player = desktopMusic();
     if (!m_commands) {
-        m_commands = std::make_unique<VeskCommands>(VeskCommands::Targets{
-            &model, &panel, &player, m_services.launcher, m_services.updater, [this] { showSettings(); }, [] { QCoreApplication::quit(); }, m_platform.executor});
+        m_commands = std::make_unique<VeskCommands>(VeskCommands::Targets{&model, &panel, &player, m_services.launcher,
+            m_services.updater, [this] { showSettings(); }, [] { QCoreApplication::quit(); }, m_platform.executor});
         lifecycle.commands = [this](QWidget& window) { return m_commands->menuBar(window); };
         lifecycle.dressWindow = [this](QWidget& window) { dress(window); };
     }
@@ -78,7 +77,8 @@ void VeskApp::launch(std::vector<QUrl> links)
 VeskSettings& VeskApp::settings()
 {
     if (!m_settings) {
-        m_settings = std::make_unique<VeskSettings>(model(), quickPanel(), desktopMusic(), *m_lifecycle, m_platform.defaults);
+        m_settings =
+            std::make_unique<VeskSettings>(model(), quickPanel(), desktopMusic(), *m_lifecycle, m_platform.defaults);
         m_settings->setWindowTitle(QStringLiteral("Settings"));
         dress(*m_settings);
     }

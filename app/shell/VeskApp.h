@@ -32,8 +32,8 @@ public:
         std::function<std::unique_ptr<DesktopMusicController>()> desktopMusic;
     };
 
-    VeskApp(VeskLifecycle::Platform platform, VeskLifecycle::Services services, Makers makers,
-        QObject* parent = nullptr);
+    VeskApp(
+        VeskLifecycle::Platform platform, VeskLifecycle::Services services, Makers makers, QObject* parent = nullptr);
     ~VeskApp() override;
 
     VeskLifecycle& lifecycle() { return *m_lifecycle; }

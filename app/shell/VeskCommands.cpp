@@ -79,7 +79,8 @@ QMenuBar* VeskCommands::menuBar(QWidget& window) const
             targets.quickPanel->showForDashboardScreen();
     });
     auto* launcher = notch->addAction(QStringLiteral("Show Launcher"));
-    QObject::connect(launcher, &QAction::triggered, bar, [&launcher = targets.launcher] { launcher.show(LauncherPage::search); });
+    QObject::connect(
+        launcher, &QAction::triggered, bar, [&launcher = targets.launcher] { launcher.show(LauncherPage::search); });
     auto* layouts = notch->addMenu(QStringLiteral("Layouts"));
     if (targets.quickPanel)
         new NotchPresetPicker(*targets.quickPanel, *layouts);

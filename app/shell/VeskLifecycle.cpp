@@ -35,8 +35,7 @@ VeskLifecycle::VeskLifecycle(Platform platform, Services services, QObject* pare
       m_isActive(std::move(platform.isActive)),
       m_launchedFromLoginItems(std::move(platform.launchedFromLoginItems)),
       m_services(services)
-{
-}
+{}
 
 VeskLifecycle::~VeskLifecycle()
 {

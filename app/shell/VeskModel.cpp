@@ -56,7 +56,8 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
 
     std::optional<PanelServices::SpectrumPlatform> spectrum;
     if (platform.taps && platform.tapControl)
-        spectrum.emplace(PanelServices::SpectrumPlatform{m_clock, platform.audio, *platform.taps, *platform.tapControl});
+        spectrum.emplace(
+            PanelServices::SpectrumPlatform{m_clock, platform.audio, *platform.taps, *platform.tapControl});
     std::optional<PanelServices::MusicPlatform> music;
     if (platform.players && platform.workspace)
         music.emplace(PanelServices::MusicPlatform{*platform.players, *platform.workspace, m_defaults, m_store,
@@ -77,11 +78,11 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
 
     m_sound = std::make_unique<SoundOutput>(m_clock, platform.executor, m_defaults, platform.audio);
     m_storage = std::make_unique<StorageModel>(platform.executor);
-    m_publisher = std::make_unique<SnapshotPublisher>(m_clock, platform.widgets, platform.groupID,
-        [this](Date now) { return snapshot(now); });
-    m_loop = std::make_unique<MonitoringLoop>(MonitoringLoop::Sources{m_clock, platform.executor, platform.power,
-        platform.performance, platform.network, platform.volumes, *m_sound, *m_storage, *m_services, *m_weather,
-        *m_reminders});
+    m_publisher = std::make_unique<SnapshotPublisher>(
+        m_clock, platform.widgets, platform.groupID, [this](Date now) { return snapshot(now); });
+    m_loop = std::make_unique<MonitoringLoop>(
+        MonitoringLoop::Sources{m_clock, platform.executor, platform.power, platform.performance, platform.network,
+            platform.volumes, *m_sound, *m_storage, *m_services, *m_weather, *m_reminders});
     m_loop->setShown(m_module, m_overviewLayout.modules());
 
     connect(m_sound.get(), &SoundOutput::audioChanged, this, &VeskModel::audioChanged);
@@ -144,7 +145,8 @@ VeskModel::~VeskModel()
     m_sound->onChange = nullptr;
     cancelScan();
     // The parts end first and quietly: nothing is passed on from a model being taken apart.
-    for (QObject* part : std::initializer_list<QObject*>{m_loop.get(), m_publisher.get(), m_storage.get(), m_sound.get()})
+    for (QObject* part :
+        std::initializer_list<QObject*>{m_loop.get(), m_publisher.get(), m_storage.get(), m_sound.get()})
         disconnect(part, nullptr, this, nullptr);
     m_loop.reset();
     m_publisher.reset();

@@ -119,8 +119,8 @@ public:
         platform::volumes::Volumes& volumes;
         platform::widgets::WidgetCenter& widgets;
         DesktopMusicStore& store;
-        std::optional<QString> groupID; // the App Group of the exchange files
-        bool isPlayer = false;          // the Live Music helper runs this model
+        std::optional<QString> groupID;                     // the App Group of the exchange files
+        bool isPlayer = false;                              // the Live Music helper runs this model
         platform::calendar::EventStore* calendar = nullptr; // none: the agenda stays unavailable
         // The process taps of the live spectrum and the one serial worker that makes them; without
         // them the spectrum finds no process to tap and shows itself unavailable.

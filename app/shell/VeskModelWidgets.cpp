@@ -45,7 +45,7 @@ InstrumentReading VeskModel::reading(Module module, bool includePreview) const
             value = QString::number(Measures::percent(*shown)) + QStringLiteral("%");
         const auto device = audio.device();
         return {value, device ? device->name : QStringLiteral("Output unavailable"), shown,
-                {audio.adjustable ? QStringLiteral("Device volume") : QStringLiteral("Volume control unavailable")}};
+            {audio.adjustable ? QStringLiteral("Device volume") : QStringLiteral("Volume control unavailable")}};
     }
     case Module::power:
         return SystemReadings::power(m_loop->battery());
@@ -83,13 +83,13 @@ InstrumentReading VeskModel::reading(Module module, bool includePreview) const
         const CalendarContext calendar = CalendarContext::current();
         const QDate today = calendar.day(m_clock.now());
         // The locale's own order of month and year ("2026. december" in Hungarian).
-        return {calendar.locale.toString(today, QStringLiteral("d")), TileDates::format(m_clock.now(), "yMMMM", calendar),
-                std::nullopt, {}};
+        return {calendar.locale.toString(today, QStringLiteral("d")),
+            TileDates::format(m_clock.now(), "yMMMM", calendar), std::nullopt, {}};
     }
     case Module::days: {
         const DaysProgress days(m_clock.now(), CalendarContext::current());
         return {QString::number(days.monthLeft()), QStringLiteral("days left this month"),
-                static_cast<double>(days.dayOfMonth) / days.daysInMonth, {}};
+            static_cast<double>(days.dayOfMonth) / days.daysInMonth, {}};
     }
     }
     return fallback(QString());

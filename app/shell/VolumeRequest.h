@@ -6,7 +6,7 @@ namespace vesk {
 
 // A volume asked for one output device, shown until the device confirms it.
 struct VolumeRequest {
-    quint32 device = 0; // the audio object id of the output
+    quint32 device = 0;  // the audio object id of the output
     double fraction = 0; // 0 to 1
 
     bool operator==(const VolumeRequest&) const = default;

@@ -8,11 +8,15 @@
 namespace vesk {
 
 CacheCleanup::CacheCleanup(platform::defaults::Defaults& defaults, platform::widgets::WidgetCenter& widgets,
-                           platform::clock::Clock& clock, platform::files::HomeTrash trash, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_widgets(widgets), m_clock(clock), m_trash(std::move(trash)),
-      m_status(CacheWidgetStatus::read()), m_oneClickEmptyTrash(defaults.boolean(oneClickEmptyTrashKey).value_or(false))
-{
-}
+    platform::clock::Clock& clock, platform::files::HomeTrash trash, QObject* parent)
+    : QObject(parent),
+      m_defaults(defaults),
+      m_widgets(widgets),
+      m_clock(clock),
+      m_trash(std::move(trash)),
+      m_status(CacheWidgetStatus::read()),
+      m_oneClickEmptyTrash(defaults.boolean(oneClickEmptyTrashKey).value_or(false))
+{}
 
 void CacheCleanup::scan(Completion done)
 {
@@ -25,8 +29,8 @@ void CacheCleanup::scan(Completion done)
     // Until the bookmarks of chosen folders can be resolved here, a stored one cannot give access.
     const VeskError error(m_defaults.data(folderBookmarkKey) ? staleFolder : noFolder);
     setNotice(error.message());
-    store(CacheWidgetStatus(m_status ? m_status->folder : QStringLiteral("Cache"), std::nullopt, std::nullopt,
-                            m_clock.now(), true));
+    store(CacheWidgetStatus(
+        m_status ? m_status->folder : QStringLiteral("Cache"), std::nullopt, std::nullopt, m_clock.now(), true));
     setBusy(false);
     done(error);
 }

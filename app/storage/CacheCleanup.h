@@ -39,7 +39,7 @@ public:
 
     // Takes the last cache status from "cache-scan-v1.json" and reads the one-click setting.
     CacheCleanup(platform::defaults::Defaults& defaults, platform::widgets::WidgetCenter& widgets,
-                 platform::clock::Clock& clock, platform::files::HomeTrash trash = {}, QObject* parent = nullptr);
+        platform::clock::Clock& clock, platform::files::HomeTrash trash = {}, QObject* parent = nullptr);
 
     // The status of the last cache scan.
     const std::optional<CacheWidgetStatus>& status() const { return m_status; }

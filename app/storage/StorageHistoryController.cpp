@@ -4,8 +4,7 @@ namespace vesk {
 
 StorageHistoryController::StorageHistoryController(platform::defaults::Defaults& defaults, QObject* parent)
     : QObject(parent), m_journal(defaults.data(journalKey))
-{
-}
+{}
 
 void StorageHistoryController::start()
 {

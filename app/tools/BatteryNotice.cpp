@@ -45,15 +45,15 @@ std::optional<NotchActivity> activity(const Reading& previous, const Reading& cu
         // charge (a charge limit, a full battery) is shown as the state it is.
         const bool isCharging = current.state == charging;
         const QString title = isCharging || !current.state ? charging : *current.state;
-        return NotchActivity{plugSymbol, title, percent, NotchActivity::Gauge::battery(n, isCharging),
-                             NotchActivity::Tone::good};
+        return NotchActivity{
+            plugSymbol, title, percent, NotchActivity::Gauge::battery(n, isCharging), NotchActivity::Tone::good};
     }
     if (classified->second.startsWith(QStringLiteral("Low"))) {
         return NotchActivity{lowSymbol, QStringLiteral("Low battery"), percent + QStringLiteral(" left · plug in soon"),
-                             NotchActivity::Gauge::battery(n, false), NotchActivity::toneForCharge(n)};
+            NotchActivity::Gauge::battery(n, false), NotchActivity::toneForCharge(n)};
     }
     return NotchActivity{QStringLiteral("powerplug"), onBattery, percent, NotchActivity::Gauge::battery(n, false),
-                         NotchActivity::toneForCharge(n)};
+        NotchActivity::toneForCharge(n)};
 }
 
 } // namespace vesk::BatteryNotice

@@ -19,7 +19,10 @@ public:
 
     bool isOpen() const { return false; }
     // Closes an open mirror, or opens it under `below` (or centred near the top) on the screen.
-    void toggle(const std::optional<Rect>& below, const platform::screens::Screen& on) { emit toggleRequested(below, on); }
+    void toggle(const std::optional<Rect>& below, const platform::screens::Screen& on)
+    {
+        emit toggleRequested(below, on);
+    }
 
 signals:
     void isOpenChanged();

@@ -52,7 +52,8 @@ struct LinuxDesktopAppearance::Round {
 };
 
 LinuxDesktopAppearance::LinuxDesktopAppearance(QDBusConnection bus, QString gsettingsProgram, QObject* parent)
-    : DesktopAppearance(parent), m_bus(std::move(bus)),
+    : DesktopAppearance(parent),
+      m_bus(std::move(bus)),
       m_gsettings(gsettingsProgram.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("gsettings"))
                                              : std::move(gsettingsProgram)),
       m_watcher(portalService, m_bus, QDBusServiceWatcher::WatchForRegistration)
@@ -62,7 +63,7 @@ LinuxDesktopAppearance::LinuxDesktopAppearance(QDBusConnection bus, QString gset
         qRegisterMetaType<QDBusVariant>();
         // Any sender: the portal may hand its name to a new owner when it restarts.
         m_bus.connect(QString(), portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                      SLOT(settingChanged(QString, QString, QDBusVariant)));
+            SLOT(settingChanged(QString, QString, QDBusVariant)));
         connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { refresh(); });
     }
     refresh();
@@ -78,7 +79,8 @@ LinuxDesktopAppearance::~LinuxDesktopAppearance()
     }
 }
 
-const QString gnomeKeys[] = {QStringLiteral("color-scheme"), QStringLiteral("gtk-theme"), QStringLiteral("enable-animations")};
+const QString gnomeKeys[] = {
+    QStringLiteral("color-scheme"), QStringLiteral("gtk-theme"), QStringLiteral("enable-animations")};
 
 void LinuxDesktopAppearance::refresh()
 {
@@ -97,17 +99,19 @@ void LinuxDesktopAppearance::refresh()
 
 void LinuxDesktopAppearance::readPortal(const std::shared_ptr<Round>& round, const QString& group, const QString& key)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
     call << group << key;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 1000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, round, name = group + u' ' + key](QDBusPendingCallWatcher* done) {
-        done->deleteLater();
-        const QDBusMessage reply = done->reply();
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            round->portal[name] = unwrap(reply.arguments().constFirst());
-        if (--round->pending == 0)
-            portalDone(round);
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, round, name = group + u' ' + key](QDBusPendingCallWatcher* done) {
+            done->deleteLater();
+            const QDBusMessage reply = done->reply();
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                round->portal[name] = unwrap(reply.arguments().constFirst());
+            if (--round->pending == 0)
+                portalDone(round);
+        });
 }
 
 void LinuxDesktopAppearance::portalDone(const std::shared_ptr<Round>& round)
@@ -157,7 +161,8 @@ void LinuxDesktopAppearance::readGsettings(const std::shared_ptr<Round>& round, 
 void LinuxDesktopAppearance::finish(const Round& round)
 {
     std::optional<ColorScheme> scheme;
-    if (auto value = round.fromPortal(appearanceGroup, QStringLiteral("color-scheme")); value && value->canConvert<uint>()) {
+    if (auto value = round.fromPortal(appearanceGroup, QStringLiteral("color-scheme"));
+        value && value->canConvert<uint>()) {
         // 1 prefers dark, 2 prefers light, 0 states no preference.
         const uint preference = value->toUInt();
         if (preference == 1)
@@ -176,9 +181,11 @@ void LinuxDesktopAppearance::finish(const Round& round)
         scheme = theme->endsWith(QStringLiteral("-dark"), Qt::CaseInsensitive) ? ColorScheme::dark : ColorScheme::light;
 
     std::optional<bool> animations;
-    if (auto value = round.fromPortal(gnomeGroup, QStringLiteral("enable-animations")); value && value->typeId() == QMetaType::Bool)
+    if (auto value = round.fromPortal(gnomeGroup, QStringLiteral("enable-animations"));
+        value && value->typeId() == QMetaType::Bool)
         animations = value->toBool();
-    else if (auto factor = round.fromPortal(kdeGroup, QStringLiteral("AnimationDurationFactor")); factor && factor->canConvert<double>())
+    else if (auto factor = round.fromPortal(kdeGroup, QStringLiteral("AnimationDurationFactor"));
+             factor && factor->canConvert<double>())
         animations = factor->toDouble() > 0;
     else if (const auto text = round.gnome(QStringLiteral("enable-animations")); text == u"true" || text == u"false")
         animations = *text == u"true";

@@ -23,8 +23,8 @@ class LinuxDesktopAppearance final : public DesktopAppearance {
 
 public:
     // `gsettingsProgram` empty: found in PATH; a missing tool simply gives no answer.
-    explicit LinuxDesktopAppearance(QDBusConnection bus = QDBusConnection::sessionBus(), QString gsettingsProgram = {},
-                                    QObject* parent = nullptr);
+    explicit LinuxDesktopAppearance(
+        QDBusConnection bus = QDBusConnection::sessionBus(), QString gsettingsProgram = {}, QObject* parent = nullptr);
     ~LinuxDesktopAppearance() override;
 
     ColorScheme colorScheme() const override { return m_scheme; }

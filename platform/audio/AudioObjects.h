@@ -21,12 +21,15 @@ public:
     virtual Status propertyDataSize(ObjectID object, const PropertyAddress& address, quint32& size) = 0;
     // Reads the value into `data`. `ioSize` gives the room in bytes and comes back as the size read;
     // a list is cut to the room, a scalar needs its whole size.
-    virtual Status propertyData(ObjectID object, const PropertyAddress& address, quint32& ioSize, PropertyData& data) = 0;
+    virtual Status propertyData(
+        ObjectID object, const PropertyAddress& address, quint32& ioSize, PropertyData& data) = 0;
     // Sets the value; `size` must be the value's exact size.
-    virtual Status setPropertyData(ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data) = 0;
+    virtual Status setPropertyData(
+        ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data) = 0;
 
     virtual Status addPropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) = 0;
-    virtual Status removePropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) = 0;
+    virtual Status removePropertyListener(
+        ObjectID object, const PropertyAddress& address, const ListenerBlock& block) = 0;
 };
 
 } // namespace platform::audio

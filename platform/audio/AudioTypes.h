@@ -45,10 +45,10 @@ constexpr quint32 mainElement = 0;
 
 namespace status {
 constexpr Status ok = 0;
-constexpr Status notRunning = Status(fourCharCode("stop"));     // the sound server cannot be reached
+constexpr Status notRunning = Status(fourCharCode("stop")); // the sound server cannot be reached
 constexpr Status unspecified = Status(fourCharCode("what"));
 constexpr Status unknownProperty = Status(fourCharCode("who?"));
-constexpr Status badPropertySize = Status(fourCharCode("!siz")); // wrong size or type of value
+constexpr Status badPropertySize = Status(fourCharCode("!siz"));  // wrong size or type of value
 constexpr Status illegalOperation = Status(fourCharCode("nope")); // the property cannot be set
 constexpr Status badObject = Status(fourCharCode("!obj"));
 constexpr Status unsupportedOperation = Status(fourCharCode("unop"));

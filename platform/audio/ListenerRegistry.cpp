@@ -37,7 +37,7 @@ struct ListenerRegistry::Shared {
         const auto found = entries.find(key);
         return found != entries.end()
             && std::any_of(found->second.begin(), found->second.end(),
-                           [&](const Registration& r) { return r.id == registration; });
+                [&](const Registration& r) { return r.id == registration; });
     }
 };
 

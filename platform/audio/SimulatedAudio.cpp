@@ -36,7 +36,8 @@ ObjectID SimulatedAudio::addDevice(const QString& uid, const QString& name, int 
     Object& object = m_objects[device];
     object.properties[address::deviceUID] = Property{uid, false};
     object.properties[address::name] = Property{name, false};
-    for (const auto& [scopeCode, count] : {std::pair{scope::output, outputStreams}, std::pair{scope::input, inputStreams}}) {
+    for (const auto& [scopeCode, count] :
+        {std::pair{scope::output, outputStreams}, std::pair{scope::input, inputStreams}}) {
         std::vector<ObjectID> streams;
         for (int i = 0; i < count; ++i)
             streams.push_back(m_nextID++);
@@ -188,7 +189,8 @@ Status SimulatedAudio::propertyDataSize(ObjectID object, const PropertyAddress& 
     return status;
 }
 
-Status SimulatedAudio::propertyData(ObjectID object, const PropertyAddress& address, quint32& ioSize, PropertyData& data)
+Status SimulatedAudio::propertyData(
+    ObjectID object, const PropertyAddress& address, quint32& ioSize, PropertyData& data)
 {
     std::lock_guard lock(m_mutex);
     const Property* found = nullptr;
@@ -207,7 +209,8 @@ Status SimulatedAudio::propertyData(ObjectID object, const PropertyAddress& addr
     return status::ok;
 }
 
-Status SimulatedAudio::setPropertyData(ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data)
+Status SimulatedAudio::setPropertyData(
+    ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data)
 {
     bool changed = false;
     {
@@ -242,7 +245,8 @@ Status SimulatedAudio::addPropertyListener(ObjectID object, const PropertyAddres
     return m_listeners.add(object, address, block);
 }
 
-Status SimulatedAudio::removePropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block)
+Status SimulatedAudio::removePropertyListener(
+    ObjectID object, const PropertyAddress& address, const ListenerBlock& block)
 {
     {
         std::lock_guard lock(m_mutex);

@@ -54,7 +54,8 @@ public:
     Status isPropertySettable(ObjectID object, const PropertyAddress& address, bool& settable) override;
     Status propertyDataSize(ObjectID object, const PropertyAddress& address, quint32& size) override;
     Status propertyData(ObjectID object, const PropertyAddress& address, quint32& ioSize, PropertyData& data) override;
-    Status setPropertyData(ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data) override;
+    Status setPropertyData(
+        ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data) override;
     Status addPropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) override;
     Status removePropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) override;
 

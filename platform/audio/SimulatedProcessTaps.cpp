@@ -2,10 +2,7 @@
 
 namespace platform::audio {
 
-SimulatedProcessTaps::SimulatedProcessTaps()
-    : m_format{tapformat::linearPCM, tapformat::isFloat, 32, 1, 48000.0}
-{
-}
+SimulatedProcessTaps::SimulatedProcessTaps() : m_format{tapformat::linearPCM, tapformat::isFloat, 32, 1, 48000.0} {}
 
 void SimulatedProcessTaps::addProcess(qint32 pid)
 {

@@ -23,7 +23,8 @@ QString dataHome()
 std::optional<QString> container(const QString& groupID)
 {
     // The identifier names one folder; anything that could leave the data directory is refused.
-    if (groupID.isEmpty() || groupID == u"." || groupID == u".." || groupID.contains(u'/') || groupID.contains(QChar(0)))
+    if (groupID.isEmpty() || groupID == u"." || groupID == u".." || groupID.contains(u'/')
+        || groupID.contains(QChar(0)))
         return std::nullopt;
     const QString path = QDir::cleanPath(dataHome() + u'/' + groupID);
     const QByteArray native = QFile::encodeName(path);

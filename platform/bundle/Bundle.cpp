@@ -20,9 +20,21 @@ std::optional<QString> Bundle::text(const QString& key) const
     return value.toString();
 }
 
-QString Bundle::identifier() const { return text(QStringLiteral("identifier")).value_or(QString()); }
-QString Bundle::name() const { return text(QStringLiteral("name")).value_or(QString()); }
-QString Bundle::shortVersion() const { return text(QStringLiteral("shortVersion")).value_or(QString()); }
-QString Bundle::build() const { return text(QStringLiteral("build")).value_or(QString()); }
+QString Bundle::identifier() const
+{
+    return text(QStringLiteral("identifier")).value_or(QString());
+}
+QString Bundle::name() const
+{
+    return text(QStringLiteral("name")).value_or(QString());
+}
+QString Bundle::shortVersion() const
+{
+    return text(QStringLiteral("shortVersion")).value_or(QString());
+}
+QString Bundle::build() const
+{
+    return text(QStringLiteral("build")).value_or(QString());
+}
 
 } // namespace platform::bundle

@@ -20,10 +20,25 @@ QString root()
     return rootFor(QCoreApplication::applicationDirPath());
 }
 
-QString mainProgram() { return root() + QStringLiteral("/bin/tallowmere"); }
-QString liveMusicHelper() { return root() + QStringLiteral("/lib/tallowmere/tallowmere-live-music"); }
-QString widgetHost() { return root() + QStringLiteral("/lib/tallowmere/tallowmere-widget-host"); }
-QString programIcon() { return root() + QStringLiteral("/share/icons/hicolor/scalable/apps/tallowmere.svg"); }
-QString widgetPlugin() { return root() + QStringLiteral("/lib/tallowmere/widgets/libtallowmere_widget.so"); }
+QString mainProgram()
+{
+    return root() + QStringLiteral("/bin/tallowmere");
+}
+QString liveMusicHelper()
+{
+    return root() + QStringLiteral("/lib/tallowmere/tallowmere-live-music");
+}
+QString widgetHost()
+{
+    return root() + QStringLiteral("/lib/tallowmere/tallowmere-widget-host");
+}
+QString programIcon()
+{
+    return root() + QStringLiteral("/share/icons/hicolor/scalable/apps/tallowmere.svg");
+}
+QString widgetPlugin()
+{
+    return root() + QStringLiteral("/lib/tallowmere/widgets/libtallowmere_widget.so");
+}
 
 } // namespace platform::bundle::InstallTree

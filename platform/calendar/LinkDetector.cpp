@@ -10,8 +10,9 @@ namespace {
 // belongs to a written link.
 const QRegularExpression& candidate()
 {
-    static const QRegularExpression pattern(QStringLiteral(R"((?<![A-Za-z0-9+.\-])[A-Za-z][A-Za-z0-9+.\-]*://[^\s<>"'`]+)"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![A-Za-z0-9+.\-])[A-Za-z][A-Za-z0-9+.\-]*://[^\s<>"'`]+)"),
+        QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 

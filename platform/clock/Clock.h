@@ -32,9 +32,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
 
-    virtual vesk::Date now() const = 0;  // wall date
+    virtual vesk::Date now() const = 0;    // wall date
     virtual double continuous() const = 0; // seconds, counts time suspended
-    virtual double uptime() const = 0;   // seconds, stops while suspended
+    virtual double uptime() const = 0;     // seconds, stops while suspended
 
     // Calls `fn` on the main thread once `seconds` of continuous time have passed.
     virtual Handle after(double seconds, std::function<void()> fn) = 0;

@@ -38,10 +38,11 @@ void ManualClock::advance(double seconds)
 {
     const double target = m_continuous + std::max(0.0, seconds);
     for (;;) {
-        const double nextTimer = m_timers.empty() ? std::numeric_limits<double>::infinity() : m_timers.begin()->first.due;
+        const double nextTimer =
+            m_timers.empty() ? std::numeric_limits<double>::infinity() : m_timers.begin()->first.due;
         // Frames are scheduled on uptime, which moves together with continuous time here.
-        const double nextFrame = m_frames.empty() ? std::numeric_limits<double>::infinity()
-                                                  : m_continuous + (m_nextFrame - m_uptime);
+        const double nextFrame =
+            m_frames.empty() ? std::numeric_limits<double>::infinity() : m_continuous + (m_nextFrame - m_uptime);
         const double next = std::min(nextTimer, nextFrame);
         if (next > target)
             break;

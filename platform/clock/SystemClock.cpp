@@ -23,9 +23,18 @@ constexpr int frameMilliseconds = 16;
 
 } // namespace
 
-vesk::Date SystemClock::now() const { return vesk::Date::now(); }
-double SystemClock::continuous() const { return read(CLOCK_BOOTTIME); }
-double SystemClock::uptime() const { return read(CLOCK_MONOTONIC); }
+vesk::Date SystemClock::now() const
+{
+    return vesk::Date::now();
+}
+double SystemClock::continuous() const
+{
+    return read(CLOCK_BOOTTIME);
+}
+double SystemClock::uptime() const
+{
+    return read(CLOCK_MONOTONIC);
+}
 
 Handle SystemClock::after(double seconds, std::function<void()> fn)
 {

@@ -125,7 +125,8 @@ void Defaults::load()
         if (error.code() != vesk::FileError::Code::tooLarge) {
             // Only a missing file is an empty store; this one is kept as it is and never written over.
             m_unreadable = true;
-            qCWarning(lcDefaults) << "settings file could not be read and is left as it is:" << m_path << error.message();
+            qCWarning(lcDefaults) << "settings file could not be read and is left as it is:" << m_path
+                                  << error.message();
             return;
         }
     }
@@ -209,7 +210,10 @@ std::optional<T> Defaults::get(const QString& key) const
     return std::nullopt;
 }
 
-bool Defaults::contains(const QString& key) const { return m_values.contains(key); }
+bool Defaults::contains(const QString& key) const
+{
+    return m_values.contains(key);
+}
 
 std::optional<Defaults::Type> Defaults::type(const QString& key) const
 {
@@ -219,19 +223,55 @@ std::optional<Defaults::Type> Defaults::type(const QString& key) const
     return static_cast<Type>(it->second.index());
 }
 
-std::optional<bool> Defaults::boolean(const QString& key) const { return get<bool>(key); }
-std::optional<qint64> Defaults::integer(const QString& key) const { return get<qint64>(key); }
-std::optional<double> Defaults::real(const QString& key) const { return get<double>(key); }
-std::optional<QString> Defaults::text(const QString& key) const { return get<QString>(key); }
-std::optional<QStringList> Defaults::textList(const QString& key) const { return get<QStringList>(key); }
-std::optional<QByteArray> Defaults::data(const QString& key) const { return get<QByteArray>(key); }
+std::optional<bool> Defaults::boolean(const QString& key) const
+{
+    return get<bool>(key);
+}
+std::optional<qint64> Defaults::integer(const QString& key) const
+{
+    return get<qint64>(key);
+}
+std::optional<double> Defaults::real(const QString& key) const
+{
+    return get<double>(key);
+}
+std::optional<QString> Defaults::text(const QString& key) const
+{
+    return get<QString>(key);
+}
+std::optional<QStringList> Defaults::textList(const QString& key) const
+{
+    return get<QStringList>(key);
+}
+std::optional<QByteArray> Defaults::data(const QString& key) const
+{
+    return get<QByteArray>(key);
+}
 
-void Defaults::setBoolean(const QString& key, bool value) { set(key, value); }
-void Defaults::setInteger(const QString& key, qint64 value) { set(key, value); }
-void Defaults::setReal(const QString& key, double value) { set(key, value); }
-void Defaults::setText(const QString& key, const QString& value) { set(key, value); }
-void Defaults::setTextList(const QString& key, const QStringList& value) { set(key, value); }
-void Defaults::setData(const QString& key, const QByteArray& value) { set(key, value); }
+void Defaults::setBoolean(const QString& key, bool value)
+{
+    set(key, value);
+}
+void Defaults::setInteger(const QString& key, qint64 value)
+{
+    set(key, value);
+}
+void Defaults::setReal(const QString& key, double value)
+{
+    set(key, value);
+}
+void Defaults::setText(const QString& key, const QString& value)
+{
+    set(key, value);
+}
+void Defaults::setTextList(const QString& key, const QStringList& value)
+{
+    set(key, value);
+}
+void Defaults::setData(const QString& key, const QByteArray& value)
+{
+    set(key, value);
+}
 
 void Defaults::remove(const QString& key)
 {

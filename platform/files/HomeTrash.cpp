@@ -17,7 +17,7 @@ namespace {
 // Whether `path` is a real folder (not a link to one); sets `error` when it cannot be looked at.
 bool isRealFolder(const fs::path& path, int& error)
 {
-    struct stat info{};
+    struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
         if (errno != ENOENT && error == 0)
             error = errno;

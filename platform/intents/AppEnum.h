@@ -12,9 +12,12 @@ namespace platform::intents {
 // values (`vesk_raw_names`), it declares the text shown for each case (`vesk_display_names`, in the
 // same order) and the text that names the type (`vesk_type_display`).
 template <typename E>
-concept AppEnum = vesk::json::RawEnum<E> && requires(E e) {
+concept AppEnum = vesk::json::RawEnum<E> && requires(E e)
+{
     vesk_display_names(e);
-    { vesk_type_display(e) } -> std::convertible_to<const char*>;
+    {
+        vesk_type_display(e)
+        } -> std::convertible_to<const char*>;
 };
 
 template <AppEnum E>

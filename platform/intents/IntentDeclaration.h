@@ -15,9 +15,9 @@ enum class ExecutionTarget { platformDefault, mainProgram };
 
 // The one parameter of an intent: its title and the enumeration it takes.
 struct IntentParameter {
-    QString key;         // the argument's name on the wire
+    QString key; // the argument's name on the wire
     QString title;
-    QString typeDisplay; // the enumeration's display text
+    QString typeDisplay;        // the enumeration's display text
     std::vector<QString> cases; // raw values offered, in order
     std::optional<QString> defaultValue;
 

@@ -58,8 +58,8 @@ void IntentRegistry::perform(const QString& name, const vesk::json::Object& args
     performIn(m_table, name, args, once(std::move(done)));
 }
 
-void IntentRegistry::performIn(const std::shared_ptr<const Table>& table, const QString& name,
-                               const vesk::json::Object& args, Completion done)
+void IntentRegistry::performIn(
+    const std::shared_ptr<const Table>& table, const QString& name, const vesk::json::Object& args, Completion done)
 {
     if (!onMainThread()) {
         QMetaObject::invokeMethod(
@@ -86,8 +86,8 @@ void IntentRegistry::performIn(const std::shared_ptr<const Table>& table, const 
 void IntentRegistry::serve(ipc::LocalServer& server) const
 {
     using namespace platform::ipc;
-    server.handleLater<IntentRequest>([weak = std::weak_ptr<const Table>(m_table)](const IntentRequest& request,
-                                                                                 const LocalServer::Respond& respond) {
+    server.handleLater<IntentRequest>([weak = std::weak_ptr<const Table>(m_table)](
+                                          const IntentRequest& request, const LocalServer::Respond& respond) {
         const auto table = weak.lock();
         const auto it = table ? table->find(request.name) : Table::const_iterator();
         if (!table || it == table->end() || !it->second.declaration.runsOnlyInMainProgram()) {

@@ -49,7 +49,7 @@ private:
     using Table = std::map<QString, Entry>;
 
     static void performIn(const std::shared_ptr<const Table>& table, const QString& name,
-                          const vesk::json::Object& args, Completion done);
+        const vesk::json::Object& args, Completion done);
 
     std::shared_ptr<Table> m_table;
 };

@@ -27,13 +27,31 @@ Endpoint Endpoint::forProgram(const QString& bundleID)
     return Endpoint{QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")), group, bundleID};
 }
 
-Endpoint Endpoint::own() { return forProgram(bundle::Bundle::main().identifier()); }
-Endpoint Endpoint::mainProgram() { return forProgram(QStringLiteral(VESK_MAIN_IDENTIFIER)); }
-Endpoint Endpoint::widgetHost() { return forProgram(QStringLiteral(VESK_WIDGET_IDENTIFIER)); }
+Endpoint Endpoint::own()
+{
+    return forProgram(bundle::Bundle::main().identifier());
+}
+Endpoint Endpoint::mainProgram()
+{
+    return forProgram(QStringLiteral(VESK_MAIN_IDENTIFIER));
+}
+Endpoint Endpoint::widgetHost()
+{
+    return forProgram(QStringLiteral(VESK_WIDGET_IDENTIFIER));
+}
 
-QString Endpoint::folder() const { return runtimeDir + u'/' + groupID; }
-QString Endpoint::socketPath() const { return folder() + u'/' + bundleID + QStringLiteral(".sock"); }
-QString Endpoint::lockPath() const { return folder() + u'/' + bundleID + QStringLiteral(".lock"); }
+QString Endpoint::folder() const
+{
+    return runtimeDir + u'/' + groupID;
+}
+QString Endpoint::socketPath() const
+{
+    return folder() + u'/' + bundleID + QStringLiteral(".sock");
+}
+QString Endpoint::lockPath() const
+{
+    return folder() + u'/' + bundleID + QStringLiteral(".lock");
+}
 
 QString Endpoint::problem() const
 {

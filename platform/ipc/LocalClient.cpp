@@ -11,18 +11,30 @@ namespace platform::ipc {
 
 namespace {
 
-QString seconds(double value) { return QString::number(value, 'g', 3); }
+QString seconds(double value)
+{
+    return QString::number(value, 'g', 3);
+}
 
-int milliseconds(double seconds) { return static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000)); }
+int milliseconds(double seconds)
+{
+    return static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000));
+}
 
-int remaining(const QDeadlineTimer& deadline) { return static_cast<int>(std::max<qint64>(0, deadline.remainingTime())); }
+int remaining(const QDeadlineTimer& deadline)
+{
+    return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+}
 
-Delivery failure(QString text) { return Delivery{Delivery::Status::failed, Reply::failure(std::move(text))}; }
+Delivery failure(QString text)
+{
+    return Delivery{Delivery::Status::failed, Reply::failure(std::move(text))};
+}
 
 Delivery noServer(const Endpoint& endpoint)
 {
     return Delivery{Delivery::Status::noServer,
-                    Reply::failure(QStringLiteral("Nothing listens for %1 at %2.").arg(endpoint.bundleID, endpoint.socketPath()))};
+        Reply::failure(QStringLiteral("Nothing listens for %1 at %2.").arg(endpoint.bundleID, endpoint.socketPath()))};
 }
 
 bool isMissing(QLocalSocket::LocalSocketError error)
@@ -32,7 +44,8 @@ bool isMissing(QLocalSocket::LocalSocketError error)
 
 Delivery connectTimedOut(const Endpoint& endpoint, double timeout)
 {
-    return failure(QStringLiteral("%1 did not accept the connection within %2 seconds.").arg(endpoint.bundleID, seconds(timeout)));
+    return failure(
+        QStringLiteral("%1 did not accept the connection within %2 seconds.").arg(endpoint.bundleID, seconds(timeout)));
 }
 
 Delivery otherUser(const Endpoint& endpoint)
@@ -47,7 +60,8 @@ Delivery replyTimedOut(const Endpoint& endpoint, double timeout)
 
 Delivery closedUnanswered(const Endpoint& endpoint)
 {
-    return failure(QStringLiteral("%1 closed the connection without answering; the request was refused.").arg(endpoint.bundleID));
+    return failure(
+        QStringLiteral("%1 closed the connection without answering; the request was refused.").arg(endpoint.bundleID));
 }
 
 Delivery unreadable(const Endpoint& endpoint)
@@ -79,8 +93,7 @@ std::optional<Delivery> precheck(const Endpoint& endpoint, const QByteArray& bod
 
 LocalClient::LocalClient(Endpoint endpoint, clock::Clock& clock, Options options)
     : m_endpoint(std::move(endpoint)), m_clock(clock), m_options(options)
-{
-}
+{}
 
 LocalClient::LocalClient(Endpoint endpoint, clock::Clock& clock) : LocalClient(std::move(endpoint), clock, Options{}) {}
 
@@ -140,14 +153,21 @@ Delivery LocalClient::sendBody(const QByteArray& body, QDeadlineTimer connectDea
 class LocalClient::Pending final : public QObject {
 public:
     Pending(const LocalClient& client, QByteArray body, QObject* context, std::function<void(Delivery)> done)
-        : QObject(context), m_endpoint(client.m_endpoint), m_clock(client.m_clock), m_options(client.m_options),
-          m_body(std::move(body)), m_done(std::move(done)), m_socket(new QLocalSocket(this)), m_reader(m_options.maxMessageSize)
+        : QObject(context),
+          m_endpoint(client.m_endpoint),
+          m_clock(client.m_clock),
+          m_options(client.m_options),
+          m_body(std::move(body)),
+          m_done(std::move(done)),
+          m_socket(new QLocalSocket(this)),
+          m_reader(m_options.maxMessageSize)
     {
         connect(m_socket, &QLocalSocket::connected, this, &Pending::onConnected);
         connect(m_socket, &QLocalSocket::readyRead, this, &Pending::onReadable);
         connect(m_socket, &QLocalSocket::errorOccurred, this, &Pending::onError);
         connect(m_socket, &QLocalSocket::disconnected, this, &Pending::onDisconnected);
-        m_deadline = m_clock.after(m_options.connectTimeout, [this] { finish(connectTimedOut(m_endpoint, m_options.connectTimeout)); });
+        m_deadline = m_clock.after(
+            m_options.connectTimeout, [this] { finish(connectTimedOut(m_endpoint, m_options.connectTimeout)); });
         m_socket->connectToServer(m_endpoint.socketPath());
     }
 
@@ -182,7 +202,8 @@ private:
         if (!peerIsUser(m_socket->socketDescriptor(), m_options.user))
             return finish(otherUser(m_endpoint));
         m_deadline.cancel();
-        m_deadline = m_clock.after(m_options.replyTimeout, [this] { finish(replyTimedOut(m_endpoint, m_options.replyTimeout)); });
+        m_deadline = m_clock.after(
+            m_options.replyTimeout, [this] { finish(replyTimedOut(m_endpoint, m_options.replyTimeout)); });
         m_socket->write(frame(m_body));
         onReadable();
     }
@@ -207,10 +228,12 @@ private:
         if (!m_connected) {
             if (isMissing(error))
                 return finish(noServer(m_endpoint));
-            return finish(failure(QStringLiteral("Could not connect to %1: %2").arg(m_endpoint.bundleID, m_socket->errorString())));
+            return finish(failure(
+                QStringLiteral("Could not connect to %1: %2").arg(m_endpoint.bundleID, m_socket->errorString())));
         }
         if (error != QLocalSocket::PeerClosedError)
-            finish(failure(QStringLiteral("The connection to %1 failed: %2").arg(m_endpoint.bundleID, m_socket->errorString())));
+            finish(failure(
+                QStringLiteral("The connection to %1 failed: %2").arg(m_endpoint.bundleID, m_socket->errorString())));
         else
             onDisconnected();
     }
@@ -239,8 +262,8 @@ void LocalClient::sendBodyAsync(const QByteArray& body, QObject* context, std::f
 {
     if (auto stopped = precheck(m_endpoint, body, m_options.maxMessageSize)) {
         QMetaObject::invokeMethod(
-            context ? context : QCoreApplication::instance(), [done = std::move(done), delivery = *stopped] { done(delivery); },
-            Qt::QueuedConnection);
+            context ? context : QCoreApplication::instance(),
+            [done = std::move(done), delivery = *stopped] { done(delivery); }, Qt::QueuedConnection);
         return;
     }
     new Pending(*this, body, context, std::move(done));

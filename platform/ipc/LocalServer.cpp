@@ -135,7 +135,11 @@ private:
 };
 
 LocalServer::LocalServer(Endpoint endpoint, clock::Clock& clock, Options options, QObject* parent)
-    : QObject(parent), m_endpoint(std::move(endpoint)), m_clock(clock), m_options(options), m_server(new QLocalServer(this))
+    : QObject(parent),
+      m_endpoint(std::move(endpoint)),
+      m_clock(clock),
+      m_options(options),
+      m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &LocalServer::acceptPending);
@@ -143,8 +147,7 @@ LocalServer::LocalServer(Endpoint endpoint, clock::Clock& clock, Options options
 
 LocalServer::LocalServer(Endpoint endpoint, clock::Clock& clock, QObject* parent)
     : LocalServer(std::move(endpoint), clock, Options{}, parent)
-{
-}
+{}
 
 LocalServer::~LocalServer()
 {
@@ -157,7 +160,10 @@ LocalServer::~LocalServer()
         ::close(m_lock);
 }
 
-bool LocalServer::isListening() const { return m_server->isListening(); }
+bool LocalServer::isListening() const
+{
+    return m_server->isListening();
+}
 
 LocalServer::Start LocalServer::fail(QString text)
 {
@@ -172,9 +178,11 @@ QString LocalServer::checkFolder() const
     if (::mkdir(path.constData(), 0700) == 0) {
         // The umask may have taken bits away; the mode is exactly 0700.
         if (::chmod(path.constData(), 0700) != 0)
-            return QStringLiteral("The folder %1 could not be made private: %2").arg(m_endpoint.folder(), QString::fromLocal8Bit(std::strerror(errno)));
+            return QStringLiteral("The folder %1 could not be made private: %2")
+                .arg(m_endpoint.folder(), QString::fromLocal8Bit(std::strerror(errno)));
     } else if (errno != EEXIST) {
-        return QStringLiteral("The folder %1 could not be made: %2").arg(m_endpoint.folder(), QString::fromLocal8Bit(std::strerror(errno)));
+        return QStringLiteral("The folder %1 could not be made: %2")
+            .arg(m_endpoint.folder(), QString::fromLocal8Bit(std::strerror(errno)));
     }
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
@@ -198,9 +206,11 @@ LocalServer::Start LocalServer::listen()
 
     // The lock lives as long as the program: taken, any socket file is stale; held, a live instance runs.
     if (m_lock < 0) {
-        const int lock = ::open(QFile::encodeName(m_endpoint.lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int lock = ::open(
+            QFile::encodeName(m_endpoint.lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (lock < 0)
-            return fail(QStringLiteral("The lock %1 could not be opened: %2").arg(m_endpoint.lockPath(), QString::fromLocal8Bit(std::strerror(errno))));
+            return fail(QStringLiteral("The lock %1 could not be opened: %2")
+                            .arg(m_endpoint.lockPath(), QString::fromLocal8Bit(std::strerror(errno))));
         if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(lock);
@@ -208,7 +218,8 @@ LocalServer::Start LocalServer::listen()
                 m_error = QStringLiteral("Another instance listens on %1.").arg(m_endpoint.socketPath());
                 return Start::anotherInstance;
             }
-            return fail(QStringLiteral("The lock %1 could not be taken: %2").arg(m_endpoint.lockPath(), QString::fromLocal8Bit(std::strerror(error))));
+            return fail(QStringLiteral("The lock %1 could not be taken: %2")
+                            .arg(m_endpoint.lockPath(), QString::fromLocal8Bit(std::strerror(error))));
         }
         m_lock = lock;
     }

@@ -27,11 +27,11 @@ class LocalServer final : public QObject {
 
 public:
     struct Options {
-        uid_t user = ::geteuid(); // the only user whose processes are served
-        double readTimeout = 2.0;  // seconds from connecting to having sent the whole request
+        uid_t user = ::geteuid();    // the only user whose processes are served
+        double readTimeout = 2.0;    // seconds from connecting to having sent the whole request
         double answerTimeout = 30.0; // seconds a handler has to answer; a client waits no longer
         qsizetype maxMessageSize = platform::ipc::maxMessageSize;
-        int maxConnections = 32; // more peers at once are refused as they connect
+        int maxConnections = 32;       // more peers at once are refused as they connect
         double relistenInterval = 1.0; // seconds between attempts to listen again after losing the socket
     };
 
@@ -56,14 +56,16 @@ public:
     template <typename M>
     void handle(std::function<Reply(const M&)> handler)
     {
-        handleLater<M>([handler = std::move(handler)](const M& request, const Respond& respond) { respond(handler(request)); });
+        handleLater<M>(
+            [handler = std::move(handler)](const M& request, const Respond& respond) { respond(handler(request)); });
     }
 
     // Registers the kind M with a handler that answers later, for work that awaits something.
     template <typename M>
     void handleLater(std::function<void(const M&, Respond)> handler)
     {
-        m_handlers[QString::fromLatin1(M::kind)] = [handler = std::move(handler)](const vesk::json::Value& message, Respond respond) {
+        m_handlers[QString::fromLatin1(M::kind)] = [handler = std::move(handler)](
+                                                       const vesk::json::Value& message, Respond respond) {
             auto request = decodeRequest<M>(message);
             if (!request)
                 return false;

@@ -16,13 +16,20 @@ namespace platform::ipc {
 
 namespace {
 
-qint64 milliseconds(double seconds) { return static_cast<qint64>(std::ceil(std::max(0.0, seconds) * 1000)); }
+qint64 milliseconds(double seconds)
+{
+    return static_cast<qint64>(std::ceil(std::max(0.0, seconds) * 1000));
+}
 
 } // namespace
 
-MainProgramClient::MainProgramClient(LocalClient client, Options options) : m_client(std::move(client)), m_options(std::move(options)) {}
+MainProgramClient::MainProgramClient(LocalClient client, Options options)
+    : m_client(std::move(client)), m_options(std::move(options))
+{}
 
-MainProgramClient::MainProgramClient(clock::Clock& clock) : MainProgramClient(LocalClient(Endpoint::mainProgram(), clock), Options{}) {}
+MainProgramClient::MainProgramClient(clock::Clock& clock)
+    : MainProgramClient(LocalClient(Endpoint::mainProgram(), clock), Options{})
+{}
 
 QString MainProgramClient::program() const
 {
@@ -41,14 +48,15 @@ bool MainProgramClient::launch() const
 
 Delivery MainProgramClient::notStarted() const
 {
-    return Delivery{Delivery::Status::failed, Reply::failure(QStringLiteral("The main program could not be started from %1.").arg(program()))};
+    return Delivery{Delivery::Status::failed,
+        Reply::failure(QStringLiteral("The main program could not be started from %1.").arg(program()))};
 }
 
 Delivery MainProgramClient::noAnswerInWindow() const
 {
     return Delivery{Delivery::Status::failed,
-                    Reply::failure(QStringLiteral("The main program was started but did not answer within %1 seconds.")
-                                       .arg(QString::number(m_options.launchWindow, 'g', 3)))};
+        Reply::failure(QStringLiteral("The main program was started but did not answer within %1 seconds.")
+                           .arg(QString::number(m_options.launchWindow, 'g', 3)))};
 }
 
 Delivery MainProgramClient::sendBody(const QByteArray& body) const
@@ -66,7 +74,8 @@ Delivery MainProgramClient::sendBody(const QByteArray& body) const
         if (window.hasExpired())
             return noAnswerInWindow();
         // Nothing to wait on: the socket appears when the program has come up far enough.
-        QThread::msleep(static_cast<unsigned long>(std::min(milliseconds(m_options.retryInterval), window.remainingTime())));
+        QThread::msleep(
+            static_cast<unsigned long>(std::min(milliseconds(m_options.retryInterval), window.remainingTime())));
     }
 }
 
@@ -75,8 +84,7 @@ class MainProgramClient::Retry final : public QObject {
 public:
     Retry(const MainProgramClient& owner, QByteArray body, QObject* context, std::function<void(Delivery)> done)
         : QObject(context), m_owner(owner), m_body(std::move(body)), m_done(std::move(done))
-    {
-    }
+    {}
 
     ~Retry() override { m_next.cancel(); }
 
@@ -123,7 +131,8 @@ private:
     double m_windowEnd = 0;
 };
 
-void MainProgramClient::sendBodyAsync(const QByteArray& body, QObject* context, std::function<void(Delivery)> done) const
+void MainProgramClient::sendBodyAsync(
+    const QByteArray& body, QObject* context, std::function<void(Delivery)> done) const
 {
     (new Retry(*this, body, context, std::move(done)))->start();
 }

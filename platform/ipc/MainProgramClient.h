@@ -22,7 +22,7 @@ inline constexpr const char* withoutDashboardArgument = "--without-dashboard";
 class MainProgramClient final : public RequestChannel {
 public:
     struct Options {
-        QString program;          // empty: the install tree's main program
+        QString program;           // empty: the install tree's main program
         double launchWindow = 2.0; // seconds after the launch in which connecting is retried
         double retryInterval = 0.05;
     };

@@ -6,7 +6,10 @@ namespace json = vesk::json;
 
 namespace {
 
-void putKind(json::Object& obj, const char* kind) { json::put(obj, "kind", QString::fromLatin1(kind)); }
+void putKind(json::Object& obj, const char* kind)
+{
+    json::put(obj, "kind", QString::fromLatin1(kind));
+}
 
 } // namespace
 
@@ -16,11 +19,20 @@ void OpenRequest::toJson(json::Object& obj) const
     json::put(obj, "link", link);
 }
 
-OpenRequest OpenRequest::fromJson(const json::Object& obj) { return OpenRequest{json::req<QString>(obj, "link")}; }
+OpenRequest OpenRequest::fromJson(const json::Object& obj)
+{
+    return OpenRequest{json::req<QString>(obj, "link")};
+}
 
-void ReopenRequest::toJson(json::Object& obj) const { putKind(obj, kind); }
+void ReopenRequest::toJson(json::Object& obj) const
+{
+    putKind(obj, kind);
+}
 
-ReopenRequest ReopenRequest::fromJson(const json::Object&) { return {}; }
+ReopenRequest ReopenRequest::fromJson(const json::Object&)
+{
+    return {};
+}
 
 void IntentRequest::toJson(json::Object& obj) const
 {

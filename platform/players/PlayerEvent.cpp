@@ -90,7 +90,6 @@ const Descriptor* Reply::parameter(FourCode key) const
 
 PlayerError::PlayerError(qint32 errorCode, QString errorText)
     : code(errorCode), text(std::move(errorText)), m_what(text.toUtf8())
-{
-}
+{}
 
 } // namespace platform::players

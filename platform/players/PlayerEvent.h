@@ -51,7 +51,7 @@ struct Descriptor {
     // A record becomes an object specifier; false for anything else.
     bool coerceToObjectSpecifier();
 
-    std::optional<FourCode> code() const;   // type or enumerated
+    std::optional<FourCode> code() const; // type or enumerated
     std::optional<bool> booleanValue() const;
     std::optional<double> realValue() const; // real or integer
     std::optional<QString> textValue() const;

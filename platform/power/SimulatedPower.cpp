@@ -9,7 +9,8 @@ struct SimulatedPower::Subscribers {
 
 class SimulatedPower::Source final : public NotificationSource {
 public:
-    Source(std::weak_ptr<Subscribers> subscribers, std::uint64_t id) : m_subscribers(std::move(subscribers)), m_id(id) {}
+    Source(std::weak_ptr<Subscribers> subscribers, std::uint64_t id) : m_subscribers(std::move(subscribers)), m_id(id)
+    {}
     ~Source() override
     {
         if (auto subscribers = m_subscribers.lock())

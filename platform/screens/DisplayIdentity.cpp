@@ -39,8 +39,8 @@ QString DisplayIdentity::stableIdentifier(const QByteArray& edid, const QString&
 bool DisplayIdentity::isBuiltInConnector(const QString& connector)
 {
     // "eDP-1", "eDP1", "eDP-1-1" (a second GPU's naming), "LVDS-1", "DSI-1"; not "DP-1".
-    static const QRegularExpression builtIn(QStringLiteral("^(edp|lvds|dsi)([-_]?[0-9].*)?$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression builtIn(
+        QStringLiteral("^(edp|lvds|dsi)([-_]?[0-9].*)?$"), QRegularExpression::CaseInsensitiveOption);
     return builtIn.match(connector).hasMatch();
 }
 

@@ -49,7 +49,7 @@ std::optional<Screen> Screens::mainScreen() const
 std::optional<Screen> Screens::screen(std::uint32_t displayNumber) const
 {
     const auto it = std::find_if(m_screens.begin(), m_screens.end(),
-                                 [displayNumber](const Screen& s) { return s.displayNumber == displayNumber; });
+        [displayNumber](const Screen& s) { return s.displayNumber == displayNumber; });
     return it == m_screens.end() ? std::nullopt : std::optional<Screen>(*it);
 }
 

@@ -70,8 +70,7 @@ void SimulatedScreens::republish()
         top = std::max(top, s.frame.maxY());
     }
     const vesk::Rect& primary = m_displays.front().frame;
-    publish(m_displays,
-            Space(QRectF(primary.minX() - left, top - primary.maxY(), primary.width(), primary.height())));
+    publish(m_displays, Space(QRectF(primary.minX() - left, top - primary.maxY(), primary.width(), primary.height())));
 }
 
 } // namespace platform::screens

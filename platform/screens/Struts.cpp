@@ -20,7 +20,7 @@ std::optional<Strut> Strut::fromPartial(const std::vector<std::uint32_t>& values
         return std::nullopt;
     Strut s;
     int* fields[] = {&s.left, &s.right, &s.top, &s.bottom, &s.leftStartY, &s.leftEndY, &s.rightStartY, &s.rightEndY,
-                     &s.topStartX, &s.topEndX, &s.bottomStartX, &s.bottomEndX};
+        &s.topStartX, &s.topEndX, &s.bottomStartX, &s.bottomEndX};
     for (std::size_t i = 0; i < 12; ++i)
         *fields[i] = value(values, i);
     return s;
@@ -32,15 +32,15 @@ std::optional<Strut> Strut::fromFull(const std::vector<std::uint32_t>& values, Q
         return std::nullopt;
     const int lastX = std::max(root.width() - 1, 0);
     const int lastY = std::max(root.height() - 1, 0);
-    return Strut{value(values, 0), value(values, 1), value(values, 2), value(values, 3), 0, lastY, 0, lastY, 0, lastX,
-                 0, lastX};
+    return Strut{
+        value(values, 0), value(values, 1), value(values, 2), value(values, 3), 0, lastY, 0, lastY, 0, lastX, 0, lastX};
 }
 
 QRect Struts::visibleArea(const QRect& monitor, QSize root, const std::vector<Strut>& struts)
 {
     int left = monitor.left();
     int top = monitor.top();
-    int right = monitor.left() + monitor.width(); // exclusive
+    int right = monitor.left() + monitor.width();  // exclusive
     int bottom = monitor.top() + monitor.height(); // exclusive
     const auto reaches = [&monitor](int x, int y, int width, int height) {
         return width > 0 && height > 0 && monitor.intersects(QRect(x, y, width, height));

@@ -2,8 +2,8 @@
 
 namespace platform::screens {
 
-std::optional<std::size_t> VirtualNotch::carrier(const std::vector<Screen>& screens,
-                                                 const std::optional<QString>& setting)
+std::optional<std::size_t> VirtualNotch::carrier(
+    const std::vector<Screen>& screens, const std::optional<QString>& setting)
 {
     if (screens.empty())
         return std::nullopt;

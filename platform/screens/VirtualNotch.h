@@ -25,7 +25,8 @@ public:
     static QString noScreen() { return QStringLiteral("none"); }
 
     // The index of the screen that carries the notch; `screens` in the system's order.
-    static std::optional<std::size_t> carrier(const std::vector<Screen>& screens, const std::optional<QString>& setting);
+    static std::optional<std::size_t> carrier(
+        const std::vector<Screen>& screens, const std::optional<QString>& setting);
     // Gives the screen the notch's inset and areas; a screen too small to hold the gap gets none.
     static void apply(Screen& screen);
 };

@@ -63,13 +63,15 @@ Services::Services(const QString& simulateSetting)
             m_all = true;
             continue;
         }
-        const auto known = std::find_if(names.begin(), names.end(), [&](const auto& entry) { return name == QLatin1String(entry.second); });
+        const auto known = std::find_if(
+            names.begin(), names.end(), [&](const auto& entry) { return name == QLatin1String(entry.second); });
         if (known == names.end()) {
             QStringList all;
             for (const auto& entry : names)
                 all << QString::fromLatin1(entry.second);
-            throw UnknownArea(QStringLiteral("TALLOWMERE_SIMULATE names “%1”, which is no area. The areas are %2, or all.")
-                                  .arg(word, all.join(QStringLiteral(", "))));
+            throw UnknownArea(
+                QStringLiteral("TALLOWMERE_SIMULATE names “%1”, which is no area. The areas are %2, or all.")
+                    .arg(word, all.join(QStringLiteral(", "))));
         }
         m_areas |= bit(known->first);
     }

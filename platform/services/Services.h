@@ -7,7 +7,21 @@
 namespace platform {
 
 // The platform areas whose backend can be simulated.
-enum class Area { appearance, audio, calendar, network, performance, players, power, screens, updates, volumes, wake, windows, workspace };
+enum class Area {
+    appearance,
+    audio,
+    calendar,
+    network,
+    performance,
+    players,
+    power,
+    screens,
+    updates,
+    volumes,
+    wake,
+    windows,
+    workspace
+};
 
 QString areaName(Area area);
 

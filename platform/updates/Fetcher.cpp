@@ -51,7 +51,8 @@ QNetworkReply* Fetcher::start(const QUrl& url, Done& done)
 {
     cancel();
     if (!isAllowed(url)) {
-        qCWarning(lcUpdates) << "refused an address that is neither HTTPS nor loopback:" << url.toString(QUrl::RemoveUserInfo);
+        qCWarning(lcUpdates) << "refused an address that is neither HTTPS nor loopback:"
+                             << url.toString(QUrl::RemoveUserInfo);
         done(Result{{}, insecure});
         return nullptr;
     }

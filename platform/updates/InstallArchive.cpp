@@ -29,8 +29,9 @@ namespace {
 
 [[noreturn]] void unreadable(archive* a)
 {
-    throw vesk::VeskError(QStringLiteral("The update archive could not be read: %1")
-                              .arg(QString::fromUtf8(archive_error_string(a) ? archive_error_string(a) : "unknown error")));
+    throw vesk::VeskError(
+        QStringLiteral("The update archive could not be read: %1")
+            .arg(QString::fromUtf8(archive_error_string(a) ? archive_error_string(a) : "unknown error")));
 }
 
 [[noreturn]] void unwritable(const QString& path)
@@ -134,8 +135,8 @@ void unpack(const QString& archivePath, const QString& destination)
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
     while ((status = archive_read_next_header(a, &entry)) == ARCHIVE_OK) {
-        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry)
-                                                                                  : archive_entry_pathname(entry));
+        const QString name = QString::fromUtf8(
+            archive_entry_pathname_utf8(entry) ? archive_entry_pathname_utf8(entry) : archive_entry_pathname(entry));
         const auto parts = components(name);
         if (!parts)
             unsafe(name);
@@ -180,7 +181,8 @@ void unpack(const QString& archivePath, const QString& destination)
             break;
         }
         case AE_IFLNK: {
-            const char* raw = archive_entry_symlink_utf8(entry) ? archive_entry_symlink_utf8(entry) : archive_entry_symlink(entry);
+            const char* raw =
+                archive_entry_symlink_utf8(entry) ? archive_entry_symlink_utf8(entry) : archive_entry_symlink(entry);
             const QString target = QString::fromUtf8(raw ? raw : "");
             if (!staysInside(*parts, target))
                 unsafe(name);

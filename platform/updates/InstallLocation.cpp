@@ -39,8 +39,14 @@ InstallLocation InstallLocation::of(const QString& installRoot)
     return location;
 }
 
-QString InstallLocation::currentLink() const { return m_base + QStringLiteral("/current"); }
-QString InstallLocation::folderFor(const QString& version) const { return m_base + QLatin1Char('/') + version; }
+QString InstallLocation::currentLink() const
+{
+    return m_base + QStringLiteral("/current");
+}
+QString InstallLocation::folderFor(const QString& version) const
+{
+    return m_base + QLatin1Char('/') + version;
+}
 QString InstallLocation::incomingFolder(const QString& version) const
 {
     return m_base + QStringLiteral("/.incoming-") + version;
@@ -66,8 +72,8 @@ void InstallLocation::adopt(const QString& unpacked, const QString& version) con
 
 void InstallLocation::makeCurrent(const QString& version) const
 {
-    const fs::path fresh = fs::path(m_base.toStdString())
-        / (".current-" + std::to_string(QCoreApplication::applicationPid()));
+    const fs::path fresh =
+        fs::path(m_base.toStdString()) / (".current-" + std::to_string(QCoreApplication::applicationPid()));
     std::error_code error;
     fs::remove(fresh, error);
     fs::create_symlink(fs::path(version.toStdString()), fresh, error);

@@ -48,8 +48,8 @@ bool verifyMessage(const QByteArray& message, const QByteArray& signature, const
 {
     if (!shapesFit(signature, publicKey))
         return false;
-    return crypto_sign_verify_detached(bytes(signature), bytes(message), static_cast<unsigned long long>(message.size()),
-               bytes(publicKey))
+    return crypto_sign_verify_detached(
+               bytes(signature), bytes(message), static_cast<unsigned long long>(message.size()), bytes(publicKey))
         == 0;
 }
 

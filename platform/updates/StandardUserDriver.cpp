@@ -35,8 +35,7 @@ protected:
 
 StandardUserDriver::StandardUserDriver(UserDriverDelegate* delegate, std::function<bool()> inFocus, QObject* parent)
     : QObject(parent), m_delegate(delegate), m_inFocus(std::move(inFocus))
-{
-}
+{}
 
 StandardUserDriver::~StandardUserDriver()
 {
@@ -185,7 +184,8 @@ void StandardUserDriver::present(const QString& title, const QString& message, c
     window->show();
     // Centred once its layout has settled its size.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->frameGeometry().center() + window->frameGeometry().topLeft());
+        window->move(screen->availableGeometry().center() - window->frameGeometry().center()
+            + window->frameGeometry().topLeft());
     window->raise();
     window->activateWindow();
 }

@@ -24,7 +24,10 @@ namespace platform::updates {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
 
 bool isNewer(const QString& offered, const QString& running)
 {
@@ -38,8 +41,8 @@ void removeTree(const QString& path)
 }
 
 // Off the main thread: the whole archive is checked against the key before a byte is unpacked.
-QString verifyAndUnpack(const InstallLocation& location, const QString& version, const QByteArray& signature,
-    const QByteArray& publicKey)
+QString verifyAndUnpack(
+    const InstallLocation& location, const QString& version, const QByteArray& signature, const QByteArray& publicKey)
 {
     const QString archive = location.incomingArchive(version);
     const QString folder = location.incomingFolder(version);
@@ -54,7 +57,8 @@ QString verifyAndUnpack(const InstallLocation& location, const QString& version,
         InstallArchive::unpack(archive, folder);
         const QFileInfo program(folder + QStringLiteral("/bin/tallowmere"));
         if (!program.isFile() || program.isSymLink() || !program.isExecutable())
-            throw vesk::VeskError(QStringLiteral("The update does not hold the Tallowmere program. Nothing was changed."));
+            throw vesk::VeskError(
+                QStringLiteral("The update does not hold the Tallowmere program. Nothing was changed."));
         location.adopt(folder, version);
     } catch (const vesk::VeskError& error) {
         removeTree(folder);
@@ -67,17 +71,16 @@ QString verifyAndUnpack(const InstallLocation& location, const QString& version,
 
 Updater::Updater(UpdaterHost host, defaults::Defaults& defaults, clock::Clock& clock, executor::Executor& executor,
     const bundle::Bundle& bundle, QNetworkAccessManager& network, UserDriver& driver, QObject* parent)
-    : QObject(parent)
-    , m_host(std::move(host))
-    , m_defaults(defaults)
-    , m_clock(clock)
-    , m_executor(executor)
-    , m_bundle(bundle)
-    , m_driver(driver)
-    , m_fetcher(new Fetcher(network, this))
-    , m_location(InstallLocation::of(m_host.installRoot))
-{
-}
+    : QObject(parent),
+      m_host(std::move(host)),
+      m_defaults(defaults),
+      m_clock(clock),
+      m_executor(executor),
+      m_bundle(bundle),
+      m_driver(driver),
+      m_fetcher(new Fetcher(network, this)),
+      m_location(InstallLocation::of(m_host.installRoot))
+{}
 
 Updater::~Updater()
 {
@@ -157,7 +160,8 @@ void Updater::checkForUpdates()
     switch (m_phase) {
     case Phase::idle:
         if (feedURL().isEmpty()) {
-            m_driver.showError(QStringLiteral("This build of Tallowmere has no update feed, so it cannot look for updates."), [] {});
+            m_driver.showError(
+                QStringLiteral("This build of Tallowmere has no update feed, so it cannot look for updates."), [] {});
             return;
         }
         begin(true);
@@ -284,8 +288,7 @@ void Updater::download()
         m_executor.run(
             [location = m_location, version, signature = m_item->download->signature.bytes, key = m_host.publicKey](
                 std::stop_token) { return verifyAndUnpack(location, version, signature, key); },
-            [this](QString error) { unpacked(error); },
-            m_work.get_token());
+            [this](QString error) { unpacked(error); }, m_work.get_token());
     });
 }
 

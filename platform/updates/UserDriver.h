@@ -30,9 +30,8 @@ class UserDriver {
 public:
     virtual ~UserDriver() = default;
 
-    virtual void showUpdateFound(const UpdateItem& item, UpdateStage stage, bool userInitiated,
-        std::function<void(UpdateChoice)> reply)
-        = 0;
+    virtual void showUpdateFound(
+        const UpdateItem& item, UpdateStage stage, bool userInitiated, std::function<void(UpdateChoice)> reply) = 0;
     virtual void showDownloading(const UpdateItem& item) = 0;
     virtual void showReadyToInstallOnQuit(const UpdateItem& item, std::function<void()> acknowledged) = 0;
     virtual void showUpToDate(const QString& version, std::function<void()> acknowledged) = 0;

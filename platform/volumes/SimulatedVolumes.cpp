@@ -32,8 +32,8 @@ std::optional<QString> SimulatedVolumes::uuid(const QString& path) const
     return it == m_volumes.end() ? std::nullopt : it->second.uuid;
 }
 
-void SimulatedVolumes::addVolume(const QString& mountPoint, std::optional<VolumeValues> values,
-                                 std::optional<QString> uuid, bool hidden)
+void SimulatedVolumes::addVolume(
+    const QString& mountPoint, std::optional<VolumeValues> values, std::optional<QString> uuid, bool hidden)
 {
     const QString point = normal(mountPoint);
     if (!m_volumes.count(point))

@@ -16,9 +16,13 @@ public:
 
     // Adds a mount point (hidden ones only appear when hidden volumes are asked for).
     void addVolume(const QString& mountPoint, std::optional<VolumeValues> values, std::optional<QString> uuid = {},
-                   bool hidden = false);
+        bool hidden = false);
     void setStartupDataVolume(const QString& path) { m_dataVolume = path; }
-    void clear() { m_order.clear(); m_volumes.clear(); }
+    void clear()
+    {
+        m_order.clear();
+        m_volumes.clear();
+    }
 
 private:
     struct Entry {

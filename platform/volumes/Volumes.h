@@ -14,10 +14,10 @@ namespace platform::volumes {
 
 // The values of one volume that a path lies on; each absent when the system cannot tell.
 struct VolumeValues {
-    std::optional<QString> name;       // the file system's label
-    std::optional<qint64> total;       // bytes
-    std::optional<qint64> available;   // bytes an ordinary user may still write
-    std::optional<bool> isLocal;       // false for network file systems
+    std::optional<QString> name;     // the file system's label
+    std::optional<qint64> total;     // bytes
+    std::optional<qint64> available; // bytes an ordinary user may still write
+    std::optional<bool> isLocal;     // false for network file systems
 };
 
 // Mounted volumes. Every call is synchronous and may block on the file system; safe on any thread.

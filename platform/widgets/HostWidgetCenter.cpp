@@ -8,9 +8,15 @@ namespace platform::widgets {
 
 HostWidgetCenter::HostWidgetCenter(ipc::Endpoint host, clock::Clock& clock) : m_client(std::move(host), clock) {}
 
-void HostWidgetCenter::reloadTimelines(const QString& kind) { send({kind}); }
+void HostWidgetCenter::reloadTimelines(const QString& kind)
+{
+    send({kind});
+}
 
-void HostWidgetCenter::reloadAllTimelines() { send({}); }
+void HostWidgetCenter::reloadAllTimelines()
+{
+    send({});
+}
 
 void HostWidgetCenter::send(std::vector<QString> kinds)
 {

@@ -23,8 +23,7 @@ enum class Level { below, normal, floating, status, popUp };
 constexpr auto vesk_raw_names(Level)
 {
     return std::array{std::pair{Level::below, "below"}, std::pair{Level::normal, "normal"},
-                      std::pair{Level::floating, "floating"}, std::pair{Level::status, "status"},
-                      std::pair{Level::popUp, "popUp"}};
+        std::pair{Level::floating, "floating"}, std::pair{Level::status, "status"}, std::pair{Level::popUp, "popUp"}};
 }
 
 // What a program asked of one top-level window.

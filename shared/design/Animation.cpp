@@ -36,7 +36,9 @@ double solveBezier(double x1, double y1, double x2, double y2, double x)
 
 } // namespace
 
-Timing::Timing(std::function<double(double)> progress, double duration) : m_progress(std::move(progress)), m_duration(duration) {}
+Timing::Timing(std::function<double(double)> progress, double duration)
+    : m_progress(std::move(progress)), m_duration(duration)
+{}
 
 double Timing::progress(double elapsed) const
 {
@@ -54,7 +56,10 @@ Timing Timing::spring(double response, double dampingFraction)
     std::function<double(double)> x;
     if (zeta < 1) {
         const double damped = omega * std::sqrt(1 - zeta * zeta);
-        x = [=](double t) { return 1 - std::exp(-zeta * omega * t) * (std::cos(damped * t) + zeta * omega / damped * std::sin(damped * t)); };
+        x = [=](double t) {
+            return 1
+                - std::exp(-zeta * omega * t) * (std::cos(damped * t) + zeta * omega / damped * std::sin(damped * t));
+        };
     } else if (zeta == 1) {
         x = [=](double t) { return 1 - std::exp(-omega * t) * (1 + omega * t); };
     } else {
@@ -83,9 +88,18 @@ Timing Timing::linear(double duration)
     return Timing([=](double t) { return t / d; }, d);
 }
 
-Timing Timing::easeIn(double duration) { return curve(0.42, 0, 1, 1, duration); }
-Timing Timing::easeOut(double duration) { return curve(0, 0, 0.58, 1, duration); }
-Timing Timing::easeInOut(double duration) { return curve(0.42, 0, 0.58, 1, duration); }
+Timing Timing::easeIn(double duration)
+{
+    return curve(0.42, 0, 1, 1, duration);
+}
+Timing Timing::easeOut(double duration)
+{
+    return curve(0, 0, 0.58, 1, duration);
+}
+Timing Timing::easeInOut(double duration)
+{
+    return curve(0.42, 0, 0.58, 1, duration);
+}
 
 Keyframes::Keyframes(std::vector<double> values, double duration, Mode mode, std::vector<double> keyTimes)
     : m_values(std::move(values)), m_times(std::move(keyTimes)), m_duration(std::max(duration, 0.0)), m_mode(mode)
@@ -128,13 +142,14 @@ double Keyframes::value(double elapsed) const
     const double before = i > 0 ? m_values[i - 1] : a - (b - a);
     const double after = i + 2 < n ? m_values[i + 2] : b + (b - a);
     const double u2 = u * u, u3 = u2 * u;
-    return 0.5 * ((2 * a) + (-before + b) * u + (2 * before - 5 * a + 4 * b - after) * u2 + (-before + 3 * a - 3 * b + after) * u3);
+    return 0.5
+        * ((2 * a) + (-before + b) * u + (2 * before - 5 * a + 4 * b - after) * u2
+            + (-before + 3 * a - 3 * b + after) * u3);
 }
 
 Animator::Animator(platform::clock::Clock& clock, std::function<bool()> reduceMotion)
     : m_clock(clock), m_reduceMotion(std::move(reduceMotion))
-{
-}
+{}
 
 Animator::~Animator()
 {
@@ -143,13 +158,15 @@ Animator::~Animator()
 
 int Animator::animate(double from, double to, Timing timing, Apply apply, Done done)
 {
-    return start([=](double t) { return from + (to - from) * timing.progress(t); }, timing.duration(), std::move(apply), std::move(done));
+    return start([=](double t) { return from + (to - from) * timing.progress(t); }, timing.duration(), std::move(apply),
+        std::move(done));
 }
 
 int Animator::play(Keyframes keyframes, Apply apply, Done done)
 {
     const double duration = keyframes.duration();
-    return start([k = std::move(keyframes)](double t) { return k.value(t); }, duration, std::move(apply), std::move(done));
+    return start(
+        [k = std::move(keyframes)](double t) { return k.value(t); }, duration, std::move(apply), std::move(done));
 }
 
 int Animator::start(std::function<double(double)> value, double duration, Apply apply, Done done)

@@ -54,8 +54,10 @@ void ControlButton::paintEvent(QPaintEvent*)
 {
     const Environment environment = ViewEnvironment::of(this);
     const QRectF bounds = rect();
-    const QColor ink = m_prominent ? activeInk(environment.finish, environment.scheme) : Finish::text(environment.scheme);
-    const QColor fill = m_prominent ? activeFill(environment.finish, environment.scheme) : Finish::hover(environment.scheme);
+    const QColor ink =
+        m_prominent ? activeInk(environment.finish, environment.scheme) : Finish::text(environment.scheme);
+    const QColor fill =
+        m_prominent ? activeFill(environment.finish, environment.scheme) : Finish::hover(environment.scheme);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -63,7 +65,8 @@ void ControlButton::paintEvent(QPaintEvent*)
     painter.setOpacity(opacity());
     painter.fillPath(Shapes::continuousRoundedRect(bounds, cornerRadius), fill);
     if (!m_prominent)
-        Shapes::strokeInsideRoundedRect(painter, bounds, cornerRadius, Shapes::borderPen(Finish::line(environment.scheme), 1));
+        Shapes::strokeInsideRoundedRect(
+            painter, bounds, cornerRadius, Shapes::borderPen(Finish::line(environment.scheme), 1));
 
     const FittedText label(text(), TextStyle{fontSize(), QFont::DemiBold});
     const double symbolSide = m_symbol.isEmpty() ? 0 : Symbols::side(fontSize());
@@ -71,7 +74,8 @@ void ControlButton::paintEvent(QPaintEvent*)
     const double labelWidth = std::min(label.width(), std::max(0.0, available));
     double x = bounds.center().x() - (symbolSide + symbolGap() + labelWidth) / 2;
     if (!m_symbol.isEmpty()) {
-        Symbols::draw(painter, m_symbol, QRectF(x, bounds.center().y() - symbolSide / 2, symbolSide, symbolSide), ink, QFont::DemiBold);
+        Symbols::draw(painter, m_symbol, QRectF(x, bounds.center().y() - symbolSide / 2, symbolSide, symbolSide), ink,
+            QFont::DemiBold);
         x += symbolSide + symbolGap();
     }
     if (!text().isEmpty())

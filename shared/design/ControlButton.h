@@ -14,7 +14,8 @@ class ControlButton : public QAbstractButton {
 public:
     static constexpr double cornerRadius = 8;
 
-    explicit ControlButton(const QString& text = {}, bool prominent = false, bool small = false, QWidget* parent = nullptr);
+    explicit ControlButton(
+        const QString& text = {}, bool prominent = false, bool small = false, QWidget* parent = nullptr);
 
     bool prominent() const { return m_prominent; }
     bool small() const { return m_small; }

@@ -13,8 +13,14 @@ namespace vesk {
 
 namespace {
 
-QFont titleFont() { return Fonts::font(13); }
-QFont valueFont() { return Fonts::font(13, QFont::Medium); }
+QFont titleFont()
+{
+    return Fonts::font(13);
+}
+QFont valueFont()
+{
+    return Fonts::font(13, QFont::Medium);
+}
 
 } // namespace
 
@@ -50,7 +56,8 @@ QSize DetailRow::sizeHint() const
     const double titleWidth = QFontMetricsF(titleFont()).horizontalAdvance(m_title);
     const double valueWidth = QFontMetricsF(valueFont()).horizontalAdvance(m_value);
     const double lineHeight = QFontMetricsF(titleFont()).height();
-    return QSize(int(std::ceil(titleWidth + minimumGap + 2 * spacing + valueWidth)), int(std::ceil(lineHeight + 2 * verticalPadding)));
+    return QSize(int(std::ceil(titleWidth + minimumGap + 2 * spacing + valueWidth)),
+        int(std::ceil(lineHeight + 2 * verticalPadding)));
 }
 
 int DetailRow::heightForWidth(int width) const

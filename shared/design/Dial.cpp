@@ -24,7 +24,10 @@ public:
 
     Dial* dial() const { return static_cast<Dial*>(widget()); }
 
-    QAccessible::Role role() const override { return dial()->adjustable() ? QAccessible::Slider : QAccessible::Graphic; }
+    QAccessible::Role role() const override
+    {
+        return dial()->adjustable() ? QAccessible::Slider : QAccessible::Graphic;
+    }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
@@ -89,8 +92,14 @@ QAccessibleInterface* dialFactory(const QString& className, QObject* object)
 
 } // namespace
 
-Dial::Dial(Module module, InstrumentReading reading, double size, bool compact, bool graphite, Change change, QWidget* parent)
-    : QWidget(parent), m_module(module), m_reading(std::move(reading)), m_size(size), m_compact(compact), m_graphite(graphite),
+Dial::Dial(
+    Module module, InstrumentReading reading, double size, bool compact, bool graphite, Change change, QWidget* parent)
+    : QWidget(parent),
+      m_module(module),
+      m_reading(std::move(reading)),
+      m_size(size),
+      m_compact(compact),
+      m_graphite(graphite),
       m_change(std::move(change))
 {
     static const bool installed = [] {
@@ -301,7 +310,8 @@ void Dial::paintEvent(QPaintEvent*)
         else
             GraphiteDialFace{m_size, shownLevel(), shownLabel(), engaged()}.paint(painter, environment);
     } else {
-        InstrumentDialFace{m_module, m_reading, m_size, shownLevel(), shownLabel(), m_compact, bool(m_change)}.paint(painter, environment);
+        InstrumentDialFace{m_module, m_reading, m_size, shownLevel(), shownLabel(), m_compact, bool(m_change)}.paint(
+            painter, environment);
     }
     if (m_change && focused()) {
         QColor ring = m_graphite ? QColor(Qt::white) : Finish::text(environment.scheme);

@@ -21,7 +21,7 @@ public:
     using Change = std::function<void(double)>;
 
     Dial(Module module, InstrumentReading reading, double size, bool compact = false, bool graphite = false,
-         Change change = {}, QWidget* parent = nullptr);
+        Change change = {}, QWidget* parent = nullptr);
 
     Module module() const { return m_module; }
     const InstrumentReading& reading() const { return m_reading; }

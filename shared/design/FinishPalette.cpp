@@ -11,9 +11,18 @@ QColor eightBit(int red, int green, int blue)
 
 } // namespace
 
-QColor VeskFinishColors::gray() { return eightBit(43, 45, 49); }
-QColor VeskFinishColors::silver() { return eightBit(217, 218, 220); }
-QColor VeskFinishColors::yellow() { return eightBit(255, 201, 60); }
+QColor VeskFinishColors::gray()
+{
+    return eightBit(43, 45, 49);
+}
+QColor VeskFinishColors::silver()
+{
+    return eightBit(217, 218, 220);
+}
+QColor VeskFinishColors::yellow()
+{
+    return eightBit(255, 201, 60);
+}
 
 QColor chassis(VeskFinish finish)
 {

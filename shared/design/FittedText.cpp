@@ -57,7 +57,8 @@ double FittedText::scaleFor(double available) const
     return scale;
 }
 
-void FittedText::paint(QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const
+void FittedText::paint(
+    QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const
 {
     const Set set = setAt(scale);
     const QFontMetricsF metrics(set.font);
@@ -88,7 +89,8 @@ QRectF FittedText::draw(QPainter& painter, const QRectF& box, const QColor& colo
     return QRectF(x, top, w, a + d);
 }
 
-void FittedText::drawAtBaseline(QPainter& painter, double x, double baseline, double maxWidth, const QColor& color) const
+void FittedText::drawAtBaseline(
+    QPainter& painter, double x, double baseline, double maxWidth, const QColor& color) const
 {
     paint(painter, QPointF(x, baseline), maxWidth, scaleFor(maxWidth), color);
 }

@@ -39,15 +39,16 @@ public:
 
     // Draws the line fitted into `box`, aligned horizontally by `alignment` and centred vertically
     // on its ascent and descent. Returns the rectangle the glyph line occupies.
-    QRectF draw(QPainter& painter, const QRectF& box, const QColor& color, Qt::Alignment alignment = Qt::AlignCenter) const;
+    QRectF draw(
+        QPainter& painter, const QRectF& box, const QColor& color, Qt::Alignment alignment = Qt::AlignCenter) const;
     // Draws the line with its first baseline at `baseline`, starting at `x` (leading alignment),
     // fitted to `maxWidth`.
     void drawAtBaseline(QPainter& painter, double x, double baseline, double maxWidth, const QColor& color) const;
 
 private:
     struct Set {
-        QFont font;    // at a whole pixel size
-        double ratio;  // the painter scale that brings it to the exact size
+        QFont font;   // at a whole pixel size
+        double ratio; // the painter scale that brings it to the exact size
     };
     Set setAt(double scale) const;
     void paint(QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const;

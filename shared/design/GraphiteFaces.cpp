@@ -24,7 +24,10 @@ QColor grey(double level, double opacity = 1)
     return color;
 }
 
-QColor black(double opacity) { return grey(0, opacity); }
+QColor black(double opacity)
+{
+    return grey(0, opacity);
+}
 
 QPointF polar(QPointF centre, double radius, double radians)
 {
@@ -77,7 +80,8 @@ void GraphiteDialFace::paint(QPainter& painter, const Environment& environment) 
         const bool lit = engaged && value && *value >= double(i) / (tickCount - 1);
         const QColor color = major ? grey(lit ? 0.99 : 0.66) : grey(lit ? 0.8 : 0.32);
         const double angle = (135.0 + i * 270.0 / (tickCount - 1)) * M_PI / 180.0;
-        mark(painter, c, angle, (major ? 0.39 : 0.418) * s, 0.462 * s, QPen(color, major ? 1.2 : 0.75, Qt::SolidLine, Qt::RoundCap));
+        mark(painter, c, angle, (major ? 0.39 : 0.418) * s, 0.462 * s,
+            QPen(color, major ? 1.2 : 0.75, Qt::SolidLine, Qt::RoundCap));
     }
 
     // 4. Knob skirt.
@@ -140,7 +144,8 @@ void GraphiteStatusFace::paint(QPainter& painter, const Environment& environment
     const double s = size;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const FittedText status(reading.value, TextStyle{std::max(0.12 * s, 9.0), QFont::Medium, Fonts::Design::standard, 0, 0.6});
+    const FittedText status(
+        reading.value, TextStyle{std::max(0.12 * s, 9.0), QFont::Medium, Fonts::Design::standard, 0, 0.6});
     const double wellSide = 0.72 * s;
     // The status line counts from the top of its capitals down to its descent. Its line box would
     // add the ascent's room for accents, and at 50 points the well, the gap and a 9-point line
@@ -158,7 +163,8 @@ void GraphiteStatusFace::paint(QPainter& painter, const Environment& environment
     painter.drawEllipse(well);
     Shapes::strokeInsideEllipse(painter, well, QPen(grey(1, 0.22), 1));
     const double symbolSide = Symbols::side(0.31 * s);
-    Symbols::draw(painter, icon(module), Shapes::centredSquare(well, symbolSide), metal(environment.finish), QFont::Light);
+    Symbols::draw(
+        painter, icon(module), Shapes::centredSquare(well, symbolSide), metal(environment.finish), QFont::Light);
 
     const double baseline = well.bottom() + 5 + status.capHeight(scale);
     const double x = (s - std::min(status.width(scale), s)) / 2;

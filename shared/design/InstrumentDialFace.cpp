@@ -70,7 +70,7 @@ void InstrumentDialFace::paint(QPainter& painter, const Environment& environment
             const double inner = (major ? 0.419 : 0.437) * s, outer = 0.461 * s;
             painter.setPen(QPen(lit ? pick(0.7, 0.35) : pick(0.27, 0.83), width, Qt::SolidLine, Qt::RoundCap));
             painter.drawLine(c + QPointF(inner * std::cos(angle), inner * std::sin(angle)),
-                             c + QPointF(outer * std::cos(angle), outer * std::sin(angle)));
+                c + QPointF(outer * std::cos(angle), outer * std::sin(angle)));
         }
         // Arcs run clockwise on screen from the lower left; Qt counts angles the other way.
         const QRectF ring = frame.adjusted(0.123 * s, 0.123 * s, -0.123 * s, -0.123 * s);
@@ -85,7 +85,8 @@ void InstrumentDialFace::paint(QPainter& painter, const Environment& environment
         painter.strokePath(arc(1), QPen(pick(0.27, 0.83), track, Qt::SolidLine, Qt::RoundCap));
         if (value && *value > 0) {
             const double width = small() ? 1.2 : compact ? 2 : 2.6;
-            const QColor color = environment.finish == VeskFinish::graphite && dark ? VeskFinishColors::yellow() : pick(0.965, 0.07);
+            const QColor color =
+                environment.finish == VeskFinish::graphite && dark ? VeskFinishColors::yellow() : pick(0.965, 0.07);
             painter.strokePath(arc(std::min(*value, 1.0)), QPen(color, width, Qt::SolidLine, Qt::RoundCap));
         }
     }
@@ -109,15 +110,18 @@ void InstrumentDialFace::paint(QPainter& painter, const Environment& environment
         painter.save();
         painter.translate(c);
         painter.rotate(*value * 270.0 - 135.0);
-        painter.fillPath(Shapes::capsule(QRectF(-width / 2, -0.275 * s - length / 2, width, length)), pick(0.965, 0.07));
+        painter.fillPath(
+            Shapes::capsule(QRectF(-width / 2, -0.275 * s - length / 2, width, length)), pick(0.965, 0.07));
         painter.restore();
     }
 
     // 5. Centre.
     if (showsSymbol()) {
-        Symbols::draw(painter, centreSymbol(), Shapes::centredSquare(frame, Symbols::side(0.21 * s)), pick(0.965, 0.07), QFont::Medium);
+        Symbols::draw(painter, centreSymbol(), Shapes::centredSquare(frame, Symbols::side(0.21 * s)), pick(0.965, 0.07),
+            QFont::Medium);
     } else {
-        const FittedText text(label, TextStyle{(small() ? 0.26 : 0.22) * s, QFont::Medium, Fonts::Design::standard, -0.008 * s, 0.4});
+        const FittedText text(
+            label, TextStyle{(small() ? 0.26 : 0.22) * s, QFont::Medium, Fonts::Design::standard, -0.008 * s, 0.4});
         text.draw(painter, QRectF(c.x() - 0.295 * s, 0, 0.59 * s, s), pick(0.965, 0.07));
     }
     painter.restore();

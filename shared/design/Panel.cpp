@@ -45,7 +45,8 @@ void Panel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(Shapes::continuousRoundedRect(bounds, cornerRadius), fill);
-    Shapes::strokeInsideRoundedRect(painter, bounds, cornerRadius, Shapes::borderPen(Finish::line(environment.scheme), 1));
+    Shapes::strokeInsideRoundedRect(
+        painter, bounds, cornerRadius, Shapes::borderPen(Finish::line(environment.scheme), 1));
 }
 
 } // namespace vesk

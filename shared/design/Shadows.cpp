@@ -88,7 +88,8 @@ Blurred make(const QPainterPath& shape, const QColor& color, double radius, doub
     const QRectF bounds = shape.boundingRect();
     const double sigma = radius / 2.0;
     const double pad = std::ceil(sigma * 3.0) + 1.0;
-    const QSize size(int(std::ceil((bounds.width() + 2 * pad) * scale)), int(std::ceil((bounds.height() + 2 * pad) * scale)));
+    const QSize size(
+        int(std::ceil((bounds.width() + 2 * pad) * scale)), int(std::ceil((bounds.height() + 2 * pad) * scale)));
     QImage mask(size, QImage::Format_Alpha8);
     mask.fill(0);
     {

@@ -44,7 +44,8 @@ const QHash<QString, Entry>& catalogue()
             const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
             if (fields.size() < 2)
                 continue;
-            map.insert(fields[0], Entry{fields[1], fields.contains(QStringLiteral("fill")), fields.contains(QStringLiteral("turn"))});
+            map.insert(fields[0],
+                Entry{fields[1], fields.contains(QStringLiteral("fill")), fields.contains(QStringLiteral("turn"))});
         }
         return map;
     }();
@@ -135,10 +136,22 @@ struct Layer {
     QRectF clip{0, 0, 1, 1};
 };
 
-QColor white() { return Finish::grey(0.97); }
-QColor rain() { return QColor::fromRgbF(0.25f, 0.6f, 1.0f); }
-QColor snow() { return QColor::fromRgbF(0.78f, 0.9f, 1.0f); }
-QColor fog() { return Finish::grey(0.62); }
+QColor white()
+{
+    return Finish::grey(0.97);
+}
+QColor rain()
+{
+    return QColor::fromRgbF(0.25f, 0.6f, 1.0f);
+}
+QColor snow()
+{
+    return QColor::fromRgbF(0.78f, 0.9f, 1.0f);
+}
+QColor fog()
+{
+    return Finish::grey(0.62);
+}
 
 const QHash<QString, std::vector<Layer>>& compositions()
 {
@@ -151,35 +164,39 @@ const QHash<QString, std::vector<Layer>>& compositions()
         {QStringLiteral("sun.max.fill"), {{QStringLiteral("sun"), fill, VeskFinishColors::yellow()}}},
         {QStringLiteral("sun.min.fill"), {{QStringLiteral("sun-dim"), fill, VeskFinishColors::yellow()}}},
         {QStringLiteral("moon.stars.fill"),
-         {{QStringLiteral("moon-stars"), fill, white(), {0, 0, 1, 1}, {0, 0, 1, 1}},
-          {QStringLiteral("moon-stars"), fill, VeskFinishColors::yellow(), {0, 0, 1, 1}, {144.0 / 256, 0, 1, 124.0 / 256}}}},
+            {{QStringLiteral("moon-stars"), fill, white(), {0, 0, 1, 1}, {0, 0, 1, 1}},
+                {QStringLiteral("moon-stars"), fill, VeskFinishColors::yellow(), {0, 0, 1, 1},
+                    {144.0 / 256, 0, 1, 124.0 / 256}}}},
         {QStringLiteral("cloud.fill"), {{QStringLiteral("cloud"), fill, white()}}},
         {QStringLiteral("cloud.sun.fill"),
-         {{QStringLiteral("sun"), fill, VeskFinishColors::yellow(), corner}, {QStringLiteral("cloud"), fill, white(), body}}},
+            {{QStringLiteral("sun"), fill, VeskFinishColors::yellow(), corner},
+                {QStringLiteral("cloud"), fill, white(), body}}},
         {QStringLiteral("cloud.sun"),
-         {{QStringLiteral("sun"), {}, VeskFinishColors::yellow(), corner}, {QStringLiteral("cloud"), {}, white(), body}}},
+            {{QStringLiteral("sun"), {}, VeskFinishColors::yellow(), corner},
+                {QStringLiteral("cloud"), {}, white(), body}}},
         {QStringLiteral("cloud.moon.fill"),
-         {{QStringLiteral("moon"), fill, VeskFinishColors::silver(), corner}, {QStringLiteral("cloud"), fill, white(), body}}},
+            {{QStringLiteral("moon"), fill, VeskFinishColors::silver(), corner},
+                {QStringLiteral("cloud"), fill, white(), body}}},
         {QStringLiteral("cloud.sun.rain.fill"),
-         {{QStringLiteral("sun"), fill, VeskFinishColors::yellow(), {0.45, 0, 0.55, 0.55}},
-          {QStringLiteral("cloud-rain"), fill, white(), {0, 0.08, 0.92, 0.92}, above},
-          {QStringLiteral("cloud-rain"), fill, rain(), {0, 0.08, 0.92, 0.92}, below}}},
+            {{QStringLiteral("sun"), fill, VeskFinishColors::yellow(), {0.45, 0, 0.55, 0.55}},
+                {QStringLiteral("cloud-rain"), fill, white(), {0, 0.08, 0.92, 0.92}, above},
+                {QStringLiteral("cloud-rain"), fill, rain(), {0, 0.08, 0.92, 0.92}, below}}},
         {QStringLiteral("cloud.moon.rain.fill"),
-         {{QStringLiteral("moon"), fill, VeskFinishColors::silver(), {0.45, 0, 0.55, 0.55}},
-          {QStringLiteral("cloud-rain"), fill, white(), {0, 0.08, 0.92, 0.92}, above},
-          {QStringLiteral("cloud-rain"), fill, rain(), {0, 0.08, 0.92, 0.92}, below}}},
+            {{QStringLiteral("moon"), fill, VeskFinishColors::silver(), {0.45, 0, 0.55, 0.55}},
+                {QStringLiteral("cloud-rain"), fill, white(), {0, 0.08, 0.92, 0.92}, above},
+                {QStringLiteral("cloud-rain"), fill, rain(), {0, 0.08, 0.92, 0.92}, below}}},
         {QStringLiteral("cloud.drizzle.fill"),
-         {{QStringLiteral("cloud-rain"), fill, white(), {0, 0, 1, 1}, above},
-          {QStringLiteral("cloud-rain"), fill, rain(), {0, 0, 1, 1}, below}}},
+            {{QStringLiteral("cloud-rain"), fill, white(), {0, 0, 1, 1}, above},
+                {QStringLiteral("cloud-rain"), fill, rain(), {0, 0, 1, 1}, below}}},
         {QStringLiteral("cloud.snow.fill"),
-         {{QStringLiteral("cloud-snow"), fill, white(), {0, 0, 1, 1}, above},
-          {QStringLiteral("cloud-snow"), fill, snow(), {0, 0, 1, 1}, below}}},
+            {{QStringLiteral("cloud-snow"), fill, white(), {0, 0, 1, 1}, above},
+                {QStringLiteral("cloud-snow"), fill, snow(), {0, 0, 1, 1}, below}}},
         {QStringLiteral("cloud.bolt.rain.fill"),
-         {{QStringLiteral("cloud-lightning"), fill, white(), {0, 0, 1, 1}, above},
-          {QStringLiteral("cloud-lightning"), fill, VeskFinishColors::yellow(), {0, 0, 1, 1}, below}}},
+            {{QStringLiteral("cloud-lightning"), fill, white(), {0, 0, 1, 1}, above},
+                {QStringLiteral("cloud-lightning"), fill, VeskFinishColors::yellow(), {0, 0, 1, 1}, below}}},
         {QStringLiteral("cloud.fog.fill"),
-         {{QStringLiteral("cloud-fog"), fill, white(), {0, 0, 1, 1}, aboveFog},
-          {QStringLiteral("cloud-fog"), fill, fog(), {0, 0, 1, 1}, belowFog}}},
+            {{QStringLiteral("cloud-fog"), fill, white(), {0, 0, 1, 1}, aboveFog},
+                {QStringLiteral("cloud-fog"), fill, fog(), {0, 0, 1, 1}, belowFog}}},
     };
     return layers;
 }
@@ -187,7 +204,7 @@ const QHash<QString, std::vector<Layer>>& compositions()
 QRectF part(const QRectF& whole, const QRectF& fraction)
 {
     return QRectF(whole.left() + fraction.left() * whole.width(), whole.top() + fraction.top() * whole.height(),
-                  fraction.width() * whole.width(), fraction.height() * whole.height());
+        fraction.width() * whole.width(), fraction.height() * whole.height());
 }
 
 } // namespace
@@ -230,7 +247,8 @@ QPixmap Symbols::pixmap(const QString& name, double side, const QColor& tint, QF
     return image;
 }
 
-void Symbols::drawMulticolor(QPainter& painter, const QString& name, const QRectF& box, const QColor& tint, QFont::Weight weight)
+void Symbols::drawMulticolor(
+    QPainter& painter, const QString& name, const QRectF& box, const QColor& tint, QFont::Weight weight)
 {
     const auto layers = compositions().constFind(name);
     if (layers == compositions().constEnd()) {
@@ -243,7 +261,7 @@ void Symbols::drawMulticolor(QPainter& painter, const QString& name, const QRect
         painter.save();
         painter.setClipRect(part(target, layer.clip), Qt::IntersectClip);
         paintIcon(painter, iconPath(layer.icon, layer.folder.isEmpty() ? weightFolder(weight) : layer.folder), target,
-                  layer.color, false);
+            layer.color, false);
         painter.restore();
     }
 }

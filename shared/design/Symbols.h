@@ -27,14 +27,14 @@ public:
     // light draw thin, light draws light, up to medium regular, heavier bold; symbols whose names
     // end in "fill" draw filled in every weight.
     static void draw(QPainter& painter, const QString& name, const QRectF& box, const QColor& tint,
-                     QFont::Weight weight = QFont::Normal);
+        QFont::Weight weight = QFont::Normal);
     // The symbol as an image of `side` points at `scale` pixels per point, for menus and icons;
     // transparent for an unknown name.
-    static QPixmap pixmap(const QString& name, double side, const QColor& tint, QFont::Weight weight = QFont::Normal,
-                          double scale = 2);
+    static QPixmap pixmap(
+        const QString& name, double side, const QColor& tint, QFont::Weight weight = QFont::Normal, double scale = 2);
     // Draws the symbol in its own colours where it has them, else tinted like `draw`.
     static void drawMulticolor(QPainter& painter, const QString& name, const QRectF& box, const QColor& tint,
-                               QFont::Weight weight = QFont::Normal);
+        QFont::Weight weight = QFont::Normal);
 };
 
 } // namespace vesk

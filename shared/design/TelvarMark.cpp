@@ -16,7 +16,9 @@ QPainterPath TelvarMark::path(const QRectF& rect) const
     const double u = std::min(rect.width() / designWidth, rect.height() / designHeight);
     const QPointF c = rect.center();
     // A chevron point: mirrored for the right chevron, pushed outward by the spread.
-    auto chevron = [&](double x, double y, double side) { return QPointF(c.x() + side * (std::abs(x) * u + spread), c.y() + y * u); };
+    auto chevron = [&](double x, double y, double side) {
+        return QPointF(c.x() + side * (std::abs(x) * u + spread), c.y() + y * u);
+    };
 
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);

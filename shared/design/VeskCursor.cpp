@@ -132,7 +132,7 @@ bool VeskCursorArea::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
             animateClick(watched, m_mouse);
         else if (event->type() == QEvent::MouseMove && watched->isWidgetType()
-                 && static_cast<QWidget*>(watched)->window() == m_view.window())
+            && static_cast<QWidget*>(watched)->window() == m_view.window())
             updatePointer(m_mouse);
         break;
     }

@@ -54,6 +54,7 @@ private:
 };
 
 // Places a cursor area of `style` behind `view`; the view owns it.
-VeskCursorArea& veskCursor(QWidget& view, platform::clock::Clock& clock, VeskCursorStyle style = VeskCursorStyle::pointer);
+VeskCursorArea& veskCursor(
+    QWidget& view, platform::clock::Clock& clock, VeskCursorStyle style = VeskCursorStyle::pointer);
 
 } // namespace vesk

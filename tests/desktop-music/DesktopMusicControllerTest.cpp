@@ -92,8 +92,8 @@ TEST_F(DesktopMusicControllerTest, StoredScaleAndLayoutAreKeptInRangeInBothRoles
             EXPECT_EQ(AtomicFile::read(*store.file(Key::layout)), c.layout);
             if (isPlayer) {
                 ASSERT_TRUE(controller.panel());
-                EXPECT_EQ(windowFrame().size, (Size{std::round(base.width * c.expectedScale),
-                                                  std::round(base.height * c.expectedScale)}));
+                EXPECT_EQ(windowFrame().size,
+                    (Size{std::round(base.width * c.expectedScale), std::round(base.height * c.expectedScale)}));
             }
         }
     }
@@ -185,7 +185,8 @@ TEST_F(DesktopMusicControllerTest, OnlyHelpersFoundByTheirPathAreReplaced)
     const auto copy = workspace.addProcess({QStringLiteral("/tmp/copy/tallowmere-live-music")});
     const auto foreign = workspace.addProcess({helperPath, false});
     // A footprint names a pid, but only processes found by their path are ever signalled.
-    ASSERT_TRUE(store.write(PlayerFootprint{Rect::make(0, 0, 10, 10), static_cast<std::int32_t>(copy)}, Key::footprint));
+    ASSERT_TRUE(
+        store.write(PlayerFootprint{Rect::make(0, 0, 10, 10), static_cast<std::int32_t>(copy)}, Key::footprint));
 
     auto& controller = installed(false);
     controller.setEnabled(true);

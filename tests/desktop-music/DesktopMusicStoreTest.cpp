@@ -42,8 +42,8 @@ TEST(DesktopMusicStore, EveryKeyIsOneFileNamedByTheKeyBesideTheSnapshot)
 
     const std::vector<std::pair<Key, const char*>> names{{Key::enabled, "enabled"}, {Key::layout, "layout"},
         {Key::position, "position"}, {Key::artwork, "artwork"}, {Key::appearance, "appearance"},
-        {Key::finish, "finish"}, {Key::footprint, "footprint"}, {Key::scale, "scale"},
-        {Key::placement, "placement"}, {Key::musicSourceSelection, "musicSourceSelection"}};
+        {Key::finish, "finish"}, {Key::footprint, "footprint"}, {Key::scale, "scale"}, {Key::placement, "placement"},
+        {Key::musicSourceSelection, "musicSourceSelection"}};
     for (const auto& [key, name] : names) {
         ASSERT_TRUE(store.write(QString::fromLatin1(name), key));
         EXPECT_EQ(fileAsTheOtherProgramReadsIt(QString::fromLatin1(name)), QByteArray("\"") + name + "\"") << name;
@@ -159,7 +159,7 @@ TEST(DesktopMusicStore, RecordsAreStoredInTheFormsBothProgramsShare)
 
     ASSERT_TRUE(store.write(PlayerFootprint{Rect::make(0, 15, 344, 170), 4242}, Key::footprint));
     EXPECT_EQ(json::parse(fileAsTheOtherProgramReadsIt(QStringLiteral("footprint"))),
-              json::parse(R"({"frame":[[0,15],[344,170]],"pid":4242})"));
+        json::parse(R"({"frame":[[0,15],[344,170]],"pid":4242})"));
     AtomicFile::write(*store.file(Key::footprint), R"({"frame":[[0,15],[344,170]]})");
     EXPECT_EQ(store.read<PlayerFootprint>(Key::footprint), std::nullopt) << "a footprint without pid";
 
@@ -175,7 +175,8 @@ TEST(DesktopMusicStore, LayoutsAreOfferedStudioSleeveMini)
     std::vector<QString> titles;
     for (DesktopMusicLayout layout : desktopMusicLayouts::presentations)
         titles.push_back(title(layout));
-    EXPECT_EQ(titles, std::vector<QString>({QStringLiteral("Studio"), QStringLiteral("Sleeve"), QStringLiteral("Mini")}));
+    EXPECT_EQ(
+        titles, std::vector<QString>({QStringLiteral("Studio"), QStringLiteral("Sleeve"), QStringLiteral("Mini")}));
     EXPECT_EQ(size(DesktopMusicLayout::horizontal), (Size{648, 184}));
     EXPECT_EQ(rawValue(DesktopMusicCorner::bottomRight), "Bottom Right");
 }

@@ -138,7 +138,7 @@ TEST(FocusProgressLength, TheSegmentLengthIsTheTotalElseTheStagesPlan)
         double expected;
     };
     for (const Case& c : {Case{FocusStage::focus, 90.0, 90}, Case{FocusStage::focus, 0.0, 25 * 60},
-                          Case{FocusStage::rest, std::nullopt, 5 * 60}, Case{FocusStage::focus, std::nullopt, 25 * 60}}) {
+             Case{FocusStage::rest, std::nullopt, 5 * 60}, Case{FocusStage::focus, std::nullopt, 25 * 60}}) {
         FocusProgress p;
         p.stage = c.stage;
         p.total = c.total;

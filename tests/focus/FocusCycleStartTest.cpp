@@ -38,18 +38,17 @@ TEST(FocusCycleStart, PlanLimits)
         FocusPlan plan;
         bool valid;
     };
-    const Case cases[] = {{{1, 1, 1, false}, true},  {{180, 60, 8, true}, true}, {{0, 5, 4, false}, false},
-                          {{181, 5, 4, false}, false}, {{25, 0, 4, false}, false}, {{25, 61, 4, false}, false},
-                          {{25, 5, 0, false}, false},  {{25, 5, 9, false}, false}};
+    const Case cases[] = {{{1, 1, 1, false}, true}, {{180, 60, 8, true}, true}, {{0, 5, 4, false}, false},
+        {{181, 5, 4, false}, false}, {{25, 0, 4, false}, false}, {{25, 61, 4, false}, false},
+        {{25, 5, 0, false}, false}, {{25, 5, 9, false}, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.plan.valid(), c.valid) << c.plan.minutes << " " << c.plan.breakMinutes << " " << c.plan.rounds;
 }
 
 TEST(FocusCycleStart, TimeRoundsSecondsUpWithoutAnHourField)
 {
-    const std::pair<double, const char*> cases[] = {{90, "1:30"},       {0.2, "0:01"}, {0, "0:00"}, {-3, "0:00"},
-                                                    {4500, "75:00"},    {59.001, "1:00"},
-                                                    {std::numeric_limits<double>::quiet_NaN(), "0:00"}};
+    const std::pair<double, const char*> cases[] = {{90, "1:30"}, {0.2, "0:01"}, {0, "0:00"}, {-3, "0:00"},
+        {4500, "75:00"}, {59.001, "1:00"}, {std::numeric_limits<double>::quiet_NaN(), "0:00"}};
     for (auto [seconds, text] : cases)
         EXPECT_EQ(FocusExperienceView::time(seconds), QString::fromUtf8(text)) << seconds;
 }

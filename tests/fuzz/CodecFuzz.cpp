@@ -54,21 +54,12 @@ struct Everything {
     }
     static Everything fromJson(const Object& o)
     {
-        return Everything{json::req<Date>(o, "time"),
-                          json::req<qint64>(o, "bytes"),
-                          json::opt<int>(o, "files"),
-                          json::req<bool>(o, "enabled"),
-                          json::opt<double>(o, "level"),
-                          json::req<QString>(o, "name"),
-                          json::opt<json::Data>(o, "artwork"),
-                          json::opt<QUuid>(o, "id"),
-                          json::opt<Rect>(o, "frame"),
-                          json::opt<Size>(o, "size"),
-                          json::opt<json::PointText>(o, "origin"),
-                          json::opt<Kind>(o, "kind"),
-                          json::opt<std::vector<QString>>(o, "notes"),
-                          json::opt<std::map<QString, double>>(o, "levels"),
-                          json::opt<std::map<Kind, int>>(o, "counts")};
+        return Everything{json::req<Date>(o, "time"), json::req<qint64>(o, "bytes"), json::opt<int>(o, "files"),
+            json::req<bool>(o, "enabled"), json::opt<double>(o, "level"), json::req<QString>(o, "name"),
+            json::opt<json::Data>(o, "artwork"), json::opt<QUuid>(o, "id"), json::opt<Rect>(o, "frame"),
+            json::opt<Size>(o, "size"), json::opt<json::PointText>(o, "origin"), json::opt<Kind>(o, "kind"),
+            json::opt<std::vector<QString>>(o, "notes"), json::opt<std::map<QString, double>>(o, "levels"),
+            json::opt<std::map<Kind, int>>(o, "counts")};
     }
     bool operator==(const Everything&) const = default;
 };

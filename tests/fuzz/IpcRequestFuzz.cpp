@@ -26,7 +26,8 @@ void roundTrip(const vesk::json::Value& message)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FrameReader reader;
-    if (reader.feed(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))) != FrameReader::State::complete)
+    if (reader.feed(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)))
+        != FrameReader::State::complete)
         return 0;
     const auto message = vesk::json::parse(reader.body());
     if (!message)
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     roundTrip<IntentRequest>(*message);
     roundTrip<ReloadRequest>(*message);
     // Replies travel the other way with the same framing.
-    if (const auto reply = vesk::decode<Reply>(reader.body()); reply && vesk::decode<Reply>(vesk::encode(*reply)) != reply)
+    if (const auto reply = vesk::decode<Reply>(reader.body());
+        reply && vesk::decode<Reply>(vesk::encode(*reply)) != reply)
         std::abort();
     return 0;
 }

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (MusicSource source : Music::allSources) {
         const QString host = source == MusicSource::spotify ? Music::spotifyWebHost : Music::musicCatalogueHost;
         const auto check = [&](const std::optional<QUrl>& link) {
-            if (link && (link->scheme() != QLatin1String("https") || link->host() != host || !link->userInfo().isEmpty()))
+            if (link
+                && (link->scheme() != QLatin1String("https") || link->host() != host || !link->userInfo().isEmpty()))
                 std::abort();
         };
         const auto link = MusicTrackLink::url(text, source);
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (link && !MusicTrackLink::url(link->toString(QUrl::FullyEncoded), source))
             std::abort();
         const qsizetype split = text.indexOf(QLatin1Char('\n'));
-        check(MusicTrackLink::albumSearch(text.mid(split + 1), split < 0 ? std::nullopt : std::optional(text.left(split)), source));
+        check(MusicTrackLink::albumSearch(
+            text.mid(split + 1), split < 0 ? std::nullopt : std::optional(text.left(split)), source));
     }
     return 0;
 }

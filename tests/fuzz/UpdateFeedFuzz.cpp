@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::updates::UpdateFeed::open(
             QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), key);
         std::abort();
-    } catch (const vesk::VeskError&) {
-    }
+    } catch (const vesk::VeskError&) {}
     return 0;
 }

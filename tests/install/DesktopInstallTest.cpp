@@ -33,7 +33,8 @@ QProcessEnvironment freshUser()
 {
     const auto& home = TestEnvironment::current();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESTDIR"})
+    for (const char* name :
+        {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESTDIR"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("HOME"), home.home());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configHome());
@@ -79,14 +80,18 @@ TEST(DesktopInstall, GivesTheEntryTheIconsAndTheSchemeHandlerInAFreshHome)
         const QString entry = QString::fromUtf8(file.readAll());
         EXPECT_EQ(entryValue(entry, QStringLiteral("Exec")), c.exec + QStringLiteral(" %u"));
         EXPECT_TRUE(QFileInfo(c.prefix + QStringLiteral("/bin/tallowmere")).isExecutable());
-        EXPECT_TRUE(entryValue(entry, QStringLiteral("MimeType")).split(u';').contains(QStringLiteral("x-scheme-handler/telvar-vesk")));
+        EXPECT_TRUE(entryValue(entry, QStringLiteral("MimeType"))
+                        .split(u';')
+                        .contains(QStringLiteral("x-scheme-handler/telvar-vesk")));
         const Outcome validate = run(QStringLiteral("desktop-file-validate"), {entryPath}, user);
         EXPECT_EQ(validate.status, 0) << validate.output.toStdString();
 
         // The icon the entry names, and the symbolic mark for status hosts, both in hicolor.
         const QString icon = entryValue(entry, QStringLiteral("Icon"));
-        for (const QString& path : {c.prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/") + icon + QStringLiteral(".svg"),
-                                    c.prefix + QStringLiteral("/share/icons/hicolor/symbolic/apps/") + icon + QStringLiteral("-symbolic.svg")})
+        for (const QString& path :
+            {c.prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/") + icon + QStringLiteral(".svg"),
+                c.prefix + QStringLiteral("/share/icons/hicolor/symbolic/apps/") + icon
+                    + QStringLiteral("-symbolic.svg")})
             EXPECT_TRUE(QSvgRenderer(path).isValid()) << path.toStdString();
     }
 

@@ -36,9 +36,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.start()) << bus.error().toStdString();
-        peerPid = bus.startMock(peerName, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2"));
+        peerPid = bus.startMock(
+            peerName, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2"));
         ASSERT_NE(peerPid, 0) << bus.error().toStdString();
-        connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address(), QStringLiteral("peer-test")));
+        connection = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(bus.address(), QStringLiteral("peer-test")));
         ASSERT_TRUE(connection->isConnected());
 
         const QVariantMap metadata{
@@ -50,12 +52,15 @@ protected:
             {"xesam:url", "https://open.spotify.com/track/4uLU6hMCjMI75M1A2tKUQC"},
             {"mpris:artUrl", "https://i.scdn.co/image/ab67616d"},
         };
-        mock("AddProperty", {QString(), QStringLiteral("DesktopEntry"), QVariant::fromValue(QDBusVariant(QStringLiteral("spotify")))});
-        mock("AddProperties", {playerInterface,
-            QVariantMap{{"PlaybackStatus", "Playing"}, {"Position", qlonglong(250'000'000)}, {"Shuffle", true},
-                {"LoopStatus", "Playlist"}, {"Metadata", metadata}}});
+        mock("AddProperty",
+            {QString(), QStringLiteral("DesktopEntry"), QVariant::fromValue(QDBusVariant(QStringLiteral("spotify")))});
+        mock("AddProperties",
+            {playerInterface,
+                QVariantMap{{"PlaybackStatus", "Playing"}, {"Position", qlonglong(250'000'000)}, {"Shuffle", true},
+                    {"LoopStatus", "Playlist"}, {"Metadata", metadata}}});
         // Play/pause makes the peer stop answering for three seconds.
-        mock("AddMethod", {playerInterface, QStringLiteral("PlayPause"), QString(), QString(), QStringLiteral("time.sleep(3)")});
+        mock("AddMethod",
+            {playerInterface, QStringLiteral("PlayPause"), QString(), QString(), QStringLiteral("time.sleep(3)")});
 
         players = std::make_unique<MprisPlayers>(*connection);
         link = std::make_unique<MusicLink>(*players, clock, actor);
@@ -73,8 +78,8 @@ protected:
 
     void mock(const QString& method, const QVariantList& arguments, const QString& peer = peerName)
     {
-        auto message = QDBusMessage::createMethodCall(peer, QStringLiteral("/org/mpris/MediaPlayer2"),
-            QStringLiteral("org.freedesktop.DBus.Mock"), method);
+        auto message = QDBusMessage::createMethodCall(
+            peer, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.freedesktop.DBus.Mock"), method);
         message.setArguments(arguments);
         const auto reply = connection->call(message, QDBus::Block, 5000);
         ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
@@ -148,13 +153,15 @@ TEST_F(MprisPeer, APeerThatStopsAnsweringTimesOutWithoutHoldingTheLink)
 
 TEST(MprisWithoutBus, HasNoPlayersAndSaysNotRunning)
 {
-    const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
+    const QDBusConnection none =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
     MprisPlayers players(none);
     const platform::players::Target target{42, Music::player(MusicSource::spotify), 1};
     EXPECT_FALSE(players.ownerPid(target.player));
     EXPECT_EQ(players.authorize(target, true), PlayerError::notRunning);
     try {
-        players.send(platform::players::Event{platform::players::four("core"), platform::players::four("getd"), target, {}});
+        players.send(
+            platform::players::Event{platform::players::four("core"), platform::players::four("getd"), target, {}});
         ADD_FAILURE() << "sent without a bus";
     } catch (const PlayerError& e) {
         EXPECT_EQ(e.code, PlayerError::notRunning);
@@ -172,22 +179,28 @@ TEST_F(MprisPeer, MusicStreamsTakeTheirCoverFromDataButNeverFromAFifo)
     mimeapps.write("[Default Applications]\naudio/mpeg=mpv.desktop\n");
     mimeapps.close();
     const QString radioName = QStringLiteral("org.mpris.MediaPlayer2.radio");
-    const qint64 radioPid = bus.startMock(radioName, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2"));
+    const qint64 radioPid =
+        bus.startMock(radioName, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2"));
     ASSERT_NE(radioPid, 0) << bus.error().toStdString();
-    mock("AddProperty", {QString(), QStringLiteral("DesktopEntry"), QVariant::fromValue(QDBusVariant(QStringLiteral("mpv")))}, radioName);
+    mock("AddProperty",
+        {QString(), QStringLiteral("DesktopEntry"), QVariant::fromValue(QDBusVariant(QStringLiteral("mpv")))},
+        radioName);
 
     const QByteArray jpeg = test::solidJpeg(64);
     const QString fifo = env.home() + "/cover.fifo";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const auto metadata = [](const QString& art) {
-        return QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/radio/1"))}, {"xesam:title", "Morning Show"},
-            {"xesam:url", "http://radio.example/stream"}, {"mpris:artUrl", art}};
+        return QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/radio/1"))},
+            {"xesam:title", "Morning Show"}, {"xesam:url", "http://radio.example/stream"}, {"mpris:artUrl", art}};
     };
-    mock("AddProperties", {playerInterface,
-        QVariantMap{{"PlaybackStatus", "Playing"}, {"Position", qlonglong(5'000'000)}, {"Shuffle", false},
-            {"LoopStatus", "None"}, {"Metadata", metadata("data:image/jpeg;base64," + QString::fromLatin1(jpeg.toBase64()))}}},
+    mock("AddProperties",
+        {playerInterface,
+            QVariantMap{{"PlaybackStatus", "Playing"}, {"Position", qlonglong(5'000'000)}, {"Shuffle", false},
+                {"LoopStatus", "None"},
+                {"Metadata", metadata("data:image/jpeg;base64," + QString::fromLatin1(jpeg.toBase64()))}}},
         radioName);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return players->ownerPid(Music::player(MusicSource::appleMusic)) == radioPid; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return players->ownerPid(Music::player(MusicSource::appleMusic)) == radioPid; }, 10000));
 
     auto result = read(radioPid, MusicSource::appleMusic);
     ASSERT_TRUE(result.reading);

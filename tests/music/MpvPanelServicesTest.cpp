@@ -20,8 +20,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         workspace.install(QStringLiteral("mpv.desktop"));
-        ASSERT_TRUE(store.write(MusicSourceSelection{MusicSource::appleMusic, true},
-            DesktopMusicStore::Key::musicSourceSelection));
+        ASSERT_TRUE(store.write(
+            MusicSourceSelection{MusicSource::appleMusic, true}, DesktopMusicStore::Key::musicSourceSelection));
         services = std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor}, std::nullopt,
             PanelServices::MusicPlatform{*players, workspace, *defaults, store, widgets, actor, false});
         // As the main program does: only the chosen player's notices reach the services.
@@ -45,8 +45,8 @@ protected:
 
     platform::executor::ThreadPoolExecutor executor;
     platform::workspace::SimulatedWorkspace workspace;
-    std::unique_ptr<platform::defaults::Defaults> defaults
-        = platform::defaults::Defaults::isolated(test::TestEnvironment::current().makeFolder(QStringLiteral("settings")));
+    std::unique_ptr<platform::defaults::Defaults> defaults =
+        platform::defaults::Defaults::isolated(test::TestEnvironment::current().makeFolder(QStringLiteral("settings")));
     DesktopMusicStore store{VeskSnapshot::file()};
     platform::widgets::SimulatedWidgetCenter widgets;
     std::unique_ptr<PanelServices> services;
@@ -54,7 +54,8 @@ protected:
 
 TEST_F(MpvServices, ShowsThePlayingTrackAndControlsIt)
 {
-    ASSERT_TRUE(playerctlSees({QStringLiteral("metadata"), QStringLiteral("mpris:length")}, QStringLiteral("60000000")));
+    ASSERT_TRUE(
+        playerctlSees({QStringLiteral("metadata"), QStringLiteral("mpris:length")}, QStringLiteral("60000000")));
     services->refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return services->musicAccess() == MusicAccess::connected; }, 5000));
     EXPECT_EQ(services->musicReading(), (InstrumentReading{"Tone Song", "Test Artist", std::nullopt, {}}));

@@ -50,7 +50,8 @@ protected:
         ASSERT_TRUE(writeFile(folder + "/tone.wav", toneWav(60, "Tone Song", "Test Artist", "Test Album")));
         ASSERT_TRUE(writeFile(folder + "/cover.jpg", solidJpeg(900)));
 
-        connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address(), QStringLiteral("mpv-test")));
+        connection =
+            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address(), QStringLiteral("mpv-test")));
         ASSERT_TRUE(connection->isConnected());
         players = std::make_unique<platform::players::MprisPlayers>(*connection);
         link = std::make_unique<MusicLink>(*players, clock, actor);
@@ -60,8 +61,9 @@ protected:
         penv.insert(QStringLiteral("PULSE_SERVER"), pulse.serverAddress());
         mpv.setProcessEnvironment(penv);
         playerctlEnv = penv;
-        mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), "--script=" + script, QStringLiteral("--no-video"),
-            QStringLiteral("--ao=pulse"), QStringLiteral("--no-terminal"), folder + "/tone.wav"});
+        mpv.start(QStringLiteral("mpv"),
+            {QStringLiteral("--no-config"), "--script=" + script, QStringLiteral("--no-video"),
+                QStringLiteral("--ao=pulse"), QStringLiteral("--no-terminal"), folder + "/tone.wav"});
         ASSERT_TRUE(mpv.waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor([&] { return players->ownerPid(musicPlayer) == mpv.processId(); }, 10000))
             << "mpv never showed up on the bus";

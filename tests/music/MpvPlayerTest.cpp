@@ -17,7 +17,8 @@ TEST_F(MpvPlayer, ReadsCommandsAndSeesOtherClientsUntilItQuits)
     EXPECT_EQ(authorize(mpv.processId() + 100000), MusicAccess::notRunning);
 
     // The tags and the length arrive once mpv has opened the file.
-    ASSERT_TRUE(playerctlSees({QStringLiteral("metadata"), QStringLiteral("mpris:length")}, QStringLiteral("60000000")));
+    ASSERT_TRUE(
+        playerctlSees({QStringLiteral("metadata"), QStringLiteral("mpris:length")}, QStringLiteral("60000000")));
     auto result = read();
     ASSERT_FALSE(result.error);
     ASSERT_TRUE(result.reading);
@@ -43,7 +44,8 @@ TEST_F(MpvPlayer, ReadsCommandsAndSeesOtherClientsUntilItQuits)
     // This player's shuffle stays on whatever a client sets; the scripted peer covers shuffle.
     EXPECT_FALSE(perform(PlaybackAction::shuffle(true)));
     EXPECT_FALSE(perform(PlaybackAction::seek(20)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(playerctl({QStringLiteral("position")}).toDouble() - 20) < 0.5; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return std::abs(playerctl({QStringLiteral("position")}).toDouble() - 20) < 0.5; }, 5000));
 
     // playerctl's changes, as the next read sees them.
     playerctl({QStringLiteral("loop"), QStringLiteral("Playlist")});

@@ -18,11 +18,11 @@ namespace vesk {
 void PrintTo(const NowPlaying& r, std::ostream* os)
 {
     *os << "{" << r.title.value_or("-").toStdString() << " | " << r.artist.value_or("-").toStdString() << " | "
-        << r.album.value_or("-").toStdString() << " playing " << r.isPlaying << " live " << r.isLiveStream << " elapsed "
-        << r.elapsed << " duration " << r.duration.value_or(-1) << " sampled " << r.sampledAt.has_value() << " shuffle "
-        << (r.shuffle ? int(*r.shuffle) : -1) << " repeat " << (r.repeatMode ? int(*r.repeatMode) : -1) << " track "
-        << r.trackURL.value_or(QUrl()).toString().toStdString() << " cover " << r.coverURL.value_or(QUrl()).toString().toStdString()
-        << " art " << r.artwork.has_value() << "}";
+        << r.album.value_or("-").toStdString() << " playing " << r.isPlaying << " live " << r.isLiveStream
+        << " elapsed " << r.elapsed << " duration " << r.duration.value_or(-1) << " sampled " << r.sampledAt.has_value()
+        << " shuffle " << (r.shuffle ? int(*r.shuffle) : -1) << " repeat " << (r.repeatMode ? int(*r.repeatMode) : -1)
+        << " track " << r.trackURL.value_or(QUrl()).toString().toStdString() << " cover "
+        << r.coverURL.value_or(QUrl()).toString().toStdString() << " art " << r.artwork.has_value() << "}";
 }
 
 namespace {
@@ -138,14 +138,16 @@ TEST_F(MusicLinkTest, ReadingsFollowTheReadTable)
         {"a stream named like its track", MusicSource::appleMusic, {{"app/pStT", Descriptor::text("Song")}}, sameName},
         {"Spotify, position past the end", MusicSource::spotify,
             {{"track/pDur", Descriptor::real(200000)}, {"app/pPos", Descriptor::real(250)},
-                {spotifyKey("app", "Shuffle"), Descriptor::boolean(true)}, {spotifyKey("app", "LoopStatus"), Descriptor::boolean(true)},
+                {spotifyKey("app", "Shuffle"), Descriptor::boolean(true)},
+                {spotifyKey("app", "LoopStatus"), Descriptor::boolean(true)},
                 {spotifyKey("track", "xesam:url"), Descriptor::text("spotify:track:4uLU6hMCjMI75M1A2tKUQC")},
                 {"track/aUrl", Descriptor::text("https://i.scdn.co/image/ab67")}},
             spotifyClamp},
         {"Music, position past the end", MusicSource::appleMusic,
             {{"app/pPlS", Descriptor::enumerated(four("kPSp"))}, {"track/pDur", Descriptor::real(200)},
                 {"app/pPos", Descriptor::real(250)}, {"app/pShE", Descriptor::boolean(false)},
-                {"app/pRpt", Descriptor::enumerated(four("kRp1"))}, {"track/pURL", Descriptor::text("http://music.apple.com/x")},
+                {"app/pRpt", Descriptor::enumerated(four("kRp1"))},
+                {"track/pURL", Descriptor::text("http://music.apple.com/x")},
                 {"track/aUrl", Descriptor::text("https://i.scdn.co/image/ab67")}},
             musicLong},
         {"a stream title on a track with a length", MusicSource::appleMusic,
@@ -189,8 +191,10 @@ TEST_F(MusicLinkTest, StoppedOrGonePlayersEndTheReadAtTheFirstStep)
 TEST_F(MusicLinkTest, ErrnZeroIsSuccessAndOtherErrnLeavesTheFieldOut)
 {
     playing();
-    player.answers["track/pnam"] = Reply{{{four("errn"), Descriptor::integer(0)}, {four("----"), Descriptor::text("Song")}}};
-    player.answers["track/pArt"] = Reply{{{four("errn"), Descriptor::integer(-1728)}, {four("----"), Descriptor::text("Artist")}}};
+    player.answers["track/pnam"] =
+        Reply{{{four("errn"), Descriptor::integer(0)}, {four("----"), Descriptor::text("Song")}}};
+    player.answers["track/pArt"] =
+        Reply{{{four("errn"), Descriptor::integer(-1728)}, {four("----"), Descriptor::text("Artist")}}};
     const auto result = read(MusicSource::spotify);
     ASSERT_TRUE(result.reading);
     EXPECT_EQ(result.reading->title, "Song");
@@ -252,9 +256,10 @@ TEST_F(MusicLinkTest, CommandsFollowTheCommandTable)
         {"seek", PlaybackAction::seek(12.5), MusicSource::spotify, {}, "app/pPos", Descriptor::real(12.5)},
         {"seek back", PlaybackAction::seek(-5), MusicSource::appleMusic, {}, {}, {}},
         {"seek nowhere", PlaybackAction::seek(nan), MusicSource::appleMusic, {}, {}, {}},
-        {"Spotify shuffle", PlaybackAction::shuffle(true), MusicSource::spotify, {}, spotifyKey("app", "Shuffle"), Descriptor::boolean(true)},
-        {"Spotify repeat all", PlaybackAction::repeatMode(MusicRepeatMode::all), MusicSource::spotify, {}, spotifyKey("app", "LoopStatus"),
+        {"Spotify shuffle", PlaybackAction::shuffle(true), MusicSource::spotify, {}, spotifyKey("app", "Shuffle"),
             Descriptor::boolean(true)},
+        {"Spotify repeat all", PlaybackAction::repeatMode(MusicRepeatMode::all), MusicSource::spotify, {},
+            spotifyKey("app", "LoopStatus"), Descriptor::boolean(true)},
         {"Spotify repeat one", PlaybackAction::repeatMode(MusicRepeatMode::one), MusicSource::spotify,
             MusicLinkError::notInDictionary, {}, {}},
         {"Music repeat one", PlaybackAction::repeatMode(MusicRepeatMode::one), MusicSource::appleMusic, {}, "app/pRpt",
@@ -291,7 +296,8 @@ TEST_F(MusicLinkTest, CommandsFollowTheCommandTable)
 TEST_F(MusicLinkTest, ACommandTheReplyRefusesThrowsItsNumber)
 {
     player.gone = false;
-    MusicLink refusing{players, clock, actor, std::nullopt, [](const MusicLink::Event&) { return Reply::error(-1743); }};
+    MusicLink refusing{
+        players, clock, actor, std::nullopt, [](const MusicLink::Event&) { return Reply::error(-1743); }};
     std::exception_ptr error;
     refusing.perform(PlaybackAction::toggle(), 42, MusicSource::spotify, [&](std::exception_ptr e) { error = e; });
     actor.drain();
@@ -325,7 +331,7 @@ TEST_F(MusicLinkTest, AuthorizeMapsTheStatusOfThePlayers)
 TEST(MusicLinkClean, TrimsAndCutsAtTwoHundredCharacters)
 {
     const QString flag = QString::fromUtf8("\xF0\x9F\x87\xAC\xF0\x9F\x87\xB7"); // one character, four code units
-    const QString e = QString::fromUtf8("e\xCC\x81");                       // one character, two code units
+    const QString e = QString::fromUtf8("e\xCC\x81");                           // one character, two code units
     EXPECT_EQ(MusicLink::clean(" \n\t "), std::nullopt);
     EXPECT_EQ(MusicLink::clean(std::nullopt), std::nullopt);
     EXPECT_EQ(MusicLink::clean("  Song\n"), "Song");

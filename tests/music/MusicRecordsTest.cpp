@@ -34,7 +34,8 @@ TEST(MusicSource, DurationIsInSecondsAndOnlyWhenUsable)
         {MusicSource::spotify, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Music::durationInSeconds(c.source, c.raw), c.seconds) << json::rawValue(c.source) << " " << c.raw.value_or(-1);
+        EXPECT_EQ(Music::durationInSeconds(c.source, c.raw), c.seconds)
+            << json::rawValue(c.source) << " " << c.raw.value_or(-1);
 }
 
 TEST(MusicSource, EachSourceHasItsOwnPlayerAndTransport)
@@ -57,8 +58,12 @@ TEST(MusicSource, EachSourceHasItsOwnPlayerAndTransport)
 TEST(MusicAccess, StatusCodesMapToStates)
 {
     const std::pair<qint32, MusicAccess> cases[] = {
-        {0, MusicAccess::connected}, {-1744, MusicAccess::needsConsent}, {-1743, MusicAccess::denied},
-        {-600, MusicAccess::notRunning}, {-1712, MusicAccess::unavailable}, {1, MusicAccess::unavailable},
+        {0, MusicAccess::connected},
+        {-1744, MusicAccess::needsConsent},
+        {-1743, MusicAccess::denied},
+        {-600, MusicAccess::notRunning},
+        {-1712, MusicAccess::unavailable},
+        {1, MusicAccess::unavailable},
     };
     for (const auto& [status, access] : cases)
         EXPECT_EQ(musicAccess(status), access) << status;
@@ -146,7 +151,8 @@ TEST(MusicTrackLink, OnlyHttpsLinksOnThePlayersOwnHostPass)
     };
     for (const auto& c : cases) {
         const auto link = MusicTrackLink::url(c.text, c.source);
-        EXPECT_EQ((link ? link->toString(QUrl::FullyEncoded) : QString()).toStdString(), c.link.toStdString()) << c.text.toStdString();
+        EXPECT_EQ((link ? link->toString(QUrl::FullyEncoded) : QString()).toStdString(), c.link.toStdString())
+            << c.text.toStdString();
     }
 }
 
@@ -162,14 +168,16 @@ TEST(MusicTrackLink, AlbumSearchEncodesTheTermsArtistFirst)
         {"Blue", "Joni", MusicSource::appleMusic, "https://music.apple.com/search?term=Joni%20Blue"},
         {"Blue", "Joni", MusicSource::spotify, "https://open.spotify.com/search/Joni%20Blue"},
         {"Blue", std::nullopt, MusicSource::spotify, "https://open.spotify.com/search/Blue"},
-        {"Rock & Roll #1", "A+B", MusicSource::appleMusic, "https://music.apple.com/search?term=A%2BB%20Rock%20%26%20Roll%20%231"},
+        {"Rock & Roll #1", "A+B", MusicSource::appleMusic,
+            "https://music.apple.com/search?term=A%2BB%20Rock%20%26%20Roll%20%231"},
         {"a/b?c", std::nullopt, MusicSource::spotify, "https://open.spotify.com/search/a/b%3Fc"},
         {"   \n", "Joni", MusicSource::appleMusic, {}},
         {std::nullopt, "Joni", MusicSource::spotify, {}},
     };
     for (const auto& c : cases) {
         const auto link = MusicTrackLink::albumSearch(c.album, c.artist, c.source);
-        EXPECT_EQ((link ? link->toString(QUrl::FullyEncoded) : QString()).toStdString(), c.link.toStdString()) << c.album.value_or("-").toStdString();
+        EXPECT_EQ((link ? link->toString(QUrl::FullyEncoded) : QString()).toStdString(), c.link.toStdString())
+            << c.album.value_or("-").toStdString();
     }
 }
 

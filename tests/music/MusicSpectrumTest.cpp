@@ -37,11 +37,12 @@ protected:
 
     std::unique_ptr<MusicSpectrum> make()
     {
-        return std::make_unique<MusicSpectrum>(MusicSpectrum::Platform{clock, hardware, taps, control, [this](MusicSource source) {
-                                                   ++lookups;
-                                                   lookedUp = source;
-                                                   return running;
-                                               }});
+        return std::make_unique<MusicSpectrum>(
+            MusicSpectrum::Platform{clock, hardware, taps, control, [this](MusicSource source) {
+                                        ++lookups;
+                                        lookedUp = source;
+                                        return running;
+                                    }});
     }
 
     // Moves the clock by whole ticks, running the tap's control work after each.
@@ -67,10 +68,7 @@ protected:
         clock.advance(0);
         control.drain();
     }
-    void playTone()
-    {
-        taps.cycle(tone(binHertz(21, 48000), 48000, 0.1, 1024));
-    }
+    void playTone() { taps.cycle(tone(binHertz(21, 48000), 48000, 0.1, 1024)); }
     float loudest(const MusicSpectrum& spectrum) const
     {
         return *std::max_element(spectrum.levels().begin(), spectrum.levels().end());

@@ -43,9 +43,11 @@ QByteArray toneWav(double seconds, const QString& title, const QString& artist, 
     QByteArray samples;
     samples.reserve(frames * 2);
     for (int i = 0; i < frames; ++i)
-        samples += le16(static_cast<quint16>(static_cast<qint16>(6000 * std::sin(2 * std::numbers::pi * 440 * i / rate))));
+        samples +=
+            le16(static_cast<quint16>(static_cast<qint16>(6000 * std::sin(2 * std::numbers::pi * 440 * i / rate))));
     const auto tag = [](const QString& text) { return text.toUtf8() + '\0'; };
-    const QByteArray info = QByteArray("INFO") + chunk("INAM", tag(title)) + chunk("IART", tag(artist)) + chunk("IPRD", tag(album));
+    const QByteArray info =
+        QByteArray("INFO") + chunk("INAM", tag(title)) + chunk("IART", tag(artist)) + chunk("IPRD", tag(album));
     const QByteArray format = le16(1) + le16(1) + le32(rate) + le32(rate * 2) + le16(2) + le16(16);
     const QByteArray body = QByteArray("WAVE") + chunk("fmt ", format) + chunk("LIST", info) + chunk("data", samples);
     return QByteArray("RIFF") + le32(static_cast<quint32>(body.size())) + body;

@@ -101,7 +101,8 @@ TEST_F(ProcessSpectrumTapTest, AnyFailedStepIsUnavailableWithFullTeardown)
         ProcessSpectrumTap subject(failing, control, clock);
         subject.start(c.pid);
         control.drain();
-        EXPECT_EQ(subject.snapshot(), (ProcessSpectrumTap::Snapshot{SpectrumAnalysis::Levels{}, QStringLiteral("unavailable")}));
+        EXPECT_EQ(subject.snapshot(),
+            (ProcessSpectrumTap::Snapshot{SpectrumAnalysis::Levels{}, QStringLiteral("unavailable")}));
         EXPECT_EQ(failing.tapCount(), 0u);
         EXPECT_EQ(failing.ioBlockCount(), 0u);
         EXPECT_EQ(failing.runningCount(), 0u);
@@ -159,7 +160,7 @@ TEST_F(ProcessSpectrumTapTest, ReadsTheFirstChannelAndAnalysesEvery50Millisecond
         EXPECT_EQ(subject.snapshot().levels, first);
         clock.advance(0.021);
         own.cycle(std::vector<TapBuffer>{});
-        EXPECT_EQ(subject.snapshot().levels, first); // an empty cycle does nothing
+        EXPECT_EQ(subject.snapshot().levels, first);              // an empty cycle does nothing
         own.cycle({TapBuffer{c.channels, 3, c.samples->data()}}); // 3 bytes: no whole sample
         EXPECT_NEAR(subject.snapshot().levels[9], first[9] + (0.7615 - first[9]) * 0.75, 0.005);
         subject.stop();

@@ -57,11 +57,11 @@ TEST(SpectrumAnalysis, TonesLandInTheirBands)
         float level; // settled, ±0.01
     };
     const Case cases[] = {
-        {1000, 48000, 0.1, 9, -1},                          // about 954 to 1357 Hz
-        {binHertz(21, 48000), 48000, 1.0, 9, 1.0f},         // full scale clamps to 1
-        {binHertz(250, 48000), 48000, 0.1, 16, 0.7615f},    // the top band, bins 239 to 341
-        {binHertz(1, 44100), 44100, 0.1, 0, 0.7615f},       // bin 1 is the lowest used
-        {binHertz(450, 8000), 8000, 0.1, 16, 0.7615f},      // at 8 kHz the bands reach 4 kHz
+        {1000, 48000, 0.1, 9, -1},                       // about 954 to 1357 Hz
+        {binHertz(21, 48000), 48000, 1.0, 9, 1.0f},      // full scale clamps to 1
+        {binHertz(250, 48000), 48000, 0.1, 16, 0.7615f}, // the top band, bins 239 to 341
+        {binHertz(1, 44100), 44100, 0.1, 0, 0.7615f},    // bin 1 is the lowest used
+        {binHertz(450, 8000), 8000, 0.1, 16, 0.7615f},   // at 8 kHz the bands reach 4 kHz
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hertz << " Hz at " << c.rate);
@@ -100,7 +100,8 @@ TEST(SpectrumAnalysis, RatesBelow8000GiveZerosAndKeepTheSmoothing)
 {
     const auto analysis = fed(tone(binHertz(21, 48000), 48000, 0.1, 1024));
     const SpectrumAnalysis::Levels first = analysis->levels(48000);
-    for (double rate : {7999.0, 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    for (double rate :
+        {7999.0, 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
         EXPECT_EQ(analysis->levels(rate), SpectrumAnalysis::Levels{}) << rate;
     // The next analysed call goes on from where the smoothing was.
     EXPECT_NEAR(analysis->levels(48000)[9], first[9] + (0.7615f - first[9]) * 0.75f, 0.004);

@@ -59,7 +59,8 @@ TEST_F(SpectrumExchangeTest, TheFrameFileLiesBesideTheSnapshotAsAPrivatePage)
     const QFileInfo info(*VeskSnapshot::sibling(QStringLiteral("music-spectrum.frame")));
     EXPECT_EQ(info.dir(), QFileInfo(*VeskSnapshot::file()).dir());
     EXPECT_EQ(info.size(), 4096);
-    EXPECT_EQ(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner), QFile::Permissions());
+    EXPECT_EQ(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+        QFile::Permissions());
     EXPECT_FALSE(SpectrumExchange::open(TestEnvironment::current().home() + QStringLiteral("/missing/frame"), clock));
 }
 
@@ -86,8 +87,7 @@ TEST_F(SpectrumExchangeTest, ANewFileMakesThisProcessThePublisher)
         float level;
     };
     const Case cases[] = {
-        {std::nullopt, SpectrumState::starting, 1, 0},
-        {snapshot("starting", 0.25f), SpectrumState::starting, 1, 0.25f},
+        {std::nullopt, SpectrumState::starting, 1, 0}, {snapshot("starting", 0.25f), SpectrumState::starting, 1, 0.25f},
         {snapshot("listening", 0.5f), SpectrumState::listening, 2, 0.5f},
         {snapshot("unavailable", 0), SpectrumState::unavailable, 3, 0},
         {snapshot("bogus", 2.5f), SpectrumState::starting, 1, 1.0f}, // written raw, read back clamped

@@ -46,7 +46,8 @@ protected:
         mimeapps.write("[Default Applications]\naudio/mpeg=mpv.desktop\n");
         mimeapps.close();
 
-        connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(bus.address(), QStringLiteral("spectrum-test")));
+        connection = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(bus.address(), QStringLiteral("spectrum-test")));
         ASSERT_TRUE(connection->isConnected());
         players = std::make_unique<platform::players::MprisPlayers>(*connection);
 
@@ -55,11 +56,13 @@ protected:
         penv.insert(QStringLiteral("PULSE_SERVER"), pulse.serverAddress());
         mpv.setProcessEnvironment(penv);
         peer.setProcessEnvironment(penv);
-        mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--script=") + script, QStringLiteral("--no-video"),
-                                          QStringLiteral("--ao=pulse"), QStringLiteral("--no-terminal"),
-                                          QStringLiteral("av://lavfi:sine=frequency=1000:duration=600")});
+        mpv.start(QStringLiteral("mpv"),
+            {QStringLiteral("--no-config"), QStringLiteral("--script=") + script, QStringLiteral("--no-video"),
+                QStringLiteral("--ao=pulse"), QStringLiteral("--no-terminal"),
+                QStringLiteral("av://lavfi:sine=frequency=1000:duration=600")});
         ASSERT_TRUE(mpv.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return players->ownerPid(Music::player(MusicSource::appleMusic)) == mpv.processId(); }, patience))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return players->ownerPid(Music::player(MusicSource::appleMusic)) == mpv.processId(); }, patience))
             << "mpv never showed up on the bus";
         ASSERT_TRUE(QTest::qWaitFor([&] { return sinkInputs().contains(QStringLiteral("mpv")); }, patience));
 
@@ -69,12 +72,13 @@ protected:
         objects = std::make_unique<platform::audio::PulseAudioObjects>(sound);
         hardware = std::make_unique<AudioHardware>(*objects);
         taps = std::make_unique<platform::audio::PulseProcessTaps>(sound);
-        spectrum = std::make_unique<MusicSpectrum>(MusicSpectrum::Platform{clock, *hardware, *taps, control, [this](MusicSource source) {
-            std::optional<MusicSpectrum::Player> player;
-            if (const auto pid = players->ownerPid(Music::player(source)))
-                player = MusicSpectrum::Player{qint32(*pid), true, {}};
-            return player;
-        }});
+        spectrum = std::make_unique<MusicSpectrum>(
+            MusicSpectrum::Platform{clock, *hardware, *taps, control, [this](MusicSource source) {
+                                        std::optional<MusicSpectrum::Player> player;
+                                        if (const auto pid = players->ownerPid(Music::player(source)))
+                                            player = MusicSpectrum::Player{qint32(*pid), true, {}};
+                                        return player;
+                                    }});
     }
 
     void TearDown() override
@@ -105,14 +109,16 @@ protected:
     {
         QStringList lines;
         for (const QString& line : sinkInputs().split(u'\n')) {
-            if (line.trimmed().startsWith(QLatin1String("Mute:")) || line.trimmed().startsWith(QLatin1String("Volume:")))
+            if (line.trimmed().startsWith(QLatin1String("Mute:"))
+                || line.trimmed().startsWith(QLatin1String("Volume:")))
                 lines << line.trimmed();
         }
         return lines;
     }
     int spectrumStreams() const
     {
-        return int(pactl({QStringLiteral("list"), QStringLiteral("source-outputs")}).count(QStringLiteral("\"Tallowmere Music Spectrum\"")));
+        return int(pactl({QStringLiteral("list"), QStringLiteral("source-outputs")})
+                       .count(QStringLiteral("\"Tallowmere Music Spectrum\"")));
     }
     bool toneInBand9() const
     {
@@ -144,7 +150,8 @@ TEST_F(SpectrumMpv, ListensToTheToneWithOneTapForTwoProgramsAndLeavesThePlayerAl
     const QStringList before = playerLevels();
     ASSERT_FALSE(before.isEmpty());
     spectrum->observe(view, true, MusicSource::appleMusic);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spectrum->state() == MusicSpectrum::State::listening && toneInBand9(); }, patience))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return spectrum->state() == MusicSpectrum::State::listening && toneInBand9(); }, patience))
         << "state " << rawValue(spectrum->state()) << ", band 9 at " << spectrum->levels()[9];
     EXPECT_EQ(spectrumStreams(), 1);
 
@@ -162,7 +169,8 @@ TEST_F(SpectrumMpv, ListensToTheToneWithOneTapForTwoProgramsAndLeavesThePlayerAl
     // Standing down ends the tap; the other program takes over with one of its own.
     spectrum->observe(view, false, MusicSource::appleMusic);
     EXPECT_EQ(spectrum->state(), MusicSpectrum::State::idle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spectrumStreams() == 1 && peer.readAllStandardOutput().contains("state listening"); }, patience));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return spectrumStreams() == 1 && peer.readAllStandardOutput().contains("state listening"); }, patience));
     EXPECT_EQ(spectrumStreams(), 1);
 }
 

@@ -36,7 +36,8 @@ class SpectrumPeer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        peer.start(QStringLiteral(VESK_SPECTRUM_PEER), {QStringLiteral("exchange"), QString::number(player), QStringLiteral("0.5")});
+        peer.start(QStringLiteral(VESK_SPECTRUM_PEER),
+            {QStringLiteral("exchange"), QString::number(player), QStringLiteral("0.5")});
         ASSERT_TRUE(peer.waitForStarted());
         ASSERT_TRUE(exchange);
         ASSERT_TRUE(QTest::qWaitFor([&] { return file.publisher() == qint32(peer.processId()); }, 10000));

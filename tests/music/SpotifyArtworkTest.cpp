@@ -109,8 +109,10 @@ private:
             client->setProperty("upstream", true);
             QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream] {
                 client->write("HTTP/1.1 200 Connection established\r\n\r\n");
-                QObject::connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] { upstream->write(client->readAll()); });
-                QObject::connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+                QObject::connect(client, &QTcpSocket::readyRead, upstream,
+                    [client, upstream] { upstream->write(client->readAll()); });
+                QObject::connect(upstream, &QTcpSocket::readyRead, client,
+                    [client, upstream] { client->write(upstream->readAll()); });
                 if (client->bytesAvailable())
                     upstream->write(client->readAll());
             });
@@ -134,7 +136,8 @@ private:
                 if (line.toLower().startsWith("host:"))
                     fetched << line.mid(5).trimmed().replace(":443", "") + " " + path;
             const auto it = answers.find(path);
-            const Answer answer = it == answers.end() ? Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 0", {}} : it->second;
+            const Answer answer =
+                it == answers.end() ? Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 0", {}} : it->second;
             socket->write(answer.head + "\r\nConnection: close\r\n\r\n" + answer.body);
             socket->disconnectFromHost();
         });
@@ -168,10 +171,13 @@ protected:
     {
         std::optional<SpotifyArtwork::Result> result;
         SpotifyArtwork::load(QUrl(url), *network, executor, [&](SpotifyArtwork::Result r) { result = std::move(r); });
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            executor.drain();
-            return result.has_value();
-        }, 15000)) << url.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                executor.drain();
+                return result.has_value();
+            },
+            15000))
+            << url.toStdString();
         return result;
     }
 

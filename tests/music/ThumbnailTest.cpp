@@ -69,10 +69,11 @@ QByteArray pixelBomb()
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(11000, header.data());
     qToBigEndian<quint32>(10000, header.data() + 4);
-    header[8] = 8; // bit depth
-    header[9] = 0; // greyscale
+    header[8] = 8;                                                         // bit depth
+    header[9] = 0;                                                         // greyscale
     const QByteArray rows = qCompress(QByteArray(11001 * 4, '\0')).mid(4); // zlib stream of a few rows
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows) + pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", rows)
+        + pngChunk("IEND", {});
 }
 
 TEST(Thumbnail, ReducesToABoundedJpegOrNothing)

@@ -22,13 +22,16 @@ protected:
 
     bool until(const std::function<bool()>& done)
     {
-        return QTest::qWaitFor([&] {
-            settle();
-            return done();
-        }, patience);
+        return QTest::qWaitFor(
+            [&] {
+                settle();
+                return done();
+            },
+            patience);
     }
 
-    PrivatePulseServer server{std::vector<PrivatePulseServer::NullSink>{{QStringLiteral("vesk_speakers"), QStringLiteral("Speakers")}}};
+    PrivatePulseServer server{
+        std::vector<PrivatePulseServer::NullSink>{{QStringLiteral("vesk_speakers"), QStringLiteral("Speakers")}}};
     platform::audio::AudioBackend backend;
     std::unique_ptr<AudioHardware> pulse;
     QByteArray m_savedServer = qgetenv("PULSE_SERVER");
@@ -53,7 +56,8 @@ TEST_F(GlancesPulse, AVolumeChangeWithPactlShowsTheNewLevel)
     ASSERT_TRUE(panel->canShowGlance());
     ASSERT_FALSE(panel->glance());
 
-    ASSERT_EQ(server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("vesk_speakers"), QStringLiteral("63%")}), 0);
+    ASSERT_EQ(
+        server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("vesk_speakers"), QStringLiteral("63%")}), 0);
     EXPECT_TRUE(until([&] { return panel->glance() == QuickPanelController::Glance::sound(63, false); }))
         << (panel->glance() ? panel->glance()->title().toStdString() : "no glance");
 

@@ -29,13 +29,14 @@ protected:
     QuickPanelController& makePanel()
     {
         panel.reset();
-        panel = std::make_unique<QuickPanelController>(QuickPanelController::Platform{clock, *defaults, screens,
-            windows, pointer, wake, [] {
-                QPixmap image(16, 16);
-                image.fill(Qt::black);
-                return QIcon(image);
-            },
-            &workspace});
+        panel = std::make_unique<QuickPanelController>(
+            QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake,
+                [] {
+                    QPixmap image(16, 16);
+                    image.fill(Qt::black);
+                    return QIcon(image);
+                },
+                &workspace});
         return *panel;
     }
 
@@ -48,7 +49,10 @@ protected:
         return *panel;
     }
 
-    void storePresets(const NotchPresets& presets) { defaults->setData(QuickPanelController::presetsKey, encode(presets)); }
+    void storePresets(const NotchPresets& presets)
+    {
+        defaults->setData(QuickPanelController::presetsKey, encode(presets));
+    }
     std::optional<NotchPresets> storedPresets() const
     {
         const auto data = defaults->data(QuickPanelController::presetsKey);

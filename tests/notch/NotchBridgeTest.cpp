@@ -91,7 +91,8 @@ TEST(NotchIslandRows, TonesHaveTheirColours)
     EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::plain, VeskFinish::graphite), QColor(Qt::white));
     EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::signal, VeskFinish::graphite), signal(VeskFinish::graphite));
     EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::signal, VeskFinish::monochrome), signal(VeskFinish::monochrome));
-    EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::critical, VeskFinish::graphite), QColor::fromRgbF(1, 0.32f, 0.3f));
+    EXPECT_EQ(
+        NotchIsland::color(NotchActivity::Tone::critical, VeskFinish::graphite), QColor::fromRgbF(1, 0.32f, 0.3f));
 }
 
 TEST_F(Strip, EachStateShowsItsRowIslandAndCorners)
@@ -279,8 +280,8 @@ TEST_F(Strip, RendersEachRowKindInBothFinishes)
         const QImage sound = render(QStringLiteral("notch-strip-sound") + suffix);
         // The bar runs between the 26-point symbol and the label of at least 30 points, 11 apart.
         const int y = 32 + 22;
-        EXPECT_EQ(brightRuns(sound, y, 18 + 26 + 11 + 1, sound.width() - 18 - 30 - 11 - 1),
-            NotchIsland::litSegments(level));
+        EXPECT_EQ(
+            brightRuns(sound, y, 18 + 26 + 11 + 1, sound.width() - 18 - 30 - 11 - 1), NotchIsland::litSegments(level));
         EXPECT_EQ(sound.pixel(sound.width() / 2, 2), QColor(Qt::black).rgb());
 
         panel->showBrightness(1);

@@ -44,7 +44,8 @@ protected:
     QAbstractButton* button(const QString& accessibleName) const
     {
         for (auto* candidate : editor->findChildren<QAbstractButton*>()) {
-            if (candidate->isVisibleTo(editor.get()) && (candidate->accessibleName() == accessibleName || candidate->text() == accessibleName))
+            if (candidate->isVisibleTo(editor.get())
+                && (candidate->accessibleName() == accessibleName || candidate->text() == accessibleName))
                 return candidate;
         }
         return nullptr;
@@ -65,7 +66,11 @@ protected:
         return nullptr;
     }
 
-    void startNaming() { button(QStringLiteral("Save layout…"))->click(); settleView(); }
+    void startNaming()
+    {
+        button(QStringLiteral("Save layout…"))->click();
+        settleView();
+    }
     void type(const QString& text)
     {
         auto* field = find<QLineEdit>(QStringLiteral("notch-preset-name"));
@@ -149,7 +154,8 @@ TEST_F(Editor, RowButtonsChangeTheLayoutInUse)
     find<QAbstractButton>(QStringLiteral("notch-toggle-audio"))->click();
     settleView();
     EXPECT_EQ(panel->layout().modules(), (std::vector{Module::music, Module::gpu}));
-    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("notch-toggle-gpu"))->accessibleName(), QStringLiteral("Remove ") + panelTitle(Module::gpu));
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("notch-toggle-gpu"))->accessibleName(),
+        QStringLiteral("Remove ") + panelTitle(Module::gpu));
 }
 
 TEST_F(Editor, SaveFollowsTheNameAsItIsTyped)

@@ -25,22 +25,33 @@ TEST_F(Layouts, UpdatePathRunsOnlyTheStepsAChangeNeeds)
         bool laysOut;
     };
     const std::vector<Case> cases{
-        {"select a layout with other modules", [](auto& p) { p.selectPreset(QStringLiteral("work")); }, true, true, true},
-        {"select a layout with the same modules", [](auto& p) { p.selectPreset(QStringLiteral("C1")); }, true, true, false},
+        {"select a layout with other modules", [](auto& p) { p.selectPreset(QStringLiteral("work")); }, true, true,
+            true},
+        {"select a layout with the same modules", [](auto& p) { p.selectPreset(QStringLiteral("C1")); }, true, true,
+            false},
         {"select the manual layout again", [](auto& p) { p.selectPreset(std::nullopt); }, false, false, false},
         {"select an unknown id", [](auto& p) { p.selectPreset(QStringLiteral("gone")); }, false, false, false},
-        {"save under a new name", [](auto& p) { p.savePreset(QStringLiteral("  Evening   Desk ")); }, true, true, false},
+        {"save under a new name", [](auto& p) { p.savePreset(QStringLiteral("  Evening   Desk ")); }, true, true,
+            false},
         {"save under a taken name", [](auto& p) { p.savePreset(QStringLiteral("déep work")); }, false, false, false},
-        {"rename a custom layout", [](auto& p) { p.renamePreset(QStringLiteral("C1"), QStringLiteral("Studio")); }, true, false, false},
-        {"rename to a built-in name", [](auto& p) { p.renamePreset(QStringLiteral("C1"), QStringLiteral("LAPTOP")); }, false, false, false},
-        {"rename a built-in layout", [](auto& p) { p.renamePreset(QStringLiteral("work"), QStringLiteral("Focus")); }, false, false, false},
+        {"rename a custom layout", [](auto& p) { p.renamePreset(QStringLiteral("C1"), QStringLiteral("Studio")); },
+            true, false, false},
+        {"rename to a built-in name", [](auto& p) { p.renamePreset(QStringLiteral("C1"), QStringLiteral("LAPTOP")); },
+            false, false, false},
+        {"rename a built-in layout", [](auto& p) { p.renamePreset(QStringLiteral("work"), QStringLiteral("Focus")); },
+            false, false, false},
         {"toggle a module", [](auto& p) { p.toggleModule(Module::music); }, true, false, true},
         {"toggle a module no panel holds", [](auto& p) { p.toggleModule(Module::overview); }, false, false, false},
         {"move the first module later", [](auto& p) { p.moveModule(Module::audio, 1); }, true, false, true},
         {"move the first module earlier", [](auto& p) { p.moveModule(Module::audio, -1); }, false, false, false},
         {"update a built-in layout", [](auto& p) { p.updatePreset(QStringLiteral("work")); }, false, false, false},
-        {"update a layout to the modules it has", [](auto& p) { p.updatePreset(QStringLiteral("C1")); }, true, true, false},
-        {"desk modules", [](auto& p) { p.replaceDeskModules({Module::music, Module::audio, Module::music}); }, true, false, true},
+        {"update a layout to the modules it has", [](auto& p) { p.updatePreset(QStringLiteral("C1")); }, true, true,
+            false},
+        {"desk modules",
+            [](auto& p) {
+                p.replaceDeskModules({Module::music, Module::audio, Module::music});
+            },
+            true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +198,9 @@ TEST_F(Layouts, ADeskAppliedDuringTheSwitchStartsFromTheNewPresets)
     storePresets(withDeepWork());
     auto& panel = makePanel();
     // The desk of the new layout carries its own notch modules, as an applied desk does.
-    QObject::connect(&panel.deskScenes(), &DeskSceneLibrary::switching, &panel,
-        [&panel] { panel.replaceDeskModules({Module::music, Module::calendar}); });
+    QObject::connect(&panel.deskScenes(), &DeskSceneLibrary::switching, &panel, [&panel] {
+        panel.replaceDeskModules({Module::music, Module::calendar});
+    });
 
     panel.selectPreset(QStringLiteral("C1"));
 

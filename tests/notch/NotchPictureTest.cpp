@@ -18,14 +18,16 @@ QString photo(const QString& name, int width, int height, const char* format)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, x < width / 2 ? qRgb(255 * y / height, 40, 90) : qRgb(250, 250, 250));
-    const QString path = test::TestEnvironment::current().makeFolder(QStringLiteral("photos")) + QLatin1Char('/') + name;
+    const QString path =
+        test::TestEnvironment::current().makeFolder(QStringLiteral("photos")) + QLatin1Char('/') + name;
     image.save(path, format);
     return path;
 }
 
 QString fileWith(const QString& name, const QByteArray& bytes)
 {
-    const QString path = test::TestEnvironment::current().makeFolder(QStringLiteral("photos")) + QLatin1Char('/') + name;
+    const QString path =
+        test::TestEnvironment::current().makeFolder(QStringLiteral("photos")) + QLatin1Char('/') + name;
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
@@ -55,10 +57,11 @@ TEST(NotchPictureStore, PhotosBecomeBlurredJpegsAtMost1800Wide)
         {900, 3000, "PNG", {900, 3000}},
         {400, 300, "PNG", {400, 300}},
     };
-    const QString destination = test::TestEnvironment::current().dataHome() + QStringLiteral("/Tallowmere/notch-picture.jpg");
+    const QString destination =
+        test::TestEnvironment::current().dataHome() + QStringLiteral("/Tallowmere/notch-picture.jpg");
     for (const Case& c : cases) {
-        const QString source = photo(QStringLiteral("p%1.%2").arg(c.width).arg(QString::fromLatin1(c.format).toLower()), c.width,
-                                     c.height, c.format);
+        const QString source = photo(QStringLiteral("p%1.%2").arg(c.width).arg(QString::fromLatin1(c.format).toLower()),
+            c.width, c.height, c.format);
         const NotchPicture::Result result = NotchPicture::store(source, destination);
         ASSERT_TRUE(result.image) << result.notice.toStdString();
         EXPECT_EQ(result.image->size(), c.stored);
@@ -73,7 +76,8 @@ TEST(NotchPictureStore, PhotosBecomeBlurredJpegsAtMost1800Wide)
 
 TEST(NotchPictureStore, ABrokenOrHugePictureLeavesTheStoredOneAlone)
 {
-    const QString destination = test::TestEnvironment::current().dataHome() + QStringLiteral("/Tallowmere/notch-picture.jpg");
+    const QString destination =
+        test::TestEnvironment::current().dataHome() + QStringLiteral("/Tallowmere/notch-picture.jpg");
     ASSERT_TRUE(NotchPicture::store(photo(QStringLiteral("old.png"), 200, 100, "PNG"), destination).image);
     const QByteArray before = contents(destination);
 
@@ -83,12 +87,14 @@ TEST(NotchPictureStore, ABrokenOrHugePictureLeavesTheStoredOneAlone)
         QString source;
         QString notice;
     } cases[] = {
-        {fileWith(QStringLiteral("noise.jpg"), QByteArray(4096, 'x')), QStringLiteral("This picture could not be read.")},
+        {fileWith(QStringLiteral("noise.jpg"), QByteArray(4096, 'x')),
+            QStringLiteral("This picture could not be read.")},
         {fileWith(QStringLiteral("cut.jpg"), truncated), QStringLiteral("This picture could not be read.")},
         // 20,000 by 20,000 in the header: refused before any pixel is read.
         {fileWith(QStringLiteral("huge.ppm"), QByteArray("P6\n20000 20000\n255\n") + QByteArray(64, '\0')),
-         QStringLiteral("This picture is larger than 100 megapixels.")},
-        {test::TestEnvironment::current().home() + QStringLiteral("/missing.jpg"), QStringLiteral("This picture could not be read.")},
+            QStringLiteral("This picture is larger than 100 megapixels.")},
+        {test::TestEnvironment::current().home() + QStringLiteral("/missing.jpg"),
+            QStringLiteral("This picture could not be read.")},
     };
     for (const Case& c : cases) {
         const NotchPicture::Result result = NotchPicture::store(c.source, destination);

@@ -58,10 +58,12 @@ TEST_F(Commands, EachCommandMovesTheModesAsItsTableSays)
         Mode fromCompact, fromHovering, fromPinned;
     };
     const std::vector<Case> cases{
-        {"toggle from the menu bar", [](auto& p) { p.toggleFromMenuBar(); }, Mode::pinned, Mode::compact, Mode::compact},
+        {"toggle from the menu bar", [](auto& p) { p.toggleFromMenuBar(); }, Mode::pinned, Mode::compact,
+            Mode::compact},
         {"toggle from the notch", [](auto& p) { p.toggleFromNotch(); }, Mode::pinned, Mode::pinned, Mode::compact},
         {"toggle the pin", [](auto& p) { p.togglePin(); }, Mode::compact, Mode::pinned, Mode::hovering},
-        {"pin while working in a tile", [](auto& p) { p.pinWhileInteracting(); }, Mode::compact, Mode::pinned, Mode::pinned},
+        {"pin while working in a tile", [](auto& p) { p.pinWhileInteracting(); }, Mode::compact, Mode::pinned,
+            Mode::pinned},
         {"show Pocket", [](auto& p) { p.showPocket(); }, Mode::pinned, Mode::pinned, Mode::pinned},
         {"toggle the editor", [](auto& p) { p.toggleEditor(); }, Mode::compact, Mode::pinned, Mode::pinned},
     };
@@ -151,7 +153,8 @@ TEST_F(Commands, ADragOverTheStripOpensPocketAndTheDropKeepsTheFirstTwenty)
     ASSERT_TRUE(dragAndDrop(hosting(window()), *text(QStringLiteral("  https://example.org/page  "))));
     EXPECT_EQ(window().frame(), where);
     EXPECT_EQ(panel->pocket().items().back(), QUrl(QStringLiteral("https://example.org/page")));
-    EXPECT_FALSE(dragAndDrop(hosting(window()), *text(QStringLiteral("file:///etc/passwd")))) << "only web links from text";
+    EXPECT_FALSE(dragAndDrop(hosting(window()), *text(QStringLiteral("file:///etc/passwd"))))
+        << "only web links from text";
 }
 
 TEST_F(Commands, TheRecordFallsBackIntoThePanelOrToTheMissingPlayer)

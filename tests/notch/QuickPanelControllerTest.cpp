@@ -50,7 +50,8 @@ TEST_F(Panel, TheSizeFollowsTheLayoutWithTheEditorAndPocketFirst)
     const std::vector<Case> cases{
         {"three modules", {Module::audio, Module::power, Module::network}, nothing, {548, 216}},
         {"four modules", {Module::audio, Module::power, Module::network, Module::storage}, nothing, {723, 216}},
-        {"five modules", {Module::audio, Module::power, Module::network, Module::storage, Module::cpu}, nothing, {898, 216}},
+        {"five modules", {Module::audio, Module::power, Module::network, Module::storage, Module::cpu}, nothing,
+            {898, 216}},
         {"one module", {Module::calendar}, nothing, {364, 267}},
         {"no module", {}, nothing, {364, 267}},
         {"two modules", {Module::calendar, Module::weather}, nothing, {558, 267}},
@@ -98,7 +99,7 @@ TEST_F(Panel, TheDisplaySettingChoosesTheScreen)
     struct Case {
         const char* what;
         std::optional<QString> stored;
-        bool builtInFirst;    // else a desktop computer: the external screen alone, then a second one
+        bool builtInFirst;   // else a desktop computer: the external screen alone, then a second one
         QString notchScreen; // the screen the virtual notch stands on
         QString expected;    // the screen of the strip, or empty for none
     };
@@ -340,8 +341,10 @@ TEST_F(Panel, SoundChangesShowALevelOrTheNewOutput)
     installPanel();
     const OutputDevice speakers{1, QStringLiteral("speakers"), QStringLiteral("Speakers")};
     const OutputDevice headset{2, QStringLiteral("headset"), QStringLiteral("Headset")};
-    const auto state = [](std::vector<OutputDevice> outputs, std::optional<quint32> current, std::optional<double> volume,
-                           std::optional<bool> muted) { return AudioState{std::move(outputs), current, volume, muted}; };
+    const auto state = [](std::vector<OutputDevice> outputs, std::optional<quint32> current,
+                           std::optional<double> volume, std::optional<bool> muted) {
+        return AudioState{std::move(outputs), current, volume, muted};
+    };
     struct Case {
         const char* what;
         AudioState before, after;
@@ -349,14 +352,15 @@ TEST_F(Panel, SoundChangesShowALevelOrTheNewOutput)
     };
     const std::vector<Case> cases{
         {"volume on the same output", state({speakers}, 1, 0.5, false), state({speakers}, 1, 0.7, false),
-         QuickPanelController::Glance::Kind::sound},
+            QuickPanelController::Glance::Kind::sound},
         {"muted on the same output", state({speakers}, 1, 0.5, false), state({speakers}, 1, 0.5, true),
-         QuickPanelController::Glance::Kind::sound},
-        {"only the device list", state({speakers}, 1, 0.5, false), state({speakers, headset}, 1, 0.5, false), std::nullopt},
+            QuickPanelController::Glance::Kind::sound},
+        {"only the device list", state({speakers}, 1, 0.5, false), state({speakers, headset}, 1, 0.5, false),
+            std::nullopt},
         {"another output", state({speakers, headset}, 1, 0.5, false), state({speakers, headset}, 2, 0.5, false),
-         QuickPanelController::Glance::Kind::activity},
-        {"no output at all", state({}, std::nullopt, std::nullopt, std::nullopt), state({}, std::nullopt, 0.3, std::nullopt),
-         std::nullopt},
+            QuickPanelController::Glance::Kind::activity},
+        {"no output at all", state({}, std::nullopt, std::nullopt, std::nullopt),
+            state({}, std::nullopt, 0.3, std::nullopt), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -385,8 +389,7 @@ TEST_F(Panel, OutputLayoutsFromBeforeAnyRuleSwitchAutomaticLayoutsOnOnce)
         bool enabled;
     };
     for (const Case& c : {Case{"assignments, no rules yet", true, false, true},
-                          Case{"assignments, rules stored off", true, true, false},
-                          Case{"no assignments", false, false, false}}) {
+             Case{"assignments, rules stored off", true, true, false}, Case{"no assignments", false, false, false}}) {
         SCOPED_TRACE(c.what);
         defaults->remove(QuickPanelController::smartLayoutsKey);
         defaults->remove(QuickPanelController::outputLayoutsKey);
@@ -421,7 +424,7 @@ TEST_F(Panel, StaleTasksNeverActAfterTheControllerIsGone)
     advance(1);
     const auto before = clock.pendingCount();
     pointer.setLocation(middle(strip().frame()));
-    panel->notchPointerChanged(true); // a pending hover open
+    panel->notchPointerChanged(true);                                    // a pending hover open
     panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello")); // a glance that ends later
     EXPECT_EQ(clock.pendingCount(), before + 2);
     panel.reset();

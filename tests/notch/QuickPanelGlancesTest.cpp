@@ -55,7 +55,8 @@ TEST_F(Glances, EachRequestLastsItsDurationAndReadsAsItsTitle)
         QString title;
     } cases[] = {
         {[&] { panel->showVolume(0.42, false); }, 2.6, Glance::sound(42, false), QStringLiteral("42%")},
-        {[&] { panel->showVolume(std::nullopt, false); }, 2.6, Glance::sound(std::nullopt, false), QStringLiteral("Sound")},
+        {[&] { panel->showVolume(std::nullopt, false); }, 2.6, Glance::sound(std::nullopt, false),
+            QStringLiteral("Sound")},
         {[&] { panel->showVolume(0.8, true); }, 2.6, Glance::sound(80, true), QStringLiteral("Muted")},
         {[&] { panel->showVolume(std::nan(""), false); }, 2.6, Glance::sound(0, false), QStringLiteral("0%")},
         {[&] { panel->showVolume(1.7, false); }, 2.6, Glance::sound(100, false), QStringLiteral("100%")},
@@ -64,8 +65,10 @@ TEST_F(Glances, EachRequestLastsItsDurationAndReadsAsItsTitle)
             QStringLiteral("0%")},
         {[&] { panel->showBrightness(0.655); }, 2.6, Glance::brightness(66), QStringLiteral("66%")},
         {[&] { panel->showNotice(QStringLiteral("cup.and.saucer"), QStringLiteral("Keep awake on")); }, 2.6,
-            Glance::notice(QStringLiteral("cup.and.saucer"), QStringLiteral("Keep awake on")), QStringLiteral("Keep awake on")},
-        {[&] { panel->showActivity(output); }, 3.4, Glance::makeActivity(output), QStringLiteral("Headset, Sound output")},
+            Glance::notice(QStringLiteral("cup.and.saucer"), QStringLiteral("Keep awake on")),
+            QStringLiteral("Keep awake on")},
+        {[&] { panel->showActivity(output); }, 3.4, Glance::makeActivity(output),
+            QStringLiteral("Headset, Sound output")},
         {[&] { panel->showActivity(plain, 1.5); }, 1.5, Glance::makeActivity(plain), QStringLiteral("Charging")},
     };
     for (const Case& c : cases) {
@@ -143,7 +146,8 @@ TEST_F(Glances, AGlanceShowsOnlyOnTheClosedStripOfANotchWithGlancesOn)
         {"glances off", [&] { panel->setShowsGlances(false); }, false},
         {"no notch",
             [&] {
-                defaults->setText(platform::screens::VirtualNotch::settingKey(), platform::screens::VirtualNotch::noScreen());
+                defaults->setText(
+                    platform::screens::VirtualNotch::settingKey(), platform::screens::VirtualNotch::noScreen());
                 screens.setDisplays({SimulatedScreens::builtInDisplay()});
                 settle();
             },

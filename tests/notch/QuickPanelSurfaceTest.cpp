@@ -49,7 +49,7 @@ platform::power::Description battery(int percent)
 {
     using namespace platform::power;
     return {{key::transportType, internalTransport}, {key::currentCapacity, percent}, {key::maxCapacity, 100},
-            {key::isCharging, false}, {key::powerSourceState, batteryPower}};
+        {key::isCharging, false}, {key::powerSourceState, batteryPower}};
 }
 
 } // namespace
@@ -70,7 +70,8 @@ TEST(QuickPanelSurfaceRules, TheFirstBodyThatAppliesIsShown)
         {false, false, false, {Module::storage}, Body::grid},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QuickPanelSurface::bodyFor(c.editing, c.pocket, c.music, layoutOf(c.modules)), c.body) << c.modules.size();
+        EXPECT_EQ(QuickPanelSurface::bodyFor(c.editing, c.pocket, c.music, layoutOf(c.modules)), c.body)
+            << c.modules.size();
 }
 
 TEST(QuickPanelSurfaceRules, RadiiPaddingsAndFillsFollowBackdropNotchAndFace)
@@ -157,19 +158,27 @@ TEST_F(Surface, EachModuleGetsItsOwnTileContent)
         Module module;
         const char* className;
     } cases[] = {
-        {Module::audio, "vesk::SoundControls"},        {Module::power, "vesk::PanelInstrumentTile"},
-        {Module::network, "vesk::PanelInstrumentTile"}, {Module::storage, "vesk::PanelInstrumentTile"},
-        {Module::cpu, "vesk::PanelInstrumentTile"},     {Module::gpu, "vesk::PanelInstrumentTile"},
-        {Module::calendar, "vesk::CalendarTile"},       {Module::month, "vesk::MonthTile"},
-        {Module::days, "vesk::DaysLeftTile"},           {Module::reminders, "vesk::PanelInstrumentTile"},
-        {Module::weather, "vesk::PanelInstrumentTile"}, {Module::timer, "vesk::PanelInstrumentTile"},
-        {Module::assistant, "vesk::PanelInstrumentTile"}, {Module::music, "vesk::PanelInstrumentTile"},
+        {Module::audio, "vesk::SoundControls"},
+        {Module::power, "vesk::PanelInstrumentTile"},
+        {Module::network, "vesk::PanelInstrumentTile"},
+        {Module::storage, "vesk::PanelInstrumentTile"},
+        {Module::cpu, "vesk::PanelInstrumentTile"},
+        {Module::gpu, "vesk::PanelInstrumentTile"},
+        {Module::calendar, "vesk::CalendarTile"},
+        {Module::month, "vesk::MonthTile"},
+        {Module::days, "vesk::DaysLeftTile"},
+        {Module::reminders, "vesk::PanelInstrumentTile"},
+        {Module::weather, "vesk::PanelInstrumentTile"},
+        {Module::timer, "vesk::PanelInstrumentTile"},
+        {Module::assistant, "vesk::PanelInstrumentTile"},
+        {Module::music, "vesk::PanelInstrumentTile"},
     };
     for (const Case& c : cases) {
         QuickPanelSurface& surface = surfaceWith({c.module});
         ASSERT_EQ(surface.body(), Body::grid);
         ASSERT_EQ(surface.tileContents().size(), 1u);
-        EXPECT_STREQ(surface.tileContents().front()->metaObject()->className(), c.className) << rawText(c.module).toStdString();
+        EXPECT_STREQ(surface.tileContents().front()->metaObject()->className(), c.className)
+            << rawText(c.module).toStdString();
     }
 }
 
@@ -186,7 +195,8 @@ TEST_F(Surface, StripTilesAreCompactAndTheEditorAndEmptyPromptReplaceThem)
     flush();
     EXPECT_EQ(surface.body(), Body::editor);
     EXPECT_TRUE(surface.editor()->isVisibleTo(&surface));
-    EXPECT_EQ(surface.findChild<QWidget*>(QStringLiteral("notch-panel-title"))->accessibleName(), QStringLiteral("Notch Modules"));
+    EXPECT_EQ(surface.findChild<QWidget*>(QStringLiteral("notch-panel-title"))->accessibleName(),
+        QStringLiteral("Notch Modules"));
     EXPECT_EQ(surface.findChild<QWidget*>(QStringLiteral("notch-pocket")), nullptr);
     panel->toggleEditor();
     flush();
@@ -224,13 +234,14 @@ TEST_F(Surface, InstrumentTilesShowBatteryTrafficAndThePickedVolume)
     power.setSources(std::vector<std::optional<platform::power::Description>>{battery(80)});
     power.setSmartBattery(QVariantMap{{platform::power::key::cycleCount, 312}});
     volumes.addVolume(QStringLiteral("/"), platform::volumes::VolumeValues{QStringLiteral("Startup"), 1000, 400, true});
-    volumes.addVolume(QStringLiteral("/media/disk"), platform::volumes::VolumeValues{QStringLiteral("Disk"), 1000, 900, true});
+    volumes.addVolume(
+        QStringLiteral("/media/disk"), platform::volumes::VolumeValues{QStringLiteral("Disk"), 1000, 900, true});
     network.setInterface(QStringLiteral("eth0"), 4, platform::network::LinkCounters{1000, 500});
     QuickPanelSurface& surface = surfaceWith({Module::power, Module::network});
     startLoop();
     network.postPath({platform::network::PathStatus::satisfied,
-                      {platform::network::NetworkInterface{QStringLiteral("eth0"), platform::network::InterfaceType::wiredEthernet}},
-                      {platform::network::InterfaceType::wiredEthernet}});
+        {platform::network::NetworkInterface{QStringLiteral("eth0"), platform::network::InterfaceType::wiredEthernet}},
+        {platform::network::InterfaceType::wiredEthernet}});
     flush();
     const auto content = [&](int i) { return surface.tileContents().at(std::size_t(i)); };
     EXPECT_TRUE(texts(*content(0)).contains(QStringLiteral("312 charge cycles")));
@@ -371,8 +382,8 @@ TEST_F(Surface, RendersOfTheOpenPanel)
             const Size size = panel->panelSize();
             window().resize(int(size.width), int(size.height));
             flush();
-            const QImage image = test::render(window(), QStringLiteral("notch-panel-%1-%2").arg(look.name, rawText(finish)),
-                                              QColor(90, 110, 140));
+            const QImage image = test::render(
+                window(), QStringLiteral("notch-panel-%1-%2").arg(look.name, rawText(finish)), QColor(90, 110, 140));
             // The panel's own ground covers its middle.
             EXPECT_NE(test::pixel(image, image.width() / 2, image.height() - 6), QColor(90, 110, 140)) << look.name;
             EXPECT_EQ(surface.size(), window().size());

@@ -21,8 +21,8 @@ namespace {
 using platform::screens::SimulatedScreens;
 
 struct PanelWindow : ::testing::Test {
-    std::unique_ptr<platform::defaults::Defaults> defaults
-        = platform::defaults::Defaults::isolated(TestEnvironment::current().makeFolder(QStringLiteral("defaults")));
+    std::unique_ptr<platform::defaults::Defaults> defaults =
+        platform::defaults::Defaults::isolated(TestEnvironment::current().makeFolder(QStringLiteral("defaults")));
     SimulatedScreens screens{*defaults};
 
     PanelWindow()

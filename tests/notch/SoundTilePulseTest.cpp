@@ -44,11 +44,13 @@ protected:
     // Runs the loop, the posted tasks and the write pause until `done` holds.
     bool until(const std::function<bool()>& done)
     {
-        return QTest::qWaitFor([&] {
-            settle();
-            advance(VeskModel::volumeWritePause);
-            return done();
-        }, patience);
+        return QTest::qWaitFor(
+            [&] {
+                settle();
+                advance(VeskModel::volumeWritePause);
+                return done();
+            },
+            patience);
     }
 
     QString pactl(const QStringList& arguments) const
@@ -58,8 +60,9 @@ protected:
         return output.trimmed();
     }
 
-    PrivatePulseServer server{std::vector<PrivatePulseServer::NullSink>{
-        {QStringLiteral("vesk_speakers"), QStringLiteral("Speakers")}, {QStringLiteral("vesk_phones"), QStringLiteral("Headphones")}}};
+    PrivatePulseServer server{
+        std::vector<PrivatePulseServer::NullSink>{{QStringLiteral("vesk_speakers"), QStringLiteral("Speakers")},
+            {QStringLiteral("vesk_phones"), QStringLiteral("Headphones")}}};
     platform::audio::AudioBackend backend;
     std::unique_ptr<AudioHardware> pulse;
 
@@ -77,7 +80,10 @@ TEST_F(SoundTilePulse, TheSliderAndThePickerReachTheServerAndItsChangesComeBack)
     EXPECT_EQ(tile.outputDevice()->currentText(), QStringLiteral("Speakers"));
 
     tile.outputLevel()->setValue(300);
-    EXPECT_TRUE(until([&] { return pactl({QStringLiteral("get-sink-volume"), QStringLiteral("vesk_speakers")}).contains(QStringLiteral(" 30% ")); }));
+    EXPECT_TRUE(until([&] {
+        return pactl({QStringLiteral("get-sink-volume"), QStringLiteral("vesk_speakers")})
+            .contains(QStringLiteral(" 30% "));
+    }));
 
     emit tile.outputDevice()->activated(tile.outputDevice()->findText(QStringLiteral("Headphones")));
     EXPECT_TRUE(until([&] { return pactl({QStringLiteral("get-default-sink")}) == QStringLiteral("vesk_phones"); }));

@@ -101,8 +101,8 @@ protected:
     AppUpdater updater{*defaults, clock, executor, platform::bundle::Bundle::main(), updaterHost()};
 };
 
-const QStringList sessionsOfBuiltIns{QStringLiteral("  Music · 50 min"), QStringLiteral("  Work · 25 min"),
-    QStringLiteral("  Laptop · 15 min")};
+const QStringList sessionsOfBuiltIns{
+    QStringLiteral("  Music · 50 min"), QStringLiteral("  Work · 25 min"), QStringLiteral("  Laptop · 15 min")};
 
 TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
 {
@@ -130,15 +130,16 @@ TEST_F(StatusMenuTest, TheMenuIsBuiltAgainFromTheStateOfEachOpening)
     presets.selectedID = QStringLiteral("gone");
     panel.restoreDeskPresets(presets);
     auto text = lines(menu());
-    EXPECT_EQ(text.mid(0, 9), (QStringList{QStringLiteral("Layouts (off)"), QStringLiteral("Music"),
-                                  QStringLiteral("Work"), QStringLiteral("Laptop"), QStringLiteral("-"),
-                                  QStringLiteral("Deep Work"), QStringLiteral("-"), QStringLiteral("Manual Layout"),
-                                  QStringLiteral("-")}));
+    EXPECT_EQ(text.mid(0, 9),
+        (QStringList{QStringLiteral("Layouts (off)"), QStringLiteral("Music"), QStringLiteral("Work"),
+            QStringLiteral("Laptop"), QStringLiteral("-"), QStringLiteral("Deep Work"), QStringLiteral("-"),
+            QStringLiteral("Manual Layout"), QStringLiteral("-")}));
     EXPECT_TRUE(text.contains(QStringLiteral("  Deep Work · 25 min")));
 
     panel.selectPreset(QStringLiteral("C1"));
-    storeShortcuts(QStringLiteral("C1"), {{QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")},
-                                             {QStringLiteral("mpv.desktop"), QStringLiteral("mpv")}});
+    storeShortcuts(QStringLiteral("C1"),
+        {{QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")},
+            {QStringLiteral("mpv.desktop"), QStringLiteral("mpv")}});
     auto& again = makePanel();
     again.install(*model, [](Module) {});
     again.launcher = &launcher;
@@ -150,8 +151,8 @@ TEST_F(StatusMenuTest, TheMenuIsBuiltAgainFromTheStateOfEachOpening)
     EXPECT_TRUE(text.contains(QStringLiteral("[x] Deep Work")));
     const auto shortcuts = text.indexOf(QStringLiteral("> App Shortcuts"));
     ASSERT_GE(shortcuts, 0);
-    EXPECT_EQ(text.mid(shortcuts + 1, 3), (QStringList{QStringLiteral("  Mail"), QStringLiteral("  mpv"),
-                                              QStringLiteral("> Desk Sessions")}));
+    EXPECT_EQ(text.mid(shortcuts + 1, 3),
+        (QStringList{QStringLiteral("  Mail"), QStringLiteral("  mpv"), QStringLiteral("> Desk Sessions")}));
     EXPECT_TRUE(text.contains(QStringLiteral("Pocket · 1 items")));
     EXPECT_TRUE(text.contains(QStringLiteral("Update to 2.1…")));
 
@@ -185,7 +186,8 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
         {"Ask Claude", [&] { return assistant == std::vector{screen}; }},
         {"Camera Mirror", [&] { return mirror == std::vector{screen}; }},
         {"Show Desk Pet", [&] { return panel.pet().enabled(); }},
-        {"Desktop Bar…", [&] { return model->dashboardSheet() == DashboardSheet::bar && opened.back() == Module::overview; }},
+        {"Desktop Bar…",
+            [&] { return model->dashboardSheet() == DashboardSheet::bar && opened.back() == Module::overview; }},
         {"Discover Tallowmere", [&] { return model->dashboardSheet() == DashboardSheet::discover; }},
         {"Choose a desk setup…", [&] { return model->dashboardSheet() == DashboardSheet::setup; }},
         {"Open Notch", [&] { return panel.isPinned(); }},
@@ -207,9 +209,10 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
 
 TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
 {
-    storeShortcuts(QStringLiteral("work"), {{QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")},
-                                               {QStringLiteral("mpv.desktop"), QStringLiteral("mpv")},
-                                               {QStringLiteral("notes.desktop"), QStringLiteral("Notes")}});
+    storeShortcuts(QStringLiteral("work"),
+        {{QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")},
+            {QStringLiteral("mpv.desktop"), QStringLiteral("mpv")},
+            {QStringLiteral("notes.desktop"), QStringLiteral("Notes")}});
     workspace.install(QStringLiteral("mpv.desktop"));
     auto& panel = install();
     model->deskSessions().setRecipe(QStringLiteral("work"), DeskSessionRecipe{25, true, false});
@@ -228,8 +231,8 @@ TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
     ASSERT_TRUE(model->focusCycle().progress());
     EXPECT_EQ(model->focusCycle().progress()->name, QStringLiteral("Work"));
     EXPECT_EQ(panel.presets().selectedID, QStringLiteral("work"));
-    EXPECT_EQ(workspace.openings(), (std::vector<platform::workspace::SimulatedWorkspace::Opening>{
-                                        {QStringLiteral("mpv.desktop"), false}}));
+    EXPECT_EQ(workspace.openings(),
+        (std::vector<platform::workspace::SimulatedWorkspace::Opening>{{QStringLiteral("mpv.desktop"), false}}));
     EXPECT_EQ(model->deskSessions().notice(), QStringLiteral("Kept awake. Couldn’t open Mail, Notes."));
 
     // While it runs the submenu pauses, resumes and ends it instead of listing layouts.
@@ -253,22 +256,24 @@ TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
 
 TEST_F(StatusMenuTest, AnAppShortcutOpensItsApplicationOrSaysWhyNot)
 {
-    storeShortcuts(QStringLiteral("manual"), {{QStringLiteral("mpv.desktop"), QStringLiteral("mpv")},
-                                                 {QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")}});
+    storeShortcuts(QStringLiteral("manual"),
+        {{QStringLiteral("mpv.desktop"), QStringLiteral("mpv")},
+            {QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")}});
     workspace.install(QStringLiteral("mpv.desktop"));
     auto& panel = install();
     QStringList alerts;
     panel.shortcuts().alert = [&alerts](const QString& title, const QString& text) { alerts << title << text; };
 
     trigger(QStringLiteral("mpv"), QStringLiteral("App Shortcuts"));
-    EXPECT_EQ(workspace.openings(), (std::vector<platform::workspace::SimulatedWorkspace::Opening>{
-                                        {QStringLiteral("mpv.desktop"), true}}));
+    EXPECT_EQ(workspace.openings(),
+        (std::vector<platform::workspace::SimulatedWorkspace::Opening>{{QStringLiteral("mpv.desktop"), true}}));
     EXPECT_TRUE(alerts.isEmpty());
 
     trigger(QStringLiteral("Mail"), QStringLiteral("App Shortcuts"));
-    EXPECT_EQ(alerts, (QStringList{QStringLiteral("Couldn’t open Mail"),
-                          QStringLiteral("Check that the application is installed. You can change this shortcut in "
-                                         "Tallowmere Settings.")}));
+    EXPECT_EQ(alerts,
+        (QStringList{QStringLiteral("Couldn’t open Mail"),
+            QStringLiteral("Check that the application is installed. You can change this shortcut in "
+                           "Tallowmere Settings.")}));
     EXPECT_EQ(workspace.openings().size(), 1u);
 }
 

@@ -59,14 +59,15 @@ TEST_F(CalendarLinkTest, MapsEveryAuthorizationStateAndQueriesOnlyWithFullAccess
     EXPECT_EQ(other.today ? ids(*other.today) : std::vector<QString>{}, (std::vector<QString>{QStringLiteral("0-a")}));
     EXPECT_EQ(store.queries, 3);
 
-    const auto noStore = std::make_shared<CalendarLink>(nullptr, executor, berlin)->read(at(2026, 3, 10, 0), at(2026, 3, 10, 0));
+    const auto noStore =
+        std::make_shared<CalendarLink>(nullptr, executor, berlin)->read(at(2026, 3, 10, 0), at(2026, 3, 10, 0));
     EXPECT_EQ(noStore.access, AgendaAccess::unavailable);
 }
 
 TEST_F(CalendarLinkTest, DaysFollowTheCalendarsTimeZoneAcrossClockChanges)
 {
     const std::vector<std::pair<Date, double>> days{
-        {at(2026, 3, 29, 12), 23 * 3600.0}, // clocks go forward
+        {at(2026, 3, 29, 12), 23 * 3600.0},  // clocks go forward
         {at(2026, 10, 25, 12), 25 * 3600.0}, // clocks go back
         {at(2026, 3, 10, 23, 59), 24 * 3600.0},
     };
@@ -89,11 +90,12 @@ TEST_F(CalendarLinkTest, SortsAllDayFirstThenByStartKeepingTheStoresOrderOnTies)
     StoreEvent trip = holiday;
     trip.eventIdentifier = QStringLiteral("trip");
     store.storeEvents = {storeEvent("late", at(2026, 3, 10, 15), at(2026, 3, 10, 16)), holiday,
-                         storeEvent("tieA", at(2026, 3, 10, 10), at(2026, 3, 10, 11)), untitled,
-                         storeEvent("tieB", at(2026, 3, 10, 10), at(2026, 3, 10, 10, 30)), trip};
+        storeEvent("tieA", at(2026, 3, 10, 10), at(2026, 3, 10, 11)), untitled,
+        storeEvent("tieB", at(2026, 3, 10, 10), at(2026, 3, 10, 10, 30)), trip};
     const auto records = link->records(at(2026, 3, 10, 12));
-    EXPECT_EQ(ids(records), (std::vector<QString>{QStringLiteral("0-holiday"), QStringLiteral("1-trip"), QStringLiteral("2-"),
-                                                  QStringLiteral("3-tieA"), QStringLiteral("4-tieB"), QStringLiteral("5-late")}));
+    EXPECT_EQ(ids(records),
+        (std::vector<QString>{QStringLiteral("0-holiday"), QStringLiteral("1-trip"), QStringLiteral("2-"),
+            QStringLiteral("3-tieA"), QStringLiteral("4-tieB"), QStringLiteral("5-late")}));
     EXPECT_EQ(records[2].title, QStringLiteral("Untitled event"));
     EXPECT_TRUE(records[0].isAllDay);
     EXPECT_EQ(records[5].start, at(2026, 3, 10, 15));
@@ -145,10 +147,14 @@ TEST_F(CalendarLinkTest, FindsTheConferencingLinkInUrlThenLocationThenNotes)
     const QString meet = QStringLiteral("https://meet.google.com/abc-defg-hij");
     const std::vector<Case> cases{
         {"urlWins", zoom, std::nullopt, QStringLiteral("Join: ") + teams, zoom},
-        {"firstOfTwoInLocation", QStringLiteral("https://example.com/agenda"), QStringLiteral("Rooms: ") + meet + QStringLiteral(", or ") + zoom + QStringLiteral("."), std::nullopt, meet},
-        {"notesOnlyWhenLocationHasNone", std::nullopt, QStringLiteral("Room 4 (https://example.com/map)"), QStringLiteral("Dial in (") + teams + QStringLiteral(")."), teams},
+        {"firstOfTwoInLocation", QStringLiteral("https://example.com/agenda"),
+            QStringLiteral("Rooms: ") + meet + QStringLiteral(", or ") + zoom + QStringLiteral("."), std::nullopt,
+            meet},
+        {"notesOnlyWhenLocationHasNone", std::nullopt, QStringLiteral("Room 4 (https://example.com/map)"),
+            QStringLiteral("Dial in (") + teams + QStringLiteral(")."), teams},
         {"locationBeforeNotes", std::nullopt, QStringLiteral("<") + zoom + QStringLiteral(">"), meet, zoom},
-        {"plainLinksOnly", QStringLiteral("http://zoom.us/j/111"), QStringLiteral("zoom.us/j/111"), QStringLiteral("https://user@zoom.us/j/111"), std::nullopt},
+        {"plainLinksOnly", QStringLiteral("http://zoom.us/j/111"), QStringLiteral("zoom.us/j/111"),
+            QStringLiteral("https://user@zoom.us/j/111"), std::nullopt},
         {"nothing", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -169,7 +175,8 @@ TEST_F(CalendarLinkTest, FindsTheConferencingLinkInUrlThenLocationThenNotes)
 TEST_F(CalendarLinkTest, OddEventTextsAndLengthsReadWithoutHarm)
 {
     StoreEvent huge = storeEvent("huge", at(2026, 3, 10, 11), at(2026, 3, 10, 9)); // ends before it starts
-    huge.notes = QString(2'000'000, QLatin1Char('x')) + QStringLiteral(" https://zoom.us/j/5 ") + QString(1000, QChar(0xFFFD));
+    huge.notes =
+        QString(2'000'000, QLatin1Char('x')) + QStringLiteral(" https://zoom.us/j/5 ") + QString(1000, QChar(0xFFFD));
     huge.location = QString::fromUtf8("\xF0\x9F\x93\x8D https://");
     StoreEvent instant = storeEvent("instant", at(2026, 3, 10, 12), at(2026, 3, 10, 12));
     store.storeEvents = {huge, instant};
@@ -183,7 +190,8 @@ TEST_F(CalendarLinkTest, AsynchronousCallsRunOnTheExecutorAndReportFailures)
 {
     store.queryFailure = QStringLiteral("gone");
     std::optional<std::optional<AgendaReading>> read;
-    link->read(at(2026, 3, 10, 0), at(2026, 3, 10, 0), {}, [&](std::optional<AgendaReading> r) { read = std::move(r); });
+    link->read(
+        at(2026, 3, 10, 0), at(2026, 3, 10, 0), {}, [&](std::optional<AgendaReading> r) { read = std::move(r); });
     store.requestFailure = QStringLiteral("no");
     std::optional<std::optional<bool>> granted;
     link->request({}, [&](std::optional<bool> g) { granted = g; });

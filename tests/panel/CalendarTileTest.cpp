@@ -35,15 +35,16 @@ platform::calendar::StoreEvent allDay(const char* id, QDate day)
 class CalendarTileTest : public testing::Test, protected AgendaFixture {
 protected:
     // Reads the agenda and shows a tile for it.
-    CalendarTile& show(bool compact, bool dense, VeskFinish finish = VeskFinish::graphite, ColorScheme scheme = ColorScheme::dark)
+    CalendarTile& show(
+        bool compact, bool dense, VeskFinish finish = VeskFinish::graphite, ColorScheme scheme = ColorScheme::dark)
     {
         tile.reset();
         host = std::make_unique<Host>(finish, scheme);
         services = std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor, &store, berlin});
         services->refresh();
         executor.drain();
-        tile = std::make_unique<CalendarTile>(*services, clock, compact, dense, [this] { engaged.push_back(services->agendaBusy()); },
-                                              &host->window);
+        tile = std::make_unique<CalendarTile>(
+            *services, clock, compact, dense, [this] { engaged.push_back(services->agendaBusy()); }, &host->window);
         tile->openLink = [this](const QUrl& url) { opened.push_back(url); };
         tile->resize(compact ? 260 : 380, 300);
         return *tile;
@@ -56,7 +57,8 @@ protected:
     }
 
     // What the tile shows now, without the widgets a rebuild has let go.
-    template <class W> std::vector<W*> shown(const QString& name = {})
+    template <class W>
+    std::vector<W*> shown(const QString& name = {})
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::vector<W*> out;
@@ -108,7 +110,8 @@ protected:
         return out;
     }
 
-    std::unique_ptr<PanelServices> services = std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor, &store, berlin});
+    std::unique_ptr<PanelServices> services =
+        std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor, &store, berlin});
     std::unique_ptr<Host> host;
     std::unique_ptr<CalendarTile> tile;
     std::vector<bool> engaged; // whether the services were busy when each engage came
@@ -126,7 +129,7 @@ TEST_F(CalendarTileTest, WeekButtonsStepSevenDaysAndTheTitleFollowsTheSelectedDa
         const char* lastCell;
     };
     const Case cases[] = {{QLocale::English, QLocale::UnitedStates, "Sun, Mar 1", "Sat, Mar 7"},
-                          {QLocale::German, QLocale::Germany, "Mo., 2. März", "So., 8. März"}};
+        {QLocale::German, QLocale::Germany, "Mo., 2. März", "So., 8. März"}};
     for (const Case& c : cases) {
         UserLocale locale(c.language, c.territory);
         show(true, false);
@@ -137,7 +140,8 @@ TEST_F(CalendarTileTest, WeekButtonsStepSevenDaysAndTheTitleFollowsTheSelectedDa
         ASSERT_EQ(strip().size(), 7u);
         EXPECT_EQ(strip().front(), QString::fromUtf8(c.firstCell));
         EXPECT_EQ(strip().back(), QString::fromUtf8(c.lastCell));
-        EXPECT_EQ(selectedCell(), c.language == QLocale::English ? QStringLiteral("Wed, Mar 4") : QStringLiteral("Mi., 4. März"));
+        EXPECT_EQ(selectedCell(),
+            c.language == QLocale::English ? QStringLiteral("Wed, Mar 4") : QStringLiteral("Mi., 4. März"));
     }
 
     // Across the clock change of 29 March and into April: the title is the selected day's month.
@@ -180,14 +184,17 @@ TEST_F(CalendarTileTest, AccessStatesShowTheirPrompt)
     };
     const Case cases[] = {
         {AuthorizationStatus::denied, std::nullopt, "Calendar access is off."},
-        {AuthorizationStatus::notDetermined, QStringLiteral("Allow Calendar Access"), "Show events from your computer’s calendar."},
-        {AuthorizationStatus::unknown, QStringLiteral("Allow Calendar Access"), "Show events from your computer’s calendar."},
+        {AuthorizationStatus::notDetermined, QStringLiteral("Allow Calendar Access"),
+            "Show events from your computer’s calendar."},
+        {AuthorizationStatus::unknown, QStringLiteral("Allow Calendar Access"),
+            "Show events from your computer’s calendar."},
     };
     for (const Case& c : cases) {
         store.status = c.status;
         show(false, false);
         const std::vector<QString> shownTexts = texts();
-        EXPECT_NE(std::find(shownTexts.begin(), shownTexts.end(), QString::fromUtf8(c.message)), shownTexts.end()) << c.message;
+        EXPECT_NE(std::find(shownTexts.begin(), shownTexts.end(), QString::fromUtf8(c.message)), shownTexts.end())
+            << c.message;
         EXPECT_EQ(button(QStringLiteral("Calendar Settings")), nullptr);
         EXPECT_EQ(button(QStringLiteral("Allow Calendar Access")) != nullptr, c.request.has_value()) << c.message;
         EXPECT_TRUE(tile->listed().empty());
@@ -215,9 +222,9 @@ TEST_F(CalendarTileTest, CompactTodayPutsTheMeetingOnTheDeskFirst)
 {
     clock.setWall(at(2026, 3, 10, 9, 30));
     store.storeEvents = {allDay("holiday", {2026, 3, 10}), meeting("sync", at(2026, 3, 10, 9), at(2026, 3, 10, 10)),
-                         storeEvent("review", at(2026, 3, 10, 14), at(2026, 3, 10, 15)),
-                         storeEvent("tomorrow-a", at(2026, 3, 11, 8), at(2026, 3, 11, 9)), allDay("tomorrow-b", {2026, 3, 11}),
-                         storeEvent("tomorrow-c", at(2026, 3, 11, 12), at(2026, 3, 11, 13))};
+        storeEvent("review", at(2026, 3, 10, 14), at(2026, 3, 10, 15)),
+        storeEvent("tomorrow-a", at(2026, 3, 11, 8), at(2026, 3, 11, 9)), allDay("tomorrow-b", {2026, 3, 11}),
+        storeEvent("tomorrow-c", at(2026, 3, 11, 12), at(2026, 3, 11, 13))};
     struct Case {
         bool compact, dense;
         QDate day;
@@ -243,8 +250,8 @@ TEST_F(CalendarTileTest, CompactTodayPutsTheMeetingOnTheDeskFirst)
 TEST_F(CalendarTileTest, JoinShowsFromFiveMinutesBeforeTheStartUntilTheEnd)
 {
     store.storeEvents = {meeting("planning", at(2026, 3, 10, 10), at(2026, 3, 10, 10, 30)),
-                         meeting("unlinked", at(2026, 3, 10, 10), at(2026, 3, 10, 10, 30), std::nullopt),
-                         meeting("instant", at(2026, 3, 10, 9, 58), at(2026, 3, 10, 9, 58))};
+        meeting("unlinked", at(2026, 3, 10, 10), at(2026, 3, 10, 10, 30), std::nullopt),
+        meeting("instant", at(2026, 3, 10, 9, 58), at(2026, 3, 10, 9, 58))};
     show(false, false);
     const std::vector<QString> listed = titles();
     auto joinsFor = [&] {
@@ -272,11 +279,11 @@ TEST_F(CalendarTileTest, JoinShowsFromFiveMinutesBeforeTheStartUntilTheEnd)
 TEST_F(CalendarTileTest, TimelineArmsOnlyForTheNextJoinMoment)
 {
     store.storeEvents = {meeting("planning", at(2026, 3, 10, 10), at(2026, 3, 10, 10, 30)),
-                         storeEvent("review", at(2026, 3, 10, 14), at(2026, 3, 10, 15))};
+        storeEvent("review", at(2026, 3, 10, 14), at(2026, 3, 10, 15))};
     show(true, false);
     std::vector<Date> rebuilds;
-    const std::vector<Date> expected{at(2026, 3, 10, 9, 55), at(2026, 3, 10, 10),     at(2026, 3, 10, 10, 30),
-                                     at(2026, 3, 10, 13, 55), at(2026, 3, 10, 14),    at(2026, 3, 10, 15)};
+    const std::vector<Date> expected{at(2026, 3, 10, 9, 55), at(2026, 3, 10, 10), at(2026, 3, 10, 10, 30),
+        at(2026, 3, 10, 13, 55), at(2026, 3, 10, 14), at(2026, 3, 10, 15)};
     Date last = tile->shown();
     for (int minute = 0; minute < 7 * 60; ++minute) {
         clock.advance(60);
@@ -289,8 +296,9 @@ TEST_F(CalendarTileTest, TimelineArmsOnlyForTheNextJoinMoment)
 TEST_F(CalendarTileTest, RendersEveryFlagFinishSchemeAndLocale)
 {
     clock.setWall(at(2026, 3, 10, 9, 58));
-    store.storeEvents = {allDay("Holiday", {2026, 3, 10}), meeting("Design review", at(2026, 3, 10, 10), at(2026, 3, 10, 11)),
-                         storeEvent("Lunch with a rather long title that wraps", at(2026, 3, 10, 12), at(2026, 3, 10, 13))};
+    store.storeEvents = {allDay("Holiday", {2026, 3, 10}),
+        meeting("Design review", at(2026, 3, 10, 10), at(2026, 3, 10, 11)),
+        storeEvent("Lunch with a rather long title that wraps", at(2026, 3, 10, 12), at(2026, 3, 10, 13))};
     forEachLook([&](const Look& look) {
         show(look.compact, look.dense, look.finish, look.scheme);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -303,6 +311,7 @@ TEST_F(CalendarTileTest, RendersEveryFlagFinishSchemeAndLocale)
                 selected = cell;
         ASSERT_NE(selected, nullptr);
         const QPoint inside = selected->mapTo(tile.get(), QPoint(selected->width() / 2, 2)) * 2;
-        EXPECT_LE(distance(pixel(image, inside.x(), inside.y()), Finish::text(look.scheme)), 2) << look.name.toStdString();
+        EXPECT_LE(distance(pixel(image, inside.x(), inside.y()), Finish::text(look.scheme)), 2)
+            << look.name.toStdString();
     });
 }

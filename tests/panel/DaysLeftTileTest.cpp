@@ -16,7 +16,7 @@ struct Shown {
     DaysLeftTile tile;
 
     Shown(Date now, bool compact, bool dense, double width = 200, VeskFinish finish = VeskFinish::graphite,
-          ColorScheme scheme = ColorScheme::dark)
+        ColorScheme scheme = ColorScheme::dark)
         : host(finish, scheme), clock(now), tile(clock, compact, dense, &host.window)
     {
         tile.resize(tile.sizeHint().expandedTo(QSize(int(width), 0)));
@@ -73,9 +73,9 @@ TEST(DaysLeftTile, OneDotPerDayInSevenColumns)
             const QPoint centre = (dot.center() * 2).toPoint();
             const QColor seen = test::pixel(image, centre.x(), centre.y());
             QColor expected = day < c.day.day() ? Finish::text(ColorScheme::dark)
-                            : day == c.day.day() ? activeFill(VeskFinish::graphite, ColorScheme::dark)
-                            : day <= c.days      ? later
-                                                 : QColor(Qt::black); // past the month: no dot
+                : day == c.day.day()            ? activeFill(VeskFinish::graphite, ColorScheme::dark)
+                : day <= c.days                 ? later
+                                                : QColor(Qt::black); // past the month: no dot
             EXPECT_LE(test::distance(seen, expected), 2) << name.toStdString() << " day " << day;
         }
         // Day 8 starts the second row under day 1.
@@ -90,7 +90,8 @@ TEST(DaysLeftTile, YearBarFillsTheFractionOfTheYear)
         QDate day;
         double fraction;
     };
-    const Case cases[] = {{{2026, 1, 1}, 1.0 / 365}, {{2028, 1, 1}, 1.0 / 366}, {{2026, 7, 2}, 183.0 / 365}, {{2026, 12, 31}, 1.0}};
+    const Case cases[] = {
+        {{2026, 1, 1}, 1.0 / 365}, {{2028, 1, 1}, 1.0 / 366}, {{2026, 7, 2}, 183.0 / 365}, {{2026, 12, 31}, 1.0}};
     for (const Case& c : cases) {
         // Wide enough for a 1/365 fill to cover several pixels.
         Shown shown(test::berlin().date(c.day, QTime(8, 0)), false, false, 730);
@@ -120,7 +121,8 @@ TEST(DaysLeftTile, DenseLeavesOutTheYear)
         // The month row ends the tile: its text reaches the bottom edge.
         const QImage image = dense.image(QStringLiteral("days-dense-%1").arg(compact ? "compact" : "full"));
         const double rowFont = DaysLeftTile::metrics(compact, true).rowFont;
-        EXPECT_TRUE(test::inked(image, QRectF(0, dense.tile.height() - 0.6 * rowFont, dense.tile.width(), 0.6 * rowFont), Qt::black));
+        EXPECT_TRUE(test::inked(
+            image, QRectF(0, dense.tile.height() - 0.6 * rowFont, dense.tile.width(), 0.6 * rowFont), Qt::black));
     }
 }
 

@@ -21,19 +21,21 @@ protected:
     FocusDeskButtonTest() { clock.setWall(at(2026, 3, 10, 9)); }
 
     // The model with `events` in its calendar, today's agenda read, and the control for it.
-    FocusDeskButton& show(std::vector<platform::calendar::StoreEvent> events = {}, const QString& title = QStringLiteral("Start focus"),
-                          bool offersCycle = true, VeskFinish finish = VeskFinish::graphite, ColorScheme scheme = ColorScheme::dark)
+    FocusDeskButton& show(std::vector<platform::calendar::StoreEvent> events = {},
+        const QString& title = QStringLiteral("Start focus"), bool offersCycle = true,
+        VeskFinish finish = VeskFinish::graphite, ColorScheme scheme = ColorScheme::dark)
     {
         button.reset();
         model.reset();
         calendar.storeEvents = std::move(events);
-        model = std::make_unique<VeskModel>(VeskModel::Platform{clock, executor, *defaults, hardware, power, performance, network,
-                                                                volumes, widgets, store, VeskSnapshot::groupID(), false, &calendar});
+        model = std::make_unique<VeskModel>(VeskModel::Platform{clock, executor, *defaults, hardware, power,
+            performance, network, volumes, widgets, store, VeskSnapshot::groupID(), false, &calendar});
         model->services().refresh();
         settle();
         host = std::make_unique<Host>(finish, scheme);
-        button = std::make_unique<FocusDeskButton>(*model, clock, [this] { engaged.push_back(bool(model->focusCycle().progress())); },
-                                                   title, offersCycle, &host->window);
+        button = std::make_unique<FocusDeskButton>(
+            *model, clock, [this] { engaged.push_back(bool(model->focusCycle().progress())); }, title, offersCycle,
+            &host->window);
         return *button;
     }
 
@@ -74,7 +76,8 @@ protected:
     std::vector<bool> engaged; // whether something ran when each engage came
 };
 
-const std::vector<QString> minutes{QStringLiteral("15 minutes"), QStringLiteral("25 minutes"), QStringLiteral("50 minutes")};
+const std::vector<QString> minutes{
+    QStringLiteral("15 minutes"), QStringLiteral("25 minutes"), QStringLiteral("50 minutes")};
 
 std::vector<QString> join(std::vector<QString> head, const std::vector<QString>& tail)
 {
@@ -147,9 +150,26 @@ TEST_F(FocusDeskButtonTest, RunningRowShowsTheTimeLeft)
         const char* symbol;
     };
     const Case cases[] = {
-        {"live", [this](VeskModel& m) { m.startFocus(25); clock.advance(25 * 60 - 90); }, "1:30", "", "pause.fill"},
-        {"paused", [this](VeskModel& m) { m.startFocus(25); clock.advance(25 * 60 - 90); m.focusCycle().pause(); }, "1:30", "Paused", "play.fill"},
-        {"paused near the end", [this](VeskModel& m) { m.startFocus(15); clock.advance(15 * 60 - 0.2); m.focusCycle().pause(); }, "0:01", "Paused", "play.fill"},
+        {"live",
+            [this](VeskModel& m) {
+                m.startFocus(25);
+                clock.advance(25 * 60 - 90);
+            },
+            "1:30", "", "pause.fill"},
+        {"paused",
+            [this](VeskModel& m) {
+                m.startFocus(25);
+                clock.advance(25 * 60 - 90);
+                m.focusCycle().pause();
+            },
+            "1:30", "Paused", "play.fill"},
+        {"paused near the end",
+            [this](VeskModel& m) {
+                m.startFocus(15);
+                clock.advance(15 * 60 - 0.2);
+                m.focusCycle().pause();
+            },
+            "0:01", "Paused", "play.fill"},
         {"long", [](VeskModel& m) { m.startFocus(at(2026, 3, 10, 10, 15)); }, "75:00", "", "pause.fill"},
     };
     for (const Case& c : cases) {
@@ -200,7 +220,9 @@ TEST_F(FocusDeskButtonTest, CountdownChangesOnlyAtWholeSeconds)
             seen.push_back(time()->accessibleDescription());
     }
     // 0.4 s in it reads 15:00; it turns at 1, 2 and 3 seconds.
-    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("15:00"), QStringLiteral("14:59"), QStringLiteral("14:58"), QStringLiteral("14:57")}));
+    EXPECT_EQ(seen,
+        (std::vector<QString>{
+            QStringLiteral("15:00"), QStringLiteral("14:59"), QStringLiteral("14:58"), QStringLiteral("14:57")}));
     EXPECT_EQ(button->timeText(), QStringLiteral("14:57"));
     // One callback for the label's next second stands in for the last: nothing piles up.
     EXPECT_EQ(clock.pendingCount(), pending);
@@ -218,6 +240,7 @@ TEST_F(FocusDeskButtonTest, Renders)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             button->adjustSize();
             const QImage image = render(*button, QStringLiteral("focus-running-") + look, Qt::black, 2);
-            EXPECT_TRUE(inked(image, QRectF(0, 0, FocusDeskButton::timeWidth, button->height()), Qt::black)) << look.toStdString();
+            EXPECT_TRUE(inked(image, QRectF(0, 0, FocusDeskButton::timeWidth, button->height()), Qt::black))
+                << look.toStdString();
         }
 }

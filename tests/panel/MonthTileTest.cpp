@@ -15,7 +15,8 @@ struct Shown {
     platform::clock::ManualClock clock;
     MonthTile tile;
 
-    Shown(Date now, bool compact, bool dense, VeskFinish finish = VeskFinish::graphite, ColorScheme scheme = ColorScheme::dark)
+    Shown(Date now, bool compact, bool dense, VeskFinish finish = VeskFinish::graphite,
+        ColorScheme scheme = ColorScheme::dark)
         : host(finish, scheme), clock(now), tile(clock, compact, dense, &host.window)
     {
         tile.resize(tile.sizeHint().expandedTo(QSize(220, 0)));
@@ -53,8 +54,10 @@ TEST(MonthTile, GridStartsOnTheUsersFirstWeekday)
         EXPECT_TRUE(test::inked(image, shown.tile.cellRect(0, c.leading), Qt::black)) << name.toStdString();
         EXPECT_TRUE(test::inked(image, shown.tile.cellRect(c.rows - 1, 0), Qt::black)) << name.toStdString();
         // The tile is as tall as its last row.
-        EXPECT_NEAR(shown.tile.sizeHint().height(), shown.tile.cellRect(c.rows - 1, 0).bottom(), 1) << name.toStdString();
-        EXPECT_NEAR(shown.tile.cellRect(1, 0).top() - shown.tile.cellRect(0, 0).top(), m.cellHeight + m.gridSpacing, 1e-9);
+        EXPECT_NEAR(shown.tile.sizeHint().height(), shown.tile.cellRect(c.rows - 1, 0).bottom(), 1)
+            << name.toStdString();
+        EXPECT_NEAR(
+            shown.tile.cellRect(1, 0).top() - shown.tile.cellRect(0, 0).top(), m.cellHeight + m.gridSpacing, 1e-9);
     }
 }
 
@@ -80,8 +83,8 @@ TEST(MonthTile, TodayIsCircledAndEarlierDaysDimmed)
                     const MonthTile::Metrics m = MonthTile::metrics(false, false);
                     const QPointF inside = cell.center() - QPointF(0, 0.42 * m.cell);
                     EXPECT_LE(test::distance(test::pixel(image, int(inside.x() * 2), int(inside.y() * 2)),
-                                             activeFill(finish, ColorScheme::dark)),
-                              2)
+                                  activeFill(finish, ColorScheme::dark)),
+                        2)
                         << name.toStdString();
                     continue;
                 }
@@ -148,7 +151,9 @@ TEST(MonthTile, RendersEveryFlagFinishSchemeAndLocale)
         Shown shown(at(2026, 3, 17, 10), look.compact, look.dense, look.finish, look.scheme);
         const QImage image = shown.image(QStringLiteral("month-") + look.name);
         // The title is drawn in the secondary ink.
-        EXPECT_LE(test::distance(test::strongestInk(image, QRectF(0, 0, 60, 10), Qt::black), Finish::secondary(look.scheme)), 4)
+        EXPECT_LE(
+            test::distance(test::strongestInk(image, QRectF(0, 0, 60, 10), Qt::black), Finish::secondary(look.scheme)),
+            4)
             << look.name.toStdString();
     });
 }

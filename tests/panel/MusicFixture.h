@@ -39,7 +39,8 @@ struct MusicProgram {
             coverAnswers.push_back(std::move(done));
         };
         services = std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor}, std::nullopt,
-            PanelServices::MusicPlatform{players, workspace, *defaults, store, widgets, actor, isPlayer, {}, loadCover});
+            PanelServices::MusicPlatform{
+                players, workspace, *defaults, store, widgets, actor, isPlayer, {}, loadCover});
     }
 };
 
@@ -76,10 +77,7 @@ struct MusicFixture {
         player.set(QStringLiteral("app/pPos"), Descriptor::real(at));
     }
     // How many readings the player has been asked for.
-    int reads() const
-    {
-        return int(std::ranges::count(player.keysSent(), QStringLiteral("app/pPlS")));
-    }
+    int reads() const { return int(std::ranges::count(player.keysSent(), QStringLiteral("app/pPlS"))); }
     void select(MusicSource source, bool enabled)
     {
         ASSERT_TRUE(store.write(MusicSourceSelection{source, enabled}, DesktopMusicStore::Key::musicSourceSelection));

@@ -56,5 +56,6 @@ TEST_F(SourceMenuTest, TheCaptionShowsOnlyForSpotifyAndFollowsItsInstallation)
     workspace.install(QStringLiteral("spotify.desktop"));
     picker.hide();
     picker.show();
-    EXPECT_EQ(picker.caption()->text(), QStringLiteral("Controls the Spotify desktop app. Covers are loaded from Spotify."));
+    EXPECT_EQ(
+        picker.caption()->text(), QStringLiteral("Controls the Spotify desktop app. Covers are loaded from Spotify."));
 }

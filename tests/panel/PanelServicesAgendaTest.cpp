@@ -16,8 +16,8 @@ protected:
     AgendaTest()
     {
         store.storeEvents = {storeEvent("standup", at(2026, 3, 10, 9, 30), at(2026, 3, 10, 9, 45)),
-                             storeEvent("review", at(2026, 3, 10, 14), at(2026, 3, 10, 15)),
-                             storeEvent("tomorrow", at(2026, 3, 11, 10), at(2026, 3, 11, 11))};
+            storeEvent("review", at(2026, 3, 10, 14), at(2026, 3, 10, 15)),
+            storeEvent("tomorrow", at(2026, 3, 11, 10), at(2026, 3, 11, 11))};
         services->onWidgetChange = [this] { ++widgetChanges; };
     }
 
@@ -52,7 +52,8 @@ TEST_F(AgendaTest, StartsWaitingForConsentOnTodayAndReadsOnRefresh)
     EXPECT_EQ(titles(services->workAgenda()), today);
     EXPECT_EQ(services->todayCount(), 2);
     EXPECT_EQ(services->todayDate(), at(2026, 3, 10, 0));
-    EXPECT_EQ(services->calendarReading(), (InstrumentReading{QStringLiteral("2 events"), QStringLiteral("Today"), std::nullopt, {}}));
+    EXPECT_EQ(services->calendarReading(),
+        (InstrumentReading{QStringLiteral("2 events"), QStringLiteral("Today"), std::nullopt, {}}));
     EXPECT_EQ(widgetChanges, 1);
 }
 
@@ -120,8 +121,8 @@ TEST_F(AgendaTest, SelectingADayEmptiesItsEventsUntilTheReadAndKeepsToday)
 
 TEST_F(AgendaTest, CalendarReadingCountsEveryEventOfToday)
 {
-    const std::vector<std::pair<int, QString>> table{{0, QStringLiteral("0 events")}, {1, QStringLiteral("1 event")},
-                                                     {12, QStringLiteral("12 events")}};
+    const std::vector<std::pair<int, QString>> table{
+        {0, QStringLiteral("0 events")}, {1, QStringLiteral("1 event")}, {12, QStringLiteral("12 events")}};
     for (const auto& [count, value] : table) {
         store.storeEvents.clear();
         for (int i = 0; i < count; ++i) {

@@ -22,8 +22,8 @@ class MusicTest : public testing::Test, protected MusicFixture {
 protected:
     MusicProgram& program(bool isPlayer = false)
     {
-        programs.push_back(std::make_unique<MusicProgram>(clock, players, workspace, store, isPlayer,
-            QStringLiteral("program-") + QString::number(programs.size())));
+        programs.push_back(std::make_unique<MusicProgram>(
+            clock, players, workspace, store, isPlayer, QStringLiteral("program-") + QString::number(programs.size())));
         return *programs.back();
     }
     // The main program, music switched on for the desktop's player.
@@ -82,7 +82,8 @@ TEST_F(MusicTest, MusicStartsOffInTheMainProgramAndOnInTheHelperUnlessTheStoreOr
         {"fresh helper", {}, {}, true, true, MusicSource::appleMusic},
         {"older setting on", {}, true, false, true, MusicSource::appleMusic},
         {"older setting not a Boolean", {}, QVariant(QStringLiteral("yes")), false, false, MusicSource::appleMusic},
-        {"stored selection wins", MusicSourceSelection{MusicSource::spotify, false}, true, true, false, MusicSource::spotify},
+        {"stored selection wins", MusicSourceSelection{MusicSource::spotify, false}, true, true, false,
+            MusicSource::spotify},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +109,8 @@ TEST_F(MusicTest, MusicStartsOffInTheMainProgramAndOnInTheHelperUnlessTheStoreOr
 TEST_F(MusicTest, AStoreFileThatDoesNotDecodeIsNoSelectionAndStaysUntilTheUserSelects)
 {
     const QString file = *store.file(Key::musicSourceSelection);
-    for (const QByteArray& bytes : {QByteArray(R"({"source":"winamp","enabled":true})"), QByteArray(R"({"source":"spotify"})"),
-             QByteArray("not json")}) {
+    for (const QByteArray& bytes : {QByteArray(R"({"source":"winamp","enabled":true})"),
+             QByteArray(R"({"source":"spotify"})"), QByteArray("not json")}) {
         SCOPED_TRACE(bytes.toStdString());
         AtomicFile::write(file, bytes);
         auto& p = program(true);
@@ -136,17 +137,19 @@ TEST_F(MusicTest, EachResultOfTheAccessCheckGivesItsStateReadingsAndTexts)
     const char* showHelp = "Show the current track and control playback in Apple Music.";
     const std::vector<Case> cases{
         {"granted", true, true, false, 0, MusicAccess::connected, showHelp, "Connect Music"},
-        {"granted, read fails", true, true, true, 0, MusicAccess::unavailable, "Apple Music is not responding.", "Connect Music"},
+        {"granted, read fails", true, true, true, 0, MusicAccess::unavailable, "Apple Music is not responding.",
+            "Connect Music"},
         {"consent needed", true, true, false, -1744, MusicAccess::needsConsent, showHelp, "Connect Music"},
-        {"denied", true, true, false, -1743,
-            MusicAccess::denied, "Allow Tallowmere to control Apple Music in the desktop's privacy settings.", "Connect Music"},
-        {"process gone", true, true, false, -600, MusicAccess::notRunning, "Open Music to connect its playback controls.",
-            "Open Music"},
-        {"other failure", true, true, false, -1, MusicAccess::unavailable, "Apple Music is not responding.", "Connect Music"},
+        {"denied", true, true, false, -1743, MusicAccess::denied,
+            "Allow Tallowmere to control Apple Music in the desktop's privacy settings.", "Connect Music"},
+        {"process gone", true, true, false, -600, MusicAccess::notRunning,
+            "Open Music to connect its playback controls.", "Open Music"},
+        {"other failure", true, true, false, -1, MusicAccess::unavailable, "Apple Music is not responding.",
+            "Connect Music"},
         {"not running", true, false, false, 0, MusicAccess::notRunning, "Open Music to connect its playback controls.",
             "Open Music"},
-        {"not installed", false, false, false, 0, MusicAccess::unavailable, "Install Apple Music to connect this player.",
-            "Connect Music"},
+        {"not installed", false, false, false, 0, MusicAccess::unavailable,
+            "Install Apple Music to connect this player.", "Connect Music"},
     };
     select(MusicSource::appleMusic, true);
     for (const auto& c : cases) {
@@ -274,7 +277,8 @@ TEST_F(MusicTest, ConnectStartsAPlayerBehindTheProgramAndWaitsForItOnTheBus)
     workspace.install(rhythmbox + QStringLiteral(".desktop"));
     auto& p = program();
     p.services->connectMusic();
-    EXPECT_EQ(workspace.openings(), (std::vector<platform::workspace::SimulatedWorkspace::Opening>{{rhythmbox + ".desktop", false}}));
+    EXPECT_EQ(workspace.openings(),
+        (std::vector<platform::workspace::SimulatedWorkspace::Opening>{{rhythmbox + ".desktop", false}}));
     EXPECT_TRUE(p.services->musicBusy());
     p.services->connectMusic(); // busy: nothing
     EXPECT_EQ(workspace.openings().size(), 1u);
@@ -503,7 +507,8 @@ TEST_F(MusicTest, AWidgetCommandBringsTheStateUpToDateAndNamesWhatStoodInItsWay)
         select(MusicSource::appleMusic, true);
         auto& p = program();
         c.arrange();
-        EXPECT_EQ(widgetCommand(p, c.action, clock).value_or(VeskError(QString())).message(), c.error.value_or(QString()));
+        EXPECT_EQ(
+            widgetCommand(p, c.action, clock).value_or(VeskError(QString())).message(), c.error.value_or(QString()));
     }
 
     // The other program switched players: the new one is adopted and read before the command runs.
@@ -650,7 +655,7 @@ TEST_F(MusicTest, TrackAndPlayingCallbacksFollowEveryUpdate)
     services.onTrackChange = [&](const NowPlaying& n) { tracks.push_back(n.title.value_or("-")); };
     NowPlaying reading = services.playback();
     services.updateMusic(MusicAccess::connected, reading, false); // same track
-    reading.artist = QStringLiteral("Another");                    // same title, another artist
+    reading.artist = QStringLiteral("Another");                   // same title, another artist
     services.updateMusic(MusicAccess::connected, reading, false);
     reading.title = std::nullopt; // lost its title
     services.updateMusic(MusicAccess::connected, reading, false);
@@ -682,7 +687,7 @@ TEST_F(MusicTest, SongActionsUseTheCurrentTrackAndDoNothingWithoutIt)
     OpenedLinks opened;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
     services.openMusicDownload(); // Apple Music has no download page
-    services.findMusicAlbum();   // no album
+    services.findMusicAlbum();    // no album
     EXPECT_TRUE(opened.urls.empty());
     services.updateMusic(MusicAccess::connected, services.playback(), false);
     reading.album = QStringLiteral("Album");

@@ -14,7 +14,10 @@ namespace vesk::test {
 
 // The user's locale for one test; the shared main's returns afterwards.
 struct UserLocale {
-    explicit UserLocale(QLocale::Language language, QLocale::Territory territory) { QLocale::setDefault(QLocale(language, territory)); }
+    explicit UserLocale(QLocale::Language language, QLocale::Territory territory)
+    {
+        QLocale::setDefault(QLocale(language, territory));
+    }
     ~UserLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 };
 
@@ -57,13 +60,15 @@ inline void forEachLook(const std::function<void(const Look&)>& show)
         const char* name;
     };
     const Flags flags[] = {{false, false, "full"}, {true, false, "compact"}, {true, true, "dense"}};
-    for (auto [language, territory] : {std::pair{QLocale::English, QLocale::UnitedStates}, std::pair{QLocale::German, QLocale::Germany}}) {
+    for (auto [language, territory] :
+        {std::pair{QLocale::English, QLocale::UnitedStates}, std::pair{QLocale::German, QLocale::Germany}}) {
         UserLocale locale(language, territory);
         for (const Flags& f : flags)
             for (VeskFinish finish : {VeskFinish::graphite, VeskFinish::monochrome})
                 for (ColorScheme scheme : {ColorScheme::dark, ColorScheme::light})
                     show({f.compact, f.dense, finish, scheme,
-                          QStringLiteral("%1-%2-%3-%4").arg(QLocale().name(), f.name, rawText(finish), schemeName(scheme))});
+                        QStringLiteral("%1-%2-%3-%4")
+                            .arg(QLocale().name(), f.name, rawText(finish), schemeName(scheme))});
     }
 }
 

@@ -60,7 +60,8 @@ TEST_P(Program, StartsAndQuitsCleanlyOnSigterm)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(bundle + QString::fromLatin1(GetParam()), {});
     ASSERT_TRUE(process.waitForStarted(5000)) << process.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return catchesTerm(process.processId()) || process.state() != QProcess::Running; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return catchesTerm(process.processId()) || process.state() != QProcess::Running; }, 10000));
     ASSERT_EQ(process.state(), QProcess::Running) << "the program ended by itself";
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000));
@@ -69,8 +70,8 @@ TEST_P(Program, StartsAndQuitsCleanlyOnSigterm)
 }
 
 INSTANTIATE_TEST_SUITE_P(InstallTree, Program,
-                         ::testing::Values("/bin/tallowmere", "/lib/tallowmere/tallowmere-live-music",
-                                           "/lib/tallowmere/tallowmere-widget-host"));
+    ::testing::Values(
+        "/bin/tallowmere", "/lib/tallowmere/tallowmere-live-music", "/lib/tallowmere/tallowmere-widget-host"));
 
 TEST_P(Program, RefusesToStartWithAnUnknownSimulatedArea)
 {
@@ -81,7 +82,8 @@ TEST_P(Program, RefusesToStartWithAnUnknownSimulatedArea)
     process.start(bundle + QString::fromLatin1(GetParam()), {});
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitCode(), 2);
-    EXPECT_TRUE(process.readAllStandardError().contains("TALLOWMERE_SIMULATE names \xe2\x80\x9cscrren\xe2\x80\x9d, which is no area."));
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        "TALLOWMERE_SIMULATE names \xe2\x80\x9cscrren\xe2\x80\x9d, which is no area."));
 }
 
 TEST(WidgetHost, ListsThePluginsOwnInfoRecord)
@@ -92,7 +94,8 @@ TEST(WidgetHost, ListsThePluginsOwnInfoRecord)
     ASSERT_TRUE(host.waitForFinished(10000));
     ASSERT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     const QString out = QString::fromUtf8(host.readAllStandardOutput());
-    EXPECT_TRUE(out.contains(QStringLiteral("widget extension: Tallowmere_Widget (gr.marovin.vesk.widget)"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("widget extension: Tallowmere_Widget (gr.marovin.vesk.widget)")))
+        << out.toStdString();
 
     // The plug-in's code reads its own record, not the host's.
     const QString self = out.section(QStringLiteral("reads itself as: "), 1).trimmed();
@@ -134,10 +137,12 @@ TEST(LiveMusicHelper, ShowsThePlayerWhileOnAndEndsWhenTheMainProgramSwitchesItOf
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     helper.start(bundle + QStringLiteral("/lib/tallowmere/tallowmere-live-music"), {});
     ASSERT_TRUE(helper.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto footprint = store.read<vesk::PlayerFootprint>(Key::footprint);
-        return footprint && footprint->pid == helper.processId();
-    }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto footprint = store.read<vesk::PlayerFootprint>(Key::footprint);
+            return footprint && footprint->pid == helper.processId();
+        },
+        10000));
     EXPECT_EQ(helper.state(), QProcess::Running);
 
     ASSERT_TRUE(store.write(false, Key::enabled));

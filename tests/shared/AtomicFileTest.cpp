@@ -131,8 +131,7 @@ TEST(AtomicFile, AFullDiskThrowsAndLeavesTheOldFileWhole)
     AtomicFile::write(path, "old contents");
     QFile filler(dir + QStringLiteral("/filler"));
     ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    while (filler.write(QByteArray(4096, 'f')) > 0) {
-    }
+    while (filler.write(QByteArray(4096, 'f')) > 0) {}
     filler.close();
 
     try {
@@ -203,10 +202,11 @@ TEST(AtomicFile, SweepingRemovesOnlyTheFilesOwnTemporaries)
 {
     const QString dir = folder("sweep");
     const QString path = dir + QStringLiteral("/defaults.json");
-    const QStringList kept = {QStringLiteral("defaults.json"), QStringLiteral("defaults.json.corrupt-20261226-140000-000"),
-                              QStringLiteral("defaults.json.abcdefg"), QStringLiteral("defaults.json.ab-def"),
-                              QStringLiteral("other.json.Ab3dE9")};
-    for (const QString& name : kept + QStringList{QStringLiteral("defaults.json.Ab3dE9"), QStringLiteral("defaults.json.000000")})
+    const QStringList kept = {QStringLiteral("defaults.json"),
+        QStringLiteral("defaults.json.corrupt-20261226-140000-000"), QStringLiteral("defaults.json.abcdefg"),
+        QStringLiteral("defaults.json.ab-def"), QStringLiteral("other.json.Ab3dE9")};
+    for (const QString& name :
+        kept + QStringList{QStringLiteral("defaults.json.Ab3dE9"), QStringLiteral("defaults.json.000000")})
         AtomicFile::write(dir + u'/' + name, "x");
     AtomicFile::sweepTemporaries(path);
     QStringList expected = kept;

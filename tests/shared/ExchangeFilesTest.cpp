@@ -24,8 +24,8 @@ InstrumentReading reading(const char* value, std::optional<double> fraction = st
 
 VeskSnapshot minimal()
 {
-    return VeskSnapshot(Date::fromReference(788918400), reading("42%", 0.42), reading("80%", 0.8),
-        reading("Wi-Fi"), reading("120 GB", 0.6));
+    return VeskSnapshot(Date::fromReference(788918400), reading("42%", 0.42), reading("80%", 0.8), reading("Wi-Fi"),
+        reading("120 GB", 0.6));
 }
 
 VeskSnapshot everything()
@@ -62,7 +62,8 @@ void withoutContainer()
 TEST(ExchangeFiles, LieSideBySideInTheContainer)
 {
     EXPECT_EQ(VeskSnapshot::groupID(), QStringLiteral("TESTGROUP.gr.marovin.vesk"));
-    const QString container = test::TestEnvironment::current().dataHome() + QStringLiteral("/TESTGROUP.gr.marovin.vesk");
+    const QString container =
+        test::TestEnvironment::current().dataHome() + QStringLiteral("/TESTGROUP.gr.marovin.vesk");
     EXPECT_EQ(VeskSnapshot::file(), container + QStringLiteral("/snapshot-v1.json"));
     EXPECT_EQ(WidgetMusicSnapshot::file(), container + QStringLiteral("/music-widget-v1.json"));
     EXPECT_EQ(CacheWidgetStatus::file(), container + QStringLiteral("/cache-scan-v1.json"));
@@ -139,7 +140,8 @@ TEST(VeskSnapshot, SubscriptByModule)
     EXPECT_EQ(bare[Module::storage], bare.storage);
     const InstrumentReading waiting{QStringLiteral("\u2014"), "Set up in Tallowmere", std::nullopt, {}};
     EXPECT_EQ(VeskSnapshot::awaitingSetup(), waiting);
-    for (Module module : {Module::cpu, Module::music, Module::calendar, Module::weather, Module::days, Module::assistant})
+    for (Module module :
+        {Module::cpu, Module::music, Module::calendar, Module::weather, Module::days, Module::assistant})
         EXPECT_EQ(bare[module], waiting) << rawValue(module);
 
     const VeskSnapshot full = everything();
@@ -176,7 +178,8 @@ TEST(CacheWidgetStatus, FileRoundTrip)
 {
     EXPECT_FALSE(CacheWidgetStatus::read());
     CacheWidgetStatus status(QStringLiteral("Xcode"), 8'589'934'592, 12000, Date::fromReference(788918400));
-    EXPECT_EQ(encode(status).toStdString(), R"({"folder":"Xcode","bytes":8589934592,"files":12000,"updated":788918400.0,"needsFolder":false})");
+    EXPECT_EQ(encode(status).toStdString(),
+        R"({"folder":"Xcode","bytes":8589934592,"files":12000,"updated":788918400.0,"needsFolder":false})");
     status.write();
     EXPECT_EQ(CacheWidgetStatus::read(), status);
 

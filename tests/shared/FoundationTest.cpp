@@ -30,12 +30,8 @@ TEST(Text, FoldIgnoresCaseAndDiacritics)
         bool equal;
     };
     const Case cases[] = {
-        {u"Café", u"cafe", true},
-        {u"ÉCOLE", u"école", true},
-        {u"Straße", u"STRASSE", true},
-        {u"Ångström", u"angstrom", true},
-        {u"Ελληνικά", u"ελληνικα", true},
-        {u"cafe", u"cafes", false},
+        {u"Café", u"cafe", true}, {u"ÉCOLE", u"école", true}, {u"Straße", u"STRASSE", true},
+        {u"Ångström", u"angstrom", true}, {u"Ελληνικά", u"ελληνικα", true}, {u"cafe", u"cafes", false},
         {u"ø", u"o", false}, // a letter of its own, not a mark
     };
     for (const auto& c : cases)

@@ -33,7 +33,7 @@ struct Sample {
     static Sample fromJson(const Object& o)
     {
         return Sample{json::req<int>(o, "count"), json::opt<bool>(o, "flag"), json::req<QString>(o, "name"),
-                      json::opt<double>(o, "level")};
+            json::opt<double>(o, "level")};
     }
     bool operator==(const Sample&) const = default;
 };
@@ -62,15 +62,11 @@ TEST_P(CodecRules, AcceptsOrRejects)
     EXPECT_EQ(rule.decodes(QByteArray(rule.json)), rule.accepted) << rule.what << ": " << rule.json;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CodecRules,
-    ::testing::Values(
-        Rule{"integer from integer", "42", true, as<int>()},
+INSTANTIATE_TEST_SUITE_P(Table, CodecRules,
+    ::testing::Values(Rule{"integer from integer", "42", true, as<int>()},
         Rule{"integer from whole float", "42.0", true, as<int>()},
-        Rule{"integer from exponent", "1e3", true, as<int>()},
-        Rule{"integer from fraction", "42.5", false, as<int>()},
-        Rule{"integer from text", "\"42\"", false, as<int>()},
-        Rule{"integer from Boolean", "true", false, as<int>()},
+        Rule{"integer from exponent", "1e3", true, as<int>()}, Rule{"integer from fraction", "42.5", false, as<int>()},
+        Rule{"integer from text", "\"42\"", false, as<int>()}, Rule{"integer from Boolean", "true", false, as<int>()},
         Rule{"int32 upper bound", "2147483647", true, as<int>()},
         Rule{"int32 overflow", "2147483648", false, as<int>()},
         Rule{"int32 underflow", "-2147483649", false, as<int>()},
@@ -78,23 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
         Rule{"int64 overflow as unsigned", "9223372036854775808", false, as<qint64>()},
         Rule{"int64 overflow as float", "1e19", false, as<qint64>()},
         Rule{"negative into unsigned", "-1", false, as<unsigned>()},
-        Rule{"Boolean from Boolean", "false", true, as<bool>()},
-        Rule{"Boolean from number", "1", false, as<bool>()},
-        Rule{"Boolean from text", "\"true\"", false, as<bool>()},
-        Rule{"double from integer", "3", true, as<double>()},
+        Rule{"Boolean from Boolean", "false", true, as<bool>()}, Rule{"Boolean from number", "1", false, as<bool>()},
+        Rule{"Boolean from text", "\"true\"", false, as<bool>()}, Rule{"double from integer", "3", true, as<double>()},
         Rule{"double from text", "\"3\"", false, as<double>()},
-        Rule{"double beyond range", "1e400", false, as<double>()},
-        Rule{"text from number", "3", false, as<QString>()},
+        Rule{"double beyond range", "1e400", false, as<double>()}, Rule{"text from number", "3", false, as<QString>()},
         Rule{"null optional is absent", R"({"count":1,"name":"a","flag":null})", true, as<Sample>()},
         Rule{"null required fails", R"({"count":null,"name":"a"})", false, as<Sample>()},
         Rule{"missing required fails", R"({"name":"a"})", false, as<Sample>()},
         Rule{"unknown keys ignored", R"({"count":1,"name":"a","extra":[1,2,{}]})", true, as<Sample>()},
         Rule{"wrong type in optional fails", R"({"count":1,"name":"a","flag":"yes"})", false, as<Sample>()},
-        Rule{"record from array", "[1]", false, as<Sample>()},
-        Rule{"not JSON", "{\"count\":", false, as<Sample>()},
+        Rule{"record from array", "[1]", false, as<Sample>()}, Rule{"not JSON", "{\"count\":", false, as<Sample>()},
         Rule{"trailing garbage", "{\"count\":1,\"name\":\"a\"} x", false, as<Sample>()},
-        Rule{"Base64 padded", "\"aGk=\"", true, as<json::Data>()},
-        Rule{"Base64 empty", "\"\"", true, as<json::Data>()},
+        Rule{"Base64 padded", "\"aGk=\"", true, as<json::Data>()}, Rule{"Base64 empty", "\"\"", true, as<json::Data>()},
         Rule{"Base64 without padding", "\"aGk\"", false, as<json::Data>()},
         Rule{"Base64 with space", "\"aG k=\"", false, as<json::Data>()},
         Rule{"Base64 URL alphabet", "\"a-_=\"", false, as<json::Data>()},
@@ -110,12 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         Rule{"UUID not hex", "\"g621e1f8-c36c-495a-93fc-0c247a3e6e5f\"", false, as<QUuid>()},
         Rule{"UUID dash misplaced", "\"e621e1f8c-36c-495a-93fc-0c247a3e6e5f\"", false, as<QUuid>()},
         Rule{"UUID too long", "\"e621e1f8-c36c-495a-93fc-0c247a3e6e5f0\"", false, as<QUuid>()},
-        Rule{"rect", "[[1,2],[3,4.5]]", true, as<Rect>()},
-        Rule{"rect flat", "[1,2,3,4]", false, as<Rect>()},
+        Rule{"rect", "[[1,2],[3,4.5]]", true, as<Rect>()}, Rule{"rect flat", "[1,2,3,4]", false, as<Rect>()},
         Rule{"rect short", "[[1,2],[3]]", false, as<Rect>()},
         Rule{"rect with text", "[[1,\"2\"],[3,4]]", false, as<Rect>()},
-        Rule{"rect as object", "{\"x\":1}", false, as<Rect>()},
-        Rule{"size", "[3,4]", true, as<Size>()},
+        Rule{"rect as object", "{\"x\":1}", false, as<Rect>()}, Rule{"size", "[3,4]", true, as<Size>()},
         Rule{"size of three", "[3,4,5]", false, as<Size>()},
         Rule{"point text", "\"{12.5, -30}\"", true, as<json::PointText>()},
         Rule{"point text without spaces", "\"{1,2}\"", true, as<json::PointText>()},
@@ -195,7 +184,8 @@ TEST(Codec, RefusesNestingPastTheDepthLimit)
 
 TEST(Codec, RefusesNonFiniteNumbersOnEncode)
 {
-    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    for (double bad :
+        {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
         EXPECT_THROW(encode(Sample{1, {}, QStringLiteral("a"), bad}), VeskError);
         EXPECT_THROW(encode(Date::fromReference(bad)), VeskError);
         EXPECT_THROW(encode(Rect::make(0, 0, bad, 1)), VeskError);
@@ -207,7 +197,7 @@ TEST(Codec, LeavesAbsentOptionalsOutAndKeepsWrittenOrder)
 {
     EXPECT_EQ(encode(Sample{3, {}, QStringLiteral("x"), {}}), QByteArray(R"({"count":3,"name":"x"})"));
     EXPECT_EQ(encode(Sample{3, true, QStringLiteral("x"), 0.5}),
-              QByteArray(R"({"count":3,"flag":true,"name":"x","level":0.5})"));
+        QByteArray(R"({"count":3,"flag":true,"name":"x","level":0.5})"));
 }
 
 TEST(Codec, PrettyWriterSortsKeysAtEveryLevel)

@@ -22,9 +22,9 @@ TEST(Measures, ClampAndPercent)
         double clamped;
         int percent;
     };
-    const std::vector<Case> cases{{0.125, 0.125, 13}, {0.004, 0.004, 0}, {0.005, 0.005, 1}, {1.7, 1, 100},
-        {-0.3, 0, 0}, {-2, 0, 0}, {1.5, 1, 100}, {notANumber, 0, 0}, {infinity, 0, 0}, {-infinity, 0, 0},
-        {0.995, 0.995, 100}, {0.5, 0.5, 50}};
+    const std::vector<Case> cases{{0.125, 0.125, 13}, {0.004, 0.004, 0}, {0.005, 0.005, 1}, {1.7, 1, 100}, {-0.3, 0, 0},
+        {-2, 0, 0}, {1.5, 1, 100}, {notANumber, 0, 0}, {infinity, 0, 0}, {-infinity, 0, 0}, {0.995, 0.995, 100},
+        {0.5, 0.5, 50}};
     for (const auto& c : cases) {
         EXPECT_EQ(Measures::clamp(c.input), c.clamped) << c.input;
         EXPECT_EQ(Measures::percent(c.input), c.percent) << c.input;
@@ -86,7 +86,8 @@ TEST(Measures, PanelFrameHangsFromTheTop)
     EXPECT_EQ(Measures::panelFrame({2000, 2000}, 100, bounds), Rect::make(6, 5, 988, 790));
     EXPECT_EQ(Measures::panelFrame({400, 300}, 500, bounds, 30), Rect::make(300, 470, 400, 300));
     // A second screen to the left and above the first: y up, the top is the larger y.
-    EXPECT_EQ(Measures::panelFrame({200, 100}, -700, Rect::make(-1440, 900, 1440, 900)), Rect::make(-800, 1695, 200, 100));
+    EXPECT_EQ(
+        Measures::panelFrame({200, 100}, -700, Rect::make(-1440, 900, 1440, 900)), Rect::make(-800, 1695, 200, 100));
 }
 
 TEST(VeskError, CarriesItsMessage)

@@ -89,8 +89,8 @@ TEST(PanelLayout, ToggleAndMove)
     EXPECT_EQ(layout.modules(), (std::vector{M::audio, M::network, M::timer}));
 
     const PanelLayout before = layout;
-    for (auto [module, by] : std::vector<std::pair<Module, int>>{{M::audio, -1}, {M::timer, 1}, {M::audio, 2},
-             {M::network, 0}, {M::gpu, 1}}) {
+    for (auto [module, by] : std::vector<std::pair<Module, int>>{
+             {M::audio, -1}, {M::timer, 1}, {M::audio, 2}, {M::network, 0}, {M::gpu, 1}}) {
         layout.move(module, by);
         EXPECT_EQ(layout, before) << rawValue(module) << " by " << by;
     }

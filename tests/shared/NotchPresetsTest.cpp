@@ -59,8 +59,8 @@ TEST(NotchPresets, TheNameRule)
     EXPECT_EQ(presets.manual, (std::vector{M::music, M::timer}));
 
     const NotchPresets before = presets;
-    for (const char* refused : {"LATE NIGHT", "Láte níght", "work", "LAPTOP", "manual layout", "MANUAL  Layout",
-             " \n\t ", ""}) {
+    for (const char* refused :
+        {"LATE NIGHT", "Láte níght", "work", "LAPTOP", "manual layout", "MANUAL  Layout", " \n\t ", ""}) {
         EXPECT_FALSE(presets.canSaveName(QString::fromUtf8(refused))) << refused;
         presets.saveCurrent(QString::fromUtf8(refused));
         EXPECT_EQ(presets, before) << refused;

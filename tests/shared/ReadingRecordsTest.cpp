@@ -40,9 +40,9 @@ TEST(InstrumentReading, KeepsItsKeysAndComesBackEqual)
 TEST(InstrumentReading, DecodesOnlyWholeRecords)
 {
     for (const char* text : {
-             R"({"value":"1","detail":"d"})",                         // notes missing
-             R"({"value":"1","notes":[]})",                           // detail missing
-             R"({"value":1,"detail":"d","notes":[]})",                // value not text
+             R"({"value":"1","detail":"d"})",          // notes missing
+             R"({"value":"1","notes":[]})",            // detail missing
+             R"({"value":1,"detail":"d","notes":[]})", // value not text
              R"({"value":"1","detail":"d","fraction":"0.5","notes":[]})",
              R"({"value":"1","detail":"d","notes":["a",2]})",
          })
@@ -60,9 +60,11 @@ TEST(InstrumentReading, NaNFractionEqualsNothing)
 
 TEST(Battery, WritesOnlyThePresentFields)
 {
-    EXPECT_EQ(encode(Battery{std::nullopt, "On battery", std::nullopt, std::nullopt, std::nullopt, std::nullopt}), R"({"state":"On battery"})");
+    EXPECT_EQ(encode(Battery{std::nullopt, "On battery", std::nullopt, std::nullopt, std::nullopt, std::nullopt}),
+        R"({"state":"On battery"})");
     const Battery full{80, "Charging", 45, 312, 91, QStringLiteral("Normal")};
-    EXPECT_EQ(encode(full), R"({"percent":80,"state":"Charging","minutes":45,"cycles":312,"health":91,"condition":"Normal"})");
+    EXPECT_EQ(encode(full),
+        R"({"percent":80,"state":"Charging","minutes":45,"cycles":312,"health":91,"condition":"Normal"})");
     EXPECT_EQ(decode<Battery>(encode(full)), full);
     EXPECT_FALSE(decode<Battery>(R"({"percent":80})"));
     EXPECT_FALSE(decode<Battery>(R"({"state":"x","percent":80.5})"));

@@ -77,11 +77,10 @@ TEST(DeskDisplayAnchor, FractionsOfTheFreeSpace)
         double x, y;
     };
     const std::vector<Case> cases{
-        {{620, 412.5}, window, 0.5, 0.5},
-        {{-300, 25}, window, 0, 0},        // left of the frame
-        {{1500, 2000}, window, 1, 1},      // right of and above it
-        {{0, 25}, {1440, 100}, 0, 0},      // exactly as wide as the frame
-        {{-50, 25}, {1600, 100}, 0, 0},    // wider than the frame
+        {{620, 412.5}, window, 0.5, 0.5}, {{-300, 25}, window, 0, 0}, // left of the frame
+        {{1500, 2000}, window, 1, 1},                                 // right of and above it
+        {{0, 25}, {1440, 100}, 0, 0},                                 // exactly as wide as the frame
+        {{-50, 25}, {1600, 100}, 0, 0},                               // wider than the frame
     };
     for (const auto& c : cases) {
         const auto anchor = DeskDisplayAnchor::make(QStringLiteral("1"), c.origin, c.size, visible);
@@ -141,7 +140,8 @@ TEST(NotchGeometry, BridgeOverTheNotch)
 
     // A screen above and right of the primary one.
     const Rect second = Rect::make(1512, 982, 1512, 982);
-    const auto raised = NotchGeometry::make(second, 32, Rect::make(1512, 1932, 660, 32), Rect::make(2364, 1932, 660, 32));
+    const auto raised =
+        NotchGeometry::make(second, 32, Rect::make(1512, 1932, 660, 32), Rect::make(2364, 1932, 660, 32));
     ASSERT_TRUE(raised);
     EXPECT_EQ(raised->bridge, Rect::make(2148, 1932, 240, 32));
 }
@@ -193,7 +193,8 @@ TEST(MonthGrid, DaysAreLocalMidnightsAcrossDaylightSaving)
     EXPECT_FALSE(march.weeks[5][2]);
 
     // The month is the one of the local day: 23:30 UTC on 31 January is February in Berlin.
-    const MonthGrid february(Date::fromQDateTime(QDateTime(QDate(2026, 1, 31), QTime(23, 30), Qt::UTC)), berlin(Qt::Monday));
+    const MonthGrid february(
+        Date::fromQDateTime(QDateTime(QDate(2026, 1, 31), QTime(23, 30), Qt::UTC)), berlin(Qt::Monday));
     EXPECT_EQ(february.weeks.size(), 5u);
 }
 

@@ -17,9 +17,9 @@ public:
 
     void set(const char* source, int percent, bool charging = false)
     {
-        power.setSources(std::vector<std::optional<platform::power::Description>>{platform::power::Description{
-            {key::transportType, "Internal"}, {key::currentCapacity, percent}, {key::maxCapacity, 100},
-            {key::isCharging, charging}, {key::powerSourceState, source}}});
+        power.setSources(std::vector<std::optional<platform::power::Description>>{
+            platform::power::Description{{key::transportType, "Internal"}, {key::currentCapacity, percent},
+                {key::maxCapacity, 100}, {key::isCharging, charging}, {key::powerSourceState, source}}});
     }
     void change(const char* source, int percent, bool charging = false)
     {

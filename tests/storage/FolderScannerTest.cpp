@@ -56,14 +56,21 @@ rlim_t limitAllowing(int more)
 TEST(FolderScanner, CategoriesByExtension)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/a/photo.JPG", "Images & design"}, {"/a/track.FLAC", "Audio"},   {"/a/Makefile", "Other"},
-        {"/a/backup.tar.gz", "Archives & installers"}, {"/a/notes.markdown", "Other"}, {"/a/clip.MOV", "Video"},
-        {"/a/report.pdf", "Documents"}, {"/a/design.ai", "Images & design"}, {"/a/trailing.", "Other"},
+        {"/a/photo.JPG", "Images & design"},
+        {"/a/track.FLAC", "Audio"},
+        {"/a/Makefile", "Other"},
+        {"/a/backup.tar.gz", "Archives & installers"},
+        {"/a/notes.markdown", "Other"},
+        {"/a/clip.MOV", "Video"},
+        {"/a/report.pdf", "Documents"},
+        {"/a/design.ai", "Images & design"},
+        {"/a/trailing.", "Other"},
         {"/a.d/noext", "Other"},
     };
     for (const auto& [path, title] : cases) {
         EXPECT_EQ(FolderScanner::category(QString::fromUtf8(path)), QString::fromUtf8(title)) << path;
-        EXPECT_EQ(FolderScanner::category(QUrl::fromLocalFile(QString::fromUtf8(path))), QString::fromUtf8(title)) << path;
+        EXPECT_EQ(FolderScanner::category(QUrl::fromLocalFile(QString::fromUtf8(path))), QString::fromUtf8(title))
+            << path;
     }
 }
 
@@ -79,8 +86,8 @@ TEST(FolderScanner, SumsRegularFilesByCategory)
     write(root + "/.DS_Store", 10);
     const FolderSummary summary = scan(root);
     EXPECT_EQ(summary.name, QStringLiteral("Projects"));
-    EXPECT_EQ(summary.counts, (std::map<QString, std::int64_t>{
-                                  {"Images & design", 1500}, {"Audio", 4000}, {"Documents", 0}, {"Other", 7}}));
+    EXPECT_EQ(summary.counts,
+        (std::map<QString, std::int64_t>{{"Images & design", 1500}, {"Audio", 4000}, {"Documents", 0}, {"Other", 7}}));
     EXPECT_EQ(summary.files, 5);
     EXPECT_EQ(summary.skipped, 0);
     EXPECT_FALSE(summary.reachedLimit);
@@ -155,7 +162,8 @@ TEST(FolderScanner, FoldersThatCannotBeOpenedAreSkipped)
         // Without permission to read l3 its contents are skipped.
         ASSERT_TRUE(QFile::setPermissions(root + "/l1/l2/l3", QFileDevice::Permissions()));
         const FolderSummary summary = scan(root);
-        QFile::setPermissions(root + "/l1/l2/l3", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            root + "/l1/l2/l3", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(summary.files, 1);
         EXPECT_EQ(summary.skipped, 1);
     }
@@ -205,7 +213,7 @@ TEST(FolderScanner, KernelFileSystemsMountedInsideAreNotEntered)
         const FolderSummary summary = scan(root);
         char line[96];
         const int length = std::snprintf(line, sizeof line, "%lld %lld %lld", (long long)summary.files,
-                                         (long long)summary.skipped, (long long)summary.total());
+            (long long)summary.skipped, (long long)summary.total());
         const bool sent = ::write(pipeFds[1], line, std::size_t(length)) == length;
         ::_exit(sent ? 0 : 79);
     }

@@ -49,10 +49,11 @@ TEST(NetworkHardware, CountersPreferTheWideStatistics)
     network.setInterface(QStringLiteral("wlan0"), 3, LinkCounters{5'000'000'000'000, 6'000'000'000});
     network.setInterface(QStringLiteral("eth0"), 2, std::nullopt);
     network.setInterface(QStringLiteral("odd0"), 70000, LinkCounters{1, 1});
-    network.setInterfaceList(std::vector<platform::network::LinkEntry>{
-        {"wlan0", LinkCounters{7, 8}}, {"eth0", std::nullopt}, {"eth0", LinkCounters{100, 200}}, {"odd0", LinkCounters{9, 9}}});
+    network.setInterfaceList(std::vector<platform::network::LinkEntry>{{"wlan0", LinkCounters{7, 8}},
+        {"eth0", std::nullopt}, {"eth0", LinkCounters{100, 200}}, {"odd0", LinkCounters{9, 9}}});
     // Counters beyond 32 bits come through whole.
-    EXPECT_EQ(NetworkHardware::counters(network, QStringLiteral("wlan0")), (TrafficCounter{5'000'000'000'000, 6'000'000'000}));
+    EXPECT_EQ(NetworkHardware::counters(network, QStringLiteral("wlan0")),
+        (TrafficCounter{5'000'000'000'000, 6'000'000'000}));
     // No wide figures: the first list entry of that name that has counters.
     EXPECT_EQ(NetworkHardware::counters(network, QStringLiteral("eth0")), (TrafficCounter{100, 200}));
     // An index out of range skips the wide figures.
@@ -65,9 +66,11 @@ TEST(NetworkHardware, CountersPreferTheWideStatistics)
 
 TEST(NetworkHardware, ReadsALaptopsClassFolder)
 {
-    const platform::network::LinuxNetwork network(QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/network/fixtures/machines"));
+    const platform::network::LinuxNetwork network(
+        QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/network/fixtures/machines"));
     EXPECT_EQ(NetworkHardware::counters(network, QStringLiteral("enp0s31f6")), (TrafficCounter{7834512993, 912345678}));
-    EXPECT_EQ(NetworkHardware::wifi(network, QStringLiteral("wlp0s20f3")), (WiFiReading{-56, std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(NetworkHardware::wifi(network, QStringLiteral("wlp0s20f3")),
+        (WiFiReading{-56, std::nullopt, std::nullopt, std::nullopt}));
     // The USB stick radio reports nothing yet: a reading with every figure absent.
     EXPECT_EQ(NetworkHardware::wifi(network, QStringLiteral("wlx00c0ca")), WiFiReading{});
 }

@@ -19,10 +19,13 @@ TEST(Volume, ListsLocalVolumesStartupFirst)
 {
     SimulatedVolumes volumes;
     volumes.setStartupDataVolume(QStringLiteral("/data-of-startup"));
-    volumes.addVolume(QStringLiteral("/media/usb"), VolumeValues{std::nullopt, 1000, 1000, true}, QStringLiteral("U-1"));
-    volumes.addVolume(QStringLiteral("/"), VolumeValues{QStringLiteral("System"), 5000, 100, true}, QStringLiteral("ROOT"));
+    volumes.addVolume(
+        QStringLiteral("/media/usb"), VolumeValues{std::nullopt, 1000, 1000, true}, QStringLiteral("U-1"));
+    volumes.addVolume(
+        QStringLiteral("/"), VolumeValues{QStringLiteral("System"), 5000, 100, true}, QStringLiteral("ROOT"));
     volumes.addVolume(QStringLiteral("/data-of-startup"), std::nullopt, QStringLiteral("DATA"), true);
-    volumes.addVolume(QStringLiteral("/mnt/nas"), VolumeValues{QStringLiteral("NAS"), 9000, 10, false}, QStringLiteral("N"));
+    volumes.addVolume(
+        QStringLiteral("/mnt/nas"), VolumeValues{QStringLiteral("NAS"), 9000, 10, false}, QStringLiteral("N"));
     volumes.addVolume(QStringLiteral("/mnt/empty"), VolumeValues{QStringLiteral("E"), 0, 0, true});
     volumes.addVolume(QStringLiteral("/mnt/negative"), VolumeValues{QStringLiteral("E"), 10, -1, true});
     volumes.addVolume(QStringLiteral("/mnt/over"), VolumeValues{QStringLiteral("E"), 10, 11, true});
@@ -59,10 +62,8 @@ TEST(Volume, ListsAnUbuntuLaptopsVolumes)
     const QString root = QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/volumes/fixtures/ubuntu-laptop");
     using Size = platform::volumes::LinuxVolumes::FileSystemSize;
     const std::map<QString, Size> sizes = {{"/", {120'000'000, 30'000'000, 4096}},
-                                           {"/home", {200'000'000, 150'000'000, 4096}},
-                                           {"/media/ana/KINGSTON USB", {7'800'000, 7'000'000, 4096}},
-                                           {"/mnt/nas", {1'000'000'000, 1, 4096}},
-                                           {"/mnt/backup", {0, 0, 4096}}};
+        {"/home", {200'000'000, 150'000'000, 4096}}, {"/media/ana/KINGSTON USB", {7'800'000, 7'000'000, 4096}},
+        {"/mnt/nas", {1'000'000'000, 1, 4096}}, {"/mnt/backup", {0, 0, 4096}}};
     const platform::volumes::LinuxVolumes volumes(root, [&](const QString& path) -> std::optional<Size> {
         const auto it = sizes.find(path.mid(root.size()).isEmpty() ? QStringLiteral("/") : path.mid(root.size()));
         return it == sizes.end() ? std::nullopt : std::optional(it->second);

@@ -13,7 +13,8 @@ TestEnvironment* active = nullptr;
 TestEnvironment::TestEnvironment() : m_dir(QDir::tempPath() + QStringLiteral("/tallowmere-test-XXXXXX"))
 {
     const QString base = m_dir.path();
-    for (const QString& sub : {configHome(), dataHome(), cacheHome(), runtimeDir(), home() + QStringLiteral("/.local/state")})
+    for (const QString& sub :
+        {configHome(), dataHome(), cacheHome(), runtimeDir(), home() + QStringLiteral("/.local/state")})
         QDir().mkpath(sub);
     ::chmod(QFile::encodeName(runtimeDir()).constData(), 0700);
     qputenv("HOME", QFile::encodeName(base));

@@ -77,7 +77,8 @@ QString PrivatePulseServer::nullSinkArguments(const NullSink& sink)
 int PrivatePulseServer::addNullSink(const NullSink& sink) const
 {
     QString output;
-    if (pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), nullSinkArguments(sink)}, &output) != 0)
+    if (pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), nullSinkArguments(sink)}, &output)
+        != 0)
         return -1;
     bool ok = false;
     const int index = output.trimmed().toInt(&ok);
@@ -115,11 +116,11 @@ bool PrivatePulseServer::start()
 
     // As root (CI) a user instance only warns; --system=false keeps it from becoming a system one.
     QStringList args = {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--system=false"), QStringLiteral("--realtime=no"),
-                        QStringLiteral("--high-priority=no"), QStringLiteral("--log-target=stderr"),
-                        QStringLiteral("-L"),
-                        QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_dir.path() + QStringLiteral("/native")};
+        QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"), QStringLiteral("--system=false"),
+        QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"), QStringLiteral("--log-target=stderr"),
+        QStringLiteral("-L"),
+        QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + m_dir.path()
+            + QStringLiteral("/native")};
     for (const NullSink& sink : m_sinks)
         args << QStringLiteral("-L") << QStringLiteral("module-null-sink ") + nullSinkArguments(sink);
     m_process.start(program, args);
@@ -152,7 +153,7 @@ bool PrivatePulseServer::running() const
 int PrivatePulseServer::pactl(const QStringList& arguments, QString* output) const
 {
     return runClient(QProcessEnvironment::systemEnvironment(), QStringLiteral("pactl"),
-                     QStringList{QStringLiteral("--server=") + serverAddress()} + arguments, output);
+        QStringList{QStringLiteral("--server=") + serverAddress()} + arguments, output);
 }
 
 void PrivatePulseServer::exportEnvironment() const
@@ -194,7 +195,7 @@ bool PrivateBus::start()
     file.close();
 
     m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address")});
     if (!m_daemon.waitForStarted(5000)) {
         m_error = m_daemon.errorString();
         return false;
@@ -247,7 +248,9 @@ bool PrivateBus::startMockProcess(const QStringList& mockArguments, const QStrin
 {
     auto mock = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(m_kind == Kind::session ? QStringLiteral("DBUS_SESSION_BUS_ADDRESS") : QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+    env.insert(m_kind == Kind::session ? QStringLiteral("DBUS_SESSION_BUS_ADDRESS")
+                                       : QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+        m_address);
     mock->setProcessEnvironment(env);
     const QStringList args = QStringList{QStringLiteral("-m"), QStringLiteral("dbusmock"),
                                  m_kind == Kind::session ? QStringLiteral("--session") : QStringLiteral("--system")}
@@ -265,16 +268,17 @@ bool PrivateBus::startMockProcess(const QStringList& mockArguments, const QStrin
             QProcess probe;
             probe.setProcessEnvironment(env);
             probe.start(QStringLiteral("dbus-send"),
-                        {m_kind == Kind::session ? QStringLiteral("--session") : QStringLiteral("--system"),
-                         QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
-                         QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                         QStringLiteral("string:") + busName});
+                {m_kind == Kind::session ? QStringLiteral("--session") : QStringLiteral("--system"),
+                    QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                    QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                    QStringLiteral("string:") + busName});
             probe.waitForFinished(2000);
             return QString::fromLocal8Bit(probe.readAllStandardOutput()).contains(QStringLiteral("boolean true"));
         },
         10000);
     if (!owned) {
-        m_error = QStringLiteral("dbusmock for %1 did not start: %2").arg(busName, QString::fromLocal8Bit(mock->readAllStandardError()));
+        m_error = QStringLiteral("dbusmock for %1 did not start: %2")
+                      .arg(busName, QString::fromLocal8Bit(mock->readAllStandardError()));
         mock->kill();
         mock->waitForFinished(3000);
         return false;
@@ -282,7 +286,6 @@ bool PrivateBus::startMockProcess(const QStringList& mockArguments, const QStrin
     m_mocks.push_back(std::move(mock));
     return true;
 }
-
 
 PrivateDisplay::~PrivateDisplay()
 {
@@ -297,9 +300,10 @@ bool PrivateDisplay::start(const QString& size)
         return false;
     }
     // The server picks a free display number itself and prints it on the given descriptor.
-    m_server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), size + QStringLiteral("x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    m_server.start(program,
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            size + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+            QStringLiteral("-noreset")});
     if (!m_server.waitForStarted(5000)) {
         m_error = m_server.errorString();
         return false;
@@ -332,13 +336,17 @@ bool PrivateDisplay::startWindowManager()
     const bool managing = QTest::qWaitFor(
         [this] {
             QString out;
-            return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
-                                                 QStringLiteral("_NET_WORKAREA")}, &out) == 0
+            return run(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"),
+                           QStringLiteral("_NET_WORKAREA")},
+                       &out)
+                == 0
                 && out.contains(QStringLiteral("window id")) && out.contains(QStringLiteral("_NET_WORKAREA(CARDINAL)"));
         },
         10000);
     if (!managing)
-        m_error = QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(m_windowManager.readAllStandardError());
+        m_error = QStringLiteral("openbox did not take the screen: ")
+            + QString::fromLocal8Bit(m_windowManager.readAllStandardError());
     return managing;
 }
 
@@ -369,7 +377,8 @@ bool isDisplayChild()
 void runInDisplayChild(const PrivateDisplay& display, const QProcessEnvironment& extra)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString filter = QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
+    const QString filter =
+        QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
     QProcessEnvironment env = display.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QString::fromLatin1(displayChildMark), QStringLiteral("1"));

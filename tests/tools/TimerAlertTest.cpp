@@ -20,15 +20,15 @@ TEST(TimerAlert, TheFirstMatchingRuleNamesTheNotice)
     const std::vector<Case> cases{
         {"a plain timer", FocusStage::focus, 1, true, true, QStringLiteral("timer"), QStringLiteral("Time’s up")},
         {"a break", FocusStage::rest, 2, false, std::nullopt, QStringLiteral("brain.head.profile"),
-         QStringLiteral("Break over · round 3")},
-        {"the break after the last round", FocusStage::rest, 4, false, std::nullopt, QStringLiteral("brain.head.profile"),
-         QStringLiteral("Break over · round 4")},
-        {"a focus round with rounds left", FocusStage::focus, 2, false, std::nullopt, QStringLiteral("cup.and.saucer.fill"),
-         QStringLiteral("Break · 5 min")},
+            QStringLiteral("Break over · round 3")},
+        {"the break after the last round", FocusStage::rest, 4, false, std::nullopt,
+            QStringLiteral("brain.head.profile"), QStringLiteral("Break over · round 4")},
+        {"a focus round with rounds left", FocusStage::focus, 2, false, std::nullopt,
+            QStringLiteral("cup.and.saucer.fill"), QStringLiteral("Break · 5 min")},
         {"the last round", FocusStage::focus, 4, false, std::nullopt, QStringLiteral("checkmark.circle.fill"),
-         QStringLiteral("Focus done")},
+            QStringLiteral("Focus done")},
         {"a single focus timer", FocusStage::focus, 1, true, std::nullopt, QStringLiteral("checkmark.circle.fill"),
-         QStringLiteral("Focus done")},
+            QStringLiteral("Focus done")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

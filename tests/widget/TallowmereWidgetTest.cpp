@@ -28,12 +28,13 @@ TEST(TallowmereWidget, RegistersTheFiveIntentsAndRunsTheRefreshItself)
     std::set<QString> names;
     for (const auto& declaration : registry.declarations())
         names.insert(declaration.name);
-    EXPECT_EQ(names, (std::set{RefreshPerformanceWidget::name, ScanCacheWidget::name, EmptyTrashWidget::name,
-                               WidgetMusicIntent::name, WidgetSoundIntent::name}));
+    EXPECT_EQ(names,
+        (std::set{RefreshPerformanceWidget::name, ScanCacheWidget::name, EmptyTrashWidget::name,
+            WidgetMusicIntent::name, WidgetSoundIntent::name}));
 
     std::optional<std::optional<VeskError>> outcome;
     registry.perform(RefreshPerformanceWidget::name, RefreshPerformanceWidget(WidgetPerformanceKind::gpu).args(),
-                     [&](std::optional<VeskError> error) { outcome = std::move(error); });
+        [&](std::optional<VeskError> error) { outcome = std::move(error); });
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(*outcome);
     EXPECT_EQ(widgets.requests(), QStringList{QStringLiteral("vesk.gpu")});

@@ -33,7 +33,8 @@ std::vector<ObjectID> readIDs(AudioObjects& objects, ObjectID object, const Prop
     if (!ids)
         return {};
     // Only as many as the returned size holds.
-    return std::vector<ObjectID>(ids->begin(), ids->begin() + std::min<std::size_t>(ids->size(), size / sizeof(ObjectID)));
+    return std::vector<ObjectID>(
+        ids->begin(), ids->begin() + std::min<std::size_t>(ids->size(), size / sizeof(ObjectID)));
 }
 
 } // namespace
@@ -89,7 +90,7 @@ std::vector<OutputDevice> AudioHardware::outputs() const
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(devices.begin(), devices.end(),
-                     [&](const OutputDevice& a, const OutputDevice& b) { return collator.compare(a.name, b.name) < 0; });
+        [&](const OutputDevice& a, const OutputDevice& b) { return collator.compare(a.name, b.name) < 0; });
     return devices;
 }
 
@@ -174,7 +175,8 @@ void AudioHardware::observeOutput(quint32 device, bool enabled, Listener listene
     std::lock_guard lock(m_mutex);
     // Every block kept for the device goes, also on enabling again (so none is left behind) and
     // when the device no longer reports the property (it may be gone).
-    for (auto it = m_blocks.lower_bound({device, PropertyAddress{0, 0, 0}}); it != m_blocks.end() && it->first.first == device;) {
+    for (auto it = m_blocks.lower_bound({device, PropertyAddress{0, 0, 0}});
+         it != m_blocks.end() && it->first.first == device;) {
         m_objects.removePropertyListener(device, it->first.second, it->second);
         it = m_blocks.erase(it);
     }

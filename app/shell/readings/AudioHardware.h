@@ -60,7 +60,8 @@ private:
 
     platform::audio::AudioObjects& m_objects;
     std::mutex m_mutex;
-    std::map<std::pair<platform::audio::ObjectID, platform::audio::PropertyAddress>, platform::audio::ListenerBlock> m_blocks;
+    std::map<std::pair<platform::audio::ObjectID, platform::audio::PropertyAddress>, platform::audio::ListenerBlock>
+        m_blocks;
 };
 
 } // namespace vesk

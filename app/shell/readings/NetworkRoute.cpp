@@ -28,7 +28,7 @@ struct OneShot {
 } // namespace
 
 void current(platform::network::Network& network, platform::clock::Clock& clock,
-             std::function<void(std::optional<Route>)> done, double timeout)
+    std::function<void(std::optional<Route>)> done, double timeout)
 {
     auto shot = std::make_shared<OneShot>();
     shot->pending = std::move(done);

@@ -86,8 +86,7 @@ InstrumentReading usage(std::optional<double> fraction, const QString& detail, c
 }
 
 platform::clock::Handle sample(Module module, const platform::performance::Performance& performance,
-                               platform::clock::Clock& clock,
-                               std::function<void(std::optional<InstrumentReading>)> done)
+    platform::clock::Clock& clock, std::function<void(std::optional<InstrumentReading>)> done)
 {
     if (module == Module::gpu) {
         done(gpu(performance));

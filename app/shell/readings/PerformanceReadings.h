@@ -25,7 +25,6 @@ InstrumentReading usage(std::optional<double> fraction, const QString& detail, c
 // second sample at once; `done` is called exactly once either way. `performance` must outlive the
 // sample.
 platform::clock::Handle sample(Module module, const platform::performance::Performance& performance,
-                               platform::clock::Clock& clock,
-                               std::function<void(std::optional<InstrumentReading>)> done);
+    platform::clock::Clock& clock, std::function<void(std::optional<InstrumentReading>)> done);
 
 } // namespace vesk::PerformanceReadings

@@ -35,10 +35,9 @@ InstrumentReading storage(const std::optional<QString>& title, const std::option
         return {dash, QStringLiteral("Capacity unavailable"), std::nullopt, {}};
     const double used = capacity->fraction();
     return {QStringLiteral("%1%").arg(Measures::percent(used)),
-            Measures::bytes(capacity->free) + QStringLiteral(" available"),
-            used,
-            {title && !title->isEmpty() ? *title : QStringLiteral("Startup volume"),
-             Measures::bytes(capacity->total) + QStringLiteral(" total")}};
+        Measures::bytes(capacity->free) + QStringLiteral(" available"), used,
+        {title && !title->isEmpty() ? *title : QStringLiteral("Startup volume"),
+            Measures::bytes(capacity->total) + QStringLiteral(" total")}};
 }
 
 InstrumentReading network(const std::optional<Route>& route, std::optional<int> signal)

@@ -50,8 +50,10 @@ Known known(Kind kind, const PropertyAddress& address)
             return {true, true};
     } else if (kind == Kind::device) {
         if (address.selector == selector::streams)
-            return {address.scope == scope::output || address.scope == scope::input || address.scope == scope::global, false};
-        if ((address.selector == selector::deviceUID || address.selector == selector::name) && address.scope == scope::global)
+            return {address.scope == scope::output || address.scope == scope::input || address.scope == scope::global,
+                false};
+        if ((address.selector == selector::deviceUID || address.selector == selector::name)
+            && address.scope == scope::global)
             return {true, false};
         if (address == address::virtualMainVolume || address == address::mute)
             return {true, true};
@@ -112,7 +114,7 @@ struct PulseAudioObjects::State {
     Sink sink(const pa_sink_info& info)
     {
         return Sink{info.index, entry(info.index).device, QString::fromUtf8(info.name),
-                    QString::fromUtf8(info.description ? info.description : info.name), info.volume, info.mute != 0};
+            QString::fromUtf8(info.description ? info.description : info.name), info.volume, info.mute != 0};
     }
 
     void forget(quint32 index)
@@ -185,7 +187,8 @@ struct PulseAudioObjects::State {
                         c,
                         [](pa_context*, const pa_server_info* server, void* data) {
                             auto* self = static_cast<State*>(data);
-                            self->defaultSink = QString::fromUtf8(server && server->default_sink_name ? server->default_sink_name : "");
+                            self->defaultSink =
+                                QString::fromUtf8(server && server->default_sink_name ? server->default_sink_name : "");
                             self->listeners->notify(systemObject, {address::devices, address::defaultOutputDevice});
                         },
                         self));
@@ -301,7 +304,8 @@ struct PulseAudioObjects::State {
     Status listSinks(std::vector<Sink>& out)
     {
         SinkQuery query{this, {}, 0};
-        const Status status = connection->call([&](pa_context* c) { return pa_context_get_sink_info_list(c, collect, &query); });
+        const Status status =
+            connection->call([&](pa_context* c) { return pa_context_get_sink_info_list(c, collect, &query); });
         if (status != status::ok)
             return status;
         if (query.error != 0)
@@ -313,8 +317,8 @@ struct PulseAudioObjects::State {
     Status sinkByIndex(quint32 index, Sink& out)
     {
         SinkQuery query{this, {}, 0};
-        const Status status =
-            connection->call([&](pa_context* c) { return pa_context_get_sink_info_by_index(c, index, collect, &query); });
+        const Status status = connection->call(
+            [&](pa_context* c) { return pa_context_get_sink_info_by_index(c, index, collect, &query); });
         if (status != status::ok)
             return status;
         if (query.error != 0 || query.sinks.empty())
@@ -456,7 +460,8 @@ Status PulseAudioObjects::propertyDataSize(ObjectID object, const PropertyAddres
     return status::ok;
 }
 
-Status PulseAudioObjects::propertyData(ObjectID object, const PropertyAddress& address, quint32& ioSize, PropertyData& data)
+Status PulseAudioObjects::propertyData(
+    ObjectID object, const PropertyAddress& address, quint32& ioSize, PropertyData& data)
 {
     Target target;
     Known property;
@@ -510,7 +515,8 @@ Status PulseAudioObjects::propertyData(ObjectID object, const PropertyAddress& a
     }
 }
 
-Status PulseAudioObjects::setPropertyData(ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data)
+Status PulseAudioObjects::setPropertyData(
+    ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data)
 {
     Target target;
     Known property;
@@ -556,7 +562,8 @@ Status PulseAudioObjects::setPropertyData(ObjectID object, const PropertyAddress
     });
 }
 
-Status PulseAudioObjects::addPropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block)
+Status PulseAudioObjects::addPropertyListener(
+    ObjectID object, const PropertyAddress& address, const ListenerBlock& block)
 {
     // The system object is there even without a server, so that its listeners hear the server come.
     if (object != systemObject && m_state->target(object).kind == Kind::none)
@@ -564,7 +571,8 @@ Status PulseAudioObjects::addPropertyListener(ObjectID object, const PropertyAdd
     return m_listeners.add(object, address, block);
 }
 
-Status PulseAudioObjects::removePropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block)
+Status PulseAudioObjects::removePropertyListener(
+    ObjectID object, const PropertyAddress& address, const ListenerBlock& block)
 {
     return m_listeners.remove(object, address, block);
 }

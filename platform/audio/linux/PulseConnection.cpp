@@ -31,8 +31,8 @@ pa_mainloop_api* api(pa_threaded_mainloop* loop)
 }
 
 // A timer on the loop's monotonic clock when a context is there to make one, else on the wall clock.
-pa_time_event* newTimer(pa_threaded_mainloop* loop, pa_context* context, int milliseconds, pa_time_event_cb_t callback,
-                        void* data)
+pa_time_event* newTimer(
+    pa_threaded_mainloop* loop, pa_context* context, int milliseconds, pa_time_event_cb_t callback, void* data)
 {
     const pa_usec_t delay = pa_usec_t(std::max(0, milliseconds)) * PA_USEC_PER_MSEC;
     if (context)
@@ -154,7 +154,8 @@ Status PulseConnection::call(const std::function<pa_operation*(pa_context*)>& st
     if (!operation)
         return statusFromError(pa_context_errno(context));
     pa_operation_set_state_callback(
-        operation, [](pa_operation*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
+        operation,
+        [](pa_operation*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
         m_loop);
 
     CallTimer timer{m_loop};
@@ -204,7 +205,8 @@ void PulseConnection::connect()
         },
         this);
     const QByteArray server = m_options.server.toLocal8Bit();
-    if (pa_context_connect(m_context, server.isEmpty() ? nullptr : server.constData(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (pa_context_connect(m_context, server.isEmpty() ? nullptr : server.constData(), PA_CONTEXT_NOAUTOSPAWN, nullptr)
+        < 0) {
         scheduleRetry();
         return;
     }

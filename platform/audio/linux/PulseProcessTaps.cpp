@@ -104,7 +104,8 @@ std::optional<Input> choose(std::vector<Input> inputs, qint32 pid, const QString
     for (const Input& input : inputs) {
         for (const QString& name : programNames) {
             if (!name.isEmpty()
-                && (input.binary.compare(name, Qt::CaseInsensitive) == 0 || input.application.compare(name, Qt::CaseInsensitive) == 0))
+                && (input.binary.compare(name, Qt::CaseInsensitive) == 0
+                    || input.application.compare(name, Qt::CaseInsensitive) == 0))
                 return input;
         }
     }
@@ -200,7 +201,8 @@ void PulseProcessTaps::Shared::bind(Tap& tap)
             Shared& shared = *request->shared;
             Tap* tap = shared.alive ? shared.find(request->tap) : nullptr;
             if (eol > 0 && tap && tap->generation == request->generation)
-                shared.apply(*tap, request->generation, choose(std::move(request->inputs), tap->pid, tap->programNames));
+                shared.apply(
+                    *tap, request->generation, choose(std::move(request->inputs), tap->pid, tap->programNames));
             delete request;
         },
         request);
@@ -366,22 +368,24 @@ void PulseProcessTaps::Shared::startSilence(Tap& tap)
     timeval when;
     pa_gettimeofday(&when);
     pa_timeval_add(&when, silenceIntervalUsec);
-    tap.silenceTimer = api(connection)->time_new(
-        api(connection), &when,
-        [](pa_mainloop_api* api, pa_time_event* event, const timeval*, void* data) {
-            auto* tap = static_cast<Tap*>(data);
-            const double now = monotonicNow();
-            const double missed = now - tap->lastDelivery;
-            // Nothing came for a while: a silent or corked player, or none at all. At most a
-            // second of silence at once; the analysis keeps far less.
-            if (missed >= silenceInterval)
-                tap->shared->deliverSilence(*tap, std::size_t(std::min(missed, 1.0) * tap->rate));
-            timeval next;
-            pa_gettimeofday(&next);
-            pa_timeval_add(&next, silenceIntervalUsec);
-            api->time_restart(event, &next);
-        },
-        &tap);
+    tap.silenceTimer =
+        api(connection)
+            ->time_new(
+                api(connection), &when,
+                [](pa_mainloop_api* api, pa_time_event* event, const timeval*, void* data) {
+                    auto* tap = static_cast<Tap*>(data);
+                    const double now = monotonicNow();
+                    const double missed = now - tap->lastDelivery;
+                    // Nothing came for a while: a silent or corked player, or none at all. At most a
+                    // second of silence at once; the analysis keeps far less.
+                    if (missed >= silenceInterval)
+                        tap->shared->deliverSilence(*tap, std::size_t(std::min(missed, 1.0) * tap->rate));
+                    timeval next;
+                    pa_gettimeofday(&next);
+                    pa_timeval_add(&next, silenceIntervalUsec);
+                    api->time_restart(event, &next);
+                },
+                &tap);
 }
 
 void PulseProcessTaps::Shared::stopSilence(Tap& tap)
@@ -447,7 +451,8 @@ Status PulseProcessTaps::processObject(qint32 pid, ObjectID& process)
     // A program that starts its spectrum at once may ask before its first connection is made.
     {
         std::unique_lock lock(m_shared->readyMutex);
-        m_shared->readyChanged.wait_for(lock, std::chrono::milliseconds(connectionPatienceMs), [&] { return m_connection->ready(); });
+        m_shared->readyChanged.wait_for(
+            lock, std::chrono::milliseconds(connectionPatienceMs), [&] { return m_connection->ready(); });
     }
     if (!m_connection->ready())
         return status::notRunning;
@@ -479,7 +484,8 @@ Status PulseProcessTaps::createTap(const TapDescription& description, ObjectID& 
             *static_cast<std::optional<quint32>*>(data) = info->sample_spec.rate;
     };
     if (chosen) {
-        m_connection->call([&](pa_context* c) { return pa_context_get_sink_info_by_index(c, chosen->sink, readRate, &rate); });
+        m_connection->call(
+            [&](pa_context* c) { return pa_context_get_sink_info_by_index(c, chosen->sink, readRate, &rate); });
     } else {
         QByteArray defaultSink;
         m_connection->call([&](pa_context* c) {
@@ -492,7 +498,9 @@ Status PulseProcessTaps::createTap(const TapDescription& description, ObjectID& 
                 &defaultSink);
         });
         if (!defaultSink.isEmpty())
-            m_connection->call([&](pa_context* c) { return pa_context_get_sink_info_by_name(c, defaultSink.constData(), readRate, &rate); });
+            m_connection->call([&](pa_context* c) {
+                return pa_context_get_sink_info_by_name(c, defaultSink.constData(), readRate, &rate);
+            });
     }
 
     const PulseConnection::Lock lock(*m_connection);

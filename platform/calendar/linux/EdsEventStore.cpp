@@ -154,11 +154,11 @@ gboolean addOccurrence(ICalComponent* component, ICalTime* start, ICalTime* end,
     return TRUE;
 }
 
-GVariant* busCall(GDBusConnection* bus, const char* method, GVariant* arguments, const char* replyType, ErrorText& error)
+GVariant* busCall(
+    GDBusConnection* bus, const char* method, GVariant* arguments, const char* replyType, ErrorText& error)
 {
     return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                       method, arguments, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1,
-                                       nullptr, &error.error);
+        method, arguments, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error.error);
 }
 
 // Whether the source registry runs on the bus, started by the bus when it can be; the registry
@@ -201,15 +201,16 @@ struct EdsEventStore::Connection {
         if (auto found = clients.find(uid); found != clients.end())
             return &found->second;
         ErrorText error;
-        Ref<EClient> connected(e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error.error));
+        Ref<EClient> connected(
+            e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, guint32(-1), nullptr, &error.error));
         if (!connected) {
             qCInfo(lcCalendar) << "Calendar" << uid << "cannot be opened:" << error.text();
             return nullptr;
         }
         Client made{Ref<ECalClient>(E_CAL_CLIENT(connected.release())), {}};
         gchar* value = nullptr;
-        if (e_client_get_backend_property_sync(E_CLIENT(made.client.get()), E_CAL_BACKEND_PROPERTY_CAL_EMAIL_ADDRESS,
-                                               &value, nullptr, nullptr)) {
+        if (e_client_get_backend_property_sync(
+                E_CLIENT(made.client.get()), E_CAL_BACKEND_PROPERTY_CAL_EMAIL_ADDRESS, &value, nullptr, nullptr)) {
             for (const QString& part : QString::fromUtf8(value).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 made.ownAddresses << address(part);
         }
@@ -243,8 +244,7 @@ public:
     explicit OnThisThread(void* context) : m_context(static_cast<GMainContext*>(context))
     {
         g_main_context_push_thread_default(m_context);
-        while (g_main_context_iteration(m_context, FALSE)) {
-        }
+        while (g_main_context_iteration(m_context, FALSE)) {}
     }
     ~OnThisThread() { g_main_context_pop_thread_default(m_context); }
     OnThisThread(const OnThisThread&) = delete;
@@ -256,8 +256,7 @@ private:
 
 EdsEventStore::EdsEventStore(QByteArray zoneId)
     : m_zoneId(zoneId.isEmpty() ? QTimeZone::systemTimeZoneId() : std::move(zoneId)), m_context(g_main_context_new())
-{
-}
+{}
 
 EdsEventStore::~EdsEventStore()
 {
@@ -314,8 +313,8 @@ std::vector<StoreEvent> EdsEventStore::events(vesk::Date start, vesk::Date end)
     const time_t to = time_t(end.unixSeconds());
     gchar* isoFrom = isodate_from_time_t(from);
     gchar* isoTo = isodate_from_time_t(to);
-    gchar* query = g_strdup_printf("(occur-in-time-range? (make-time \"%s\") (make-time \"%s\") \"%s\")", isoFrom, isoTo,
-                                   m_zoneId.constData());
+    gchar* query = g_strdup_printf(
+        "(occur-in-time-range? (make-time \"%s\") (make-time \"%s\") \"%s\")", isoFrom, isoTo, m_zoneId.constData());
     g_free(isoFrom);
     g_free(isoTo);
 
@@ -350,8 +349,8 @@ std::vector<StoreEvent> EdsEventStore::events(vesk::Date start, vesk::Date end)
             Ref<ICalTime> recurrence(i_cal_component_get_recurrenceid(component));
             if (recurrence && !i_cal_time_is_null_time(recurrence.get()))
                 continue;
-            e_cal_client_generate_instances_for_object_sync(client->client.get(), component, from, to, nullptr,
-                                                            addOccurrence, &expansion);
+            e_cal_client_generate_instances_for_object_sync(
+                client->client.get(), component, from, to, nullptr, addOccurrence, &expansion);
         }
         g_slist_free_full(components, g_object_unref);
     }

@@ -97,8 +97,7 @@ void LinuxPathMonitor::onQueryReadable()
 
 void LinuxPathMonitor::onEventReadable()
 {
-    while (m_events && m_events->receive()) {
-    }
+    while (m_events && m_events->receive()) {}
     if (!m_query)
         return;
     if (m_stage == Stage::idle)

@@ -25,7 +25,7 @@ void forEachAttribute(const char* data, std::size_t length, Visit visit)
         if (attribute.nla_len < sizeof(nlattr) || offset + attribute.nla_len > length)
             return;
         visit(unsigned(attribute.nla_type & NLA_TYPE_MASK), data + offset + NLA_HDRLEN,
-              std::size_t(attribute.nla_len - NLA_HDRLEN));
+            std::size_t(attribute.nla_len - NLA_HDRLEN));
         offset += NLA_ALIGN(attribute.nla_len);
     }
 }

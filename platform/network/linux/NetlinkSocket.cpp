@@ -34,8 +34,7 @@ std::optional<NetlinkSocket> NetlinkSocket::open(int protocol, std::uint32_t gro
 
 NetlinkSocket::NetlinkSocket(NetlinkSocket&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_sequence(other.m_sequence)
-{
-}
+{}
 
 NetlinkSocket& NetlinkSocket::operator=(NetlinkSocket&& other) noexcept
 {
@@ -58,8 +57,8 @@ bool NetlinkSocket::send(const QByteArray& message)
 {
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    const ssize_t sent = ::sendto(m_fd, message.constData(), std::size_t(message.size()), 0,
-                                  reinterpret_cast<sockaddr*>(&kernel), sizeof kernel);
+    const ssize_t sent = ::sendto(
+        m_fd, message.constData(), std::size_t(message.size()), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel);
     return sent == message.size();
 }
 
@@ -70,8 +69,8 @@ std::optional<QByteArray> NetlinkSocket::receive()
     socklen_t fromLength = sizeof from;
     ssize_t received;
     do {
-        received = ::recvfrom(m_fd, buffer.data(), std::size_t(buffer.size()), 0, reinterpret_cast<sockaddr*>(&from),
-                              &fromLength);
+        received = ::recvfrom(
+            m_fd, buffer.data(), std::size_t(buffer.size()), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
     } while (received < 0 && errno == EINTR);
     // Only the kernel (port 0) speaks on these sockets; anything else is dropped.
     if (received <= 0 || from.nl_pid != 0)
@@ -94,20 +93,20 @@ std::optional<std::vector<QByteArray>> NetlinkSocket::request(const QByteArray& 
         bool finished = false;
         bool failed = false;
         netlink::forEachMessage(datagram->constData(), std::size_t(datagram->size()),
-                                [&](const nlmsghdr& header, const char* payload, std::size_t size) {
-                                    if (header.nlmsg_seq != sent.nlmsg_seq)
-                                        return true;
-                                    if (header.nlmsg_type == NLMSG_DONE) {
-                                        finished = true;
-                                    } else if (header.nlmsg_type == NLMSG_ERROR) {
-                                        const auto error = netlink::scalar<nlmsgerr>(payload, size);
-                                        failed = !error || error->error != 0;
-                                        finished = true;
-                                    } else if (!dump) {
-                                        finished = true;
-                                    }
-                                    return !finished;
-                                });
+            [&](const nlmsghdr& header, const char* payload, std::size_t size) {
+                if (header.nlmsg_seq != sent.nlmsg_seq)
+                    return true;
+                if (header.nlmsg_type == NLMSG_DONE) {
+                    finished = true;
+                } else if (header.nlmsg_type == NLMSG_ERROR) {
+                    const auto error = netlink::scalar<nlmsgerr>(payload, size);
+                    failed = !error || error->error != 0;
+                    finished = true;
+                } else if (!dump) {
+                    finished = true;
+                }
+                return !finished;
+            });
         answers.push_back(*datagram);
         if (failed)
             return std::nullopt;

@@ -19,19 +19,19 @@ void forEachTopAttribute(const std::vector<QByteArray>& answer, Visit visit)
 {
     for (const QByteArray& datagram : answer) {
         netlink::forEachMessage(datagram.constData(), std::size_t(datagram.size()),
-                                [&](const nlmsghdr& header, const char* payload, std::size_t size) {
-                                    if (header.nlmsg_type == NLMSG_DONE || header.nlmsg_type == NLMSG_ERROR)
-                                        return false;
-                                    if (size < GENL_HDRLEN)
-                                        return true;
-                                    forEachAttribute(payload + GENL_HDRLEN, size - GENL_HDRLEN, visit);
-                                    return true;
-                                });
+            [&](const nlmsghdr& header, const char* payload, std::size_t size) {
+                if (header.nlmsg_type == NLMSG_DONE || header.nlmsg_type == NLMSG_ERROR)
+                    return false;
+                if (size < GENL_HDRLEN)
+                    return true;
+                forEachAttribute(payload + GENL_HDRLEN, size - GENL_HDRLEN, visit);
+                return true;
+            });
     }
 }
 
 QByteArray genericRequest(std::uint16_t family, std::uint8_t command, std::uint16_t flags, std::uint32_t sequence,
-                          std::optional<std::pair<std::uint16_t, QByteArray>> attribute)
+    std::optional<std::pair<std::uint16_t, QByteArray>> attribute)
 {
     QByteArray message(int(NLMSG_HDRLEN + GENL_HDRLEN), '\0');
     if (attribute) {
@@ -152,19 +152,22 @@ std::optional<Radio> query(unsigned interfaceIndex)
     if (!socket)
         return std::nullopt;
     const QByteArray name("nl80211", 8);
-    const auto family = socket->request(
-        genericRequest(GENL_ID_CTRL, CTRL_CMD_GETFAMILY, 0, socket->nextSequence(), std::pair{std::uint16_t(CTRL_ATTR_FAMILY_NAME), name}),
+    const auto family = socket->request(genericRequest(GENL_ID_CTRL, CTRL_CMD_GETFAMILY, 0, socket->nextSequence(),
+                                            std::pair{std::uint16_t(CTRL_ATTR_FAMILY_NAME), name}),
         false);
     const auto id = family ? familyId(*family) : std::nullopt;
     if (!id)
         return std::nullopt;
     const auto index = std::pair{std::uint16_t(NL80211_ATTR_IFINDEX), u32(interfaceIndex)};
     Radio radio;
-    if (auto answer = socket->request(genericRequest(*id, NL80211_CMD_GET_INTERFACE, 0, socket->nextSequence(), index), false))
+    if (auto answer =
+            socket->request(genericRequest(*id, NL80211_CMD_GET_INTERFACE, 0, socket->nextSequence(), index), false))
         radio.frequency = interfaceFrequency(*answer);
-    if (auto answer = socket->request(genericRequest(*id, NL80211_CMD_GET_STATION, NLM_F_DUMP, socket->nextSequence(), index), true))
+    if (auto answer = socket->request(
+            genericRequest(*id, NL80211_CMD_GET_STATION, NLM_F_DUMP, socket->nextSequence(), index), true))
         readStation(*answer, radio);
-    if (auto answer = socket->request(genericRequest(*id, NL80211_CMD_GET_SURVEY, NLM_F_DUMP, socket->nextSequence(), index), true))
+    if (auto answer = socket->request(
+            genericRequest(*id, NL80211_CMD_GET_SURVEY, NLM_F_DUMP, socket->nextSequence(), index), true))
         radio.noise = surveyNoise(*answer);
     return radio;
 }

@@ -9,9 +9,9 @@ namespace platform::network::nl80211 {
 
 // What the radio of one interface reports; each figure absent when the driver gives none.
 struct Radio {
-    std::optional<int> signal;       // dBm of the station the interface is associated with
-    std::optional<int> noise;        // dBm on the channel in use
-    std::optional<double> bitrate;   // transmit rate, Mbit/s
+    std::optional<int> signal;         // dBm of the station the interface is associated with
+    std::optional<int> noise;          // dBm on the channel in use
+    std::optional<double> bitrate;     // transmit rate, Mbit/s
     std::optional<unsigned> frequency; // MHz
 };
 

@@ -16,8 +16,8 @@ namespace platform::network {
 struct LinkInfo {
     int index = 0;
     QString name;
-    unsigned flags = 0;      // IFF_* of the link
-    unsigned hardware = 0;   // ARPHRD_* type
+    unsigned flags = 0;    // IFF_* of the link
+    unsigned hardware = 0; // ARPHRD_* type
     std::optional<LinkCounters> counters32;
     bool up() const;
     bool loopback() const;

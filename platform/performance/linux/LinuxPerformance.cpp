@@ -41,7 +41,7 @@ std::optional<CpuLoad> LinuxPerformance::parseProcStat(const QByteArray& text)
     const auto [user, nice, system, idle, iowait, irq, softirq, steal] = values;
     // Truncated to 32 bits, the counters wrap like the host's; differences stay right.
     return CpuLoad{std::uint32_t(user), std::uint32_t(system + irq + softirq + steal), std::uint32_t(idle + iowait),
-                   std::uint32_t(nice)};
+        std::uint32_t(nice)};
 }
 
 std::optional<CpuLoad> LinuxPerformance::hostCpuLoad() const

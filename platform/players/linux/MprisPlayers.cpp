@@ -49,7 +49,8 @@ void MprisPlayers::start()
         for (const QString& name : names) {
             if (!name.startsWith(namePrefix))
                 continue;
-            auto owner = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetNameOwner"));
+            auto owner =
+                QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetNameOwner"));
             owner << name;
             whenAnswered<QString>(this, m_bus.asyncCall(owner), [this, name](const QString& unique) {
                 if (!m_owners.contains(name))
@@ -81,7 +82,8 @@ void MprisPlayers::learnOwner(const QString& unique)
     if (m_known.contains(unique))
         return;
     m_known.insert(unique, Owner{});
-    auto pid = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetConnectionUnixProcessID"));
+    auto pid =
+        QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetConnectionUnixProcessID"));
     pid << unique;
     whenAnswered<uint>(this, m_bus.asyncCall(pid), [this, unique](uint value) {
         if (auto it = m_known.find(unique); it != m_known.end()) {

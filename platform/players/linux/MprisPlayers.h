@@ -45,8 +45,8 @@ private:
 
     // Worker side.
     QString resolve(const Target& target) const;
-    QDBusMessage call(const QString& unique, const QString& interface, const QString& method,
-        const QVariantList& arguments) const;
+    QDBusMessage call(
+        const QString& unique, const QString& interface, const QString& method, const QVariantList& arguments) const;
     QVariant property(const QString& unique, const QString& name) const;
     void setProperty(const QString& unique, const QString& name, const QVariant& value) const;
     Reply get(const QString& unique, const Event& event) const;

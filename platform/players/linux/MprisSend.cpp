@@ -49,7 +49,8 @@ thread_local QVariantMap metadataOfOperation;
 [[noreturn]] void throwFor(const QDBusMessage& reply)
 {
     const QString name = reply.errorName();
-    if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply") || name == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+    if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || name == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
         throw PlayerError(PlayerError::timedOut, QStringLiteral("The player did not answer in time."));
     if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
         || name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
@@ -104,7 +105,8 @@ std::optional<QByteArray> coverBytes(const QString& artUrl)
         const qsizetype comma = artUrl.indexOf(QLatin1Char(','));
         if (comma < 0 || !artUrl.left(comma).endsWith(QLatin1String(";base64")))
             return std::nullopt;
-        auto decoded = QByteArray::fromBase64Encoding(artUrl.mid(comma + 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded =
+            QByteArray::fromBase64Encoding(artUrl.mid(comma + 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return std::nullopt;
         return *decoded;
@@ -119,7 +121,8 @@ std::optional<QByteArray> coverBytes(const QString& artUrl)
         return std::nullopt;
     QFile file;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return std::nullopt;
     }
@@ -145,8 +148,8 @@ Level levelOf(const Descriptor* container)
 
 } // namespace
 
-QDBusMessage MprisPlayers::call(const QString& unique, const QString& interface, const QString& method,
-    const QVariantList& arguments) const
+QDBusMessage MprisPlayers::call(
+    const QString& unique, const QString& interface, const QString& method, const QVariantList& arguments) const
 {
     auto message = QDBusMessage::createMethodCall(unique, objectPath, interface, method);
     message.setArguments(arguments);
@@ -266,8 +269,7 @@ Reply MprisPlayers::send(const Event& event)
                 throwFor(reply);
             return {};
         }
-    } catch (const MissingProperty&) {
-    }
+    } catch (const MissingProperty&) {}
     return Reply::error(PlayerError::noSuchProperty);
 }
 
@@ -301,8 +303,8 @@ Reply MprisPlayers::get(const QString& unique, const Event& event) const
         if (code == four("pPlS")) {
             const QString status = property(unique, QStringLiteral("PlaybackStatus")).toString();
             return Reply::result(Descriptor::enumerated(status == QLatin1String("Playing") ? four("kPSP")
-                    : status == QLatin1String("Paused")                                   ? four("kPSp")
-                                                                                          : four("kPSS")));
+                    : status == QLatin1String("Paused")                                    ? four("kPSp")
+                                                                                           : four("kPSS")));
         }
         if (code == four("pPos"))
             return Reply::result(Descriptor::real(property(unique, QStringLiteral("Position")).toLongLong() / 1e6));
@@ -319,8 +321,8 @@ Reply MprisPlayers::get(const QString& unique, const Event& event) const
             if (code == spotifyRepeat)
                 return Reply::result(Descriptor::boolean(loop != QLatin1String("None")));
             return Reply::result(Descriptor::enumerated(loop == QLatin1String("Track") ? four("kRp1")
-                    : loop == QLatin1String("Playlist")                              ? four("kAll")
-                                                                                     : four("kRpO")));
+                    : loop == QLatin1String("Playlist")                                ? four("kAll")
+                                                                                       : four("kRpO")));
         }
         break; // "pStT" among others: MPRIS has no stream title
     case Level::track:
@@ -332,7 +334,8 @@ Reply MprisPlayers::get(const QString& unique, const Event& event) const
             const QVariantMap map = metadata();
             if (!map.contains(QStringLiteral("xesam:artist")))
                 break;
-            return Reply::result(Descriptor::text(textList(map.value(QStringLiteral("xesam:artist"))).join(QStringLiteral(", "))));
+            return Reply::result(
+                Descriptor::text(textList(map.value(QStringLiteral("xesam:artist"))).join(QStringLiteral(", "))));
         }
         if (code == four("pDur")) {
             const QVariantMap map = metadata();
@@ -387,7 +390,8 @@ Reply MprisPlayers::set(const QString& unique, const Event& event) const
         return {};
     }
     if (code == spotifyRepeat && data->booleanValue()) {
-        setProperty(unique, QStringLiteral("LoopStatus"), *data->booleanValue() ? QStringLiteral("Playlist") : QStringLiteral("None"));
+        setProperty(unique, QStringLiteral("LoopStatus"),
+            *data->booleanValue() ? QStringLiteral("Playlist") : QStringLiteral("None"));
         return {};
     }
     if (code == musicRepeat && data->code()) {

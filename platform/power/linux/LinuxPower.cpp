@@ -16,7 +16,8 @@ public:
     {
         m_fingerprint = currentFingerprint();
         if (useBus)
-            m_watch = std::make_unique<UPowerWatch>([this] { coalesce(); }, [this](bool present) { setBusPresent(present); });
+            m_watch =
+                std::make_unique<UPowerWatch>([this] { coalesce(); }, [this](bool present) { setBusPresent(present); });
         if (!m_watch || !m_watch->present())
             schedulePoll();
     }

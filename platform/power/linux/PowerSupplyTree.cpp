@@ -10,17 +10,15 @@ namespace platform::power {
 namespace {
 
 // Attribute files read when a supply has no uevent file.
-const QStringList attributeFiles = {
-    QStringLiteral("type"), QStringLiteral("status"), QStringLiteral("present"), QStringLiteral("scope"),
-    QStringLiteral("online"), QStringLiteral("capacity"), QStringLiteral("health"),
+const QStringList attributeFiles = {QStringLiteral("type"), QStringLiteral("status"), QStringLiteral("present"),
+    QStringLiteral("scope"), QStringLiteral("online"), QStringLiteral("capacity"), QStringLiteral("health"),
     QStringLiteral("cycle_count"), QStringLiteral("energy_now"), QStringLiteral("energy_full"),
     QStringLiteral("energy_full_design"), QStringLiteral("charge_now"), QStringLiteral("charge_full"),
     QStringLiteral("charge_full_design"), QStringLiteral("power_now"), QStringLiteral("current_now"),
     QStringLiteral("time_to_empty_now"), QStringLiteral("time_to_full_now")};
 
-const QStringList adapterTypes = {
-    QStringLiteral("Mains"), QStringLiteral("USB"), QStringLiteral("USB_C"), QStringLiteral("USB_PD"),
-    QStringLiteral("USB_PD_DRP"), QStringLiteral("Wireless"), QStringLiteral("BrickID")};
+const QStringList adapterTypes = {QStringLiteral("Mains"), QStringLiteral("USB"), QStringLiteral("USB_C"),
+    QStringLiteral("USB_PD"), QStringLiteral("USB_PD_DRP"), QStringLiteral("Wireless"), QStringLiteral("BrickID")};
 
 std::optional<QByteArray> readSmall(const QString& path)
 {
@@ -86,9 +84,11 @@ Description describe(const PowerSupply& battery, std::optional<bool> adapterOnli
 
     auto percent = battery.number(QStringLiteral("CAPACITY"));
     if (!percent)
-        percent = percentOf(battery.number(QStringLiteral("ENERGY_NOW")), battery.number(QStringLiteral("ENERGY_FULL")));
+        percent =
+            percentOf(battery.number(QStringLiteral("ENERGY_NOW")), battery.number(QStringLiteral("ENERGY_FULL")));
     if (!percent)
-        percent = percentOf(battery.number(QStringLiteral("CHARGE_NOW")), battery.number(QStringLiteral("CHARGE_FULL")));
+        percent =
+            percentOf(battery.number(QStringLiteral("CHARGE_NOW")), battery.number(QStringLiteral("CHARGE_FULL")));
     if (percent) {
         d.insert(key::currentCapacity, *percent);
         d.insert(key::maxCapacity, 100);
@@ -149,8 +149,7 @@ std::optional<qint64> PowerSupply::number(const QString& key) const
 
 PowerSupplyTree::PowerSupplyTree(QString root)
     : m_classFolder(QDir::cleanPath(root + QStringLiteral("/sys/class/power_supply")))
-{
-}
+{}
 
 std::optional<std::vector<PowerSupply>> PowerSupplyTree::supplies() const
 {

@@ -22,11 +22,11 @@ UPowerWatch::UPowerWatch(std::function<void()> changed, std::function<void(bool)
     }
     // An empty path matches every device object UPower publishes.
     bus.connect(service, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                QStringLiteral("PropertiesChanged"), this, SLOT(onPropertiesChanged()));
+        QStringLiteral("PropertiesChanged"), this, SLOT(onPropertiesChanged()));
     bus.connect(service, QStringLiteral("/org/freedesktop/UPower"), service, QStringLiteral("DeviceAdded"), this,
-                SLOT(onDeviceListChanged()));
+        SLOT(onDeviceListChanged()));
     bus.connect(service, QStringLiteral("/org/freedesktop/UPower"), service, QStringLiteral("DeviceRemoved"), this,
-                SLOT(onDeviceListChanged()));
+        SLOT(onDeviceListChanged()));
 
     m_watcher = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { setPresent(true); });

@@ -23,9 +23,10 @@ bool LinuxPointer::buttonsPressed() const
     if (!connection)
         return QGuiApplication::mouseButtons() != Qt::NoButton;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
-    constexpr std::uint16_t anyButton = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3
-        | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    constexpr std::uint16_t anyButton =
+        XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
     const bool pressed = reply && (reply->mask & anyButton);
     std::free(reply);
     return pressed;

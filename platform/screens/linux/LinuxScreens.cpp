@@ -107,7 +107,7 @@ void LinuxScreens::read()
             const double scale = s.backingScaleFactor > 0 ? s.backingScaleFactor : 1;
             const QPointF origin = m->geometry.topLeft();
             const QRectF inQt(QPointF(geometry.topLeft()) + (QPointF(visible.topLeft()) - origin) / scale,
-                              QSizeF(visible.size()) / scale);
+                QSizeF(visible.size()) / scale);
             s.visibleFrame = space.fromQt(inQt);
         } else {
             s.visibleFrame = space.fromQt(QRectF(q->availableGeometry()));

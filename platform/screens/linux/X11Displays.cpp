@@ -59,13 +59,15 @@ struct X11Displays::Private {
 
     QString atomName(xcb_atom_t a) const
     {
-        Reply<xcb_get_atom_name_reply_t> r(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, a), nullptr));
+        Reply<xcb_get_atom_name_reply_t> r(
+            xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, a), nullptr));
         if (!r)
             return {};
         return QString::fromUtf8(xcb_get_atom_name_name(r.get()), xcb_get_atom_name_name_length(r.get()));
     }
 
-    std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::uint32_t max) const
+    std::vector<std::uint32_t> cardinals(
+        xcb_window_t window, xcb_atom_t property, xcb_atom_t type, std::uint32_t max) const
     {
         Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, window, property, type, 0, max), nullptr));
@@ -82,18 +84,17 @@ struct X11Displays::Private {
         if (!info)
             return {};
         return QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
-                                 xcb_randr_get_output_info_name_length(info.get()));
+            xcb_randr_get_output_info_name_length(info.get()));
     }
 
     QByteArray outputEdid(xcb_randr_output_t output) const
     {
-        Reply<xcb_randr_get_output_property_reply_t> r(xcb_randr_get_output_property_reply(
-            connection, xcb_randr_get_output_property(connection, output, edid, XCB_ATOM_ANY, 0, edidWords, 0, 0),
-            nullptr));
+        Reply<xcb_randr_get_output_property_reply_t> r(xcb_randr_get_output_property_reply(connection,
+            xcb_randr_get_output_property(connection, output, edid, XCB_ATOM_ANY, 0, edidWords, 0, 0), nullptr));
         if (!r || r->format != 8)
             return {};
         return QByteArray(reinterpret_cast<const char*>(xcb_randr_get_output_property_data(r.get())),
-                          xcb_randr_get_output_property_data_length(r.get()));
+            xcb_randr_get_output_property_data_length(r.get()));
     }
 
     X11Monitor fromOutput(xcb_randr_output_t output, const QString& monitorName, QRect geometry) const
@@ -119,7 +120,8 @@ struct X11Displays::Private {
                 xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, 1), nullptr));
             if (!r)
                 return result;
-            for (auto it = xcb_randr_get_monitors_monitors_iterator(r.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(r.get()); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
                 const xcb_randr_monitor_info_t* info = it.data;
                 const QString name = atomName(info->name);
                 const QRect geometry(info->x, info->y, info->width, info->height);
@@ -212,8 +214,8 @@ std::unique_ptr<X11Displays> X11Displays::open(QObject* parent)
             xcb_randr_query_version_reply(d->connection, xcb_randr_query_version(d->connection, 1, 5), nullptr));
         d->monitorsRequest = v && (v->major_version > 1 || v->minor_version >= 5);
         xcb_randr_select_input(d->connection, d->root,
-                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE
-                                   | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
+            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE
+                | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
     }
     // Monitors set by clients announce themselves only by a ConfigureNotify on the root.
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -284,8 +286,8 @@ void X11Displays::readEvents()
                 relevant = true;
             }
         } else if (d->randr && d->randr->present
-                   && (type == d->randr->first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY
-                       || type == d->randr->first_event + XCB_RANDR_NOTIFY)) {
+            && (type == d->randr->first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY
+                || type == d->randr->first_event + XCB_RANDR_NOTIFY)) {
             relevant = true;
         }
         // Errors (type 0) come from clients that went away while we watched them: nothing to do.

@@ -16,8 +16,8 @@ namespace platform::screens {
 
 // One monitor as the X server reports it, in root pixels.
 struct X11Monitor {
-    QString name; // the RandR monitor's name, which Qt gives its screen
-    QString connector; // the first output's name, else the monitor's
+    QString name;             // the RandR monitor's name, which Qt gives its screen
+    QString connector;        // the first output's name, else the monitor's
     std::uint32_t number = 0; // the first output's id, else the name's atom
     QRect geometry;
     QByteArray edid;

@@ -30,29 +30,28 @@ QString unescape(const QByteArray& field)
     return QString::fromUtf8(out);
 }
 
-const QSet<QString> pseudoTypes = {
-    QStringLiteral("proc"), QStringLiteral("sysfs"), QStringLiteral("devtmpfs"), QStringLiteral("devpts"),
-    QStringLiteral("tmpfs"), QStringLiteral("ramfs"), QStringLiteral("rootfs"), QStringLiteral("cgroup"),
-    QStringLiteral("cgroup2"), QStringLiteral("securityfs"), QStringLiteral("pstore"), QStringLiteral("efivarfs"),
-    QStringLiteral("bpf"), QStringLiteral("debugfs"), QStringLiteral("tracefs"), QStringLiteral("configfs"),
-    QStringLiteral("fusectl"), QStringLiteral("mqueue"), QStringLiteral("hugetlbfs"), QStringLiteral("autofs"),
-    QStringLiteral("binfmt_misc"), QStringLiteral("rpc_pipefs"), QStringLiteral("nsfs"), QStringLiteral("selinuxfs"),
-    QStringLiteral("overlay"), QStringLiteral("squashfs"), QStringLiteral("nfsd"), QStringLiteral("binder"),
-    QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("fuse.portal"), QStringLiteral("fuse.lxcfs"),
-    QStringLiteral("fuse.snapfuse"), QStringLiteral("fuse.xdg-document-portal"), QStringLiteral("zramfs")};
+const QSet<QString> pseudoTypes = {QStringLiteral("proc"), QStringLiteral("sysfs"), QStringLiteral("devtmpfs"),
+    QStringLiteral("devpts"), QStringLiteral("tmpfs"), QStringLiteral("ramfs"), QStringLiteral("rootfs"),
+    QStringLiteral("cgroup"), QStringLiteral("cgroup2"), QStringLiteral("securityfs"), QStringLiteral("pstore"),
+    QStringLiteral("efivarfs"), QStringLiteral("bpf"), QStringLiteral("debugfs"), QStringLiteral("tracefs"),
+    QStringLiteral("configfs"), QStringLiteral("fusectl"), QStringLiteral("mqueue"), QStringLiteral("hugetlbfs"),
+    QStringLiteral("autofs"), QStringLiteral("binfmt_misc"), QStringLiteral("rpc_pipefs"), QStringLiteral("nsfs"),
+    QStringLiteral("selinuxfs"), QStringLiteral("overlay"), QStringLiteral("squashfs"), QStringLiteral("nfsd"),
+    QStringLiteral("binder"), QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("fuse.portal"),
+    QStringLiteral("fuse.lxcfs"), QStringLiteral("fuse.snapfuse"), QStringLiteral("fuse.xdg-document-portal"),
+    QStringLiteral("zramfs")};
 
-const QSet<QString> networkTypes = {
-    QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"), QStringLiteral("smb3"),
-    QStringLiteral("smbfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("sshfs"), QStringLiteral("9p"),
-    QStringLiteral("ceph"), QStringLiteral("glusterfs"), QStringLiteral("fuse.glusterfs"), QStringLiteral("davfs"),
-    QStringLiteral("fuse.davfs2"), QStringLiteral("afs"), QStringLiteral("fuse.rclone"), QStringLiteral("fuse.s3fs"),
-    QStringLiteral("lustre"), QStringLiteral("virtiofs")};
+const QSet<QString> networkTypes = {QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"),
+    QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("sshfs"),
+    QStringLiteral("9p"), QStringLiteral("ceph"), QStringLiteral("glusterfs"), QStringLiteral("fuse.glusterfs"),
+    QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"), QStringLiteral("afs"), QStringLiteral("fuse.rclone"),
+    QStringLiteral("fuse.s3fs"), QStringLiteral("lustre"), QStringLiteral("virtiofs")};
 
 // Folders of the system itself; removable media mounted under /run/media stay visible.
-const QStringList systemFolders = {
-    QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev"), QStringLiteral("/run"),
-    QStringLiteral("/boot"), QStringLiteral("/efi"), QStringLiteral("/snap"), QStringLiteral("/var/snap"),
-    QStringLiteral("/var/lib/docker"), QStringLiteral("/var/lib/containers"), QStringLiteral("/var/lib/snapd")};
+const QStringList systemFolders = {QStringLiteral("/proc"), QStringLiteral("/sys"), QStringLiteral("/dev"),
+    QStringLiteral("/run"), QStringLiteral("/boot"), QStringLiteral("/efi"), QStringLiteral("/snap"),
+    QStringLiteral("/var/snap"), QStringLiteral("/var/lib/docker"), QStringLiteral("/var/lib/containers"),
+    QStringLiteral("/var/lib/snapd")};
 
 bool under(const QString& path, const QString& folder)
 {
@@ -66,8 +65,8 @@ bool hiddenPlace(const QString& mountPoint)
         return true;
     if (under(mountPoint, QStringLiteral("/run/media")))
         return false;
-    return std::any_of(systemFolders.begin(), systemFolders.end(),
-                       [&](const QString& folder) { return under(mountPoint, folder); });
+    return std::any_of(
+        systemFolders.begin(), systemFolders.end(), [&](const QString& folder) { return under(mountPoint, folder); });
 }
 
 } // namespace

@@ -11,8 +11,8 @@ namespace platform::volumes {
 struct MountEntry {
     int id = 0;
     int parent = 0;
-    QString device;     // "major:minor"
-    QString root;       // the folder of the file system mounted here ("/" unless bind or subvolume)
+    QString device; // "major:minor"
+    QString root;   // the folder of the file system mounted here ("/" unless bind or subvolume)
     QString mountPoint;
     QString fsType;
     QString source;

@@ -20,7 +20,8 @@ int main(int argc, char** argv)
         return 2;
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString plugin = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("widgets/libtallowmere_widget.so"));
+    const QString plugin =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("widgets/libtallowmere_widget.so"));
     platform::widgets::WidgetHost host(plugin);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -33,7 +34,8 @@ int main(int argc, char** argv)
         << info.value(QStringLiteral("identifier")).toString() << ") "
         << info.value(QStringLiteral("shortVersion")).toString() << " build "
         << info.value(QStringLiteral("build")).toString() << Qt::endl;
-    out << "reads itself as: " << QJsonDocument(host.extension()->bundleInfo()).toJson(QJsonDocument::Compact) << Qt::endl;
+    out << "reads itself as: " << QJsonDocument(host.extension()->bundleInfo()).toJson(QJsonDocument::Compact)
+        << Qt::endl;
 
     if (app.arguments().contains(QStringLiteral("--list")))
         return 0;

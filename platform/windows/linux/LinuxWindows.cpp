@@ -37,8 +37,8 @@ struct LinuxWindows::Private {
 
     xcb_atom_t atom(const char* name) const
     {
-        xcb_intern_atom_reply_t* r
-            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
         const xcb_atom_t a = r ? r->atom : 0;
         std::free(r);
         return a;
@@ -99,15 +99,15 @@ struct LinuxWindows::Private {
         else if (types.empty())
             types.push_back(normalType);
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, windowType, XCB_ATOM_ATOM, 32,
-                            static_cast<std::uint32_t>(types.size()), types.data());
+            static_cast<std::uint32_t>(types.size()), types.data());
     }
 
     // The window's own property, read by KWin at any time; an empty region blurs the whole window.
     void writeBlur(xcb_window_t window, const WindowTraits& traits, const WindowTraits& previous) const
     {
         if (traits.blursBehind)
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, blurRegion, XCB_ATOM_CARDINAL, 32, 0,
-                                nullptr);
+            xcb_change_property(
+                connection, XCB_PROP_MODE_REPLACE, window, blurRegion, XCB_ATOM_CARDINAL, 32, 0, nullptr);
         else if (previous.blursBehind)
             xcb_delete_property(connection, window, blurRegion);
     }
@@ -123,12 +123,12 @@ struct LinuxWindows::Private {
                 states.push_back(a);
         }
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
-                            static_cast<std::uint32_t>(states.size()), states.data());
+            static_cast<std::uint32_t>(states.size()), states.data());
         writeType(window, traits, previous);
         writeBlur(window, traits, previous);
         if (traits.allDesktops)
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1,
-                                &allDesktopsValue);
+            xcb_change_property(
+                connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktopsValue);
         else if (previous.allDesktops)
             xcb_delete_property(connection, window, desktop);
     }
@@ -144,9 +144,8 @@ struct LinuxWindows::Private {
         event.data.data32[1] = b;
         event.data.data32[2] = c;
         event.data.data32[3] = sourceApplication;
-        xcb_send_event(connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char*>(&event));
     }
 
     // After the map: the window manager owns the properties and is asked instead.
@@ -250,7 +249,8 @@ void LinuxWindows::restackSoon()
 void LinuxWindows::restack()
 {
     auto windows = known();
-    std::stable_sort(windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.second.level < b.second.level; });
+    std::stable_sort(
+        windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.second.level < b.second.level; });
     for (const auto& [window, t] : windows) {
         if (t.level >= Level::status && window->isVisible())
             window->raise();

@@ -81,7 +81,8 @@ void GioWorkspace::openHelper(const QString& program, std::function<void(std::op
 {
     std::vector<QByteArray> kept;
     for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "DESKTOP_STARTUP_ID=", 19) != 0 && std::strncmp(*entry, "XDG_ACTIVATION_TOKEN=", 21) != 0)
+        if (std::strncmp(*entry, "DESKTOP_STARTUP_ID=", 19) != 0
+            && std::strncmp(*entry, "XDG_ACTIVATION_TOKEN=", 21) != 0)
             kept.emplace_back(*entry);
     std::vector<char*> environment;
     for (auto& entry : kept)

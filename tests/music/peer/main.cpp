@@ -48,9 +48,10 @@ int main(int argc, char** argv)
         vesk::AudioHardware hardware(objects);
         platform::audio::PulseProcessTaps taps(connection);
         platform::executor::ThreadPoolExecutor control(1);
-        vesk::MusicSpectrum spectrum(vesk::MusicSpectrum::Platform{clock, hardware, taps, control, [player](vesk::MusicSource) {
-            return std::optional<vesk::MusicSpectrum::Player>(vesk::MusicSpectrum::Player{player, true, {}});
-        }});
+        vesk::MusicSpectrum spectrum(vesk::MusicSpectrum::Platform{
+            clock, hardware, taps, control, [player](vesk::MusicSource) {
+                return std::optional<vesk::MusicSpectrum::Player>(vesk::MusicSpectrum::Player{player, true, {}});
+            }});
         QObject::connect(&spectrum, &vesk::MusicSpectrum::stateChanged, [&] {
             std::printf("state %s\n", vesk::rawValue(spectrum.state()).data());
             std::fflush(stdout);

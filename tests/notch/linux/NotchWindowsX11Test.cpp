@@ -23,7 +23,8 @@ using Mode = QuickPanelController::Mode;
 QString xprop(const QWidget& window, const char* property)
 {
     QString out;
-    runXClient(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()), QString::fromLatin1(property)}, &out);
+    runXClient(QStringLiteral("xprop"),
+        {QStringLiteral("-id"), QString::number(window.winId()), QString::fromLatin1(property)}, &out);
     return out;
 }
 
@@ -57,7 +58,9 @@ bool mapped(const QWidget& window)
 
 void pointerTo(int x, int y)
 {
-    ASSERT_EQ(runXClient(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y)}), 0);
+    ASSERT_EQ(
+        runXClient(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y)}),
+        0);
 }
 
 class NotchWindows : public ModelFixture {
@@ -79,10 +82,10 @@ TEST_F(NotchWindows, APointerOnTheStripOpensThePanelUnderItAndAClickPinsIt)
     }
     make();
     QuickPanelController panel({clock, *defaults, screens, windows, pointer, wake, [] {
-        QPixmap image(16, 16);
-        image.fill(Qt::black);
-        return QIcon(image);
-    }});
+                                    QPixmap image(16, 16);
+                                    image.fill(Qt::black);
+                                    return QIcon(image);
+                                }});
     pointerTo(100, 500);
     panel.install(*model, {});
     settle();

@@ -28,7 +28,7 @@ QDBusConnection startPortal(vesk::test::PrivateBus& bus, const QString& settings
         return QDBusConnection(QString());
     const QString templatePath = QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/appearance/portal_settings.py");
     if (!bus.startTemplate(templatePath, QStringLiteral("org.freedesktop.portal.Desktop"),
-                           QStringLiteral("{\"settings\": %1}").arg(settingsJson)))
+            QStringLiteral("{\"settings\": %1}").arg(settingsJson)))
         return QDBusConnection(QString());
     return QDBusConnection::connectToBus(bus.address(), QStringLiteral("appearance-test-%1").arg(++connections));
 }
@@ -36,7 +36,8 @@ QDBusConnection startPortal(vesk::test::PrivateBus& bus, const QString& settings
 void setSetting(QDBusConnection& bus, const QString& group, const QString& key, const QString& json)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
-        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("SetSetting"));
+        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.freedesktop.DBus.Mock"),
+        QStringLiteral("SetSetting"));
     call << group << key << json;
     const QDBusMessage reply = bus.call(call);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
@@ -62,7 +63,8 @@ TEST(SimulatedDesktopAppearance, StartsLightWithMotionAndAnnouncesOnlyChanges)
 
 TEST(DesktopAppearance, TheSimulationIsChosenOnlyWhenAsked)
 {
-    const auto simulated = platform::appearance::makeDesktopAppearance(platform::Services(QStringLiteral("audio, appearance")));
+    const auto simulated =
+        platform::appearance::makeDesktopAppearance(platform::Services(QStringLiteral("audio, appearance")));
     EXPECT_NE(dynamic_cast<SimulatedDesktopAppearance*>(simulated.get()), nullptr);
     const auto real = platform::appearance::makeDesktopAppearance(platform::Services(QStringLiteral("audio")));
     EXPECT_NE(dynamic_cast<LinuxDesktopAppearance*>(real.get()), nullptr);
@@ -101,10 +103,13 @@ TEST(LinuxDesktopAppearance, ReadsThePortalsSchemeBeforeTheGnomeSetting)
     };
     const Case cases[] = {
         {R"({"org.freedesktop.appearance": {"color-scheme": 1}})", ColorScheme::dark},
-        {R"({"org.freedesktop.appearance": {"color-scheme": 2}, "org.gnome.desktop.interface": {"color-scheme": "prefer-dark"}})", ColorScheme::light},
+        {R"({"org.freedesktop.appearance": {"color-scheme": 2}, "org.gnome.desktop.interface": {"color-scheme": "prefer-dark"}})",
+            ColorScheme::light},
         // No preference from the portal: the GNOME interface setting decides.
-        {R"({"org.freedesktop.appearance": {"color-scheme": 0}, "org.gnome.desktop.interface": {"color-scheme": "prefer-dark"}})", ColorScheme::dark},
-        {R"({"org.gnome.desktop.interface": {"color-scheme": "default", "gtk-theme": "Adwaita-dark"}})", ColorScheme::dark},
+        {R"({"org.freedesktop.appearance": {"color-scheme": 0}, "org.gnome.desktop.interface": {"color-scheme": "prefer-dark"}})",
+            ColorScheme::dark},
+        {R"({"org.gnome.desktop.interface": {"color-scheme": "default", "gtk-theme": "Adwaita-dark"}})",
+            ColorScheme::dark},
         {R"({"org.gnome.desktop.interface": {"color-scheme": "default", "gtk-theme": "Adwaita"}})", ColorScheme::light},
         {R"({})", ColorScheme::light},
     };
@@ -150,7 +155,8 @@ TEST(LinuxDesktopAppearance, FollowsChangesOfSchemeAndAnimations)
     EXPECT_EQ(desktop.colorScheme(), ColorScheme::dark);
 
     QSignalSpy motion(&desktop, &LinuxDesktopAppearance::reduceMotionChanged);
-    setSetting(bus, QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), QStringLiteral("false"));
+    setSetting(bus, QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
+        QStringLiteral("false"));
     ASSERT_TRUE(motion.wait(5000));
     EXPECT_TRUE(desktop.reduceMotion());
 }

@@ -43,7 +43,8 @@ std::optional<T> read(AudioObjects& objects, ObjectID object, const PropertyAddr
     return std::get<T>(data);
 }
 
-std::vector<ObjectID> ids(AudioObjects& objects, ObjectID object = systemObject, const PropertyAddress& address = devices)
+std::vector<ObjectID> ids(
+    AudioObjects& objects, ObjectID object = systemObject, const PropertyAddress& address = devices)
 {
     return read<std::vector<ObjectID>>(objects, object, address).value_or(std::vector<ObjectID>{});
 }
@@ -103,7 +104,10 @@ struct Ear {
         status = objects.addPropertyListener(object, address, block);
     }
 
-    bool hearsMore(int before) { return QTest::qWaitFor([&] { return heard > before; }, patience); }
+    bool hearsMore(int before)
+    {
+        return QTest::qWaitFor([&] { return heard > before; }, patience);
+    }
 
     ListenerBlock block;
     Status status = status::unspecified;
@@ -114,15 +118,16 @@ struct Ear {
 
 std::vector<PrivatePulseServer::NullSink> twoSinks()
 {
-    return {{QStringLiteral("vesk_a"), QStringLiteral("Speaker A")}, {QStringLiteral("vesk_b"), QStringLiteral("Speaker B")}};
+    return {{QStringLiteral("vesk_a"), QStringLiteral("Speaker A")},
+        {QStringLiteral("vesk_b"), QStringLiteral("Speaker B")}};
 }
 
 // A private server with two sinks and the audio objects on a connection to it.
 struct ServerAndObjects {
     explicit ServerAndObjects(int callTimeoutMs = 2000)
-        : connection(std::make_shared<PulseConnection>(optionsFor(server.serverAddress(), callTimeoutMs))), objects(connection)
-    {
-    }
+        : connection(std::make_shared<PulseConnection>(optionsFor(server.serverAddress(), callTimeoutMs))),
+          objects(connection)
+    {}
 
     // Starts the server and waits until both sinks are listed.
     bool start()
@@ -175,7 +180,7 @@ TEST(PulseAudioObjects, SinksAreDevicesWithStableIdsAndTheirProperties)
         bool settable;
     };
     for (const Settable& s : {Settable{systemObject, defaultOutput, true}, Settable{systemObject, devices, false},
-                              Settable{a, volume, true}, Settable{a, mute, true}, Settable{a, uid, false}}) {
+             Settable{a, volume, true}, Settable{a, mute, true}, Settable{a, uid, false}}) {
         bool answer = !s.settable;
         EXPECT_EQ(objects.isPropertySettable(s.object, s.address, answer), status::ok);
         EXPECT_EQ(answer, s.settable) << s.address.selector;
@@ -193,7 +198,8 @@ TEST(PulseAudioObjects, SinksAreDevicesWithStableIdsAndTheirProperties)
     // Volume is the channel average, louder than 100 % reads as 1; a set keeps the balance.
     server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("vesk_a"), QStringLiteral("150%")});
     EXPECT_EQ(read<float>(objects, a, volume), 1.0f);
-    server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("vesk_a"), QStringLiteral("40%"), QStringLiteral("80%")});
+    server.pactl(
+        {QStringLiteral("set-sink-volume"), QStringLiteral("vesk_a"), QStringLiteral("40%"), QStringLiteral("80%")});
     EXPECT_NEAR(read<float>(objects, a, volume).value_or(-1), 0.6f, 1e-4);
     EXPECT_EQ(set(objects, a, volume, 0.3f), status::ok);
     const auto channels = channelVolumes(server, QStringLiteral("vesk_a"));
@@ -206,7 +212,8 @@ TEST(PulseAudioObjects, SinksAreDevicesWithStableIdsAndTheirProperties)
 
     EXPECT_EQ(set(objects, a, mute, quint32(1)), status::ok);
     EXPECT_EQ(read<quint32>(objects, a, mute), 1u);
-    EXPECT_EQ(pactlAnswer(server, {QStringLiteral("get-sink-mute"), QStringLiteral("vesk_a")}), QStringLiteral("Mute: yes"));
+    EXPECT_EQ(
+        pactlAnswer(server, {QStringLiteral("get-sink-mute"), QStringLiteral("vesk_a")}), QStringLiteral("Mute: yes"));
 
     EXPECT_EQ(set(objects, a, volume, quint32(1)), status::badPropertySize);
     EXPECT_EQ(set(objects, a, uid, QStringLiteral("x")), status::illegalOperation);

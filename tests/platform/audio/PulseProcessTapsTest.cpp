@@ -104,9 +104,11 @@ protected:
     // Plays the tone to `sink`, after `delay` seconds in a shell that stays the player's parent.
     void play(const QString& sink, double delay = 0)
     {
-        const QString pacat = QStringLiteral("pacat --server=%1 --device=%2 --raw --format=float32le --rate=48000 --channels=1 %3")
-                                  .arg(server.serverAddress(), sink, tone);
-        player.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep %1; %2; true").arg(delay).arg(pacat)});
+        const QString pacat =
+            QStringLiteral("pacat --server=%1 --device=%2 --raw --format=float32le --rate=48000 --channels=1 %3")
+                .arg(server.serverAddress(), sink, tone);
+        player.start(
+            QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep %1; %2; true").arg(delay).arg(pacat)});
         ASSERT_TRUE(player.waitForStarted());
     }
 
@@ -127,10 +129,13 @@ protected:
     {
         ObjectID process = unknownObject;
         EXPECT_EQ(taps->processObject(qint32(pid), process), status::ok);
-        TapDescription description{process, QStringLiteral("Tallowmere Music Spectrum"), programNames, true, true, false};
+        TapDescription description{
+            process, QStringLiteral("Tallowmere Music Spectrum"), programNames, true, true, false};
         ObjectID tap = unknownObject;
         EXPECT_EQ(taps->createTap(description, tap), status::ok);
-        EXPECT_EQ(taps->createIOBlock(tap, [&ear](const TapBuffer* b, std::size_t n) { ear.hear(b, n); }, ioProc), status::ok);
+        EXPECT_EQ(taps->createIOBlock(
+                      tap, [&ear](const TapBuffer* b, std::size_t n) { ear.hear(b, n); }, ioProc),
+            status::ok);
         EXPECT_EQ(taps->start(tap, ioProc), status::ok);
         return tap;
     }
@@ -138,7 +143,8 @@ protected:
     // A column of the short listing of `kind` in the row whose column `key` is `value`.
     QString shortColumn(const QString& kind, int key, const QString& value, int column) const
     {
-        for (const QString& line : pactl({QStringLiteral("list"), QStringLiteral("short"), kind}).split(QLatin1Char('\n'))) {
+        for (const QString& line :
+            pactl({QStringLiteral("list"), QStringLiteral("short"), kind}).split(QLatin1Char('\n'))) {
             const QStringList fields = line.split(QLatin1Char('\t'));
             if (fields.size() > std::max(key, column) && fields[key] == value)
                 return fields[column];
@@ -153,14 +159,16 @@ protected:
     // The source the first source output records from.
     QString recordedSource() const
     {
-        const QString line = pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}).section(QLatin1Char('\n'), 0, 0);
+        const QString line = pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
+                                 .section(QLatin1Char('\n'), 0, 0);
         const QString index = line.section(QLatin1Char('\t'), 1, 1);
         return shortColumn(QStringLiteral("sources"), 0, index, 1);
     }
 
     int spectrumStreams() const
     {
-        return int(pactl({QStringLiteral("list"), QStringLiteral("source-outputs")}).count(QStringLiteral("\"Tallowmere Music Spectrum\"")));
+        return int(pactl({QStringLiteral("list"), QStringLiteral("source-outputs")})
+                       .count(QStringLiteral("\"Tallowmere Music Spectrum\"")));
     }
 
     PrivatePulseServer server;
@@ -175,9 +183,10 @@ protected:
 TEST_F(PulseProcessTapsTest, HearsThePlayersOwnStreamWithoutChangingIt)
 {
     // pacat replaces the shell here, so the player's pid is the sink input's.
-    player.start(QStringLiteral("pacat"), {QStringLiteral("--server=") + server.serverAddress(), QStringLiteral("--device=vesk_null_a"),
-                                           QStringLiteral("--raw"), QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
-                                           QStringLiteral("--channels=1"), tone});
+    player.start(QStringLiteral("pacat"),
+        {QStringLiteral("--server=") + server.serverAddress(), QStringLiteral("--device=vesk_null_a"),
+            QStringLiteral("--raw"), QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
+            QStringLiteral("--channels=1"), tone});
     ASSERT_TRUE(player.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sinkInputs().contains(QStringLiteral("pacat")); }, patience));
     const QString before = sinkInputs();
@@ -298,6 +307,7 @@ TEST(PulseProcessTaps, EveryStepFailsWithoutASoundServer)
     ObjectID process = unknownObject;
     EXPECT_EQ(taps.processObject(qint32(::getpid()), process), status::notRunning);
     ObjectID tap = unknownObject;
-    EXPECT_EQ(taps.createTap(TapDescription{ObjectID(::getpid()), QStringLiteral("t"), {}, true, true, false}, tap), status::notRunning);
+    EXPECT_EQ(taps.createTap(TapDescription{ObjectID(::getpid()), QStringLiteral("t"), {}, true, true, false}, tap),
+        status::notRunning);
     EXPECT_FALSE(taps.hearsProcess(tap));
 }

@@ -23,7 +23,8 @@ TEST(Bundle, ReadsTheRecordOfTheRunningBinary)
 
 TEST(Bundle, AKeyThatIsNotTextIsAbsent)
 {
-    const Bundle bundle(QJsonObject{{QStringLiteral("VeskAppGroup"), 12}, {QStringLiteral("name"), QStringLiteral("x")}});
+    const Bundle bundle(
+        QJsonObject{{QStringLiteral("VeskAppGroup"), 12}, {QStringLiteral("name"), QStringLiteral("x")}});
     EXPECT_EQ(bundle.text(QStringLiteral("VeskAppGroup")), std::nullopt);
     EXPECT_EQ(bundle.text(QStringLiteral("missing")), std::nullopt);
     EXPECT_EQ(bundle.name(), QStringLiteral("x"));

@@ -63,11 +63,11 @@ protected:
         const auto& env = test::TestEnvironment::current();
         const QString sources = env.configHome() + QStringLiteral("/evolution/sources/");
         ASSERT_TRUE(write(sources + QStringLiteral("work.source"),
-                          "[Data Source]\nDisplayName=Work\nEnabled=true\nParent=local-stub\n\n"
-                          "[Calendar]\nBackendName=local\nSelected=true\n"));
+            "[Data Source]\nDisplayName=Work\nEnabled=true\nParent=local-stub\n\n"
+            "[Calendar]\nBackendName=local\nSelected=true\n"));
         ASSERT_TRUE(write(sources + QStringLiteral("me.source"),
-                          "[Data Source]\nDisplayName=Me\nEnabled=true\nParent=\n\n"
-                          "[Mail Identity]\nAddress=me@example.com\nName=Me\n"));
+            "[Data Source]\nDisplayName=Me\nEnabled=true\nParent=\n\n"
+            "[Mail Identity]\nAddress=me@example.com\nName=Me\n"));
         QFile fixture(QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/calendar/fixtures/work.ics"));
         ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
         ASSERT_TRUE(write(env.dataHome() + QStringLiteral("/evolution/calendar/work/calendar.ics"), fixture.readAll()));
@@ -93,15 +93,18 @@ protected:
         if (!process.waitForStarted(5000))
             return false;
         auto connection = QDBusConnection::connectToBus(bus->address(), QStringLiteral("eds-probe"));
-        const bool owned = QTest::qWaitFor([&] { return connection.interface()->isServiceRegistered(name).value(); }, 20000);
+        const bool owned =
+            QTest::qWaitFor([&] { return connection.interface()->isServiceRegistered(name).value(); }, 20000);
         QDBusConnection::disconnectFromBus(QStringLiteral("eds-probe"));
         return owned;
     }
 
     bool startStore()
     {
-        return startService(registry, QStringLiteral("evolution-source-registry"), QStringLiteral("org.gnome.evolution.dataserver.Sources5"))
-            && startService(factory, QStringLiteral("evolution-calendar-factory"), QStringLiteral("org.gnome.evolution.dataserver.Calendar8"));
+        return startService(registry, QStringLiteral("evolution-source-registry"),
+                   QStringLiteral("org.gnome.evolution.dataserver.Sources5"))
+            && startService(factory, QStringLiteral("evolution-calendar-factory"),
+                QStringLiteral("org.gnome.evolution.dataserver.Calendar8"));
     }
 
     static inline std::unique_ptr<test::PrivateBus> bus;
@@ -139,9 +142,10 @@ TEST_F(EdsCalendar, TheLinkReadsTheDayOfTheClockChangeFromTheStore)
 
     const auto reading = link->read(at(3, 29, 0), at(3, 29, 0));
     EXPECT_EQ(reading.access, AgendaAccess::ready);
-    EXPECT_EQ(titles(reading.day), (std::vector<QString>{QStringLiteral("Spring holiday"), QStringLiteral("Night shift"),
-                                                         QStringLiteral("Planning"), QStringLiteral("Called off"),
-                                                         QStringLiteral("Vendor pitch"), QStringLiteral("Weekly sync")}));
+    EXPECT_EQ(titles(reading.day),
+        (std::vector<QString>{QStringLiteral("Spring holiday"), QStringLiteral("Night shift"),
+            QStringLiteral("Planning"), QStringLiteral("Called off"), QStringLiteral("Vendor pitch"),
+            QStringLiteral("Weekly sync")}));
     ASSERT_TRUE(reading.today);
     EXPECT_EQ(*reading.today, reading.day);
 

@@ -18,8 +18,14 @@ TEST(ManualClock, AdvanceFiresDueCallbacksInTimeOrderThenRegistrationOrder)
     ManualClock clock;
     std::vector<int> fired;
     std::vector<double> at;
-    clock.after(2, [&] { fired.push_back(2); at.push_back(clock.continuous()); });
-    clock.after(1, [&] { fired.push_back(1); at.push_back(clock.continuous()); });
+    clock.after(2, [&] {
+        fired.push_back(2);
+        at.push_back(clock.continuous());
+    });
+    clock.after(1, [&] {
+        fired.push_back(1);
+        at.push_back(clock.continuous());
+    });
     clock.after(1, [&] { fired.push_back(11); });
     clock.after(5, [&] { fired.push_back(5); });
     const double start = clock.continuous();

@@ -47,7 +47,8 @@ TEST(Defaults, EveryTypeSurvivesARestartOfTheStore)
     EXPECT_EQ(store->real(QStringLiteral("scale")), 0.8);
     EXPECT_EQ(store->type(QStringLiteral("whole")), Defaults::Type::real) << "a whole double must stay a double";
     EXPECT_EQ(store->text(QStringLiteral("vesk-appearance")), QStringLiteral("dark"));
-    EXPECT_EQ(store->textList(QStringLiteral("vesk-overview-dials")), (QStringList{QStringLiteral("audio"), QStringLiteral("power")}));
+    EXPECT_EQ(store->textList(QStringLiteral("vesk-overview-dials")),
+        (QStringList{QStringLiteral("audio"), QStringLiteral("power")}));
     EXPECT_EQ(store->data(QStringLiteral("blob")), QByteArray("\x00\x01\xff", 3));
 }
 
@@ -177,5 +178,5 @@ TEST(Defaults, AnOutsideWriteIsReadAgain)
 TEST(Defaults, TheStandardStoreLivesUnderTheConfigHome)
 {
     EXPECT_EQ(Defaults::standardPath(QStringLiteral("gr.marovin.vesk")),
-              vesk::test::TestEnvironment::current().configHome() + QStringLiteral("/gr.marovin.vesk/defaults.json"));
+        vesk::test::TestEnvironment::current().configHome() + QStringLiteral("/gr.marovin.vesk/defaults.json"));
 }

@@ -55,7 +55,7 @@ TEST(QueuedExecutor, DrainAlsoRunsWorkQueuedByHandOvers)
     QueuedExecutor executor;
     int last = 0;
     executor.run([](std::stop_token) { return 1; },
-                 [&](int r) { executor.run([r](std::stop_token) { return r + 1; }, [&](int s) { last = s; }); });
+        [&](int r) { executor.run([r](std::stop_token) { return r + 1; }, [&](int s) { last = s; }); });
     EXPECT_EQ(executor.drain(), 2);
     EXPECT_EQ(last, 2);
 }
@@ -80,8 +80,9 @@ TEST(QueuedExecutor, ATurnRunsOnlyWhatWasPostedBeforeItAndSkipsTasksWhoseContext
     EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("with a context")}))
         << "a task posted during the turn waits for the next; one whose context went is dropped";
     executor.drain();
-    EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("with a context"),
-        QStringLiteral("posted by first"), QStringLiteral("job")}));
+    EXPECT_EQ(ran,
+        (std::vector<QString>{QStringLiteral("first"), QStringLiteral("with a context"),
+            QStringLiteral("posted by first"), QStringLiteral("job")}));
 }
 
 TEST(ThreadPoolExecutor, WorksOffTheMainThreadAndHandsOverOnIt)

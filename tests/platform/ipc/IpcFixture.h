@@ -65,7 +65,8 @@ struct ReopenServer {
     int handled = 0;
     std::vector<platform::ipc::LocalServer::Refusal> refusals;
 
-    explicit ReopenServer(platform::ipc::LocalServer::Options options = {}, const platform::ipc::Endpoint& endpoint = testEndpoint())
+    explicit ReopenServer(
+        platform::ipc::LocalServer::Options options = {}, const platform::ipc::Endpoint& endpoint = testEndpoint())
         : server(endpoint, clock, options)
     {
         server.handle<platform::ipc::ReopenRequest>([this](const platform::ipc::ReopenRequest&) {
@@ -73,7 +74,7 @@ struct ReopenServer {
             return platform::ipc::Reply::success();
         });
         QObject::connect(&server, &platform::ipc::LocalServer::refused,
-                         [this](platform::ipc::LocalServer::Refusal why) { refusals.push_back(why); });
+            [this](platform::ipc::LocalServer::Refusal why) { refusals.push_back(why); });
     }
 };
 

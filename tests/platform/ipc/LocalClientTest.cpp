@@ -13,8 +13,10 @@ TEST(Endpoint, NamesTheProgramsSocketsInTheGroupsRuntimeFolder)
 {
     const QString runtime = vesk::test::TestEnvironment::current().runtimeDir();
     EXPECT_EQ(Endpoint::own(), testEndpoint());
-    EXPECT_EQ(Endpoint::mainProgram().socketPath(), runtime + QStringLiteral("/TESTGROUP.gr.marovin.vesk/gr.marovin.vesk.sock"));
-    EXPECT_EQ(Endpoint::widgetHost().socketPath(), runtime + QStringLiteral("/TESTGROUP.gr.marovin.vesk/gr.marovin.vesk.widget.sock"));
+    EXPECT_EQ(Endpoint::mainProgram().socketPath(),
+        runtime + QStringLiteral("/TESTGROUP.gr.marovin.vesk/gr.marovin.vesk.sock"));
+    EXPECT_EQ(Endpoint::widgetHost().socketPath(),
+        runtime + QStringLiteral("/TESTGROUP.gr.marovin.vesk/gr.marovin.vesk.widget.sock"));
     EXPECT_EQ(Endpoint::mainProgram().problem(), QString());
 
     qunsetenv("XDG_RUNTIME_DIR");
@@ -35,13 +37,16 @@ TEST(Client, SaysWhenNothingListens)
     platform::clock::ManualClock clock;
     const LocalClient client(testEndpoint(), clock);
     const Delivery expected{Delivery::Status::noServer,
-                            Reply::failure(QStringLiteral("Nothing listens for gr.marovin.vesk.tests at %1.").arg(testEndpoint().socketPath()))};
+        Reply::failure(
+            QStringLiteral("Nothing listens for gr.marovin.vesk.tests at %1.").arg(testEndpoint().socketPath()))};
     EXPECT_EQ(client.send(ReopenRequest{}), expected);
     EXPECT_EQ(vesk::test::deliver(client, vesk::encode(ReopenRequest{})), expected);
 
     const LocalClient nowhere(Endpoint{QString(), vesk::test::testGroup, QStringLiteral("gr.marovin.vesk")}, clock);
-    EXPECT_EQ(nowhere.send(ReopenRequest{}), (Delivery{Delivery::Status::failed, Reply::failure(QStringLiteral("XDG_RUNTIME_DIR is not set."))}));
-    EXPECT_EQ(vesk::test::deliver(nowhere, vesk::encode(ReopenRequest{}))->reply.error, QStringLiteral("XDG_RUNTIME_DIR is not set."));
+    EXPECT_EQ(nowhere.send(ReopenRequest{}),
+        (Delivery{Delivery::Status::failed, Reply::failure(QStringLiteral("XDG_RUNTIME_DIR is not set."))}));
+    EXPECT_EQ(vesk::test::deliver(nowhere, vesk::encode(ReopenRequest{}))->reply.error,
+        QStringLiteral("XDG_RUNTIME_DIR is not set."));
 }
 
 TEST(Client, GivesUpOnAnAnswerAtItsTimeOut)
@@ -59,19 +64,23 @@ TEST(Client, GivesUpOnAnAnswerAtItsTimeOut)
     const LocalClient client(testEndpoint(), clock);
     std::optional<Delivery> result;
     QObject context;
-    client.sendAsync(IntentRequest{QStringLiteral("ScanCacheWidget")}, &context, [&](Delivery delivery) { result = delivery; });
+    client.sendAsync(
+        IntentRequest{QStringLiteral("ScanCacheWidget")}, &context, [&](Delivery delivery) { result = delivery; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting == 1; }, 5000));
     clock.advance(29.9);
     QCoreApplication::processEvents();
     EXPECT_FALSE(result);
     clock.advance(0.1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
-    EXPECT_EQ(*result, (Delivery{Delivery::Status::failed, Reply::failure(QStringLiteral("gr.marovin.vesk.tests did not answer within 30 seconds."))}));
+    EXPECT_EQ(*result,
+        (Delivery{Delivery::Status::failed,
+            Reply::failure(QStringLiteral("gr.marovin.vesk.tests did not answer within 30 seconds."))}));
 
     // The blocking form measures its time-out in real time.
     const LocalClient impatient(testEndpoint(), clock, LocalClient::Options{.replyTimeout = 0.05});
     std::optional<Delivery> blocking;
-    std::unique_ptr<QThread> thread(QThread::create([&] { blocking = impatient.send(IntentRequest{QStringLiteral("ScanCacheWidget")}); }));
+    std::unique_ptr<QThread> thread(
+        QThread::create([&] { blocking = impatient.send(IntentRequest{QStringLiteral("ScanCacheWidget")}); }));
     thread->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return thread->isFinished(); }, 5000));
     EXPECT_EQ(blocking->reply.error, QStringLiteral("gr.marovin.vesk.tests did not answer within 0.05 seconds."));
@@ -86,7 +95,7 @@ TEST(Client, TalksOnlyToAServerOfItsOwnUser)
     // As seen by a client that runs as someone else.
     const LocalClient stranger(testEndpoint(), served.clock, LocalClient::Options{.user = ::geteuid() + 1});
     const Delivery expected{Delivery::Status::failed,
-                            Reply::failure(QStringLiteral("The program listening for gr.marovin.vesk.tests runs as another user."))};
+        Reply::failure(QStringLiteral("The program listening for gr.marovin.vesk.tests runs as another user."))};
     EXPECT_EQ(vesk::test::deliver(stranger, vesk::encode(ReopenRequest{})), expected);
     EXPECT_EQ(stranger.send(ReopenRequest{}), expected);
     QCoreApplication::processEvents();
@@ -105,7 +114,8 @@ TEST(Client, DropsTheAnswerWhenItsContextIsGone)
     client.sendAsync(ReopenRequest{}, context.get(), [&](Delivery) { dropped = true; });
     client.sendAsync(ReopenRequest{}, nullptr, [&](Delivery delivery) { withoutContext = delivery; });
     context.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return withoutContext.has_value(); }, 5000)) << "a request without a context still completes";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return withoutContext.has_value(); }, 5000))
+        << "a request without a context still completes";
     EXPECT_EQ(withoutContext->reply, Reply::success());
     EXPECT_FALSE(dropped);
 }

@@ -67,22 +67,26 @@ protected:
 
 TEST_F(Server, AnswersEachKindItRegistered)
 {
-    EXPECT_EQ(vesk::test::deliver(client, vesk::encode(OpenRequest{QStringLiteral("telvar-vesk://open/network")}))->reply, Reply::success());
+    EXPECT_EQ(
+        vesk::test::deliver(client, vesk::encode(OpenRequest{QStringLiteral("telvar-vesk://open/network")}))->reply,
+        Reply::success());
     EXPECT_EQ(vesk::test::deliver(client, vesk::encode(ReopenRequest{}))->reply, Reply::success());
     const IntentRequest emptyTrash{QStringLiteral("EmptyTrashWidget")};
     EXPECT_EQ(vesk::test::deliver(client, vesk::encode(emptyTrash)),
-              (Delivery{Delivery::Status::answered, Reply::failure(QStringLiteral("One-click Empty Trash is off."))}))
+        (Delivery{Delivery::Status::answered, Reply::failure(QStringLiteral("One-click Empty Trash is off."))}))
         << "a handler's error becomes the reply";
 
     // The blocking form, from another thread while the server's thread serves.
     std::optional<Delivery> blocking;
-    std::unique_ptr<QThread> thread(QThread::create([&] { blocking = client.send(IntentRequest{QStringLiteral("ScanCacheWidget")}); }));
+    std::unique_ptr<QThread> thread(
+        QThread::create([&] { blocking = client.send(IntentRequest{QStringLiteral("ScanCacheWidget")}); }));
     thread->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return thread->isFinished(); }, 5000));
     EXPECT_EQ(blocking, (Delivery{Delivery::Status::answered, Reply::success()}));
 
-    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("open telvar-vesk://open/network"), QStringLiteral("reopen"),
-                                          QStringLiteral("intent EmptyTrashWidget"), QStringLiteral("intent ScanCacheWidget")}));
+    EXPECT_EQ(seen,
+        (std::vector<QString>{QStringLiteral("open telvar-vesk://open/network"), QStringLiteral("reopen"),
+            QStringLiteral("intent EmptyTrashWidget"), QStringLiteral("intent ScanCacheWidget")}));
     EXPECT_TRUE(refusals.empty());
 }
 
@@ -96,19 +100,23 @@ TEST_F(Server, TheWidgetHostAnswersReload)
     });
     ASSERT_EQ(host.listen(), LocalServer::Start::listening);
     const LocalClient toHost(host.endpoint(), clock);
-    EXPECT_EQ(vesk::test::deliver(toHost, vesk::encode(ReloadRequest{{QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}}))->reply,
-              Reply::success());
+    EXPECT_EQ(vesk::test::deliver(toHost,
+                  vesk::encode(ReloadRequest{{QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}}))
+                  ->reply,
+        Reply::success());
     EXPECT_EQ(reloaded, (std::vector<QString>{QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}));
 }
 
 TEST_F(Server, AHandlerMayAnswerLaterButOnlyOnce)
 {
     LocalServer::Respond respond;
-    server.handleLater<IntentRequest>([&](const IntentRequest&, LocalServer::Respond later) { respond = std::move(later); });
+    server.handleLater<IntentRequest>(
+        [&](const IntentRequest&, LocalServer::Respond later) { respond = std::move(later); });
 
     std::optional<Delivery> result;
     QObject context;
-    client.sendAsync(IntentRequest{QStringLiteral("WidgetMusicIntent")}, &context, [&](Delivery delivery) { result = delivery; });
+    client.sendAsync(
+        IntentRequest{QStringLiteral("WidgetMusicIntent")}, &context, [&](Delivery delivery) { result = delivery; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(respond); }, 5000));
     clock.advance(10); // past the read time-out: that limit ends with the request
     QCoreApplication::processEvents();
@@ -139,14 +147,16 @@ TEST_F(Server, RefusesAnythingElseAndClosesWithoutAnswer)
         Refusal refusal;
     } cases[] = {
         {"unknown kind", frame(R"({"kind":"launch"})"), Refusal::unknownKind},
-        {"a kind of another program", frame(vesk::encode(ReloadRequest{{QStringLiteral("vesk.audio")}})), Refusal::unknownKind},
+        {"a kind of another program", frame(vesk::encode(ReloadRequest{{QStringLiteral("vesk.audio")}})),
+            Refusal::unknownKind},
         {"not JSON", frame("{kind: open"), Refusal::malformed},
         {"not an object", frame(R"(["reopen"])"), Refusal::malformed},
         {"no text kind", frame(R"({"kind":3})"), Refusal::malformed},
         {"empty body", frame(""), Refusal::malformed},
         {"two messages", frame(R"({"kind":"reopen"})") + frame(R"({"kind":"reopen"})"), Refusal::malformed},
         {"link not text", frame(R"({"kind":"open","link":5})"), Refusal::wrongFields},
-        {"arguments not an object", frame(R"({"kind":"intent","name":"ScanCacheWidget","args":[]})"), Refusal::wrongFields},
+        {"arguments not an object", frame(R"({"kind":"intent","name":"ScanCacheWidget","args":[]})"),
+            Refusal::wrongFields},
         {"oversize", QByteArray("\0\1\0\1", 4), Refusal::oversize},
     };
     for (const auto& c : cases) {
@@ -162,7 +172,8 @@ TEST_F(Server, RefusesAnythingElseAndClosesWithoutAnswer)
     // Through the client, a refusal reads as a closed connection.
     const auto refused = vesk::test::deliver(client, R"({"kind":"launch"})");
     EXPECT_EQ(refused->status, Delivery::Status::failed);
-    EXPECT_EQ(refused->reply.error, QStringLiteral("gr.marovin.vesk.tests closed the connection without answering; the request was refused."));
+    EXPECT_EQ(refused->reply.error,
+        QStringLiteral("gr.marovin.vesk.tests closed the connection without answering; the request was refused."));
 }
 
 TEST_F(Server, CutsOffASlowSenderAtTheReadTimeOut)
@@ -206,7 +217,9 @@ TEST(ServerLimits, RefusesPeersPastTheCapAtOnce)
     std::vector<std::unique_ptr<vesk::test::RawPeer>> silent;
     for (int i = 0; i < 5; ++i)
         silent.push_back(std::make_unique<vesk::test::RawPeer>(testEndpoint()));
-    const auto closed = [&] { return std::count_if(silent.begin(), silent.end(), [](const auto& peer) { return !peer->connected(); }); };
+    const auto closed = [&] {
+        return std::count_if(silent.begin(), silent.end(), [](const auto& peer) { return !peer->connected(); });
+    };
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed() == 2; }, 5000));
     EXPECT_EQ(served.refusals, (std::vector<Refusal>{Refusal::busy, Refusal::busy}));
 
@@ -295,8 +308,9 @@ TEST(ServerPeers, RefusesAProcessOfAnotherUser)
     ASSERT_EQ(served.server.listen(), LocalServer::Start::listening);
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    peer.start(QStringLiteral(VESK_IPC_PEER), {QStringLiteral("send-as"), QString::number(nobody->pw_uid),
-                                               QString::number(nobody->pw_gid), testEndpoint().socketPath()});
+    peer.start(QStringLiteral(VESK_IPC_PEER),
+        {QStringLiteral("send-as"), QString::number(nobody->pw_uid), QString::number(nobody->pw_gid),
+            testEndpoint().socketPath()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.state() == QProcess::NotRunning; }, 10000));
     EXPECT_EQ(peer.exitCode(), 0) << "0: closed without an answer, 2: answered, 3: could not connect";
     EXPECT_EQ(served.refusals, std::vector<Refusal>{Refusal::anotherUser});
@@ -313,8 +327,9 @@ TEST(ServerFolder, IsMadePrivateWithAUserOnlySocket)
     ASSERT_EQ(started, LocalServer::Start::listening) << server.errorString().toStdString();
 
     const Endpoint endpoint = testEndpoint();
-    EXPECT_EQ(endpoint.socketPath(), vesk::test::TestEnvironment::current().runtimeDir()
-                                         + QStringLiteral("/TESTGROUP.gr.marovin.vesk/gr.marovin.vesk.tests.sock"));
+    EXPECT_EQ(endpoint.socketPath(),
+        vesk::test::TestEnvironment::current().runtimeDir()
+            + QStringLiteral("/TESTGROUP.gr.marovin.vesk/gr.marovin.vesk.tests.sock"));
     EXPECT_EQ(modeOf(endpoint.folder()), static_cast<mode_t>(S_IFDIR | 0700));
     const mode_t socket = modeOf(endpoint.socketPath());
     EXPECT_TRUE(S_ISSOCK(socket));
@@ -338,23 +353,42 @@ TEST(ServerFolder, RefusesToStartWithoutASafeFolder)
         std::function<Endpoint()> arrange;
         QString error;
     } cases[] = {
-        {"no runtime folder set", [&] { return Endpoint{QString(), endpoint.groupID, endpoint.bundleID}; },
-         QStringLiteral("XDG_RUNTIME_DIR is not set.")},
-        {"runtime folder missing", [&] { return Endpoint{runtime + QStringLiteral("/gone"), endpoint.groupID, endpoint.bundleID}; },
-         QStringLiteral("The runtime folder %1/gone does not exist.").arg(runtime)},
-        {"open to others", [&] { make(0755); return endpoint; },
-         QStringLiteral("The folder %1 is open to other users (mode 755); it must be 0700.").arg(endpoint.folder())},
-        {"readable by the group", [&] { make(0740); return endpoint; },
-         QStringLiteral("The folder %1 is open to other users (mode 740); it must be 0700.").arg(endpoint.folder())},
-        {"a link to a private folder", [&] {
-             const QString real = vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("elsewhere"));
-             ::chmod(QFile::encodeName(real).constData(), 0700);
-             QFile::link(real, endpoint.folder());
-             return endpoint;
-         },
-         QStringLiteral("%1 is not a folder.").arg(endpoint.folder())},
-        {"a file", [&] { QFile(endpoint.folder()).open(QIODevice::WriteOnly); return endpoint; },
-         QStringLiteral("%1 is not a folder.").arg(endpoint.folder())},
+        {"no runtime folder set",
+            [&] {
+                return Endpoint{QString(), endpoint.groupID, endpoint.bundleID};
+            },
+            QStringLiteral("XDG_RUNTIME_DIR is not set.")},
+        {"runtime folder missing",
+            [&] {
+                return Endpoint{runtime + QStringLiteral("/gone"), endpoint.groupID, endpoint.bundleID};
+            },
+            QStringLiteral("The runtime folder %1/gone does not exist.").arg(runtime)},
+        {"open to others",
+            [&] {
+                make(0755);
+                return endpoint;
+            },
+            QStringLiteral("The folder %1 is open to other users (mode 755); it must be 0700.").arg(endpoint.folder())},
+        {"readable by the group",
+            [&] {
+                make(0740);
+                return endpoint;
+            },
+            QStringLiteral("The folder %1 is open to other users (mode 740); it must be 0700.").arg(endpoint.folder())},
+        {"a link to a private folder",
+            [&] {
+                const QString real = vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("elsewhere"));
+                ::chmod(QFile::encodeName(real).constData(), 0700);
+                QFile::link(real, endpoint.folder());
+                return endpoint;
+            },
+            QStringLiteral("%1 is not a folder.").arg(endpoint.folder())},
+        {"a file",
+            [&] {
+                QFile(endpoint.folder()).open(QIODevice::WriteOnly);
+                return endpoint;
+            },
+            QStringLiteral("%1 is not a folder.").arg(endpoint.folder())},
     };
     for (const auto& c : cases) {
         clear();
@@ -372,7 +406,8 @@ TEST(ServerFolder, RefusesToStartWithoutASafeFolder)
         platform::clock::ManualClock clock;
         LocalServer server(endpoint, clock);
         EXPECT_EQ(server.listen(), LocalServer::Start::failed);
-        EXPECT_EQ(server.errorString(), QStringLiteral("The folder %1 belongs to another user.").arg(endpoint.folder()));
+        EXPECT_EQ(
+            server.errorString(), QStringLiteral("The folder %1 belongs to another user.").arg(endpoint.folder()));
     }
 }
 
@@ -394,7 +429,8 @@ TEST(ServerInstances, ReplacesASocketLeftByAProgramThatIsGone)
     const LocalClient client(endpoint, served.clock);
     EXPECT_EQ(vesk::test::deliver(client, vesk::encode(ReopenRequest{}))->status, Delivery::Status::noServer);
     ASSERT_EQ(served.server.listen(), LocalServer::Start::listening) << served.server.errorString().toStdString();
-    EXPECT_EQ(vesk::test::deliver(client, vesk::encode(ReopenRequest{})), (Delivery{Delivery::Status::answered, Reply::success()}));
+    EXPECT_EQ(vesk::test::deliver(client, vesk::encode(ReopenRequest{})),
+        (Delivery{Delivery::Status::answered, Reply::success()}));
 }
 
 TEST(ServerInstances, ASecondInstanceIsToldToHandOver)

@@ -24,7 +24,8 @@ QString writeProgram(const QString& then)
     const QString path = home + QStringLiteral("/tallowmere");
     QFile script(path);
     script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1/arguments'\necho $$ > '%1/pid'\n%2\n").arg(home, then).toUtf8());
+    script.write(
+        QStringLiteral("#!/bin/sh\necho \"$@\" > '%1/arguments'\necho $$ > '%1/pid'\n%2\n").arg(home, then).toUtf8());
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
@@ -54,18 +55,22 @@ TEST(MainProgramClient, AsksARunningProgramWithoutStartingAnother)
     server.handle<OpenRequest>([](const OpenRequest& request) { return Reply::failure(request.link); });
     ASSERT_EQ(server.listen(), LocalServer::Start::listening);
 
-    const MainProgramClient main(LocalClient(testEndpoint(fakeMain), clock), {.program = writeProgram(QStringLiteral("exit 0"))});
+    const MainProgramClient main(
+        LocalClient(testEndpoint(fakeMain), clock), {.program = writeProgram(QStringLiteral("exit 0"))});
     std::optional<Delivery> result;
     QObject context;
-    main.sendAsync(OpenRequest{QStringLiteral("telvar-vesk://open/storage")}, &context, [&](Delivery delivery) { result = delivery; });
+    main.sendAsync(OpenRequest{QStringLiteral("telvar-vesk://open/storage")}, &context,
+        [&](Delivery delivery) { result = delivery; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
-    EXPECT_EQ(*result, (Delivery{Delivery::Status::answered, Reply::failure(QStringLiteral("telvar-vesk://open/storage"))}));
+    EXPECT_EQ(
+        *result, (Delivery{Delivery::Status::answered, Reply::failure(QStringLiteral("telvar-vesk://open/storage"))}));
     EXPECT_EQ(noted("pid"), QByteArray()) << "nothing was started";
 }
 
 TEST(MainProgramClient, StartsTheProgramWithoutDashboardAndRetries)
 {
-    const QString program = writeProgram(QStringLiteral("exec '%1' serve %2 \"$@\"").arg(QStringLiteral(VESK_IPC_PEER), fakeMain));
+    const QString program =
+        writeProgram(QStringLiteral("exec '%1' serve %2 \"$@\"").arg(QStringLiteral(VESK_IPC_PEER), fakeMain));
     platform::clock::ManualClock clock;
     // A roomy window: the stand-in must come up even on a loaded machine; the 2 seconds are tested below.
     const MainProgramClient main(LocalClient(testEndpoint(fakeMain), clock), {.program = program, .launchWindow = 20});
@@ -81,16 +86,20 @@ TEST(MainProgramClient, StartsTheProgramWithoutDashboardAndRetries)
 
 TEST(MainProgramClient, StartsTheProgramAlsoWhenAskedAsynchronously)
 {
-    const QString program = writeProgram(QStringLiteral("exec '%1' serve %2 \"$@\"").arg(QStringLiteral(VESK_IPC_PEER), fakeMain));
+    const QString program =
+        writeProgram(QStringLiteral("exec '%1' serve %2 \"$@\"").arg(QStringLiteral(VESK_IPC_PEER), fakeMain));
     platform::clock::ManualClock clock;
-    const MainProgramClient main(LocalClient(testEndpoint(fakeMain), clock), {.program = program, .launchWindow = 1000});
+    const MainProgramClient main(
+        LocalClient(testEndpoint(fakeMain), clock), {.program = program, .launchWindow = 1000});
     std::optional<Delivery> result;
     QObject context;
     main.sendAsync(ReopenRequest{}, &context, [&](Delivery delivery) { result = delivery; });
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        clock.advance(0.05);
-        return result.has_value();
-    }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(0.05);
+            return result.has_value();
+        },
+        20000));
     EXPECT_EQ(*result, (Delivery{Delivery::Status::answered, Reply::success()}));
     stop(testEndpoint(fakeMain));
 }
@@ -98,7 +107,8 @@ TEST(MainProgramClient, StartsTheProgramAlsoWhenAskedAsynchronously)
 TEST(MainProgramClient, GivesUpTwoSecondsAfterStartingAProgramThatNeverAnswers)
 {
     platform::clock::ManualClock clock;
-    const MainProgramClient main(LocalClient(testEndpoint(fakeMain), clock), {.program = writeProgram(QStringLiteral("exit 0"))});
+    const MainProgramClient main(
+        LocalClient(testEndpoint(fakeMain), clock), {.program = writeProgram(QStringLiteral("exit 0"))});
     const double start = clock.continuous();
     std::optional<Delivery> result;
     double answeredAt = 0;
@@ -113,15 +123,17 @@ TEST(MainProgramClient, GivesUpTwoSecondsAfterStartingAProgramThatNeverAnswers)
         clock.advance(0.01);
     }
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, (Delivery{Delivery::Status::failed,
-                                 Reply::failure(QStringLiteral("The main program was started but did not answer within 2 seconds."))}));
+    EXPECT_EQ(*result,
+        (Delivery{Delivery::Status::failed,
+            Reply::failure(QStringLiteral("The main program was started but did not answer within 2 seconds."))}));
     EXPECT_NEAR(answeredAt - start, 2.0, 0.015);
     EXPECT_EQ(noted("arguments"), QByteArray("--without-dashboard"));
 
     // The blocking form measures its window in real time.
     const MainProgramClient brief(LocalClient(testEndpoint(fakeMain), clock),
-                                  {.program = writeProgram(QStringLiteral("exit 0")), .launchWindow = 0.1});
-    EXPECT_EQ(brief.send(ReopenRequest{}).reply.error, QStringLiteral("The main program was started but did not answer within 0.1 seconds."));
+        {.program = writeProgram(QStringLiteral("exit 0")), .launchWindow = 0.1});
+    EXPECT_EQ(brief.send(ReopenRequest{}).reply.error,
+        QStringLiteral("The main program was started but did not answer within 0.1 seconds."));
 }
 
 TEST(MainProgramClient, SaysWhenTheProgramCannotBeStarted)
@@ -129,7 +141,8 @@ TEST(MainProgramClient, SaysWhenTheProgramCannotBeStarted)
     platform::clock::ManualClock clock;
     const QString missing = vesk::test::TestEnvironment::current().home() + QStringLiteral("/bin/tallowmere");
     const MainProgramClient main(LocalClient(testEndpoint(fakeMain), clock), {.program = missing});
-    const Delivery expected{Delivery::Status::failed, Reply::failure(QStringLiteral("The main program could not be started from %1.").arg(missing))};
+    const Delivery expected{Delivery::Status::failed,
+        Reply::failure(QStringLiteral("The main program could not be started from %1.").arg(missing))};
     EXPECT_EQ(main.send(ReopenRequest{}), expected);
 
     std::optional<Delivery> result;

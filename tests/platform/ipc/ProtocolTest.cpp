@@ -42,7 +42,8 @@ TEST(Messages, EachKindDecodesFromWhatItEncodes)
 
     EXPECT_EQ(vesk::encode(open), QByteArray(R"({"kind":"open","link":"telvar-vesk://open/network"})"));
     EXPECT_EQ(vesk::encode(ReopenRequest{}), QByteArray(R"({"kind":"reopen"})"));
-    EXPECT_EQ(vesk::encode(intent), QByteArray(R"({"kind":"intent","name":"WidgetMusicIntent","args":{"action":"toggle"}})"));
+    EXPECT_EQ(
+        vesk::encode(intent), QByteArray(R"({"kind":"intent","name":"WidgetMusicIntent","args":{"action":"toggle"}})"));
     EXPECT_EQ(vesk::encode(reload), QByteArray(R"({"kind":"reload","kinds":["vesk.audio","vesk.overview"]})"));
 
     const auto parsed = [](const QByteArray& bytes) { return *vesk::json::parse(bytes); };
@@ -72,7 +73,7 @@ TEST(Messages, AReplyIsOkOrAnErrorText)
 {
     EXPECT_EQ(vesk::encode(Reply::success()), QByteArray(R"({"ok":true})"));
     EXPECT_EQ(vesk::encode(Reply::failure(QStringLiteral("No sound output is available."))),
-              QByteArray(R"({"error":"No sound output is available."})"));
+        QByteArray(R"({"error":"No sound output is available."})"));
     EXPECT_EQ(vesk::decode<Reply>(R"({"ok":true})"), Reply::success());
     EXPECT_EQ(vesk::decode<Reply>(R"({"error":"gone"})"), Reply::failure(QStringLiteral("gone")));
     for (const char* bad : {R"({"ok":false})", R"({})", R"({"error":1})", R"({"ok":"yes"})", "[]"})

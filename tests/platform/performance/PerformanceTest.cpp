@@ -17,9 +17,9 @@ TEST(LinuxPerformance, ReadsTheAggregateProcessorLine)
 {
     // user 2255734 nice 3310 system 612384 idle 38471035 iowait 41127 irq 0 softirq 17843 steal 0
     EXPECT_EQ(LinuxPerformance(fixture("laptop-intel")).hostCpuLoad(),
-              (CpuLoad{2255734, 612384 + 17843, 38471035 + 41127, 3310}));
+        (CpuLoad{2255734, 612384 + 17843, 38471035 + 41127, 3310}));
     EXPECT_EQ(LinuxPerformance(fixture("desktop-amd")).hostCpuLoad(),
-              (CpuLoad{9922113, 1733450 + 30982, 187263411 + 212331, 21}));
+        (CpuLoad{9922113, 1733450 + 30982, 187263411 + 212331, 21}));
 }
 
 TEST(LinuxPerformance, MalformedOrMissingStatisticsGiveNoSample)
@@ -28,9 +28,9 @@ TEST(LinuxPerformance, MalformedOrMissingStatisticsGiveNoSample)
         const char* text;
         bool valid;
     } cases[] = {
-        {"cpu  1 2 3 4\n", true},           // the oldest kernels give four fields
+        {"cpu  1 2 3 4\n", true}, // the oldest kernels give four fields
         {"cpu  1 2 3\n", false},
-        {"cpu0 1 2 3 4 5 6 7\n", false},    // a single processor is not the host
+        {"cpu0 1 2 3 4 5 6 7\n", false}, // a single processor is not the host
         {"cpu  1 2 x 4 5\n", false},
         {"", false},
     };

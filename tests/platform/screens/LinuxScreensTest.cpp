@@ -23,17 +23,22 @@ namespace {
 
 std::unique_ptr<platform::defaults::Defaults> freshDefaults()
 {
-    return platform::defaults::Defaults::isolated(vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("d")));
+    return platform::defaults::Defaults::isolated(
+        vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("d")));
 }
 
 // A 1920 by 1200 panel on eDP-1 (primary) with a 1280 by 800 monitor above and left of it, which
 // takes the server's one output; Xvfb reports no EDID, so the connectors name the screens.
 bool layOutMonitors(const vesk::test::PrivateDisplay& display)
 {
-    return display.run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("*eDP-1"),
-                                                  QStringLiteral("1920/300x1200/190+1280+400"), QStringLiteral("none")}) == 0
-        && display.run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("HDMI-1"),
-                                                  QStringLiteral("1280/340x800/210+0+0"), QStringLiteral("screen")}) == 0;
+    return display.run(QStringLiteral("xrandr"),
+               {QStringLiteral("--setmonitor"), QStringLiteral("*eDP-1"), QStringLiteral("1920/300x1200/190+1280+400"),
+                   QStringLiteral("none")})
+        == 0
+        && display.run(QStringLiteral("xrandr"),
+               {QStringLiteral("--setmonitor"), QStringLiteral("HDMI-1"), QStringLiteral("1280/340x800/210+0+0"),
+                   QStringLiteral("screen")})
+        == 0;
 }
 
 void startDisplayAndRunChild(bool windowManager, const QProcessEnvironment& extra = {})
@@ -85,16 +90,21 @@ TEST(LinuxScreens, ReadsMonitorsAndFollowsTheirChanges)
     EXPECT_EQ(secondary.safeAreaTop, 0);
     // The conversion agrees with where Qt itself has the screens.
     for (QScreen* q : QGuiApplication::screens())
-        EXPECT_EQ(screens.space().toQt(find(screens, q->name())->frame), QRectF(q->geometry())) << q->name().toStdString();
+        EXPECT_EQ(screens.space().toQt(find(screens, q->name())->frame), QRectF(q->geometry()))
+            << q->name().toStdString();
 
     QSignalSpy changed(&screens, &Screens::screenParametersChanged);
     ASSERT_EQ(runXClient(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("HDMI-1")}), 0);
     // The server's output is free again and comes back as its own monitor, at the root's origin.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screens.screens().size() == 2 && find(screens, QStringLiteral("screen")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screens.screens().size() == 2 && find(screens, QStringLiteral("screen")); }, 10000));
     EXPECT_GE(changed.count(), 1);
-    ASSERT_EQ(runXClient(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("DP-2"),
-                                                    QStringLiteral("1280/340x900/210+0+1000"), QStringLiteral("screen")}), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find(screens, QStringLiteral("DP-2")) && !find(screens, QStringLiteral("screen")); }, 10000));
+    ASSERT_EQ(runXClient(QStringLiteral("xrandr"),
+                  {QStringLiteral("--setmonitor"), QStringLiteral("DP-2"), QStringLiteral("1280/340x900/210+0+1000"),
+                      QStringLiteral("screen")}),
+        0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return find(screens, QStringLiteral("DP-2")) && !find(screens, QStringLiteral("screen")); }, 10000));
     EXPECT_EQ(find(screens, QStringLiteral("DP-2"))->frame, Rect::make(-1280, -300, 1280, 900));
 
     // The notch setting is re-read as it changes.
@@ -132,9 +142,11 @@ TEST(LinuxScreens, VisibleFramesFollowTheStrutsOfDocksOnEachMonitor)
             return out.contains(QStringLiteral("0x") + QString::number(dock.winId(), 16));
         },
         10000));
-    ASSERT_EQ(runXClient(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
-                                                   QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
-                                                   QStringLiteral("50,0,430,0,0,799,0,0,1280,3199,0,0")}), 0);
+    ASSERT_EQ(runXClient(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), id, QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
+                      QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
+                      QStringLiteral("50,0,430,0,0,799,0,0,1280,3199,0,0")}),
+        0);
     const Rect primaryVisible = Rect::make(0, 0, 960, 585);
     const Rect secondaryVisible = Rect::make(-1230, 200, 1230, 800);
     ASSERT_TRUE(QTest::qWaitFor([&] { return screens.screens()[0].visibleFrame == primaryVisible; }, 10000))
@@ -144,6 +156,7 @@ TEST(LinuxScreens, VisibleFramesFollowTheStrutsOfDocksOnEachMonitor)
     EXPECT_EQ(screens.screens()[0].frame, Rect::make(0, 0, 960, 600));
 
     dock.hide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screens.screens()[0].visibleFrame == screens.screens()[0].frame; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return screens.screens()[0].visibleFrame == screens.screens()[0].frame; }, 10000));
     EXPECT_EQ(screens.screens()[1].visibleFrame, screens.screens()[1].frame);
 }

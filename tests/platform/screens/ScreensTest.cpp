@@ -20,7 +20,8 @@ namespace {
 
 std::unique_ptr<platform::defaults::Defaults> freshDefaults()
 {
-    return platform::defaults::Defaults::isolated(vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("d")));
+    return platform::defaults::Defaults::isolated(
+        vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("d")));
 }
 
 Screen display(const QString& id, const Rect& frame)
@@ -97,8 +98,8 @@ TEST(VirtualNotch, SitsOnThePrimaryScreenByDefaultAndMakesANotchGeometry)
     EXPECT_EQ(primary.safeAreaTop, 32);
     EXPECT_EQ(primary.auxiliaryTopLeftArea, Rect::make(0, 1168, 860, 32));
     EXPECT_EQ(primary.auxiliaryTopRightArea, Rect::make(1060, 1168, 860, 32));
-    const auto notch = vesk::NotchGeometry::make(primary.frame, primary.safeAreaTop, primary.auxiliaryTopLeftArea,
-                                                 primary.auxiliaryTopRightArea);
+    const auto notch = vesk::NotchGeometry::make(
+        primary.frame, primary.safeAreaTop, primary.auxiliaryTopLeftArea, primary.auxiliaryTopRightArea);
     ASSERT_TRUE(notch);
     EXPECT_EQ(notch->bridge, Rect::make(836, 1168, 248, 32));
 
@@ -131,8 +132,13 @@ TEST(VirtualNotch, TheSettingMovesItOrTakesItAway)
         const char* setting;
         int carrier;
     } cases[] = {
-        {"9A1B2C3D-0000-4000-8000-000000000001", 1}, {"none", -1}, {"HDMI-1", 1},
-        {"NONE", -1}, {"DELL U2720Q", 1}, {"DP-3", -1}, {"eDP-1", 0},
+        {"9A1B2C3D-0000-4000-8000-000000000001", 1},
+        {"none", -1},
+        {"HDMI-1", 1},
+        {"NONE", -1},
+        {"DELL U2720Q", 1},
+        {"DP-3", -1},
+        {"eDP-1", 0},
     };
     for (const auto& c : cases) {
         defaults->setText(VirtualNotch::settingKey(), QString::fromUtf8(c.setting));
@@ -175,7 +181,8 @@ TEST(SimulatedScreens, AnnouncesAddedRemovedAndChangedScreensOnly)
     EXPECT_EQ(changed.count(), 1);
     screens.addDisplay(display(QStringLiteral("HDMI-1"), secondaryUp));
     EXPECT_EQ(changed.count(), 2);
-    EXPECT_TRUE(screens.changeDisplay(QStringLiteral("HDMI-1"), [](Screen& s) { s.visibleFrame = s.visibleFrame.insetBy(0, 12); }));
+    EXPECT_TRUE(screens.changeDisplay(
+        QStringLiteral("HDMI-1"), [](Screen& s) { s.visibleFrame = s.visibleFrame.insetBy(0, 12); }));
     EXPECT_EQ(changed.count(), 3);
     EXPECT_TRUE(screens.removeDisplay(QStringLiteral("eDP-1")));
     EXPECT_EQ(changed.count(), 4);
@@ -294,10 +301,12 @@ QByteArray edid(quint32 serial, QByteArray name = "DELL U2720Q")
 TEST(DisplayIdentity, TheEdidGivesAStableUuidAndTheConnectorStandsIn)
 {
     // Stored anchors compare against this text in later runs: it must never change.
-    EXPECT_EQ(DisplayIdentity::edidIdentifier(edid(0x01020304)), QStringLiteral("0FFF6789-1DAB-C1B3-462D-473EF750D3B8"));
+    EXPECT_EQ(
+        DisplayIdentity::edidIdentifier(edid(0x01020304)), QStringLiteral("0FFF6789-1DAB-C1B3-462D-473EF750D3B8"));
     EXPECT_NE(DisplayIdentity::edidIdentifier(edid(0x01020304)), DisplayIdentity::edidIdentifier(edid(0x01020305)));
     // Extension blocks (which some monitors change with their settings) do not count.
-    EXPECT_EQ(DisplayIdentity::edidIdentifier(edid(7) + QByteArray(128, 'x')), DisplayIdentity::edidIdentifier(edid(7)));
+    EXPECT_EQ(
+        DisplayIdentity::edidIdentifier(edid(7) + QByteArray(128, 'x')), DisplayIdentity::edidIdentifier(edid(7)));
 
     QByteArray badChecksum = edid(7);
     badChecksum[127] = char(badChecksum[127] + 1);

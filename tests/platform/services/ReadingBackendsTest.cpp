@@ -18,10 +18,19 @@ TEST(ReadingBackends, SimulatedOnlyWhenNamed)
     for (const char* setting : {"power,performance network volumes", "all", ""}) {
         const platform::Services services{QString::fromLatin1(setting)};
         const bool simulated = *setting != '\0';
-        EXPECT_EQ(dynamic_cast<platform::power::SimulatedPower*>(platform::power::makePower(services, clock).get()) != nullptr, simulated);
-        EXPECT_EQ(dynamic_cast<platform::performance::SimulatedPerformance*>(platform::performance::makePerformance(services).get()) != nullptr, simulated);
-        EXPECT_EQ(dynamic_cast<platform::network::SimulatedNetwork*>(platform::network::makeNetwork(services).get()) != nullptr, simulated);
-        EXPECT_EQ(dynamic_cast<platform::volumes::SimulatedVolumes*>(platform::volumes::makeVolumes(services).get()) != nullptr, simulated);
+        EXPECT_EQ(dynamic_cast<platform::power::SimulatedPower*>(platform::power::makePower(services, clock).get())
+                != nullptr,
+            simulated);
+        EXPECT_EQ(dynamic_cast<platform::performance::SimulatedPerformance*>(
+                      platform::performance::makePerformance(services).get())
+                != nullptr,
+            simulated);
+        EXPECT_EQ(dynamic_cast<platform::network::SimulatedNetwork*>(platform::network::makeNetwork(services).get())
+                != nullptr,
+            simulated);
+        EXPECT_EQ(dynamic_cast<platform::volumes::SimulatedVolumes*>(platform::volumes::makeVolumes(services).get())
+                != nullptr,
+            simulated);
     }
     const platform::Services audioOnly{QStringLiteral("audio")};
     EXPECT_NE(dynamic_cast<platform::power::LinuxPower*>(platform::power::makePower(audioOnly, clock).get()), nullptr);

@@ -27,14 +27,16 @@ TEST(Services, OnlyNamedAreasAreSimulated)
 
 TEST(Services, AnUnknownAreaIsRefusedByName)
 {
-    const std::pair<const char*, const char*> cases[] = {{"audiox", "audiox"}, {"audio, powr", "powr"}, {"all wifi", "wifi"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"audiox", "audiox"}, {"audio, powr", "powr"}, {"all wifi", "wifi"}};
     for (const auto& [setting, unknown] : cases) {
         try {
             Services{QString::fromLatin1(setting)};
             ADD_FAILURE() << setting << " was accepted";
         } catch (const Services::UnknownArea& error) {
             const QString message = QString::fromStdString(error.what());
-            EXPECT_TRUE(message.startsWith(QStringLiteral("TALLOWMERE_SIMULATE names “%1”, which is no area.").arg(QString::fromLatin1(unknown))))
+            EXPECT_TRUE(message.startsWith(
+                QStringLiteral("TALLOWMERE_SIMULATE names “%1”, which is no area.").arg(QString::fromLatin1(unknown))))
                 << message.toStdString();
             EXPECT_TRUE(message.contains(QStringLiteral("appearance, audio, calendar"))) << message.toStdString();
         }

@@ -54,12 +54,12 @@ TEST(MountTable, VisibleVolumesOfRealMachines)
 
 TEST(MountTable, ParsesEscapesAndRefusesMalformedLines)
 {
-    const auto entries = MountTable::parse(
-        "36 35 98:0 /mnt1 /mnt/with\\040space\\011tab rw,noatime master:1 shared:2 - ext3 /dev/root rw,errors=continue\n"
-        "37 35 98:0 / relative rw - ext3 /dev/root rw\n"
-        "x 35 98:0 / /y rw - ext3 /dev/root rw\n"
-        "38 35 98:0 / /z rw no-separator ext3 /dev/root rw\n"
-        "39 35 98:0 / /end rw - ext3\n");
+    const auto entries = MountTable::parse("36 35 98:0 /mnt1 /mnt/with\\040space\\011tab rw,noatime master:1 shared:2 "
+                                           "- ext3 /dev/root rw,errors=continue\n"
+                                           "37 35 98:0 / relative rw - ext3 /dev/root rw\n"
+                                           "x 35 98:0 / /y rw - ext3 /dev/root rw\n"
+                                           "38 35 98:0 / /z rw no-separator ext3 /dev/root rw\n"
+                                           "39 35 98:0 / /end rw - ext3\n");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].mountPoint, QStringLiteral("/mnt/with space\ttab"));
     EXPECT_EQ(entries[0].root, QStringLiteral("/mnt1"));
@@ -71,10 +71,10 @@ TEST(MountTable, ParsesEscapesAndRefusesMalformedLines)
 TEST(LinuxVolumes, ValuesNamesAndIdentifiers)
 {
     const QString root = fixture("ubuntu-laptop");
-    const LinuxVolumes volumes(root, sizes(root, {{"/", {120'000'000, 30'000'000, 4096}},
-                                                  {"/media/ana/KINGSTON USB", {7'800'000, 7'000'000, 4096}},
-                                                  {"/mnt/nas", {1'000'000'000, 1, 4096}},
-                                                  {"/home", {200'000'000, 150'000'000, 4096}}}));
+    const LinuxVolumes volumes(root,
+        sizes(root,
+            {{"/", {120'000'000, 30'000'000, 4096}}, {"/media/ana/KINGSTON USB", {7'800'000, 7'000'000, 4096}},
+                {"/mnt/nas", {1'000'000'000, 1, 4096}}, {"/home", {200'000'000, 150'000'000, 4096}}}));
     const auto startup = volumes.values(QStringLiteral("/"));
     ASSERT_TRUE(startup.has_value());
     EXPECT_EQ(startup->total, 120'000'000LL * 4096);

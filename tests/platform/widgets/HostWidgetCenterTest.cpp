@@ -17,8 +17,8 @@ namespace {
 
 ipc::Endpoint hostEndpoint()
 {
-    return ipc::Endpoint{vesk::test::TestEnvironment::current().runtimeDir(), QStringLiteral("TESTGROUP.gr.marovin.vesk"),
-                         QStringLiteral("gr.marovin.vesk.widget")};
+    return ipc::Endpoint{vesk::test::TestEnvironment::current().runtimeDir(),
+        QStringLiteral("TESTGROUP.gr.marovin.vesk"), QStringLiteral("gr.marovin.vesk.widget")};
 }
 
 } // namespace

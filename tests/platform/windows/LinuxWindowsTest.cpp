@@ -94,7 +94,8 @@ TEST(LinuxWindows, StatesReachTheWindowManagerAndSurviveHiding)
             && state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))
             && property(id(panel), "_NET_WM_DESKTOP").contains(QStringLiteral("4294967295"));
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel) && hasAll(); }, 10000)) << property(id(panel), "_NET_WM_STATE").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel) && hasAll(); }, 10000))
+        << property(id(panel), "_NET_WM_STATE").toStdString();
 
     // While shown, the window manager is asked and changes its states.
     windows.setLevel(panel, Level::below);
@@ -103,7 +104,8 @@ TEST(LinuxWindows, StatesReachTheWindowManagerAndSurviveHiding)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QString state = property(id(panel), "_NET_WM_STATE");
-            return state.contains(QStringLiteral("_NET_WM_STATE_BELOW")) && !state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))
+            return state.contains(QStringLiteral("_NET_WM_STATE_BELOW"))
+                && !state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))
                 && !state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))
                 && state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))
                 && !property(id(panel), "_NET_WM_DESKTOP").contains(QStringLiteral("4294967295"));
@@ -118,7 +120,8 @@ TEST(LinuxWindows, StatesReachTheWindowManagerAndSurviveHiding)
     panel.hide();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !listed(panel); }, 10000));
     panel.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel) && hasAll(); }, 10000)) << property(id(panel), "_NET_WM_STATE").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel) && hasAll(); }, 10000))
+        << property(id(panel), "_NET_WM_STATE").toStdString();
 }
 
 TEST(LinuxWindows, HigherLevelsStayInFrontWhateverHasTheFocus)
@@ -134,7 +137,8 @@ TEST(LinuxWindows, HigherLevelsStayInFrontWhateverHasTheFocus)
         w->setGeometry(200, 200, 400, 300);
         w->show();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(below) && listed(normal) && listed(floating) && listed(status); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return listed(below) && listed(normal) && listed(floating) && listed(status); }, 10000));
     const auto inOrder = [&] {
         return stackPosition(below) < stackPosition(normal) && stackPosition(normal) < stackPosition(floating)
             && stackPosition(floating) < stackPosition(status);
@@ -169,7 +173,8 @@ TEST(LinuxWindows, ANonActivatingWindowLeavesTheFocusWhereItIs)
     // A request through the window manager after the map: once it shows, the manager has handled
     // everything the map caused, focus included.
     windows.setSkipsPager(quiet, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return property(id(quiet), "_NET_WM_STATE").contains(QStringLiteral("SKIP_PAGER")); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return property(id(quiet), "_NET_WM_STATE").contains(QStringLiteral("SKIP_PAGER")); }, 10000));
     EXPECT_TRUE(active(focused));
 }
 
@@ -183,7 +188,9 @@ TEST(LinuxWindows, BlurBehindIsAskedOnTheWindowAndTakenBack)
     windows.setBlursBehind(panel, true);
     panel.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel); }, 10000));
-    const auto asked = [&] { return property(id(panel), "_KDE_NET_WM_BLUR_BEHIND_REGION").contains(QStringLiteral("(CARDINAL)")); };
+    const auto asked = [&] {
+        return property(id(panel), "_KDE_NET_WM_BLUR_BEHIND_REGION").contains(QStringLiteral("(CARDINAL)"));
+    };
     EXPECT_TRUE(asked()) << property(id(panel), "_KDE_NET_WM_BLUR_BEHIND_REGION").toStdString();
     windows.setBlursBehind(panel, false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !asked(); }, 10000));

@@ -41,7 +41,8 @@ TEST(GioWorkspace, OpensOnlyInstalledDesktopFilesWithoutAskingToRaise)
     write(applications + QStringLiteral("/tallowmere-broken.desktop"),
         "[Desktop Entry]\nType=Application\nName=Broken\nExec=" + bin.toUtf8() + "/missing-program\n");
     // A desktop file outside the data folders, reachable only through a path.
-    write(bin + QStringLiteral("/outside.desktop"), "[Desktop Entry]\nType=Application\nName=Outside\nExec=/bin/true\n");
+    write(
+        bin + QStringLiteral("/outside.desktop"), "[Desktop Entry]\nType=Application\nName=Outside\nExec=/bin/true\n");
 
     // As if this program had been started with a request to raise it: that request is not passed on.
     qputenv("DESKTOP_STARTUP_ID", "tallowmere-start");
@@ -52,9 +53,9 @@ TEST(GioWorkspace, OpensOnlyInstalledDesktopFilesWithoutAskingToRaise)
         bool opens;
     };
     const QString outside = QStringLiteral("../../../") + bin.section(u'/', -2) + QStringLiteral("/outside.desktop");
-    for (const auto& c : {Case{"tallowmere-broken.desktop", false, false}, Case{"tallowmere-absent.desktop", false, false},
-             Case{"/bin/sh", false, false}, Case{"tallowmere-recorder", false, false},
-             Case{"tallowmere-recorder.desktop", true, true}}) {
+    for (const auto& c : {Case{"tallowmere-broken.desktop", false, false},
+             Case{"tallowmere-absent.desktop", false, false}, Case{"/bin/sh", false, false},
+             Case{"tallowmere-recorder", false, false}, Case{"tallowmere-recorder.desktop", true, true}}) {
         SCOPED_TRACE(c.id);
         const QString id = QString::fromLatin1(c.id);
         EXPECT_EQ(workspace.applicationURL(id).has_value(), c.found);

@@ -69,7 +69,8 @@ TEST(Animator, AppliesOnEveryFrameUntilTheEndThenStops)
     Animator animator(clock);
     std::vector<double> seen;
     int done = 0;
-    const int id = animator.animate(10, 20, Timing::linear(0.1), [&](double v) { seen.push_back(v); }, [&] { ++done; });
+    const int id = animator.animate(
+        10, 20, Timing::linear(0.1), [&](double v) { seen.push_back(v); }, [&] { ++done; });
     EXPECT_TRUE(animator.isRunning(id));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_DOUBLE_EQ(seen.front(), 10);
@@ -85,7 +86,8 @@ TEST(Animator, AppliesOnEveryFrameUntilTheEndThenStops)
 
     // Cancelled: stays where it was and does not report done.
     double last = 0;
-    const int cancelled = animator.animate(0, 1, Timing::linear(1), [&](double v) { last = v; }, [&] { ++done; });
+    const int cancelled = animator.animate(
+        0, 1, Timing::linear(1), [&](double v) { last = v; }, [&] { ++done; });
     clock.advance(0.5);
     animator.cancel(cancelled);
     const double at = last;
@@ -101,7 +103,9 @@ TEST(Animator, UnderReduceMotionJumpsToTheEnd)
     Animator animator(clock, [&] { return reduce; });
     std::vector<double> seen;
     int done = 0;
-    EXPECT_EQ(animator.animate(0, 5, Timing::spring(), [&](double v) { seen.push_back(v); }, [&] { ++done; }), 0);
+    EXPECT_EQ(animator.animate(
+                  0, 5, Timing::spring(), [&](double v) { seen.push_back(v); }, [&] { ++done; }),
+        0);
     EXPECT_EQ(animator.play(Keyframes({1, 2, 3}, 1), [&](double v) { seen.push_back(v); }), 0);
     EXPECT_EQ(seen, (std::vector<double>{5, 3}));
     EXPECT_EQ(done, 1);

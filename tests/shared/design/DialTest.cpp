@@ -25,15 +25,15 @@ struct Adjustable {
 
     explicit Adjustable(std::optional<double> fraction = 0.4, bool graphite = false)
         : host(VeskFinish::graphite, ColorScheme::dark),
-          dial(Module::audio, InstrumentReading{QStringLiteral("40%"), QStringLiteral("Speakers"), fraction, {}}, side, false, graphite,
-               [this](double level) { levels.push_back(level); }, &host.window)
-    {
-    }
+          dial(
+              Module::audio, InstrumentReading{QStringLiteral("40%"), QStringLiteral("Speakers"), fraction, {}}, side,
+              false, graphite, [this](double level) { levels.push_back(level); }, &host.window)
+    {}
 
     void mouse(QEvent::Type type, QPointF at)
     {
         QMouseEvent event(type, at, dial.mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&dial, &event);
     }
     void press(QPointF at) { mouse(QEvent::MouseButtonPress, at); }
@@ -114,8 +114,11 @@ TEST(Dial, ArrowKeysStepTwoPercentFromTheReading)
         std::optional<double> sent;
     };
     const Case cases[] = {
-        {0.99, Qt::Key_Right, 1.0}, {0.01, Qt::Key_Left, 0.0}, {0.5, Qt::Key_Up, 0.52},
-        {0.5, Qt::Key_Down, 0.48},  {std::nullopt, Qt::Key_Right, std::nullopt},
+        {0.99, Qt::Key_Right, 1.0},
+        {0.01, Qt::Key_Left, 0.0},
+        {0.5, Qt::Key_Up, 0.52},
+        {0.5, Qt::Key_Down, 0.48},
+        {std::nullopt, Qt::Key_Right, std::nullopt},
     };
     for (const Case& c : cases) {
         Adjustable a(c.fraction);
@@ -153,8 +156,10 @@ TEST(Dial, AccessibilityReadsAndAdjustsTheLevel)
     EXPECT_TRUE(none.levels.empty());
 
     test::Host host;
-    Dial power(Module::power, InstrumentReading{QStringLiteral("82%"), {}, 0.82, {}}, 80, false, false, {}, &host.window);
-    Dial compact(Module::power, InstrumentReading{QStringLiteral("82%"), {}, 0.82, {}}, 80, true, false, {}, &host.window);
+    Dial power(
+        Module::power, InstrumentReading{QStringLiteral("82%"), {}, 0.82, {}}, 80, false, false, {}, &host.window);
+    Dial compact(
+        Module::power, InstrumentReading{QStringLiteral("82%"), {}, 0.82, {}}, 80, true, false, {}, &host.window);
     host.window.show();
     QAccessibleInterface* readOnly = QAccessible::queryAccessibleInterface(&power);
     EXPECT_EQ(readOnly->text(QAccessible::Name), title(Module::power) + QStringLiteral(", 82%"));
@@ -168,14 +173,17 @@ TEST(Dial, GraphiteNetworkWithoutLevelShowsTheStatusFaceAndTheRingShowsOnlyWithF
 {
     auto render = [](std::optional<double> fraction, const QString& name) {
         test::Host host(VeskFinish::graphite, ColorScheme::dark);
-        Dial dial(Module::network, InstrumentReading{QStringLiteral("Home"), QStringLiteral("Wi-Fi"), fraction, {}}, side, false, true, {},
-                  &host.window);
+        Dial dial(Module::network, InstrumentReading{QStringLiteral("Home"), QStringLiteral("Wi-Fi"), fraction, {}},
+            side, false, true, {}, &host.window);
         return test::render(dial, name);
     };
     // The graphite dial face draws its scale's first major tick; the status face draws none there.
     const QPointF tick(100 + 0.44 * 200 * std::cos(135 * M_PI / 180), 100 + 0.44 * 200 * std::sin(135 * M_PI / 180));
-    EXPECT_LT(test::pixel(render(std::nullopt, QStringLiteral("dial-network-status")), int(tick.x()), int(tick.y())).lightness(), 60);
-    EXPECT_GT(test::pixel(render(0.6, QStringLiteral("dial-network-level")), int(tick.x()), int(tick.y())).lightness(), 120);
+    EXPECT_LT(test::pixel(render(std::nullopt, QStringLiteral("dial-network-status")), int(tick.x()), int(tick.y()))
+                  .lightness(),
+        60);
+    EXPECT_GT(
+        test::pixel(render(0.6, QStringLiteral("dial-network-level")), int(tick.x()), int(tick.y())).lightness(), 120);
 
     Adjustable a(0.4, true);
     a.host.window.show();

@@ -68,11 +68,11 @@ TEST(Shapes, InsideStrokesLieWithinTheShapesFrame)
         Shapes::strokeInsideEllipse(p, QRectF(5, 5, 30, 30), Shapes::borderPen(Qt::black, 2));
     }
     image.save(test::renderPath(QStringLiteral("inside-strokes")));
-    EXPECT_EQ(alphaAt(image, 4, 20), 0);    // outside the frame on the left
-    EXPECT_EQ(alphaAt(image, 35, 20), 0);   // outside on the right
-    EXPECT_GT(alphaAt(image, 5, 20), 200);  // the line's outer pixel column
+    EXPECT_EQ(alphaAt(image, 4, 20), 0);   // outside the frame on the left
+    EXPECT_EQ(alphaAt(image, 35, 20), 0);  // outside on the right
+    EXPECT_GT(alphaAt(image, 5, 20), 200); // the line's outer pixel column
     EXPECT_GT(alphaAt(image, 34, 20), 200);
-    EXPECT_EQ(alphaAt(image, 20, 20), 0);   // hollow
+    EXPECT_EQ(alphaAt(image, 20, 20), 0); // hollow
 }
 
 TEST(Shadows, BlurAroundTheShapeAndReuseOneImageWhereverItStands)
@@ -91,10 +91,10 @@ TEST(Shadows, BlurAroundTheShapeAndReuseOneImageWhereverItStands)
         Shadows::draw(p, disc.translated(20, 20), QColor(0, 0, 0, 153), 4, QPointF(0, 3));
     }
     image.save(test::renderPath(QStringLiteral("shadow-disc")));
-    EXPECT_NEAR(alphaAt(image, 40, 43), 153, 3);        // under the middle: the full colour
-    EXPECT_NEAR(alphaAt(image, 40, 23), 153 / 2, 25);   // at the moved edge: about half
-    EXPECT_EQ(alphaAt(image, 40, 8), 0);                // well beyond the blur
-    EXPECT_GT(alphaAt(image, 40, 64), 0);               // the blur spreads past the edge
+    EXPECT_NEAR(alphaAt(image, 40, 43), 153, 3);      // under the middle: the full colour
+    EXPECT_NEAR(alphaAt(image, 40, 23), 153 / 2, 25); // at the moved edge: about half
+    EXPECT_EQ(alphaAt(image, 40, 8), 0);              // well beyond the blur
+    EXPECT_GT(alphaAt(image, 40, 64), 0);             // the blur spreads past the edge
     EXPECT_LT(alphaAt(image, 40, 64), 153 / 2);
 }
 
@@ -138,7 +138,8 @@ TEST(Fonts, StandardWidgetsTakeTheStandardFamilyAtTheDesktopsSize)
 
 TEST(FittedText, ShrinksToFitDownToItsMinimumThenCuts)
 {
-    const FittedText text(QStringLiteral("Graphite & Yellow"), TextStyle{20, QFont::DemiBold, Fonts::Design::standard, 0, 0.4});
+    const FittedText text(
+        QStringLiteral("Graphite & Yellow"), TextStyle{20, QFont::DemiBold, Fonts::Design::standard, 0, 0.4});
     const double natural = text.width();
     EXPECT_DOUBLE_EQ(text.scaleFor(natural + 1), 1);
     const double half = text.scaleFor(natural / 2);
@@ -146,7 +147,9 @@ TEST(FittedText, ShrinksToFitDownToItsMinimumThenCuts)
     EXPECT_GT(half, 0.4);
     EXPECT_DOUBLE_EQ(text.scaleFor(natural / 10), 0.4);
     // Sizes stay exact between whole pixels.
-    EXPECT_NEAR(FittedText(QStringLiteral("0"), TextStyle{20.5}).width() / FittedText(QStringLiteral("0"), TextStyle{41}).width(), 0.5, 0.02);
+    EXPECT_NEAR(FittedText(QStringLiteral("0"), TextStyle{20.5}).width()
+            / FittedText(QStringLiteral("0"), TextStyle{41}).width(),
+        0.5, 0.02);
 
     // Letter spacing adds to every character.
     const FittedText tight(QStringLiteral("100%"), TextStyle{20, QFont::Normal, Fonts::Design::standard, -0.65});

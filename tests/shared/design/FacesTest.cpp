@@ -56,7 +56,10 @@ int countRuns(const QImage& image, double size, double radiusFraction, const std
     return runs;
 }
 
-QColor grey(double level) { return Finish::grey(level); }
+QColor grey(double level)
+{
+    return Finish::grey(level);
+}
 
 const Environment graphiteDark{VeskFinish::graphite, ColorScheme::dark, false};
 
@@ -73,7 +76,9 @@ TEST(GraphiteDialFace, TwentyFiveTicksLitUpToTheLevelOnlyWhileEngaged)
     for (const Case& c : cases) {
         const GraphiteDialFace face{200, c.value, QStringLiteral("50%"), c.engaged};
         const QImage image = draw(face, graphiteDark,
-                                  QStringLiteral("graphite-dial-%1-%2").arg(c.value ? QString::number(*c.value) : QStringLiteral("none")).arg(c.engaged));
+            QStringLiteral("graphite-dial-%1-%2")
+                .arg(c.value ? QString::number(*c.value) : QStringLiteral("none"))
+                .arg(c.engaged));
         for (int i = 0; i < 25; ++i) {
             const bool major = i % 6 == 0;
             const bool lit = i < c.lit;
@@ -89,7 +94,7 @@ TEST(GraphiteDialFace, PointerAndGripFollowTheLevelInTheFinishsSignal)
     for (VeskFinish finish : {VeskFinish::graphite, VeskFinish::monochrome}) {
         const Environment environment{finish, ColorScheme::light, false};
         const QImage image = draw(GraphiteDialFace{200, 0.5, QStringLiteral("50%"), false}, environment,
-                                  QStringLiteral("graphite-dial-pointer-%1").arg(rawText(finish)));
+            QStringLiteral("graphite-dial-pointer-%1").arg(rawText(finish)));
         // Level 0.5 stands straight up, 0.354 of the size above the centre.
         EXPECT_LE(distance(at(image, QPointF(100, 100 - 0.354 * 200)), signal(finish)), 3);
         // Turned by 135 degrees, the knurl's ridge 0 lies at 135 degrees, in the lower half: dark.
@@ -98,7 +103,8 @@ TEST(GraphiteDialFace, PointerAndGripFollowTheLevelInTheFinishsSignal)
         EXPECT_LE(distance(at(image, polar(200, 0.326, 315)), grey(0.26)), 4);
     }
     // Without a level there is no pointer: the cap shows through.
-    const QImage none = draw(GraphiteDialFace{200, std::nullopt, QStringLiteral("—"), true}, graphiteDark, QStringLiteral("graphite-dial-no-level"));
+    const QImage none = draw(GraphiteDialFace{200, std::nullopt, QStringLiteral("—"), true}, graphiteDark,
+        QStringLiteral("graphite-dial-no-level"));
     EXPECT_GT(distance(at(none, QPointF(100, 100 - 0.354 * 200)), VeskFinishColors::yellow()), 60);
 }
 
@@ -113,8 +119,10 @@ TEST(GraphiteDialFace, MutedIsSetSmallerThanOtherLabels)
                     left = std::min(left, x), right = std::max(right, x);
         return right - left;
     };
-    const int muted = inkWidth(draw(GraphiteDialFace{200, 0.3, QStringLiteral("Muted"), false}, graphiteDark, QStringLiteral("graphite-muted")));
-    const int lower = inkWidth(draw(GraphiteDialFace{200, 0.3, QStringLiteral("muted"), false}, graphiteDark, QStringLiteral("graphite-muted-lower")));
+    const int muted = inkWidth(draw(
+        GraphiteDialFace{200, 0.3, QStringLiteral("Muted"), false}, graphiteDark, QStringLiteral("graphite-muted")));
+    const int lower = inkWidth(draw(GraphiteDialFace{200, 0.3, QStringLiteral("muted"), false}, graphiteDark,
+        QStringLiteral("graphite-muted-lower")));
     EXPECT_GT(muted, 0);
     EXPECT_NEAR(double(muted) / lower, 0.133 / 0.205, 0.12);
 }
@@ -122,8 +130,10 @@ TEST(GraphiteDialFace, MutedIsSetSmallerThanOtherLabels)
 TEST(GraphiteStatusFace, ShowsTheSymbolAndAStatusOfAtLeastNinePoints)
 {
     const InstrumentReading offline{QStringLiteral("Offline"), QStringLiteral("No route"), std::nullopt, {}};
-    const QImage big = draw(GraphiteStatusFace{Module::network, offline, 160}, graphiteDark, QStringLiteral("graphite-status"));
-    const QImage tiny = draw(GraphiteStatusFace{Module::network, offline, 50}, graphiteDark, QStringLiteral("graphite-status-50"));
+    const QImage big =
+        draw(GraphiteStatusFace{Module::network, offline, 160}, graphiteDark, QStringLiteral("graphite-status"));
+    const QImage tiny =
+        draw(GraphiteStatusFace{Module::network, offline, 50}, graphiteDark, QStringLiteral("graphite-status-50"));
     // The symbol in the metal colour in the well.
     int metalInk = 0;
     for (int y = 0; y < big.height() / 2; ++y)
@@ -147,13 +157,19 @@ TEST(GraphiteStatusFace, KeepsTheSymbolWellAndTheStatusGlyphsInsideTheFace)
         double size;
         const char* status;
     } cases[] = {
-        {50, "Offline"}, {50, "Hotspot"}, {50, "Ethernet adapter offline"}, {64, "Typing"}, {160, "Offline"},
+        {50, "Offline"},
+        {50, "Hotspot"},
+        {50, "Ethernet adapter offline"},
+        {64, "Typing"},
+        {160, "Offline"},
     };
     const QColor secondary = Finish::secondary(ColorScheme::dark);
     for (const auto& c : cases) {
-        const GraphiteStatusFace face{Module::network, {QString::fromUtf8(c.status), QString(), std::nullopt, {}}, c.size};
+        const GraphiteStatusFace face{
+            Module::network, {QString::fromUtf8(c.status), QString(), std::nullopt, {}}, c.size};
         const double margin = 20;
-        QImage image(int((c.size + 2 * margin) * scale), int((c.size + 2 * margin) * scale), QImage::Format_ARGB32_Premultiplied);
+        QImage image(int((c.size + 2 * margin) * scale), int((c.size + 2 * margin) * scale),
+            QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
         image.fill(Qt::transparent);
         {
@@ -161,7 +177,9 @@ TEST(GraphiteStatusFace, KeepsTheSymbolWellAndTheStatusGlyphsInsideTheFace)
             painter.translate(margin, margin);
             face.paint(painter, graphiteDark);
         }
-        image.save(test::renderPath(QStringLiteral("graphite-status-fit-%1-%2").arg(c.size).arg(QString::fromUtf8(c.status).section(u' ', 0, 0))));
+        image.save(test::renderPath(QStringLiteral("graphite-status-fit-%1-%2")
+                                        .arg(c.size)
+                                        .arg(QString::fromUtf8(c.status).section(u' ', 0, 0))));
         const QRectF faceRect(margin * scale, margin * scale, c.size * scale, c.size * scale);
         int outside = 0, textBottom = -1;
         for (int y = 0; y < image.height(); ++y)
@@ -169,7 +187,8 @@ TEST(GraphiteStatusFace, KeepsTheSymbolWellAndTheStatusGlyphsInsideTheFace)
                 const QColor colour = QColor::fromRgba(image.pixel(x, y));
                 if (colour.alpha() > 0 && !faceRect.contains(x + 0.5, y + 0.5))
                     ++outside;
-                if (y > faceRect.top() + 0.72 * c.size * scale && distance(colour, secondary) < 25 && colour.alpha() > 200)
+                if (y > faceRect.top() + 0.72 * c.size * scale && distance(colour, secondary) < 25
+                    && colour.alpha() > 200)
                     textBottom = std::max(textBottom, y);
             }
         EXPECT_EQ(outside, 0) << c.size << " " << c.status;
@@ -188,14 +207,17 @@ TEST(InstrumentDialFace, TickCountsBySizeAndCompactness)
         int majors;
     };
     // Majors every fourth tick, every third when compact, on small faces too.
-    for (const Case c : {Case{160, false, 24, 7}, Case{160, true, 12, 5}, Case{55, false, 8, 3}, Case{55, true, 8, 3}}) {
+    for (const Case c :
+        {Case{160, false, 24, 7}, Case{160, true, 12, 5}, Case{55, false, 8, 3}, Case{55, true, 8, 3}}) {
         const InstrumentDialFace face{Module::audio, {}, c.size, 0.5, QStringLiteral("50%"), c.compact, false};
         EXPECT_EQ(face.tickCount(), c.ticks);
-        const QImage image = draw(face, graphiteDark, QStringLiteral("instrument-ticks-%1-%2").arg(c.size).arg(c.compact));
+        const QImage image =
+            draw(face, graphiteDark, QStringLiteral("instrument-ticks-%1-%2").arg(c.size).arg(c.compact));
         // Dark unlit ticks are grey 0.27, lit ones 0.7; the disc is 0.055.
         EXPECT_EQ(countRuns(image, c.size, 0.449, [](QColor p) { return p.lightness() > 40; }), c.ticks + 1);
         // Only major ticks reach in past the minor ones' inner end.
-        EXPECT_EQ(countRuns(image, c.size, 0.424, [](QColor p) { return p.lightness() > 40; }), c.majors) << c.size << " " << c.compact;
+        EXPECT_EQ(countRuns(image, c.size, 0.424, [](QColor p) { return p.lightness() > 40; }), c.majors)
+            << c.size << " " << c.compact;
     }
 }
 
@@ -219,13 +241,13 @@ TEST(InstrumentDialFace, LevelArcIsYellowOnlyForGraphiteInTheDark)
         QColor arc;
     };
     const Case cases[] = {{VeskFinish::graphite, ColorScheme::dark, VeskFinishColors::yellow()},
-                          {VeskFinish::graphite, ColorScheme::light, grey(0.07)},
-                          {VeskFinish::monochrome, ColorScheme::dark, grey(0.965)},
-                          {VeskFinish::monochrome, ColorScheme::light, grey(0.07)}};
+        {VeskFinish::graphite, ColorScheme::light, grey(0.07)},
+        {VeskFinish::monochrome, ColorScheme::dark, grey(0.965)},
+        {VeskFinish::monochrome, ColorScheme::light, grey(0.07)}};
     for (const Case& c : cases) {
         const QImage image = draw(InstrumentDialFace{Module::cpu, {}, 120, 0.8, QStringLiteral("80%"), false, false},
-                                  Environment{c.finish, c.scheme, false},
-                                  QStringLiteral("instrument-arc-%1-%2").arg(rawText(c.finish)).arg(int(c.scheme)));
+            Environment{c.finish, c.scheme, false},
+            QStringLiteral("instrument-arc-%1-%2").arg(rawText(c.finish)).arg(int(c.scheme)));
         EXPECT_LE(distance(at(image, polar(120, 0.377, 200)), c.arc), 3);
         // The disc follows the scheme.
         EXPECT_LE(distance(at(image, QPointF(60, 3)), c.scheme == ColorScheme::dark ? grey(0.055) : grey(0.975)), 3);
@@ -235,10 +257,10 @@ TEST(InstrumentDialFace, LevelArcIsYellowOnlyForGraphiteInTheDark)
 TEST(InstrumentDialFace, IndicatorPointsAtTheLevelWhenTurnable)
 {
     const QPointF lowerLeft = QPointF(50, 50) + 0.275 * 100 * QPointF(-std::sqrt(0.5), std::sqrt(0.5));
-    const QImage on = draw(InstrumentDialFace{Module::audio, {}, 100, 0.0, QStringLiteral("0%"), false, true}, graphiteDark,
-                           QStringLiteral("instrument-indicator"));
-    const QImage off = draw(InstrumentDialFace{Module::audio, {}, 100, 0.0, QStringLiteral("0%"), false, false}, graphiteDark,
-                            QStringLiteral("instrument-no-indicator"));
+    const QImage on = draw(InstrumentDialFace{Module::audio, {}, 100, 0.0, QStringLiteral("0%"), false, true},
+        graphiteDark, QStringLiteral("instrument-indicator"));
+    const QImage off = draw(InstrumentDialFace{Module::audio, {}, 100, 0.0, QStringLiteral("0%"), false, false},
+        graphiteDark, QStringLiteral("instrument-no-indicator"));
     EXPECT_LE(distance(at(on, lowerLeft), grey(0.965)), 25);
     EXPECT_GT(distance(at(off, lowerLeft), grey(0.965)), 100);
     // Level 0 lights no tick and draws no arc.
@@ -257,9 +279,12 @@ TEST(InstrumentDialFace, CentreSymbolsAndModulesWithoutAGauge)
     const Case cases[] = {
         {Module::network, {QStringLiteral("Offline"), {}, std::nullopt, {}}, false, QStringLiteral("wifi.slash")},
         {Module::network, {QStringLiteral("offline"), {}, std::nullopt, {}}, false, QStringLiteral("network")},
-        {Module::network, {QStringLiteral("Home"), QStringLiteral("Wi-Fi · 80%"), std::nullopt, {}}, false, QStringLiteral("wifi")},
-        {Module::network, {QStringLiteral("Online"), QStringLiteral("Ethernet"), std::nullopt, {}}, false, QStringLiteral("network")},
-        {Module::weather, {QStringLiteral("21°"), {}, std::nullopt, {QStringLiteral("cloud.sun.fill")}}, true, QStringLiteral("cloud.sun.fill")},
+        {Module::network, {QStringLiteral("Home"), QStringLiteral("Wi-Fi · 80%"), std::nullopt, {}}, false,
+            QStringLiteral("wifi")},
+        {Module::network, {QStringLiteral("Online"), QStringLiteral("Ethernet"), std::nullopt, {}}, false,
+            QStringLiteral("network")},
+        {Module::weather, {QStringLiteral("21°"), {}, std::nullopt, {QStringLiteral("cloud.sun.fill")}}, true,
+            QStringLiteral("cloud.sun.fill")},
         {Module::weather, {QStringLiteral("21°"), {}, std::nullopt, {QString()}}, true, QStringLiteral("cloud.sun")},
         {Module::weather, {QStringLiteral("21°"), {}, std::nullopt, {}}, true, QStringLiteral("cloud.sun")},
         {Module::power, {QStringLiteral("82%"), {}, 0.82, {}}, true, QStringLiteral("battery.75percent")},
@@ -271,8 +296,8 @@ TEST(InstrumentDialFace, CentreSymbolsAndModulesWithoutAGauge)
     }
     // Network and the modules without a level show no ticks and no track, only disc and hub.
     for (Module module : {Module::network, Module::overview, Module::music, Module::calendar}) {
-        const QImage image = draw(InstrumentDialFace{module, {}, 100, 0.5, QStringLiteral("x"), false, false}, graphiteDark,
-                                  QStringLiteral("instrument-no-gauge-%1").arg(rawText(module)));
+        const QImage image = draw(InstrumentDialFace{module, {}, 100, 0.5, QStringLiteral("x"), false, false},
+            graphiteDark, QStringLiteral("instrument-no-gauge-%1").arg(rawText(module)));
         EXPECT_EQ(countRuns(image, 100, 0.449, [](QColor p) { return p.lightness() > 40; }), 0);
         EXPECT_LE(distance(at(image, polar(100, 0.377, 270)), grey(0.055)), 3);
     }
@@ -283,7 +308,8 @@ TEST(InstrumentDialFace, LabelIsLargerOnSmallFacesAndGivesWayToTheSymbolWhenComp
 {
     // The label's ink height as a share of the face: 0.26 below 60 points, 0.22 from 60 on.
     auto labelShare = [](double size, bool compact, const QString& name) {
-        const QImage image = draw(InstrumentDialFace{Module::audio, {}, size, 0.5, QStringLiteral("88"), compact, false}, graphiteDark, name);
+        const QImage image = draw(
+            InstrumentDialFace{Module::audio, {}, size, 0.5, QStringLiteral("88"), compact, false}, graphiteDark, name);
         int top = image.height(), bottom = -1;
         for (int y = int(size * 0.3 * scale); y < int(size * 0.7 * scale); ++y)
             for (int x = int(size * 0.3 * scale); x < int(size * 0.7 * scale); ++x)

@@ -27,17 +27,17 @@ QRectF inkBounds(const QImage& image)
 void click(QWidget& receiver, QPoint local)
 {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(receiver.mapToGlobal(local)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+        Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&receiver, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(receiver.mapToGlobal(local)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(receiver.mapToGlobal(local)),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&receiver, &release);
 }
 
 void move(QWidget& receiver, QPoint local)
 {
-    QMouseEvent event(QEvent::MouseMove, QPointF(local), QPointF(receiver.mapToGlobal(local)), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, QPointF(local), QPointF(receiver.mapToGlobal(local)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&receiver, &event);
 }
 
@@ -71,14 +71,16 @@ TEST(TelvarMark, FillsItsDesignBoxAndSpreadsOnlyTheChevrons)
 
 TEST(TelvarMark, StatusImagesAreSeventeenPointsAtTwiceThePixels)
 {
-    for (auto [tray, ink] : {std::pair{TelvarMark::Tray::light, QColor(Qt::black)}, std::pair{TelvarMark::Tray::dark, QColor(Qt::white)}}) {
+    for (auto [tray, ink] :
+        {std::pair{TelvarMark::Tray::light, QColor(Qt::black)}, std::pair{TelvarMark::Tray::dark, QColor(Qt::white)}}) {
         const auto image = TelvarMark::statusImage(tray);
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(image->size(), QSize(34, 34));
         EXPECT_EQ(image->devicePixelRatio(), 2.0);
-        image->save(test::renderPath(tray == TelvarMark::Tray::light ? QStringLiteral("status-light") : QStringLiteral("status-dark")));
+        image->save(test::renderPath(
+            tray == TelvarMark::Tray::light ? QStringLiteral("status-light") : QStringLiteral("status-dark")));
         EXPECT_EQ(pixel(*image, 17, 17).rgb(), ink.rgb()); // the block
-        EXPECT_EQ(qAlpha(image->pixel(17, 2)), 0);          // above the block, between the chevrons
+        EXPECT_EQ(qAlpha(image->pixel(17, 2)), 0);         // above the block, between the chevrons
         const QRectF inked = inkBounds(*image);
         EXPECT_NEAR(inked.width(), 34, 1.5);
         EXPECT_NEAR(inked.height(), 34 * 429.0 / 532, 1.5);
@@ -91,8 +93,8 @@ TEST(VeskMark, InvertsBetweenLightAndDark)
         test::Host host(VeskFinish::monochrome, scheme);
         VeskMark tile(&host.window);
         EXPECT_EQ(tile.size(), QSize(30, 30));
-        const QImage image = test::render(tile, scheme == ColorScheme::dark ? QStringLiteral("tile-dark") : QStringLiteral("tile-light"),
-                                          Qt::transparent);
+        const QImage image = test::render(tile,
+            scheme == ColorScheme::dark ? QStringLiteral("tile-dark") : QStringLiteral("tile-light"), Qt::transparent);
         EXPECT_LE(test::distance(pixel(image, 15, 15), Finish::surface(scheme)), 2); // the mark's block
         EXPECT_LE(test::distance(pixel(image, 15, 3), Finish::text(scheme)), 2);     // the tile around it
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);                                     // the rounded corner

@@ -37,9 +37,12 @@ TEST(Finish, NeutralsHaveTheirDarkAndLightLevels)
         const char* name;
     };
     const Row rows[] = {
-        {Finish::base, 0.055, 0.975, "base"},       {Finish::rail, 0.085, 0.938, "rail"},
-        {Finish::surface, 0.104, 1.0, "surface"},   {Finish::hover, 0.143, 0.963, "hover"},
-        {Finish::text, 0.965, 0.07, "text"},        {Finish::secondary, 0.7, 0.35, "secondary"},
+        {Finish::base, 0.055, 0.975, "base"},
+        {Finish::rail, 0.085, 0.938, "rail"},
+        {Finish::surface, 0.104, 1.0, "surface"},
+        {Finish::hover, 0.143, 0.963, "hover"},
+        {Finish::text, 0.965, 0.07, "text"},
+        {Finish::secondary, 0.7, 0.35, "secondary"},
         {Finish::line, 0.21, 0.87, "line"},
     };
     for (const Row& row : rows) {

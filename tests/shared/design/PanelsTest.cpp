@@ -42,16 +42,20 @@ TEST(Panel, GradientFollowsFinishSchemeAndLift)
         bool lifted;
     };
     const Case cases[] = {
-        {VeskFinish::graphite, ColorScheme::dark, false},  {VeskFinish::graphite, ColorScheme::light, false},
-        {VeskFinish::monochrome, ColorScheme::dark, false}, {VeskFinish::monochrome, ColorScheme::light, false},
-        {VeskFinish::graphite, ColorScheme::dark, true},    {VeskFinish::monochrome, ColorScheme::light, true},
+        {VeskFinish::graphite, ColorScheme::dark, false},
+        {VeskFinish::graphite, ColorScheme::light, false},
+        {VeskFinish::monochrome, ColorScheme::dark, false},
+        {VeskFinish::monochrome, ColorScheme::light, false},
+        {VeskFinish::graphite, ColorScheme::dark, true},
+        {VeskFinish::monochrome, ColorScheme::light, true},
     };
     for (const Case& c : cases) {
         test::Host host(c.finish, c.scheme);
         Panel panel(nullptr, c.lifted, 23, &host.window);
         panel.resize(200, 100);
-        const QString name = QStringLiteral("panel-%1-%2%3").arg(rawText(c.finish), c.scheme == ColorScheme::dark ? u"dark" : u"light",
-                                                                  c.lifted ? u"-lifted" : u"");
+        const QString name = QStringLiteral("panel-%1-%2%3")
+                                 .arg(rawText(c.finish), c.scheme == ColorScheme::dark ? u"dark" : u"light",
+                                     c.lifted ? u"-lifted" : u"");
         const QImage image = test::render(panel, name);
         QColor first, second;
         if (c.lifted) {
@@ -119,7 +123,8 @@ TEST(ControlButton, PaddingAndFontFollowTheSize)
         const QFontMetricsF metrics(Fonts::font(c.fontSize, QFont::DemiBold));
         EXPECT_EQ(button.height(), int(std::ceil(metrics.ascent() + metrics.descent() + 2 * c.vertical))) << c.small;
         // The label's ink starts and ends one padding in from the edges, or a bearing's pixel more.
-        const QImage image = test::render(button, QStringLiteral("button-plain-%1").arg(c.small ? u"small" : u"regular"));
+        const QImage image =
+            test::render(button, QStringLiteral("button-plain-%1").arg(c.small ? u"small" : u"regular"));
         int left = image.width(), right = -1;
         for (int y = 2; y < image.height() - 2; ++y)
             for (int x = 2; x < image.width() - 2; ++x)

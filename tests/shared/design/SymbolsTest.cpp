@@ -52,7 +52,7 @@ QSet<QString> namesInSources()
     const QDir root(QStringLiteral(VESK_TEST_SOURCE_DIR "/.."));
     for (const char* folder : {"shared", "app", "widget", "live-music", "platform"}) {
         QDirIterator it(root.filePath(QString::fromLatin1(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                        QDir::Files, QDirIterator::Subdirectories);
+            QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
             if (!file.open(QIODevice::ReadOnly))
@@ -89,7 +89,8 @@ TEST(Symbols, EveryCataloguedNameDrawsInItsTint)
             }
         }
     }
-    render(QStringLiteral("speaker.wave.2"), Qt::black, false, 96).save(test::renderPath(QStringLiteral("symbol-speaker")));
+    render(QStringLiteral("speaker.wave.2"), Qt::black, false, 96)
+        .save(test::renderPath(QStringLiteral("symbol-speaker")));
 }
 
 TEST(Symbols, FillAndWeightsDrawDifferentIcons)

@@ -28,7 +28,10 @@ QImage draw(std::vector<TrafficRate> points, const QString& name)
 }
 
 // The device row wholly inside a horizontal line of width 1 at y.
-int rowInside(double y) { return int(std::ceil(2 * y - 1)); }
+int rowInside(double y)
+{
+    return int(std::ceil(2 * y - 1));
+}
 
 const QColor text = Finish::text(ColorScheme::dark);
 const QColor secondary = Finish::secondary(ColorScheme::dark);
@@ -39,7 +42,8 @@ const QColor line = Finish::line(ColorScheme::dark);
 TEST(TrafficGraph, WithFewerThanTwoPointsShowsOnlyTheGrid)
 {
     for (std::size_t n : {0u, 1u}) {
-        const QImage image = draw(std::vector<TrafficRate>(n, TrafficRate{500, 20}), QStringLiteral("traffic-%1").arg(n));
+        const QImage image =
+            draw(std::vector<TrafficRate>(n, TrafficRate{500, 20}), QStringLiteral("traffic-%1").arg(n));
         for (int i = 0; i < 4; ++i) {
             const double y = 1 + i * (H - 2) / 3.0;
             EXPECT_LE(distance(pixel(image, 2 * W / 2, rowInside(y)), line), 2) << i;

@@ -46,7 +46,7 @@ inline QColor mixed(QColor over, QColor under, double opacity)
 {
     auto channel = [&](double o, double u) { return o * opacity + u * (1 - opacity); };
     return QColor::fromRgbF(float(channel(over.redF(), under.redF())), float(channel(over.greenF(), under.greenF())),
-                            float(channel(over.blueF(), under.blueF())));
+        float(channel(over.blueF(), under.blueF())));
 }
 
 inline QColor pixel(const QImage& image, int x, int y)

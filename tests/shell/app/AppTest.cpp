@@ -24,14 +24,15 @@ protected:
                 ++made;
                 return std::make_unique<QuickPanelController>(
                     QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake, [] {
-                        QPixmap image(16, 16);
-                        image.fill(Qt::yellow);
-                        return QIcon(image);
-                    }});
+                                                       QPixmap image(16, 16);
+                                                       image.fill(Qt::yellow);
+                                                       return QIcon(image);
+                                                   }});
             },
             [this] {
                 ++made;
-                return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{store, clock, *defaults, screens, &windows});
+                return std::make_unique<DesktopMusicController>(
+                    DesktopMusicController::Platform{store, clock, *defaults, screens, &windows});
             },
         };
     }
@@ -39,7 +40,8 @@ protected:
     int made = 0;
     platform::appearance::SimulatedDesktopAppearance desktop;
     std::unique_ptr<VeskApp> app = std::make_unique<VeskApp>(
-        VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [] { return true; }, [] { return false; }, &desktop},
+        VeskLifecycle::Platform{
+            clock, executor, *defaults, screens, windows, [] { return true; }, [] { return false; }, &desktop},
         VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution},
         makers());
 };

@@ -56,9 +56,10 @@ TEST_F(DashboardWindowing, TheFrameIsSavedInYUpPointsAndRestoredOnTheNextRun)
 
     // The next run opens it with that frame.
     lifecycle.reset();
-    lifecycle = std::make_unique<VeskLifecycle>(
-        VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [] { return true; }, [] { return false; }},
-        VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
+    lifecycle = std::make_unique<VeskLifecycle>(VeskLifecycle::Platform{clock, executor, *defaults, screens, windows,
+                                                    [] { return true; }, [] { return false; }},
+        VeskLifecycle::Services{
+            powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
     launch();
     EXPECT_EQ(present().geometry(), QRect(100, 50, 900, 700));
 

@@ -16,7 +16,8 @@ TEST_F(DeepLinks, TheFirstModuleLinkSelectsItsModuleAndPresentsTheDashboard)
     };
     const std::vector<Case> cases{
         {"one module", {QStringLiteral("telvar-vesk://open/network")}, Module::network},
-        {"the first of two", {QStringLiteral("telvar-vesk://open/cpu"), QStringLiteral("telvar-vesk://open/gpu")}, Module::cpu},
+        {"the first of two", {QStringLiteral("telvar-vesk://open/cpu"), QStringLiteral("telvar-vesk://open/gpu")},
+            Module::cpu},
         {"after links of no module",
             {QStringLiteral("https://example.org/"), QStringLiteral("telvar-vesk://open/Network"),
                 QStringLiteral("telvar-vesk://open/weather")},
@@ -30,9 +31,10 @@ TEST_F(DeepLinks, TheFirstModuleLinkSelectsItsModuleAndPresentsTheDashboard)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         lifecycle.reset();
-        lifecycle = std::make_unique<VeskLifecycle>(
-            VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [] { return false; }, [] { return true; }},
-            VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
+        lifecycle = std::make_unique<VeskLifecycle>(VeskLifecycle::Platform{clock, executor, *defaults, screens,
+                                                        windows, [] { return false; }, [] { return true; }},
+            VeskLifecycle::Services{
+                powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
         model->select(Module::overview);
         // A login run: the links alone open the dashboard.
         launch(true);

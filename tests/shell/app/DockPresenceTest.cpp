@@ -44,9 +44,10 @@ TEST_F(DockPresence, ATaskbarEntryWhileTheDashboardOrTheSettingsAreShownOrKeepIn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         lifecycle.reset();
-        lifecycle = std::make_unique<VeskLifecycle>(
-            VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [] { return true; }, [] { return true; }},
-            VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
+        lifecycle = std::make_unique<VeskLifecycle>(VeskLifecycle::Platform{clock, executor, *defaults, screens,
+                                                        windows, [] { return true; }, [] { return true; }},
+            VeskLifecycle::Services{
+                powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
         defaults->setBoolean(VeskLifecycle::keepInDockKey, c.keepInDock);
         launch(true);
         if (c.presented)

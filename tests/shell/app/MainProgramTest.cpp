@@ -30,15 +30,15 @@ class WindowTree {
 public:
     explicit WindowTree(const QString& display)
         : m_connection(xcb_connect(display.toLocal8Bit().constData(), &m_screenNumber))
-    {
-    }
+    {}
     ~WindowTree() { xcb_disconnect(m_connection); }
 
     bool connected() const { return xcb_connection_has_error(m_connection) == 0; }
 
     xcb_atom_t atom(const char* name) const
     {
-        auto* reply = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
+        auto* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
         const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return atom;
@@ -54,7 +54,8 @@ public:
 
     xcb_window_t selectionOwner(const char* selection) const
     {
-        auto* reply = xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom(selection)), nullptr);
+        auto* reply = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, atom(selection)), nullptr);
         const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
         free(reply);
         return owner;
@@ -100,7 +101,8 @@ public:
 
     bool viewable(xcb_window_t window) const
     {
-        auto* reply = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        auto* reply =
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
         const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
         free(reply);
         return viewable;
@@ -127,7 +129,7 @@ public:
         for (std::size_t i = 0; i + 2 <= words.size();) {
             const std::size_t count = std::size_t(words[i]) * words[i + 1];
             pixels.insert(pixels.end(), words.begin() + std::ptrdiff_t(i + 2),
-                          words.begin() + std::ptrdiff_t(std::min(words.size(), i + 2 + count)));
+                words.begin() + std::ptrdiff_t(std::min(words.size(), i + 2 + count)));
             i += 2 + count;
         }
         return pixels;
@@ -136,7 +138,8 @@ public:
     // Override-redirect: a window the window manager leaves alone, as Qt's popup menus are.
     bool overrideRedirect(xcb_window_t window) const
     {
-        auto* reply = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        auto* reply =
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
         const bool redirect = reply && reply->override_redirect;
         free(reply);
         return redirect;
@@ -149,7 +152,8 @@ private:
             m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, length), nullptr);
         QByteArray out;
         if (reply && reply->type != XCB_ATOM_NONE)
-            out = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+            out = QByteArray(
+                static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
         free(reply);
         return out;
     }
@@ -175,11 +179,13 @@ protected:
     void startTray()
     {
         trayer.setProcessEnvironment(display.environment());
-        trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
-            QStringLiteral("24"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
+        trayer.start(QStringLiteral("trayer"),
+            {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+                QStringLiteral("24"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
         ASSERT_TRUE(trayer.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->selectionOwner("_NET_SYSTEM_TRAY_S0") != XCB_WINDOW_NONE; }, deadline))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return tree->selectionOwner("_NET_SYSTEM_TRAY_S0") != XCB_WINDOW_NONE; }, deadline))
             << "the tray host took no tray";
     }
 
@@ -200,7 +206,8 @@ protected:
         auto env = display.environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         // The machine's own readings stay out of the test; screens and windows are the display's.
-        env.insert(QStringLiteral("TALLOWMERE_SIMULATE"), QStringLiteral("audio power performance network volumes appearance"));
+        env.insert(QStringLiteral("TALLOWMERE_SIMULATE"),
+            QStringLiteral("audio power performance network volumes appearance"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
         return env;
     }
@@ -277,10 +284,13 @@ TEST_F(MainProgram, StartsInTheTrayShowsTheDashboardAndQuitsOnTerm)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dashboardShown(); }, deadline)) << "no dashboard";
     // The window carries the program's icon: the gauge's yellow arc is in it.
     const auto icon = tree->iconPixels(dashboard());
-    EXPECT_TRUE(std::any_of(icon.begin(), icon.end(), [](quint32 argb) {
-        const QColor c = QColor::fromRgba(argb);
-        return c.alpha() == 255 && std::abs(c.red() - 0xf5) < 12 && std::abs(c.green() - 0xc5) < 12 && c.blue() < 60;
-    })) << icon.size() << " icon pixels";
+    EXPECT_TRUE(std::any_of(icon.begin(), icon.end(),
+        [](quint32 argb) {
+            const QColor c = QColor::fromRgba(argb);
+            return c.alpha() == 255 && std::abs(c.red() - 0xf5) < 12 && std::abs(c.green() - 0xc5) < 12
+                && c.blue() < 60;
+        }))
+        << icon.size() << " icon pixels";
     quitCleanly();
 }
 
@@ -311,8 +321,9 @@ TEST_F(MainProgram, AClickOnTheTrayIconOpensTheStatusMenu)
     EXPECT_FALSE(menuShown());
     QProcess click;
     click.setProcessEnvironment(display.environment());
-    click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
-        QString::number(trayIcon()), QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
+    click.start(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(trayIcon()), QStringLiteral("4"),
+            QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(click.waitForFinished(deadline));
     ASSERT_EQ(click.exitCode(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return menuShown(); }, deadline)) << "no menu opened";

@@ -68,8 +68,9 @@ TEST_F(Menus, TheMenusHoldTheirItemsInOrderWithCtrlShortcuts)
     std::vector<QString> titles;
     for (auto* action : bar->actions())
         titles.push_back(action->text());
-    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("Tallowmere"), QStringLiteral("Notch"),
-                          QStringLiteral("Instruments"), QStringLiteral("Help")}));
+    EXPECT_EQ(titles,
+        (std::vector<QString>{QStringLiteral("Tallowmere"), QStringLiteral("Notch"), QStringLiteral("Instruments"),
+            QStringLiteral("Help")}));
 
     using Items = std::vector<std::pair<QString, QString>>;
     EXPECT_EQ(items(menu(QStringLiteral("Tallowmere"))),
@@ -78,8 +79,8 @@ TEST_F(Menus, TheMenusHoldTheirItemsInOrderWithCtrlShortcuts)
             {QStringLiteral("Quit Tallowmere"), QStringLiteral("Ctrl+Q")}}));
     EXPECT_EQ(items(menu(QStringLiteral("Notch"))),
         (Items{{QStringLiteral("Open Notch"), QStringLiteral("Ctrl+Shift+P")}, {QStringLiteral("Show Launcher"), {}},
-            {QStringLiteral("Layouts"), {}}, {QStringLiteral("Enable Notch"), {}}, {QStringLiteral("Desktop Music"), {}},
-            {QStringLiteral("—"), {}}, {QStringLiteral("Open Dashboard"), {}}}));
+            {QStringLiteral("Layouts"), {}}, {QStringLiteral("Enable Notch"), {}},
+            {QStringLiteral("Desktop Music"), {}}, {QStringLiteral("—"), {}}, {QStringLiteral("Open Dashboard"), {}}}));
     EXPECT_EQ(items(menu(QStringLiteral("Help"))),
         (Items{{QStringLiteral("Welcome Tour"), {}}, {QStringLiteral("Discover Tallowmere"), {}}}));
 
@@ -179,9 +180,11 @@ TEST_F(Menus, LayoutsListTheNotchLayoutsThenManualAndChooseByHand)
             checked = action->text();
     }
     EXPECT_EQ(layouts->actions().front()->text(), NotchPresetPicker::title);
-    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Music"), QStringLiteral("Work"),
-                         QStringLiteral("Laptop"), QStringLiteral("Manual Layout")}));
-    EXPECT_EQ(checked, panel->presets().selected() ? panel->presets().selected()->name : QStringLiteral("Manual Layout"));
+    EXPECT_EQ(names,
+        (std::vector<QString>{QStringLiteral("Music"), QStringLiteral("Work"), QStringLiteral("Laptop"),
+            QStringLiteral("Manual Layout")}));
+    EXPECT_EQ(
+        checked, panel->presets().selected() ? panel->presets().selected()->name : QStringLiteral("Manual Layout"));
 
     item(layouts, QStringLiteral("Work"))->trigger();
     settle();

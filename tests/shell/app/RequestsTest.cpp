@@ -39,8 +39,8 @@ protected:
         return delivery && delivery->status == Delivery::Status::answered && delivery->reply.ok();
     }
 
-    platform::ipc::Endpoint endpoint{TestEnvironment::current().runtimeDir(), QStringLiteral("TESTGROUP.gr.marovin.vesk"),
-        QStringLiteral("gr.marovin.vesk")};
+    platform::ipc::Endpoint endpoint{TestEnvironment::current().runtimeDir(),
+        QStringLiteral("TESTGROUP.gr.marovin.vesk"), QStringLiteral("gr.marovin.vesk")};
     platform::ipc::LocalServer server{endpoint, clock};
     platform::ipc::LocalClient client{endpoint, clock};
     std::vector<platform::ipc::LocalServer::Refusal> refusals;

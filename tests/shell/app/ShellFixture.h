@@ -74,12 +74,19 @@ protected:
     HeadphonesWatcher headphones{*defaults};
     AppUpdater updater{*defaults, clock, executor, platform::bundle::Bundle::main(), updaterHost()};
     WidgetBackgroundExecution widgetExecution;
-    std::unique_ptr<DesktopMusicController> player = std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{store, clock, *defaults, screens, &windows});
+    std::unique_ptr<DesktopMusicController> player = std::make_unique<DesktopMusicController>(
+        DesktopMusicController::Platform{store, clock, *defaults, screens, &windows});
     std::unique_ptr<QuickPanelController> panel = std::make_unique<QuickPanelController>(
-        QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake, [] { QPixmap image(16, 16); image.fill(Qt::yellow); return QIcon(image); }});
-    std::unique_ptr<VeskLifecycle> lifecycle = std::make_unique<VeskLifecycle>(
-        VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [this] { return active; }, [this] { return loginLaunch; }},
-        VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
+        QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake, [] {
+                                           QPixmap image(16, 16);
+                                           image.fill(Qt::yellow);
+                                           return QIcon(image);
+                                       }});
+    std::unique_ptr<VeskLifecycle> lifecycle =
+        std::make_unique<VeskLifecycle>(VeskLifecycle::Platform{clock, executor, *defaults, screens, windows,
+                                            [this] { return active; }, [this] { return loginLaunch; }},
+            VeskLifecycle::Services{
+                powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution});
 };
 
 } // namespace vesk::test

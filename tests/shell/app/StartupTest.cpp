@@ -95,7 +95,8 @@ TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
     ASSERT_TRUE(panel->canShowGlance());
 
     const NotchActivity low{QStringLiteral("battery.25percent"), QStringLiteral("Low battery"),
-        QStringLiteral("9% left · plug in soon"), NotchActivity::Gauge::battery(9, false), NotchActivity::Tone::critical};
+        QStringLiteral("9% left · plug in soon"), NotchActivity::Gauge::battery(9, false),
+        NotchActivity::Tone::critical};
     powerWatcher.onNotice(low);
     EXPECT_EQ(panel->glance(), Glance::makeActivity(low));
     advance(QuickPanelController::activityDuration - 0.01);
@@ -104,9 +105,9 @@ TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
     EXPECT_FALSE(panel->glance());
 
     downloads.onFinish(QStringLiteral("report.pdf"));
-    EXPECT_EQ(panel->glance(), Glance::makeActivity(NotchActivity{QStringLiteral("arrow.down.circle.fill"),
-                                   QStringLiteral("report.pdf"), QStringLiteral("Downloaded"),
-                                   NotchActivity::Gauge::none(), NotchActivity::Tone::signal}));
+    EXPECT_EQ(panel->glance(),
+        Glance::makeActivity(NotchActivity{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("report.pdf"),
+            QStringLiteral("Downloaded"), NotchActivity::Gauge::none(), NotchActivity::Tone::signal}));
 
     const NotchActivity headset{QStringLiteral("headphones"), QStringLiteral("Headset"), QStringLiteral("Connected"),
         NotchActivity::Gauge::ring(80), NotchActivity::Tone::good};

@@ -17,15 +17,16 @@ namespace {
 
 using platform::appearance::ColorScheme;
 
-const QString symbolicFile = QStringLiteral(VESK_BUNDLE_DIR "/share/icons/hicolor/symbolic/apps/tallowmere-symbolic.svg");
+const QString symbolicFile =
+    QStringLiteral(VESK_BUNDLE_DIR "/share/icons/hicolor/symbolic/apps/tallowmere-symbolic.svg");
 
 class StatusItem : public ShellFixture {
 protected:
     // A notch panel made as the main program makes it: the image follows the desktop.
     std::unique_ptr<QuickPanelController> installedPanel()
     {
-        auto made = std::make_unique<QuickPanelController>(QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake,
-            [this] { return StatusImage::icon(desktop.colorScheme()); }, nullptr, &desktop});
+        auto made = std::make_unique<QuickPanelController>(QuickPanelController::Platform{clock, *defaults, screens,
+            windows, pointer, wake, [this] { return StatusImage::icon(desktop.colorScheme()); }, nullptr, &desktop});
         made->install(*model, {});
         return made;
     }
@@ -57,7 +58,8 @@ TEST_F(StatusItem, TheMarkTakesTheInkOfTheDesktopsSchemeWhileRunning)
 TEST_F(StatusItem, CarriesTheSymbolicNameOnlyWhereTheIconThemeHoldsIt)
 {
     // The offscreen platform names no icon theme; X11 desktops without their own name hicolor.
-    const QString themes = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/icons");
+    const QString themes =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/icons");
     const QStringList searchPaths = QIcon::themeSearchPaths();
     const QString themeName = QIcon::themeName();
     const auto restore = qScopeGuard([&] {

@@ -73,8 +73,7 @@ struct ForwardingSide {
 
     explicit ForwardingSide(const RequestChannel& channel)
         : bench(MainProgramIntentWork::forwarding(channel, &context), false)
-    {
-    }
+    {}
 };
 
 QStringList notedEvents()
@@ -95,16 +94,16 @@ TEST(IntentSocket, AForwardedIntentRunsBetweenTheServingProgramsHooks)
     ForwardingSide widget(client);
 
     EXPECT_EQ(widget.bench.perform(WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::previous).args()),
-              Outcome::success());
-    EXPECT_EQ(main.bench.events, (QStringList{QStringLiteral("begin"), QStringLiteral("music previous"),
-                                              QStringLiteral("end")}));
+        Outcome::success());
+    EXPECT_EQ(main.bench.events,
+        (QStringList{QStringLiteral("begin"), QStringLiteral("music previous"), QStringLiteral("end")}));
 
     // The main program's error is what the button's intent fails with.
     main.failure = QStringLiteral("No music player is running.");
     EXPECT_EQ(widget.bench.perform(WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::toggle).args()),
-              Outcome::failure(*main.failure));
-    EXPECT_EQ(main.bench.events.mid(3), (QStringList{QStringLiteral("begin"), QStringLiteral("music toggle"),
-                                                     QStringLiteral("end")}));
+        Outcome::failure(*main.failure));
+    EXPECT_EQ(main.bench.events.mid(3),
+        (QStringList{QStringLiteral("begin"), QStringLiteral("music toggle"), QStringLiteral("end")}));
     EXPECT_TRUE(main.refusals.empty());
 }
 
@@ -117,9 +116,10 @@ TEST(IntentSocket, ServesOnlyTheIntentsThatNeedTheMainProgram)
     platform::clock::ManualClock clock;
     const LocalClient client(mainEndpoint(), clock);
 
-    EXPECT_EQ(vesk::test::deliver(client, encode(IntentRequest{WidgetSoundIntent::name, WidgetSoundIntent(WidgetSoundAction::raise).args()})),
-              (Delivery{Delivery::Status::answered,
-                        Reply::failure(QStringLiteral("No intent named WidgetSoundIntent runs in this program."))}));
+    EXPECT_EQ(vesk::test::deliver(client,
+                  encode(IntentRequest{WidgetSoundIntent::name, WidgetSoundIntent(WidgetSoundAction::raise).args()})),
+        (Delivery{Delivery::Status::answered,
+            Reply::failure(QStringLiteral("No intent named WidgetSoundIntent runs in this program."))}));
     EXPECT_TRUE(main.bench.audio.writes().empty());
     EXPECT_TRUE(main.bench.events.isEmpty());
 }
@@ -128,13 +128,13 @@ TEST(IntentSocket, WithNoMainProgramAnsweringEachIntentGivesTheTextThatNamesIt)
 {
     platform::clock::ManualClock clock;
     const MainProgramClient main(LocalClient(mainEndpoint(), clock),
-                                 {.program = TestEnvironment::current().home() + QStringLiteral("/no-such-program")});
+        {.program = TestEnvironment::current().home() + QStringLiteral("/no-such-program")});
     ForwardingSide widget(main);
 
     EXPECT_EQ(widget.bench.perform(ScanCacheWidget::name), Outcome::failure(ScanCacheWidget::refusal));
     EXPECT_EQ(widget.bench.perform(EmptyTrashWidget::name), Outcome::failure(EmptyTrashWidget::refusal));
     EXPECT_EQ(widget.bench.perform(WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::next).args()),
-              Outcome::failure(WidgetMusicIntent::refusal));
+        Outcome::failure(WidgetMusicIntent::refusal));
 }
 
 // Empty Trash cannot be reached by a process of another user: the socket refuses the peer before
@@ -176,20 +176,23 @@ TEST(IntentSocket, TheMainProgramIsStartedAndPerformsTheIntentInItsOwnProcess)
 
     Outcome outcome;
     widget.bench.registry.perform(WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::forwardTen).args(),
-                                  [&](std::optional<VeskError> error) {
-                                      outcome = error ? Outcome::failure(error->message()) : Outcome::success();
-                                  });
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        clock.advance(0.05);
-        return outcome.completed;
-    }, 20000));
+        [&](std::optional<VeskError> error) {
+            outcome = error ? Outcome::failure(error->message()) : Outcome::success();
+        });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            clock.advance(0.05);
+            return outcome.completed;
+        },
+        20000));
     EXPECT_EQ(outcome, Outcome::success());
     // The second request finds the running program; its work fails there.
     EXPECT_EQ(widget.bench.perform(WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::next).args()),
-              Outcome::failure(QStringLiteral("No player answered.")));
-    EXPECT_EQ(notedEvents(), (QStringList{QStringLiteral("started --without-dashboard"), QStringLiteral("begin"),
-                                          QStringLiteral("music forwardTen"), QStringLiteral("end"), QStringLiteral("begin"),
-                                          QStringLiteral("music next"), QStringLiteral("end")}));
+        Outcome::failure(QStringLiteral("No player answered.")));
+    EXPECT_EQ(notedEvents(),
+        (QStringList{QStringLiteral("started --without-dashboard"), QStringLiteral("begin"),
+            QStringLiteral("music forwardTen"), QStringLiteral("end"), QStringLiteral("begin"),
+            QStringLiteral("music next"), QStringLiteral("end")}));
 
     QFile pid(home + QStringLiteral("/pid"));
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));

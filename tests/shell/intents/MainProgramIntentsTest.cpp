@@ -74,10 +74,12 @@ protected:
         widget.registry.perform(name, args, [&](std::optional<VeskError> error) {
             outcome = error ? Outcome::failure(error->message()) : Outcome::success();
         });
-        (void)QTest::qWaitFor([&] {
-            settle();
-            return outcome.completed;
-        }, 5000);
+        (void)QTest::qWaitFor(
+            [&] {
+                settle();
+                return outcome.completed;
+            },
+            5000);
         return outcome;
     }
 
@@ -121,7 +123,8 @@ TEST_F(MainProgramOnModel, AScanWithoutAChosenFolderStoresAStatusAskingForOneAnd
     EXPECT_EQ(ask(ScanCacheWidget::name), Outcome::failure(CacheCleanup::noFolder));
     const auto stored = CacheWidgetStatus::read();
     ASSERT_TRUE(stored);
-    EXPECT_EQ(*stored, CacheWidgetStatus(QStringLiteral("Cache"), std::nullopt, std::nullopt, clock.now(), true, false));
+    EXPECT_EQ(
+        *stored, CacheWidgetStatus(QStringLiteral("Cache"), std::nullopt, std::nullopt, clock.now(), true, false));
     EXPECT_EQ(model->cacheCleanup().status(), stored);
     EXPECT_EQ(model->cacheCleanup().notice(), CacheCleanup::noFolder);
     EXPECT_EQ(widgets.requests(), QStringList{QStringLiteral("vesk.cleanup")});
@@ -137,6 +140,7 @@ TEST_F(MainProgramOnModel, AMusicActionReachesTheModelAndItsErrorTheWidget)
     EXPECT_TRUE(outcome.error->startsWith(QStringLiteral("Connect "))) << qPrintable(*outcome.error);
     // The music widgets were brought up to date before the error went back.
     const QStringList& reloads = widgets.requests();
-    EXPECT_EQ(reloads.mid(reloads.size() - 2), (QStringList{QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}));
+    EXPECT_EQ(reloads.mid(reloads.size() - 2),
+        (QStringList{QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}));
     EXPECT_EQ(hooks, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
 }

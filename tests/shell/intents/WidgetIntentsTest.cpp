@@ -58,10 +58,11 @@ struct HeldWork {
 
 TEST(RefreshPerformanceWidget, ReloadsOnlyTheKindOfItsReading)
 {
-    for (const auto& [kind, reloaded] : {std::pair{WidgetPerformanceKind::cpu, "vesk.cpu"},
-                                        std::pair{WidgetPerformanceKind::gpu, "vesk.gpu"}}) {
+    for (const auto& [kind, reloaded] :
+        {std::pair{WidgetPerformanceKind::cpu, "vesk.cpu"}, std::pair{WidgetPerformanceKind::gpu, "vesk.gpu"}}) {
         IntentBench bench;
-        EXPECT_EQ(bench.perform(RefreshPerformanceWidget::name, RefreshPerformanceWidget(kind).args()), Outcome::success());
+        EXPECT_EQ(
+            bench.perform(RefreshPerformanceWidget::name, RefreshPerformanceWidget(kind).args()), Outcome::success());
         EXPECT_EQ(bench.widgets.requests(), QStringList{QString::fromLatin1(reloaded)});
         EXPECT_EQ(bench.events, hooksAround);
     }
@@ -77,8 +78,8 @@ TEST(MainProgramIntents, RefuseWithTheirTextsWhereTheWorkIsNotThere)
         {WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::toggle).args()},
     };
     const QStringList texts{QStringLiteral("Open Tallowmere to use your authorized cache folder."),
-                            QStringLiteral("Open Tallowmere to use your Trash authorization."),
-                            QStringLiteral("The Music action must run in Tallowmere.")};
+        QStringLiteral("Open Tallowmere to use your Trash authorization."),
+        QStringLiteral("The Music action must run in Tallowmere.")};
     for (bool hooks : {true, false}) {
         for (std::size_t i = 0; i < intents.size(); ++i) {
             IntentBench bench({}, hooks);
@@ -91,7 +92,7 @@ TEST(MainProgramIntents, RefuseWithTheirTextsWhereTheWorkIsNotThere)
     // The music intent's build there does not look at its action.
     IntentBench bench;
     WidgetMusicIntent().perform({bench.hardware, bench.widgets, bench.execution, {}},
-                                [&](std::optional<VeskError> error) { bench.events << (error ? error->message() : QString()); });
+        [&](std::optional<VeskError> error) { bench.events << (error ? error->message() : QString()); });
     EXPECT_EQ(bench.events, (QStringList{QStringLiteral("begin"), QStringLiteral("end"), texts[2]}));
 }
 
@@ -105,10 +106,12 @@ TEST(MainProgramIntents, AwaitTheWorkAndEndBeforeReportingItsOutcome)
     const std::vector<Case> cases{
         {ScanCacheWidget::name, json::Object::object(), QStringLiteral("scan")},
         {EmptyTrashWidget::name, json::Object::object(), QStringLiteral("empty trash")},
-        {WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::backTen).args(), QStringLiteral("music backTen")},
+        {WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::backTen).args(),
+            QStringLiteral("music backTen")},
     };
     for (const Case& c : cases) {
-        for (const std::optional<QString>& failure : {std::optional<QString>(), std::optional<QString>(QStringLiteral("It failed."))}) {
+        for (const std::optional<QString>& failure :
+            {std::optional<QString>(), std::optional<QString>(QStringLiteral("It failed."))}) {
             HeldWork held;
             IntentBench bench;
             held.events = &bench.events;
@@ -125,7 +128,8 @@ TEST(MainProgramIntents, AwaitTheWorkAndEndBeforeReportingItsOutcome)
             // A second completion of the same work is not a second end.
             held.pending.front()(std::nullopt);
             EXPECT_EQ(outcome, failure ? Outcome::failure(*failure) : Outcome::success());
-            EXPECT_EQ(bench.events, (QStringList{QStringLiteral("begin"), c.asked, QStringLiteral("end"), QStringLiteral("done")}));
+            EXPECT_EQ(bench.events,
+                (QStringList{QStringLiteral("begin"), c.asked, QStringLiteral("end"), QStringLiteral("done")}));
         }
     }
 }
@@ -143,7 +147,8 @@ TEST(MainProgramIntents, TwoRunningAtOnceBeginTwiceBeforeEitherEnds)
 
     int finished = 0;
     bench.registry.perform(ScanCacheWidget::name, json::Object::object(), [&](auto) { ++finished; });
-    bench.registry.perform(WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::next).args(), [&](auto) { ++finished; });
+    bench.registry.perform(
+        WidgetMusicIntent::name, WidgetMusicIntent(WidgetMusicAction::next).args(), [&](auto) { ++finished; });
     EXPECT_EQ(running, 2);
     for (auto& done : held.pending)
         done(std::nullopt);
@@ -156,13 +161,14 @@ TEST(IntentRegistry, RefusesUnknownNamesAndParametersThatDoNotFit)
 {
     IntentBench bench;
     EXPECT_EQ(bench.perform(QStringLiteral("OpenEverything")),
-              Outcome::failure(QStringLiteral("No intent named OpenEverything runs in this program.")));
-    const auto badArgs = Outcome::failure(QStringLiteral("The intent WidgetSoundIntent does not take these parameters."));
+        Outcome::failure(QStringLiteral("No intent named OpenEverything runs in this program.")));
+    const auto badArgs =
+        Outcome::failure(QStringLiteral("The intent WidgetSoundIntent does not take these parameters."));
     EXPECT_EQ(bench.perform(WidgetSoundIntent::name), badArgs);
     EXPECT_EQ(bench.perform(WidgetSoundIntent::name, json::Object{{"action", "louder"}}), badArgs);
     EXPECT_EQ(bench.perform(WidgetSoundIntent::name, json::Object{{"action", 2}}), badArgs);
-    EXPECT_EQ(bench.events, (QStringList{QStringLiteral("done"), QStringLiteral("done"), QStringLiteral("done"),
-                                         QStringLiteral("done")}))
+    EXPECT_EQ(bench.events,
+        (QStringList{QStringLiteral("done"), QStringLiteral("done"), QStringLiteral("done"), QStringLiteral("done")}))
         << "nothing began";
 }
 
@@ -173,8 +179,8 @@ TEST(IntentRegistry, PerformsOnTheMainThreadWhenAskedFromAnother)
     bench.execution.onBegin = [&] { performedOn = QThread::currentThread(); };
     bool completed = false;
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        bench.registry.perform(RefreshPerformanceWidget::name, RefreshPerformanceWidget(WidgetPerformanceKind::cpu).args(),
-                               [&](auto) { completed = true; });
+        bench.registry.perform(RefreshPerformanceWidget::name,
+            RefreshPerformanceWidget(WidgetPerformanceKind::cpu).args(), [&](auto) { completed = true; });
     }));
     worker->start();
     ASSERT_TRUE(worker->wait(5000));
@@ -225,18 +231,18 @@ TEST(IntentDeclarations, EachDeclaresItsTitleParameterModesAndTargets)
     };
     const Row rows[] = {
         {RefreshPerformanceWidget::name, "Refresh CPU or GPU",
-         Parameter{"kind", "Reading", "Performance reading", {"cpu", "gpu"}}, std::nullopt,
-         SupportedModes::platformDefault, ExecutionTarget::platformDefault, false},
+            Parameter{"kind", "Reading", "Performance reading", {"cpu", "gpu"}}, std::nullopt,
+            SupportedModes::platformDefault, ExecutionTarget::platformDefault, false},
         {ScanCacheWidget::name, "Scan Selected Cache", std::nullopt, false, SupportedModes::background,
-         ExecutionTarget::mainProgram, false},
+            ExecutionTarget::mainProgram, false},
         {EmptyTrashWidget::name, "Empty Trash", std::nullopt, false, SupportedModes::background,
-         ExecutionTarget::mainProgram, false},
+            ExecutionTarget::mainProgram, false},
         {WidgetMusicIntent::name, "Control Music",
-         Parameter{"action", "Action", "Music control", {"previous", "toggle", "next", "backTen", "forwardTen"}}, false,
-         SupportedModes::background, ExecutionTarget::mainProgram, true},
+            Parameter{"action", "Action", "Music control", {"previous", "toggle", "next", "backTen", "forwardTen"}},
+            false, SupportedModes::background, ExecutionTarget::mainProgram, true},
         {WidgetSoundIntent::name, "Control Sound Output",
-         Parameter{"action", "Action", "Sound control", {"lower", "mute", "raise"}}, false, SupportedModes::background,
-         ExecutionTarget::platformDefault, false},
+            Parameter{"action", "Action", "Sound control", {"lower", "mute", "raise"}}, false,
+            SupportedModes::background, ExecutionTarget::platformDefault, false},
     };
     IntentBench bench;
     for (const Row& row : rows) {
@@ -288,8 +294,8 @@ TEST(WidgetKinds, TheTableAgreesWithWhatTheReloadersAskFor)
     for (const auto& entry : WidgetKinds::all())
         kinds.insert(entry.kind);
     EXPECT_EQ(kinds.size(), 13u);
-    for (Module module : {Module::overview, Module::audio, Module::power, Module::network, Module::storage, Module::music,
-                          Module::calendar, Module::cpu, Module::gpu, Module::cleanup, Module::weather})
+    for (Module module : {Module::overview, Module::audio, Module::power, Module::network, Module::storage,
+             Module::music, Module::calendar, Module::cpu, Module::gpu, Module::cleanup, Module::weather})
         EXPECT_TRUE(kinds.contains(WidgetKinds::of(module))) << rawValue(module);
     EXPECT_TRUE(kinds.contains(MusicWidgetKinds::sleeve));
     EXPECT_TRUE(kinds.contains(QStringLiteral("vesk.clock")));
@@ -300,7 +306,8 @@ TEST(WidgetKinds, TheTableAgreesWithWhatTheReloadersAskFor)
         const auto device = bench.audio.addDevice(QStringLiteral("s"), QStringLiteral("S"));
         bench.audio.setProperty(device, platform::audio::address::virtualMainVolume, 0.5f, true);
         bench.audio.setDefaultOutput(device);
-        ASSERT_EQ(bench.perform(WidgetSoundIntent::name, WidgetSoundIntent(WidgetSoundAction::raise).args()), Outcome::success());
+        ASSERT_EQ(bench.perform(WidgetSoundIntent::name, WidgetSoundIntent(WidgetSoundAction::raise).args()),
+            Outcome::success());
         EXPECT_EQ(asSet(bench.widgets.requests()), asSet(WidgetKinds::reloadedBy(Reloader::soundIntent)));
     }
     {

@@ -15,8 +15,8 @@ using vesk::test::Outcome;
 
 namespace {
 
-const QStringList soundKinds{QStringLiteral("vesk.audio"), QStringLiteral("vesk.overview"), QStringLiteral("vesk.music"),
-                             QStringLiteral("vesk.music.sleeve")};
+const QStringList soundKinds{QStringLiteral("vesk.audio"), QStringLiteral("vesk.overview"),
+    QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")};
 const QStringList hooksAround{QStringLiteral("begin"), QStringLiteral("end"), QStringLiteral("done")};
 
 struct Output {
@@ -72,19 +72,18 @@ TEST_P(SoundChange, ChangesTheDefaultOutputAndReloadsTheSoundWidgets)
     EXPECT_EQ(bench.events, hooksAround);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, SoundChange,
+INSTANTIATE_TEST_SUITE_P(Actions, SoundChange,
     ::testing::Values(SoundCase{"RaiseAddsASixteenth", {.volume = 0.5f}, WidgetSoundAction::raise, 0.5625f, false},
-                      SoundCase{"RaiseAtFullStaysFull", {.volume = 1.0f}, WidgetSoundAction::raise, 1.0f, false},
-                      SoundCase{"LowerAtZeroStaysZero", {.volume = 0.0f}, WidgetSoundAction::lower, 0.0f, false},
-                      SoundCase{"LowerWhileMutedStaysMuted", {.volume = 0.5f, .muted = true}, WidgetSoundAction::lower,
-                                0.4375f, true},
-                      SoundCase{"RaiseWithoutMuteControl", {.volume = 0.25f, .muted = std::nullopt},
-                                WidgetSoundAction::raise, 0.3125f, std::nullopt},
-                      SoundCase{"MuteMutes", {.muted = false}, WidgetSoundAction::mute, 0.5f, true},
-                      SoundCase{"MuteUnmutes", {.muted = true}, WidgetSoundAction::mute, 0.5f, false},
-                      SoundCase{"MuteWithoutVolumeControl", {.volumeSettable = false, .muted = false},
-                                WidgetSoundAction::mute, 0.5f, true}),
+        SoundCase{"RaiseAtFullStaysFull", {.volume = 1.0f}, WidgetSoundAction::raise, 1.0f, false},
+        SoundCase{"LowerAtZeroStaysZero", {.volume = 0.0f}, WidgetSoundAction::lower, 0.0f, false},
+        SoundCase{
+            "LowerWhileMutedStaysMuted", {.volume = 0.5f, .muted = true}, WidgetSoundAction::lower, 0.4375f, true},
+        SoundCase{"RaiseWithoutMuteControl", {.volume = 0.25f, .muted = std::nullopt}, WidgetSoundAction::raise,
+            0.3125f, std::nullopt},
+        SoundCase{"MuteMutes", {.muted = false}, WidgetSoundAction::mute, 0.5f, true},
+        SoundCase{"MuteUnmutes", {.muted = true}, WidgetSoundAction::mute, 0.5f, false},
+        SoundCase{"MuteWithoutVolumeControl", {.volumeSettable = false, .muted = false}, WidgetSoundAction::mute, 0.5f,
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
@@ -109,37 +108,36 @@ TEST_P(SoundRefusal, ThrowsChangesNothingReloadsNothingAndStillEnds)
     EXPECT_EQ(bench.events, hooksAround);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, SoundRefusal,
+INSTANTIATE_TEST_SUITE_P(Refusals, SoundRefusal,
     ::testing::Values(
         RefusalCase{"NoOutput", [](SimulatedAudio&) {}, WidgetSoundAction::raise, WidgetSoundIntent::noOutput},
         RefusalCase{"NoOutputForMute", [](SimulatedAudio&) {}, WidgetSoundAction::mute, WidgetSoundIntent::noOutput},
         RefusalCase{"MuteNotSettable", [](SimulatedAudio& a) { addOutput(a, {.muteSettable = false}); },
-                    WidgetSoundAction::mute, WidgetSoundIntent::noMute},
+            WidgetSoundAction::mute, WidgetSoundIntent::noMute},
         RefusalCase{"MuteUnknown", [](SimulatedAudio& a) { addOutput(a, {.muted = std::nullopt}); },
-                    WidgetSoundAction::mute, WidgetSoundIntent::noMute},
+            WidgetSoundAction::mute, WidgetSoundIntent::noMute},
         RefusalCase{"VolumeNotSettable", [](SimulatedAudio& a) { addOutput(a, {.volumeSettable = false}); },
-                    WidgetSoundAction::lower, WidgetSoundIntent::noVolume},
+            WidgetSoundAction::lower, WidgetSoundIntent::noVolume},
         RefusalCase{"VolumeUnknown",
-                    [](SimulatedAudio& a) {
-                        const ObjectID device = addOutput(a, {});
-                        a.removeProperty(device, address::virtualMainVolume);
-                    },
-                    WidgetSoundAction::raise, WidgetSoundIntent::noVolume},
+            [](SimulatedAudio& a) {
+                const ObjectID device = addOutput(a, {});
+                a.removeProperty(device, address::virtualMainVolume);
+            },
+            WidgetSoundAction::raise, WidgetSoundIntent::noVolume},
         RefusalCase{"TheWriteFails",
-                    [](SimulatedAudio& a) {
-                        const ObjectID device = addOutput(a, {});
-                        a.fail(SimulatedAudio::Call::set, device, address::virtualMainVolume, -50);
-                    },
-                    WidgetSoundAction::raise, QStringLiteral("Core Audio refused the change (-50).")}),
+            [](SimulatedAudio& a) {
+                const ObjectID device = addOutput(a, {});
+                a.fail(SimulatedAudio::Call::set, device, address::virtualMainVolume, -50);
+            },
+            WidgetSoundAction::raise, QStringLiteral("Core Audio refused the change (-50).")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WidgetSoundIntent, WorksTheSameWhereNoHooksAreSet)
 {
     IntentBench bench({}, false);
     const ObjectID device = addOutput(bench.audio, {.volume = 0.5f});
-    EXPECT_EQ(bench.perform(WidgetSoundIntent::name, WidgetSoundIntent(WidgetSoundAction::lower).args()),
-              Outcome::success());
+    EXPECT_EQ(
+        bench.perform(WidgetSoundIntent::name, WidgetSoundIntent(WidgetSoundAction::lower).args()), Outcome::success());
     EXPECT_FLOAT_EQ(volumeOf(bench.audio, device), 0.4375f);
     EXPECT_EQ(bench.widgets.requests(), soundKinds);
     EXPECT_EQ(bench.events, QStringList{QStringLiteral("done")});

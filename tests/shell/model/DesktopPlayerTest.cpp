@@ -15,7 +15,8 @@ TEST_F(DesktopPlayer, TheInstalledControllerFollowsWhatTheHelperWrites)
 {
     ASSERT_TRUE(store.write(true, DesktopMusicStore::Key::enabled));
     platform::screens::SimulatedScreens screens(*defaults);
-    DesktopMusicController controller(DesktopMusicController::Platform{store, clock, *defaults, screens, nullptr, nullptr, false});
+    DesktopMusicController controller(
+        DesktopMusicController::Platform{store, clock, *defaults, screens, nullptr, nullptr, false});
     controller.install(make());
     EXPECT_TRUE(controller.enabled()) << "the stored keys are applied at installation";
 
@@ -25,7 +26,7 @@ TEST_F(DesktopPlayer, TheInstalledControllerFollowsWhatTheHelperWrites)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.enabled(); }, 5000));
 
     VeskModel other(VeskModel::Platform{clock, executor, *defaults, hardware, power, performance, network, volumes,
-                                        widgets, store, VeskSnapshot::groupID(), false});
+        widgets, store, VeskSnapshot::groupID(), false});
     controller.install(other); // the first binding stays
     ASSERT_TRUE(helper.write(true, DesktopMusicStore::Key::enabled));
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller.enabled(); }, 5000));

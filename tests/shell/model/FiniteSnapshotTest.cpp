@@ -17,13 +17,14 @@ TEST(FiniteSnapshot, NumbersThatCannotBeEncodedAreLeftOutAndTheRestKept)
     };
     const VeskSnapshot raw(Date::fromReference(5), reading(nan), reading(0.25), reading(-inf), reading(std::nullopt),
         VeskAppearance::dark, VeskFinish::graphite, reading(inf), true,
-        WidgetPlaybackPosition{Date::fromReference(5), nan, 200}, QByteArray("art"), reading(nan), Date::fromReference(4),
-        reading(nan));
+        WidgetPlaybackPosition{Date::fromReference(5), nan, 200}, QByteArray("art"), reading(nan),
+        Date::fromReference(4), reading(nan));
     EXPECT_THROW(encode(raw), VeskError) << "the fault this guards against";
 
     const VeskSnapshot finite = withFiniteNumbers(raw);
     EXPECT_NO_THROW(encode(finite));
-    for (const auto* r : {&finite.audio, &finite.network, &finite.storage, &*finite.music, &*finite.calendar, &*finite.weather})
+    for (const auto* r :
+        {&finite.audio, &finite.network, &finite.storage, &*finite.music, &*finite.calendar, &*finite.weather})
         EXPECT_EQ(r->fraction, std::nullopt);
     EXPECT_EQ(finite.power, reading(0.25));
     EXPECT_EQ(finite.musicPosition, std::nullopt);

@@ -135,8 +135,9 @@ TEST_F(PublisherPart, SoundReloadsCoalesceAndACancelledOneDoesNothing)
     advance(SnapshotPublisher::soundPublishDelay / 2);
     publisher.scheduleSoundReload();
     advance(SnapshotPublisher::soundPublishDelay);
-    EXPECT_EQ(widgets.requests(), (QStringList{Widgets::all, QStringLiteral("vesk.audio"),
-        QStringLiteral("vesk.overview"), QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}));
+    EXPECT_EQ(widgets.requests(),
+        (QStringList{Widgets::all, QStringLiteral("vesk.audio"), QStringLiteral("vesk.overview"),
+            QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}));
 }
 
 TEST_F(PublisherPart, OnlyAStoredSnapshotIsRenewedAndItKeepsItsTime)
@@ -161,8 +162,8 @@ protected:
     RemindersService reminders;
     SoundOutput sound{clock, executor, *defaults, hardware};
     StorageModel storage{executor};
-    MonitoringLoop loop{MonitoringLoop::Sources{clock, executor, power, performance, network, volumes, sound,
-        storage, services, weather, reminders}};
+    MonitoringLoop loop{MonitoringLoop::Sources{
+        clock, executor, power, performance, network, volumes, sound, storage, services, weather, reminders}};
 };
 
 TEST_F(LoopPart, TheReadingsAreDueAfterEachFullRefreshAndWhenTheLoopStops)

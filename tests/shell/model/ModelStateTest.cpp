@@ -36,13 +36,13 @@ TEST_F(ModelState, StoredSettingsAreReadAtCreationWithTheirDefaults)
     };
     const std::vector<Case> cases{
         {"nothing stored", std::nullopt, std::nullopt, std::nullopt, instruments, VeskFinish::graphite,
-         VeskAppearance::system},
+            VeskAppearance::system},
         {"empty list and unknown raw values", QStringList{}, QStringLiteral("chrome"), QStringLiteral("dusk"),
-         instruments, VeskFinish::graphite, VeskAppearance::system},
+            instruments, VeskFinish::graphite, VeskAppearance::system},
         {"storage and a text that names no module", QStringList{QStringLiteral("storage"), QStringLiteral("radio")},
-         QStringLiteral("monochrome"), QStringLiteral("dark"),
-         {Module::storage, Module::audio, Module::power, Module::network}, VeskFinish::monochrome,
-         VeskAppearance::dark},
+            QStringLiteral("monochrome"), QStringLiteral("dark"),
+            {Module::storage, Module::audio, Module::power, Module::network}, VeskFinish::monochrome,
+            VeskAppearance::dark},
     };
     for (const Case& c : cases) {
         defaults->remove(VeskModel::overviewDialsKey);
@@ -99,8 +99,8 @@ TEST_F(ModelState, OverviewDialsSwapAndAreWrittenOnlyWhenTheyChange)
     const std::vector<Module> swapped{Module::storage, Module::power, Module::network, Module::audio};
     EXPECT_EQ(dials(model), swapped);
     EXPECT_EQ(defaults->textList(VeskModel::overviewDialsKey),
-              QStringList({QStringLiteral("storage"), QStringLiteral("power"), QStringLiteral("network"),
-                           QStringLiteral("audio")}));
+        QStringList(
+            {QStringLiteral("storage"), QStringLiteral("power"), QStringLiteral("network"), QStringLiteral("audio")}));
 
     model.restoreDeskDials({Module::cpu, Module::gpu});
     EXPECT_EQ(dials(model), std::vector<Module>({Module::cpu, Module::gpu, Module::audio, Module::power}));

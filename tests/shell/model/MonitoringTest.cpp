@@ -22,7 +22,7 @@ platform::power::Description internalBattery(int percent)
 {
     using namespace platform::power;
     return {{key::transportType, internalTransport}, {key::currentCapacity, percent}, {key::maxCapacity, 100},
-            {key::isCharging, false}, {key::powerSourceState, batteryPower}};
+        {key::isCharging, false}, {key::powerSourceState, batteryPower}};
 }
 
 } // namespace
@@ -31,7 +31,8 @@ class Monitoring : public ModelFixture {
 protected:
     void SetUp() override
     {
-        volumes.addVolume(QStringLiteral("/"), platform::volumes::VolumeValues{QStringLiteral("Startup"), 1000, 400, true});
+        volumes.addVolume(
+            QStringLiteral("/"), platform::volumes::VolumeValues{QStringLiteral("Startup"), 1000, 400, true});
         power.setSources(std::vector<std::optional<platform::power::Description>>{internalBattery(80)});
         network.setInterface(QStringLiteral("wlan0"), 3, LinkCounters{1000, 500});
         network.setInterface(QStringLiteral("eth0"), 4, LinkCounters{0, 0});
@@ -155,7 +156,7 @@ TEST_F(Monitoring, ARouteChangeClearsTrafficOnlyForAnotherInterfaceOrStatusAndFo
 
     // Same interface and status, another transport text: the history stays, a refresh follows.
     postRoute(NetworkPath{PathStatus::satisfied, {{QStringLiteral("wlan0"), InterfaceType::wifi}},
-                          {InterfaceType::wifi, InterfaceType::other}});
+        {InterfaceType::wifi, InterfaceType::other}});
     EXPECT_EQ(model->traffic().size(), 3u);
     setCounters(QStringLiteral("wlan0"), 5000, 500);
     advance(1);
@@ -175,7 +176,8 @@ TEST_F(Monitoring, ARouteChangeDuringARefreshKeepsItsWifiAndRefreshesAgain)
     advance(1);
     ASSERT_TRUE(model->wifi());
     power.setSources(std::vector<std::optional<platform::power::Description>>{internalBattery(55)});
-    volumes.addVolume(QStringLiteral("/media/disk"), platform::volumes::VolumeValues{QStringLiteral("Disk"), 10, 5, true});
+    volumes.addVolume(
+        QStringLiteral("/media/disk"), platform::volumes::VolumeValues{QStringLiteral("Disk"), 10, 5, true});
     network.setWifiInterfaces({WiFiInterfaceState{QStringLiteral("wlan0"), -40, -90, 300, 36}});
 
     advance(10); // the refresh's off-main read is queued
@@ -246,8 +248,8 @@ TEST_F(Monitoring, TrafficKeepsFortyFiveRatesAndALongGapEmptiesIt)
 
 TEST_F(Monitoring, CpuNeedsTwoTicksAndGpuOneForTheModulesShown)
 {
-    performance.setAccelerators(std::vector<std::optional<QVariantMap>>{
-        QVariantMap{{platform::performance::deviceUtilizationKey, 30}}});
+    performance.setAccelerators(
+        std::vector<std::optional<QVariantMap>>{QVariantMap{{platform::performance::deviceUtilizationKey, 30}}});
     model->select(Module::cpu);
     startLoop();
     performance.addTicks({10, 10, 80, 0});
@@ -269,7 +271,8 @@ TEST_F(Monitoring, CpuNeedsTwoTicksAndGpuOneForTheModulesShown)
 
 TEST_F(Monitoring, APickedVolumeThatIsGoneIsForgotten)
 {
-    volumes.addVolume(QStringLiteral("/media/disk"), platform::volumes::VolumeValues{QStringLiteral("Disk"), 10, 5, true});
+    volumes.addVolume(
+        QStringLiteral("/media/disk"), platform::volumes::VolumeValues{QStringLiteral("Disk"), 10, 5, true});
     model->refresh();
     settle();
     EXPECT_EQ(model->volume()->title, QStringLiteral("Startup"));

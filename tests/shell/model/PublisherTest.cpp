@@ -159,8 +159,8 @@ TEST_F(Publisher, SoundChangesPublishOnceAfterTheirPauseAndReloadTheFourKindsInO
     EXPECT_TRUE(widgets.requests().isEmpty()) << "the second change restarted the pause";
     advance(VeskModel::soundPublishDelay * 0.6);
     EXPECT_EQ(widgets.requests(),
-              QStringList({QStringLiteral("vesk.audio"), QStringLiteral("vesk.overview"), QStringLiteral("vesk.music"),
-                           QStringLiteral("vesk.music.sleeve")}))
+        QStringList({QStringLiteral("vesk.audio"), QStringLiteral("vesk.overview"), QStringLiteral("vesk.music"),
+            QStringLiteral("vesk.music.sleeve")}))
         << "an unchanged snapshot after two mute flips reloads only the four kinds";
 }
 
@@ -192,8 +192,8 @@ TEST_F(Publisher, AMusicButtonWithReadingsRewritesTheSnapshotAndReloadsTheMusicK
 
 TEST_F(Publisher, AMusicButtonRightAfterLaunchRenewsOnlyTheMusicOfTheEarlierSnapshot)
 {
-    VeskSnapshot earlier(Date::fromReference(1000), {QStringLiteral("9%"), QStringLiteral("Old"), 0.09, {}},
-        {}, {}, {}, VeskAppearance::dark, VeskFinish::monochrome,
+    VeskSnapshot earlier(Date::fromReference(1000), {QStringLiteral("9%"), QStringLiteral("Old"), 0.09, {}}, {}, {}, {},
+        VeskAppearance::dark, VeskFinish::monochrome,
         InstrumentReading{QStringLiteral("Song"), QStringLiteral("Artist"), std::nullopt, {}}, true);
     earlier.write(*VeskSnapshot::file());
 
@@ -219,5 +219,5 @@ TEST_F(Publisher, AMusicButtonRightAfterLaunchRenewsOnlyTheMusicOfTheEarlierSnap
     ASSERT_TRUE(model->lastUpdate());
     EXPECT_EQ(written()->time, *model->lastUpdate());
     EXPECT_EQ(widgets.requests(),
-              QStringList({Widgets::all, QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}));
+        QStringList({Widgets::all, QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}));
 }

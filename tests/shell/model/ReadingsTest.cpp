@@ -34,7 +34,8 @@ TEST_F(Readings, EveryModuleHasAReadingBeforeAnythingIsMeasured)
     const VeskModel& model = make();
     const std::vector<std::pair<Module, InstrumentReading>> expected{
         {Module::overview, plain(QStringLiteral("VESK"), QStringLiteral("Overview"))},
-        {Module::audio, {dash, QStringLiteral("Output unavailable"), std::nullopt, {QStringLiteral("Volume control unavailable")}}},
+        {Module::audio,
+            {dash, QStringLiteral("Output unavailable"), std::nullopt, {QStringLiteral("Volume control unavailable")}}},
         {Module::power, SystemReadings::power(std::nullopt)},
         {Module::network, SystemReadings::network(std::nullopt, std::nullopt)},
         {Module::storage, SystemReadings::storage(std::nullopt, std::nullopt)},
@@ -60,8 +61,9 @@ TEST_F(Readings, TheMonthReadsInTheLocalesOwnOrder)
     clock.setWall(berlin(2026, 12, 7));
     make();
     const QLocale saved;
-    for (const auto& [locale, detail] : std::vector<std::pair<const char*, QString>>{
-             {"hu_HU", QStringLiteral("2026. december")}, {"de_DE", QStringLiteral("Dezember 2026")}, {"ja_JP", QStringLiteral("2026年12月")}}) {
+    for (const auto& [locale, detail] :
+        std::vector<std::pair<const char*, QString>>{{"hu_HU", QStringLiteral("2026. december")},
+            {"de_DE", QStringLiteral("Dezember 2026")}, {"ja_JP", QStringLiteral("2026年12月")}}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         EXPECT_EQ(model->reading(Module::month).detail, detail) << locale;
     }
@@ -90,7 +92,8 @@ TEST_F(Readings, TheSoundReadingFollowsMuteVolumeAndCapabilities)
     make().startObservingAudioOutput();
     settle();
     EXPECT_EQ(model->reading(Module::audio),
-              InstrumentReading({QStringLiteral("42%"), QStringLiteral("Speakers"), 0.42f, {QStringLiteral("Device volume")}}));
+        InstrumentReading(
+            {QStringLiteral("42%"), QStringLiteral("Speakers"), 0.42f, {QStringLiteral("Device volume")}}));
 
     model->toggleMute();
     EXPECT_EQ(model->reading(Module::audio).value, QStringLiteral("Muted"));
@@ -100,8 +103,8 @@ TEST_F(Readings, TheSoundReadingFollowsMuteVolumeAndCapabilities)
     model->refresh();
     settle();
     EXPECT_EQ(model->reading(Module::audio),
-              InstrumentReading({QStringLiteral("Muted"), QStringLiteral("Speakers"), std::nullopt,
-                                 {QStringLiteral("Volume control unavailable")}}));
+        InstrumentReading({QStringLiteral("Muted"), QStringLiteral("Speakers"), std::nullopt,
+            {QStringLiteral("Volume control unavailable")}}));
 
     audio.setProperty(speakers, address::virtualMainVolume, 0.3f, false);
     model->toggleMute();
@@ -133,6 +136,6 @@ TEST_F(Readings, TheCleanupReadingShowsTheLastCacheScan)
     EXPECT_EQ(make().reading(Module::cleanup).value, dash) << "a status without a byte count";
 
     CacheWidgetStatus(QStringLiteral("Browser"), 2'500'000, 3, clock.now()).write();
-    EXPECT_EQ(make().reading(Module::cleanup),
-              plain(Measures::bytes(2'500'000), QStringLiteral("Browser & App Cache")));
+    EXPECT_EQ(
+        make().reading(Module::cleanup), plain(Measures::bytes(2'500'000), QStringLiteral("Browser & App Cache")));
 }

@@ -14,7 +14,7 @@ using vesk::test::ModelFixture;
 namespace {
 
 const QStringList soundKinds{QStringLiteral("vesk.audio"), QStringLiteral("vesk.overview"),
-                             QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")};
+    QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")};
 
 } // namespace
 

@@ -22,8 +22,8 @@ constexpr int patience = 15000;
 std::vector<PrivatePulseServer::NullSink> threeSinks()
 {
     return {{QStringLiteral("vesk_ten"), QStringLiteral("Speaker 10")},
-            {QStringLiteral("vesk_two"), QStringLiteral("Speaker 2")},
-            {QStringLiteral("vesk_phones"), QStringLiteral("Headphones")}};
+        {QStringLiteral("vesk_two"), QStringLiteral("Speaker 2")},
+        {QStringLiteral("vesk_phones"), QStringLiteral("Headphones")}};
 }
 
 QString pactlAnswer(const PrivatePulseServer& server, const QStringList& arguments)
@@ -78,15 +78,18 @@ TEST_F(AudioHardwarePulseTest, ListsReadsAndChangesTheServersSinks)
     hardware.setMute(true, two);
     EXPECT_NEAR(hardware.readState(outputs).volume.value_or(-1), 0.25, 1e-4);
     EXPECT_EQ(hardware.readState(outputs).muted, true);
-    EXPECT_TRUE(pactlAnswer(server, {QStringLiteral("get-sink-volume"), QStringLiteral("vesk_two")}).contains(QStringLiteral(" 25% ")));
-    EXPECT_EQ(pactlAnswer(server, {QStringLiteral("get-sink-mute"), QStringLiteral("vesk_two")}), QStringLiteral("Mute: yes"));
+    EXPECT_TRUE(pactlAnswer(server, {QStringLiteral("get-sink-volume"), QStringLiteral("vesk_two")})
+                    .contains(QStringLiteral(" 25% ")));
+    EXPECT_EQ(pactlAnswer(server, {QStringLiteral("get-sink-mute"), QStringLiteral("vesk_two")}),
+        QStringLiteral("Mute: yes"));
 
     hardware.select(outputs[0].id);
     EXPECT_EQ(pactlAnswer(server, {QStringLiteral("get-default-sink")}), QStringLiteral("vesk_phones"));
     EXPECT_EQ(hardware.readState(outputs).device(), outputs[0]);
     EXPECT_EQ(vesk::test::thrownMessage([&] { hardware.setVolume(0.5, two); }),
-              QStringLiteral("The output changed. Select the current device and try again."));
-    EXPECT_EQ(vesk::test::thrownMessage([&] { hardware.select(4242); }), QStringLiteral("This output cannot be selected."));
+        QStringLiteral("The output changed. Select the current device and try again."));
+    EXPECT_EQ(
+        vesk::test::thrownMessage([&] { hardware.select(4242); }), QStringLiteral("This output cannot be selected."));
 }
 
 TEST_F(AudioHardwarePulseTest, ListenersHearAnotherClientChangeTheOutput)
@@ -136,10 +139,11 @@ TEST_F(AudioHardwarePulseTest, EmptyWhileNoServerRunsThenTheDevicesOnceItStarts)
     EXPECT_TRUE(hardware.outputs().empty());
     EXPECT_EQ(hardware.readState(hardware.outputs()), AudioState{});
     EXPECT_EQ(vesk::test::thrownMessage([&] { hardware.setVolume(0.5, 2); }),
-              QStringLiteral("The output changed. Select the current device and try again."));
+        QStringLiteral("The output changed. Select the current device and try again."));
     EXPECT_EQ(vesk::test::thrownMessage([&] { hardware.setMute(true, 2); }),
-              QStringLiteral("The output changed. Select the current device and try again."));
-    EXPECT_EQ(vesk::test::thrownMessage([&] { hardware.select(2); }), QStringLiteral("This output cannot be selected."));
+        QStringLiteral("The output changed. Select the current device and try again."));
+    EXPECT_EQ(
+        vesk::test::thrownMessage([&] { hardware.select(2); }), QStringLiteral("This output cannot be selected."));
 
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return defaultChanges > 0; }, patience));

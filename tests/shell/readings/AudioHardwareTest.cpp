@@ -80,8 +80,9 @@ TEST_F(AudioHardwareTest, ListsReadableOutputsByNameWithNumbersByValue)
 
     const auto outputs = hardware.outputs();
 
-    EXPECT_EQ(names(outputs), (std::vector<QString>{QStringLiteral("alpha"), QStringLiteral("Display"), QStringLiteral("Display"),
-                                                    QStringLiteral("Speaker 2"), QStringLiteral("Speaker 10")}));
+    EXPECT_EQ(names(outputs),
+        (std::vector<QString>{QStringLiteral("alpha"), QStringLiteral("Display"), QStringLiteral("Display"),
+            QStringLiteral("Speaker 2"), QStringLiteral("Speaker 10")}));
     ASSERT_EQ(outputs.size(), 5u);
     // Equal names keep the hardware's order.
     EXPECT_EQ(outputs[1], (OutputDevice{displayA, QStringLiteral("display-a"), QStringLiteral("Display")}));
@@ -99,10 +100,14 @@ TEST_F(AudioHardwareTest, FailingQueriesShortenOrEmptyTheList)
         std::size_t listed;
     };
     const std::vector<Case> cases = {
-        {"device list size fails", [](SimulatedAudio& a, ObjectID) { a.fail(SimulatedAudio::Call::size, systemObject, devices, -1); }, 0},
-        {"device list read fails", [](SimulatedAudio& a, ObjectID) { a.fail(SimulatedAudio::Call::get, systemObject, devices, -1); }, 0},
-        {"stream size fails", [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::size, d, outputStreams, -1); }, 1},
-        {"stream read fails", [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::get, d, outputStreams, -1); }, 1},
+        {"device list size fails",
+            [](SimulatedAudio& a, ObjectID) { a.fail(SimulatedAudio::Call::size, systemObject, devices, -1); }, 0},
+        {"device list read fails",
+            [](SimulatedAudio& a, ObjectID) { a.fail(SimulatedAudio::Call::get, systemObject, devices, -1); }, 0},
+        {"stream size fails",
+            [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::size, d, outputStreams, -1); }, 1},
+        {"stream read fails",
+            [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::get, d, outputStreams, -1); }, 1},
         {"no stream property", [](SimulatedAudio& a, ObjectID d) { a.removeProperty(d, outputStreams); }, 1},
         {"name is no string", [](SimulatedAudio& a, ObjectID d) { a.setProperty(d, name, QString()); }, 1},
         {"uid has another type", [](SimulatedAudio& a, ObjectID d) { a.setProperty(d, uid, quint32(7)); }, 1},
@@ -211,11 +216,14 @@ TEST_F(AudioHardwareTest, WithoutADefaultOutputOnlySwitchingIsReported)
     };
     const std::vector<Case> cases = {
         {"default output is 0", [](SimulatedAudio& a) { a.setDefaultOutput(unknownObject); }, true},
-        {"default output unreadable", [](SimulatedAudio& a) { a.fail(SimulatedAudio::Call::get, systemObject, defaultOutput, -1); }, true},
-        {"and not settable", [](SimulatedAudio& a) {
-             a.setDefaultOutput(unknownObject);
-             a.setSettable(systemObject, defaultOutput, false);
-         }, false},
+        {"default output unreadable",
+            [](SimulatedAudio& a) { a.fail(SimulatedAudio::Call::get, systemObject, defaultOutput, -1); }, true},
+        {"and not settable",
+            [](SimulatedAudio& a) {
+                a.setDefaultOutput(unknownObject);
+                a.setSettable(systemObject, defaultOutput, false);
+            },
+            false},
     };
     for (const Case& c : cases) {
         audio.clearFailures();
@@ -260,10 +268,9 @@ TEST_F(AudioHardwareTest, SetVolumeClampsAndWritesTheControlFound)
     audio.setDefaultOutput(scalarOnly);
     hardware.setVolume(0.8, scalarOnly);
 
-    EXPECT_EQ(audio.writes(), (std::vector<SimulatedAudio::Write>{{device, vmvc, 1.0f},
-                                                                  {device, vmvc, 0.0f},
-                                                                  {device, vmvc, 0.3f},
-                                                                  {scalarOnly, volm, 0.8f}}));
+    EXPECT_EQ(audio.writes(),
+        (std::vector<SimulatedAudio::Write>{
+            {device, vmvc, 1.0f}, {device, vmvc, 0.0f}, {device, vmvc, 0.3f}, {scalarOnly, volm, 0.8f}}));
 }
 
 TEST_F(AudioHardwareTest, WritesRefuseWithTheirTexts)
@@ -274,38 +281,54 @@ TEST_F(AudioHardwareTest, WritesRefuseWithTheirTexts)
         std::function<void(AudioHardware&, ObjectID)> call;
         QString message;
     };
-    auto setVolume = [](double fraction) { return [fraction](AudioHardware& h, ObjectID d) { h.setVolume(fraction, d); }; };
+    auto setVolume = [](double fraction) {
+        return [fraction](AudioHardware& h, ObjectID d) { h.setVolume(fraction, d); };
+    };
     auto setMute = [](AudioHardware& h, ObjectID d) { h.setMute(true, d); };
     auto select = [](AudioHardware& h, ObjectID d) { h.select(d); };
     auto nothing = [](SimulatedAudio&, ObjectID) {};
-    auto otherDefault = [](SimulatedAudio& a, ObjectID) { a.setDefaultOutput(a.addDevice(QStringLiteral("o"), QStringLiteral("Other"))); };
-    auto unreadableDefault = [](SimulatedAudio& a, ObjectID) { a.fail(SimulatedAudio::Call::get, systemObject, defaultOutput, -1); };
+    auto otherDefault = [](SimulatedAudio& a, ObjectID) {
+        a.setDefaultOutput(a.addDevice(QStringLiteral("o"), QStringLiteral("Other")));
+    };
+    auto unreadableDefault = [](SimulatedAudio& a, ObjectID) {
+        a.fail(SimulatedAudio::Call::get, systemObject, defaultOutput, -1);
+    };
     const std::vector<Case> cases = {
-        {"volume: device 0", nothing, [](AudioHardware& h, ObjectID) { h.setVolume(0.5, unknownObject); }, outputChanged},
+        {"volume: device 0", nothing, [](AudioHardware& h, ObjectID) { h.setVolume(0.5, unknownObject); },
+            outputChanged},
         {"volume: no longer the default", otherDefault, setVolume(0.5), outputChanged},
         {"volume: default unreadable", unreadableDefault, setVolume(0.5), outputChanged},
         {"volume: not a number", nothing, setVolume(std::nan("")), noVolume},
         {"volume: infinite", nothing, setVolume(HUGE_VAL), noVolume},
-        {"volume: no control", [](SimulatedAudio& a, ObjectID d) { a.removeProperty(d, vmvc); }, setVolume(0.5), noVolume},
-        {"volume: not settable", [](SimulatedAudio& a, ObjectID d) { a.setSettable(d, vmvc, false); }, setVolume(0.5), noVolume},
-        {"volume: settable query fails", [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::settable, d, vmvc, -1); },
-         setVolume(0.5), noVolume},
-        {"volume: refused", [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::set, d, vmvc, -50); }, setVolume(0.5),
-         QStringLiteral("Core Audio refused the change (-50).")},
+        {"volume: no control", [](SimulatedAudio& a, ObjectID d) { a.removeProperty(d, vmvc); }, setVolume(0.5),
+            noVolume},
+        {"volume: not settable", [](SimulatedAudio& a, ObjectID d) { a.setSettable(d, vmvc, false); }, setVolume(0.5),
+            noVolume},
+        {"volume: settable query fails",
+            [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::settable, d, vmvc, -1); }, setVolume(0.5),
+            noVolume},
+        {"volume: refused", [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::set, d, vmvc, -50); },
+            setVolume(0.5), QStringLiteral("Core Audio refused the change (-50).")},
         {"mute: no longer the default", otherDefault, setMute, outputChanged},
         {"mute: device 0", nothing, [](AudioHardware& h, ObjectID) { h.setMute(false, unknownObject); }, outputChanged},
         {"mute: not settable", [](SimulatedAudio& a, ObjectID d) { a.setSettable(d, mute, false); }, setMute, noMute},
         {"mute: no property", [](SimulatedAudio& a, ObjectID d) { a.removeProperty(d, mute); }, setMute, noMute},
-        {"mute: refused", [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::set, d, mute, status::illegalOperation); },
-         setMute, QStringLiteral("Core Audio refused the change (1852797029).")},
+        {"mute: refused",
+            [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::set, d, mute, status::illegalOperation); },
+            setMute, QStringLiteral("Core Audio refused the change (1852797029).")},
         {"select: not listed", [](SimulatedAudio& a, ObjectID d) { a.removeDevice(d); }, select, notSelectable},
         {"select: unknown id", nothing, [](AudioHardware& h, ObjectID) { h.select(ObjectID(999)); }, notSelectable},
-        {"select: default not settable", [](SimulatedAudio& a, ObjectID) { a.setSettable(systemObject, defaultOutput, false); }, select,
-         notSelectable},
-        {"select: settable query fails", [](SimulatedAudio& a, ObjectID) { a.fail(SimulatedAudio::Call::settable, systemObject, defaultOutput, -1); },
-         select, notSelectable},
-        {"select: refused", [](SimulatedAudio& a, ObjectID) { a.fail(SimulatedAudio::Call::set, systemObject, defaultOutput, -10851); },
-         select, QStringLiteral("Core Audio refused the change (-10851).")},
+        {"select: default not settable",
+            [](SimulatedAudio& a, ObjectID) { a.setSettable(systemObject, defaultOutput, false); }, select,
+            notSelectable},
+        {"select: settable query fails",
+            [](SimulatedAudio& a, ObjectID) {
+                a.fail(SimulatedAudio::Call::settable, systemObject, defaultOutput, -1);
+            },
+            select, notSelectable},
+        {"select: refused",
+            [](SimulatedAudio& a, ObjectID) { a.fail(SimulatedAudio::Call::set, systemObject, defaultOutput, -10851); },
+            select, QStringLiteral("Core Audio refused the change (-10851).")},
     };
     for (const Case& c : cases) {
         SimulatedAudio audio;
@@ -328,9 +351,9 @@ TEST_F(AudioHardwareTest, MuteAndSelectWriteTheirValues)
     hardware.setMute(false, device);
     hardware.select(other);
 
-    EXPECT_EQ(audio.writes(), (std::vector<SimulatedAudio::Write>{{device, mute, quint32(1)},
-                                                                  {device, mute, quint32(0)},
-                                                                  {systemObject, defaultOutput, quint32(other)}}));
+    EXPECT_EQ(audio.writes(),
+        (std::vector<SimulatedAudio::Write>{
+            {device, mute, quint32(1)}, {device, mute, quint32(0)}, {systemObject, defaultOutput, quint32(other)}}));
     EXPECT_EQ(hardware.readState(hardware.outputs()).device()->name, QStringLiteral("Other"));
 }
 

@@ -57,9 +57,13 @@ TEST(NetworkRoute, EachCallHasItsOwnMonitorAndTimeOut)
     std::optional<Route> quick;
     bool slowAnswered = false;
     std::optional<Route> slow;
-    NetworkRoute::current(network, clock, [&](std::optional<Route> route) { quick = route; }, 0.2);
+    NetworkRoute::current(
+        network, clock, [&](std::optional<Route> route) { quick = route; }, 0.2);
     clock.advance(0.2);
-    NetworkRoute::current(network, clock, [&](std::optional<Route> route) { slowAnswered = true; slow = route; });
+    NetworkRoute::current(network, clock, [&](std::optional<Route> route) {
+        slowAnswered = true;
+        slow = route;
+    });
     network.postPath(offlinePath);
     EXPECT_FALSE(quick.has_value());
     EXPECT_TRUE(slowAnswered);

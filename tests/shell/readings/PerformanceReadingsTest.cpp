@@ -28,15 +28,16 @@ TEST(CPUTicks, BusyShareBetweenSamples)
 TEST(PerformanceReadings, CpuAndUsageTexts)
 {
     EXPECT_EQ(PerformanceReadings::cpu(CPUTicks{0, 0, 0, 0}, CPUTicks{25, 0, 75, 0}),
-              (InstrumentReading{"25%", "CPU activity", 0.25, {}}));
+        (InstrumentReading{"25%", "CPU activity", 0.25, {}}));
     const InstrumentReading unavailable{"—", "CPU reading unavailable", std::nullopt, {}};
     EXPECT_EQ(PerformanceReadings::cpu(CPUTicks{1, 2, 3, 4}, CPUTicks{1, 2, 3, 4}), unavailable);
     EXPECT_EQ(PerformanceReadings::cpu(std::nullopt, CPUTicks{1, 2, 3, 4}), unavailable);
     EXPECT_EQ(PerformanceReadings::cpu(CPUTicks{1, 2, 3, 4}, std::nullopt), unavailable);
 
-    EXPECT_EQ(PerformanceReadings::usage(0.125, "GPU activity", "none"), (InstrumentReading{"13%", "GPU activity", 0.125, {}}));
+    EXPECT_EQ(PerformanceReadings::usage(0.125, "GPU activity", "none"),
+        (InstrumentReading{"13%", "GPU activity", 0.125, {}}));
     EXPECT_EQ(PerformanceReadings::usage(std::nullopt, "GPU activity", "No reading"),
-              (InstrumentReading{"—", "No reading", std::nullopt, {}}));
+        (InstrumentReading{"—", "No reading", std::nullopt, {}}));
 }
 
 TEST(PerformanceReadings, GpuTakesTheBusiestPlausibleFigure)
@@ -51,18 +52,20 @@ TEST(PerformanceReadings, GpuTakesTheBusiestPlausibleFigure)
         InstrumentReading expected;
     } cases[] = {
         {"activity key", std::vector<Stats>{QVariantMap{{gpuActivityKey, 37}}}, {"37%", "GPU activity", 0.37, {}}},
-        {"utilization first",
-         std::vector<Stats>{QVariantMap{{deviceUtilizationKey, 20}, {gpuActivityKey, 90}}}, {"20%", "GPU activity", 0.2, {}}},
+        {"utilization first", std::vector<Stats>{QVariantMap{{deviceUtilizationKey, 20}, {gpuActivityKey, 90}}},
+            {"20%", "GPU activity", 0.2, {}}},
         {"out of range is skipped", std::vector<Stats>{QVariantMap{{deviceUtilizationKey, 150}}},
-         {"—", "GPU activity unavailable on this computer", std::nullopt, {}}},
+            {"—", "GPU activity unavailable on this computer", std::nullopt, {}}},
         {"text falls to the other key",
-         std::vector<Stats>{QVariantMap{{deviceUtilizationKey, "50"}, {gpuActivityKey, 5}}}, {"5%", "GPU activity", 0.05, {}}},
+            std::vector<Stats>{QVariantMap{{deviceUtilizationKey, "50"}, {gpuActivityKey, 5}}},
+            {"5%", "GPU activity", 0.05, {}}},
         {"busiest of several",
-         std::vector<Stats>{QVariantMap{{deviceUtilizationKey, 12}}, std::nullopt, QVariantMap{{deviceUtilizationKey, 64}},
-                            QVariantMap{{gpuActivityKey, nan}}, QVariantMap{{deviceUtilizationKey, -1}}},
-         {"64%", "Busiest GPU", 0.64, {}}},
+            std::vector<Stats>{QVariantMap{{deviceUtilizationKey, 12}}, std::nullopt,
+                QVariantMap{{deviceUtilizationKey, 64}}, QVariantMap{{gpuActivityKey, nan}},
+                QVariantMap{{deviceUtilizationKey, -1}}},
+            {"64%", "Busiest GPU", 0.64, {}}},
         {"no statistics", std::vector<Stats>{std::nullopt, QVariantMap{}},
-         {"—", "GPU activity unavailable on this computer", std::nullopt, {}}},
+            {"—", "GPU activity unavailable on this computer", std::nullopt, {}}},
         {"lookup failed", std::nullopt, {"—", "GPU activity unavailable on this computer", std::nullopt, {}}},
     };
     for (const auto& c : cases) {
@@ -71,9 +74,11 @@ TEST(PerformanceReadings, GpuTakesTheBusiestPlausibleFigure)
         EXPECT_EQ(PerformanceReadings::gpu(performance), c.expected) << c.name;
     }
     // The AMD desktop's two cards.
-    const platform::performance::LinuxPerformance amd(QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/performance/fixtures/desktop-amd"));
+    const platform::performance::LinuxPerformance amd(
+        QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/performance/fixtures/desktop-amd"));
     EXPECT_EQ(PerformanceReadings::gpu(amd), (InstrumentReading{"64%", "Busiest GPU", 0.64, {}}));
-    const platform::performance::LinuxPerformance intel(QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/performance/fixtures/laptop-intel"));
+    const platform::performance::LinuxPerformance intel(
+        QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/performance/fixtures/laptop-intel"));
     EXPECT_EQ(PerformanceReadings::gpu(intel).detail, QStringLiteral("GPU activity unavailable on this computer"));
 }
 
@@ -83,8 +88,8 @@ TEST(PerformanceReadings, SampleWaitsBetweenTwoCpuSamples)
     SimulatedPerformance performance;
     performance.setCpuLoad(CpuLoad{1000, 1000, 1000, 1000});
     std::vector<std::optional<InstrumentReading>> readings;
-    auto handle = PerformanceReadings::sample(Module::cpu, performance, clock,
-                                              [&](auto reading) { readings.push_back(reading); });
+    auto handle = PerformanceReadings::sample(
+        Module::cpu, performance, clock, [&](auto reading) { readings.push_back(reading); });
     performance.addTicks({30, 10, 50, 10});
     clock.advance(PerformanceReadings::samplePause - 0.01);
     EXPECT_TRUE(readings.empty());
@@ -100,8 +105,8 @@ TEST(PerformanceReadings, CancelledSampleTakesTheSecondSampleAtOnce)
     platform::clock::ManualClock clock;
     SimulatedPerformance performance;
     std::vector<std::optional<InstrumentReading>> readings;
-    auto handle = PerformanceReadings::sample(Module::cpu, performance, clock,
-                                              [&](auto reading) { readings.push_back(reading); });
+    auto handle = PerformanceReadings::sample(
+        Module::cpu, performance, clock, [&](auto reading) { readings.push_back(reading); });
     performance.addTicks({1, 0, 3, 0});
     handle.cancel();
     ASSERT_EQ(readings.size(), 1u);
@@ -121,10 +126,12 @@ TEST(PerformanceReadings, SampleOfOtherModules)
 {
     platform::clock::ManualClock clock;
     SimulatedPerformance performance;
-    performance.setAccelerators(std::vector<std::optional<QVariantMap>>{QVariantMap{{platform::performance::gpuActivityKey, 37}}});
+    performance.setAccelerators(
+        std::vector<std::optional<QVariantMap>>{QVariantMap{{platform::performance::gpuActivityKey, 37}}});
     std::vector<std::optional<InstrumentReading>> readings;
     PerformanceReadings::sample(Module::gpu, performance, clock, [&](auto reading) { readings.push_back(reading); });
-    PerformanceReadings::sample(Module::storage, performance, clock, [&](auto reading) { readings.push_back(reading); });
+    PerformanceReadings::sample(
+        Module::storage, performance, clock, [&](auto reading) { readings.push_back(reading); });
     ASSERT_EQ(readings.size(), 2u);
     EXPECT_EQ(readings[0]->value, QStringLiteral("37%"));
     EXPECT_FALSE(readings[1].has_value());

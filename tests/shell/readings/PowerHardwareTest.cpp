@@ -20,8 +20,8 @@ Description internal(QVariantMap extra)
     return d;
 }
 
-std::optional<Battery> readWith(std::optional<std::vector<std::optional<Description>>> sources,
-                                std::optional<QVariantMap> smart = {})
+std::optional<Battery> readWith(
+    std::optional<std::vector<std::optional<Description>>> sources, std::optional<QVariantMap> smart = {})
 {
     SimulatedPower power;
     power.setSources(std::move(sources));
@@ -39,8 +39,8 @@ TEST(PowerHardware, FindsTheInternalBatteryOrNone)
     EXPECT_FALSE(readWith({{Description{{key::transportType, "USB"}, {key::currentCapacity, 100}}}}).has_value());
     // Missing and empty descriptions are skipped; the first internal source is the battery.
     const auto battery = readWith({{std::nullopt, Description{}, Description{{key::transportType, "USB"}},
-                                    internal({{key::currentCapacity, 40}, {key::maxCapacity, 100}}),
-                                    internal({{key::currentCapacity, 90}, {key::maxCapacity, 100}})}});
+        internal({{key::currentCapacity, 40}, {key::maxCapacity, 100}}),
+        internal({{key::currentCapacity, 90}, {key::maxCapacity, 100}})}});
     ASSERT_TRUE(battery.has_value());
     EXPECT_EQ(battery->percent, 40);
 }
@@ -53,26 +53,30 @@ TEST(PowerHardware, StatesMinutesAndFiguresFollowTheDescription)
         Battery expected;
     } cases[] = {
         {"charging", {{key::isCharging, true}, {key::timeToFullCharge, 45}, {key::powerSourceState, "AC Power"}},
-         {std::nullopt, "Charging", 45, {}, {}, {}}},
+            {std::nullopt, "Charging", 45, {}, {}, {}}},
         {"on battery", {{key::powerSourceState, "Battery Power"}, {key::timeToEmpty, 200}},
-         {std::nullopt, "On battery", 200, {}, {}, {}}},
+            {std::nullopt, "On battery", 200, {}, {}, {}}},
         {"on battery, time unknown", {{key::powerSourceState, "Battery Power"}, {key::timeToEmpty, -1}},
-         {std::nullopt, "On battery", std::nullopt, {}, {}, {}}},
+            {std::nullopt, "On battery", std::nullopt, {}, {}, {}}},
         {"adapter drops any time", {{key::powerSourceState, "AC Power"}, {key::timeToEmpty, 300}},
-         {std::nullopt, "On adapter", std::nullopt, {}, {}, {}}},
-        {"no state, not charging", {{key::timeToEmpty, 300}}, {std::nullopt, "Source unknown", std::nullopt, {}, {}, {}}},
+            {std::nullopt, "On adapter", std::nullopt, {}, {}, {}}},
+        {"no state, not charging", {{key::timeToEmpty, 300}},
+            {std::nullopt, "Source unknown", std::nullopt, {}, {}, {}}},
         {"other state", {{key::powerSourceState, "Off Line"}}, {std::nullopt, "Source unknown", {}, {}, {}, {}}},
         {"percent", {{key::currentCapacity, 1}, {key::maxCapacity, 8}}, {13, "Source unknown", {}, {}, {}, {}}},
-        {"max capacity 0", {{key::currentCapacity, 50}, {key::maxCapacity, 0}}, {std::nullopt, "Source unknown", {}, {}, {}, {}}},
-        {"negative current", {{key::currentCapacity, -1}, {key::maxCapacity, 100}}, {std::nullopt, "Source unknown", {}, {}, {}, {}}},
-        {"text is no number", {{key::currentCapacity, "70"}, {key::maxCapacity, 100}}, {std::nullopt, "Source unknown", {}, {}, {}, {}}},
+        {"max capacity 0", {{key::currentCapacity, 50}, {key::maxCapacity, 0}},
+            {std::nullopt, "Source unknown", {}, {}, {}, {}}},
+        {"negative current", {{key::currentCapacity, -1}, {key::maxCapacity, 100}},
+            {std::nullopt, "Source unknown", {}, {}, {}, {}}},
+        {"text is no number", {{key::currentCapacity, "70"}, {key::maxCapacity, 100}},
+            {std::nullopt, "Source unknown", {}, {}, {}, {}}},
         {"charging flag must be Boolean", {{key::isCharging, 1}, {key::powerSourceState, "Battery Power"}},
-         {std::nullopt, "On battery", {}, {}, {}, {}}},
+            {std::nullopt, "On battery", {}, {}, {}, {}}},
         {"condition", {{key::healthCondition, "Check Battery"}, {key::health, "Good"}},
-         {std::nullopt, "Source unknown", {}, {}, {}, QStringLiteral("Check Battery")}},
+            {std::nullopt, "Source unknown", {}, {}, {}, QStringLiteral("Check Battery")}},
         {"health text", {{key::health, "Good"}}, {std::nullopt, "Source unknown", {}, {}, {}, QStringLiteral("Good")}},
         {"health from the description", {{key::designCapacity, 5000}, {key::nominalCapacity, 4500}},
-         {std::nullopt, "Source unknown", {}, {}, 90, {}}},
+            {std::nullopt, "Source unknown", {}, {}, 90, {}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(readWith({{internal(c.description)}}), c.expected) << c.name;
@@ -88,9 +92,12 @@ TEST(PowerHardware, SmartBatteryGivesHealthAndCycles)
         std::optional<int> cycles;
     } cases[] = {
         {"none", std::nullopt, {}, {}},
-        {"figures", QVariantMap{{key::designCapacity, 50500}, {key::nominalChargeCapacity, 44380}, {key::cycleCount, 112}}, 88, 112},
+        {"figures",
+            QVariantMap{{key::designCapacity, 50500}, {key::nominalChargeCapacity, 44380}, {key::cycleCount, 112}}, 88,
+            112},
         {"real numbers count", QVariantMap{{key::designCapacity, 100.0}, {key::nominalChargeCapacity, 81.9}}, 81, {}},
-        {"design 0", QVariantMap{{key::designCapacity, 0}, {key::nominalChargeCapacity, 40}, {key::cycleCount, 0}}, {}, 0},
+        {"design 0", QVariantMap{{key::designCapacity, 0}, {key::nominalChargeCapacity, 40}, {key::cycleCount, 0}}, {},
+            0},
         {"negative cycles", QVariantMap{{key::cycleCount, -3}}, {}, {}},
         {"text is no number", QVariantMap{{key::cycleCount, "12"}, {key::designCapacity, "5"}}, {}, {}},
     };
@@ -118,8 +125,8 @@ TEST(PowerHardware, ReadsRealLaptopsPowerSupplies)
         {"desktop-bare", std::nullopt},
     };
     for (const auto& m : machines) {
-        platform::power::LinuxPower power(clock, QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/power/fixtures/")
-                                                     + QLatin1String(m.machine));
+        platform::power::LinuxPower power(
+            clock, QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/power/fixtures/") + QLatin1String(m.machine));
         EXPECT_EQ(vesk::PowerHardware::read(power), m.expected) << m.machine;
     }
 }

@@ -31,9 +31,9 @@
 #include <functional>
 #include <memory>
 
-using platform::updates::Updater;
 using platform::updates::UpdateDownload;
 using platform::updates::UpdateFeed;
+using platform::updates::Updater;
 using vesk::AppUpdater;
 using vesk::test::SigningKeys;
 
@@ -65,14 +65,14 @@ QString windowMessage()
 class AppUpdaterTest : public ::testing::Test {
 public:
     AppUpdaterTest()
-        : defaults(platform::defaults::Defaults::isolated(vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("defaults"))))
-        , bundle(QJsonObject{{QStringLiteral("identifier"), QStringLiteral("gr.marovin.vesk")},
-              {QStringLiteral("shortVersion"), QStringLiteral("1.0.0")}})
-        , keys(SigningKeys::generate())
-        , base(vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("Tallowmere")))
-        , root(vesk::test::makeVersionedInstall(base, QStringLiteral("1.0.0")))
-    {
-    }
+        : defaults(platform::defaults::Defaults::isolated(
+            vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("defaults")))),
+          bundle(QJsonObject{{QStringLiteral("identifier"), QStringLiteral("gr.marovin.vesk")},
+              {QStringLiteral("shortVersion"), QStringLiteral("1.0.0")}}),
+          keys(SigningKeys::generate()),
+          base(vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("Tallowmere"))),
+          root(vesk::test::makeVersionedInstall(base, QStringLiteral("1.0.0")))
+    {}
 
     ~AppUpdaterTest() override
     {
@@ -195,7 +195,8 @@ TEST_F(AppUpdaterTest, ABuildWithoutAFeedNeverChecksAndTheCommandSaysSo)
 
     updater->check();
     ASSERT_TRUE(waitFor([] { return updateWindow() != nullptr; }));
-    EXPECT_EQ(windowMessage(), QStringLiteral("This build of Tallowmere has no update feed, so it cannot look for updates."));
+    EXPECT_EQ(
+        windowMessage(), QStringLiteral("This build of Tallowmere has no update feed, so it cannot look for updates."));
     EXPECT_FALSE(framework().sessionInProgress());
 
     // The window stands in the middle of the screen, its texts clear of every edge.
@@ -214,7 +215,7 @@ TEST(UpdaterHost, SimulatedUpdatesNeverReachTheNetwork)
     const auto simulated = platform::updates::UpdaterHost::standard(platform::Services(QStringLiteral("updates")));
     EXPECT_TRUE(simulated.defaultFeed.isEmpty());
     EXPECT_EQ(platform::updates::UpdaterHost::standard(platform::Services(QString())).defaultFeed,
-              platform::updates::UpdaterHost::standard().defaultFeed);
+        platform::updates::UpdaterHost::standard().defaultFeed);
 }
 
 TEST_F(AppUpdaterTest, ABackgroundCheckThatFindsNothingStaysQuiet)
@@ -225,7 +226,8 @@ TEST_F(AppUpdaterTest, ABackgroundCheckThatFindsNothingStaysQuiet)
     QSignalSpy availability(&app, &AppUpdater::availableChanged);
 
     clock.advance(Updater::firstCheckDelay);
-    ASSERT_TRUE(waitFor([&] { return server.hits(QStringLiteral("/feed.json")) == 1 && !framework().sessionInProgress(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return server.hits(QStringLiteral("/feed.json")) == 1 && !framework().sessionInProgress(); }));
 
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(availability.count(), 0);
@@ -310,7 +312,8 @@ TEST_F(AppUpdaterTest, ACheckOnRequestInstallsASignedUpdateWhenTheProgramQuits)
     ASSERT_TRUE(waitFor([] { return windowTitle() == QStringLiteral("Tallowmere 1.2.0 is ready"); }));
 
     EXPECT_EQ(current(), base + QStringLiteral("/1.0.0")) << "nothing changes before the program quits";
-    EXPECT_EQ(baseEntries(), (QStringList{QStringLiteral("1.0.0"), QStringLiteral("1.2.0"), QStringLiteral("current")}));
+    EXPECT_EQ(
+        baseEntries(), (QStringList{QStringLiteral("1.0.0"), QStringLiteral("1.2.0"), QStringLiteral("current")}));
     press("update-ok");
 
     framework().installOnQuit();
@@ -318,7 +321,8 @@ TEST_F(AppUpdaterTest, ACheckOnRequestInstallsASignedUpdateWhenTheProgramQuits)
     QFile program(base + QStringLiteral("/current/bin/tallowmere"));
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     EXPECT_EQ(program.readAll(), QByteArray("#!/bin/sh\n# 1.2.0\n"));
-    EXPECT_EQ(baseEntries(), (QStringList{QStringLiteral("1.0.0"), QStringLiteral("1.2.0"), QStringLiteral("current")}));
+    EXPECT_EQ(
+        baseEntries(), (QStringList{QStringLiteral("1.0.0"), QStringLiteral("1.2.0"), QStringLiteral("current")}));
 }
 
 TEST_F(AppUpdaterTest, WithAutomaticInstallsABackgroundFindIsReadyBeforeItIsNoticed)
@@ -418,7 +422,8 @@ TEST_F(AppUpdaterTest, RefusedUpdatesChangeNothing)
         ASSERT_TRUE(waitFor([] { return updateWindow() != nullptr; }));
         if (updateWindow()->findChild<QPushButton*>(QStringLiteral("update-install")))
             press("update-install");
-        ASSERT_TRUE(waitFor([] { return windowTitle() == QStringLiteral("The update failed"); })) << windowTitle().toStdString();
+        ASSERT_TRUE(waitFor([] { return windowTitle() == QStringLiteral("The update failed"); }))
+            << windowTitle().toStdString();
         EXPECT_EQ(windowMessage(), c.message);
         press("update-ok");
 

@@ -20,7 +20,7 @@ using Kind = vesk::test::ArchiveEntry::Kind;
 namespace {
 
 struct Unpacking {
-    QString folder;  // holds the archive, the tree and a sibling that nothing may reach
+    QString folder; // holds the archive, the tree and a sibling that nothing may reach
     QString archive;
     QString tree;
 };
@@ -41,8 +41,8 @@ Unpacking prepare(const std::vector<ArchiveEntry>& entries)
 QStringList outsideTree(const Unpacking& u)
 {
     QStringList found;
-    QDirIterator it(u.folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        u.folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (!path.startsWith(u.tree) && path != u.archive && path != u.folder + QStringLiteral("/outside"))
@@ -73,7 +73,8 @@ TEST(InstallArchive, UnpacksATreeWithItsLinksAndOnlyItsExecuteBits)
     ASSERT_EQ(::stat(QFile::encodeName(u.tree + QStringLiteral("/lib/tallowmere/helper")).constData(), &helper), 0);
     EXPECT_EQ(helper.st_mode & 07777, 0755u) << "set-id bits are dropped";
     struct stat library {};
-    ASSERT_EQ(::stat(QFile::encodeName(u.tree + QStringLiteral("/lib/tallowmere/libvesk.so.1")).constData(), &library), 0);
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(u.tree + QStringLiteral("/lib/tallowmere/libvesk.so.1")).constData(), &library), 0);
     EXPECT_EQ(library.st_mode & 07777, 0644u);
 }
 

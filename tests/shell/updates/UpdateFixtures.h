@@ -15,8 +15,8 @@ struct SigningKeys {
     QByteArray secretKey;
 
     static SigningKeys generate();
-    QByteArray sign(const QByteArray& message) const;            // the feed
-    QByteArray signPrehashed(const QByteArray& archive) const;   // a download
+    QByteArray sign(const QByteArray& message) const;          // the feed
+    QByteArray signPrehashed(const QByteArray& archive) const; // a download
 };
 
 // The document a feed address serves.

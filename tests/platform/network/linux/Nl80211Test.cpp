@@ -56,11 +56,10 @@ TEST(Nl80211, ReadsTheAssociatedStationsSignalAndRate)
 {
     const QByteArray rate = attribute(NL80211_RATE_INFO_BITRATE32, value<std::uint32_t>(8667))
         + attribute(NL80211_RATE_INFO_BITRATE, value<std::uint16_t>(8667));
-    const QByteArray info = attribute(NL80211_STA_INFO_SIGNAL, value<std::int8_t>(-58))
-        + attribute(NL80211_STA_INFO_TX_BITRATE, rate);
+    const QByteArray info =
+        attribute(NL80211_STA_INFO_SIGNAL, value<std::int8_t>(-58)) + attribute(NL80211_STA_INFO_TX_BITRATE, rate);
     const QByteArray station = message(family, NL80211_CMD_NEW_STATION,
-                                       attribute(NL80211_ATTR_IFINDEX, value<std::uint32_t>(3))
-                                           + attribute(NL80211_ATTR_STA_INFO, info));
+        attribute(NL80211_ATTR_IFINDEX, value<std::uint32_t>(3)) + attribute(NL80211_ATTR_STA_INFO, info));
     nl80211::Radio radio;
     nl80211::readStation({station + done()}, radio);
     EXPECT_EQ(radio.signal, -58);
@@ -92,14 +91,14 @@ TEST(Nl80211, NoiseComesFromTheSurveyOfTheChannelInUse)
 TEST(Nl80211, InterfaceFrequencyAndChannels)
 {
     const QByteArray interface = message(family, NL80211_CMD_NEW_INTERFACE,
-                                         attribute(NL80211_ATTR_IFNAME, QByteArray("wlp0s20f3", 10))
-                                             + attribute(NL80211_ATTR_WIPHY_FREQ, value<std::uint32_t>(5500)));
+        attribute(NL80211_ATTR_IFNAME, QByteArray("wlp0s20f3", 10))
+            + attribute(NL80211_ATTR_WIPHY_FREQ, value<std::uint32_t>(5500)));
     EXPECT_EQ(nl80211::interfaceFrequency({interface}), 5500u);
     const struct {
         unsigned megahertz;
         std::optional<int> channel;
-    } cases[] = {{2412, 1}, {2437, 6}, {2472, 13}, {2484, 14}, {5180, 36}, {5500, 100}, {5825, 165},
-                 {5955, 1}, {6415, 93}, {5935, 2}, {900, std::nullopt}, {60480, std::nullopt}};
+    } cases[] = {{2412, 1}, {2437, 6}, {2472, 13}, {2484, 14}, {5180, 36}, {5500, 100}, {5825, 165}, {5955, 1},
+        {6415, 93}, {5935, 2}, {900, std::nullopt}, {60480, std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(nl80211::channel(c.megahertz), c.channel) << c.megahertz;
 }
@@ -107,18 +106,20 @@ TEST(Nl80211, InterfaceFrequencyAndChannels)
 TEST(Nl80211, DamagedAnswersGiveNothing)
 {
     const QByteArray station = message(family, NL80211_CMD_NEW_STATION,
-                                       attribute(NL80211_ATTR_STA_INFO, attribute(NL80211_STA_INFO_SIGNAL, value<std::int8_t>(-60))));
+        attribute(NL80211_ATTR_STA_INFO, attribute(NL80211_STA_INFO_SIGNAL, value<std::int8_t>(-60))));
     for (int cut = 0; cut < station.size(); ++cut) {
         nl80211::Radio radio;
         nl80211::readStation({station.left(cut)}, radio);
         EXPECT_FALSE(radio.signal.has_value()) << cut;
     }
     // An attribute claiming more than the message holds.
-    QByteArray oversized = message(family, NL80211_CMD_NEW_INTERFACE, attribute(NL80211_ATTR_WIPHY_FREQ, value<std::uint32_t>(2412)));
+    QByteArray oversized =
+        message(family, NL80211_CMD_NEW_INTERFACE, attribute(NL80211_ATTR_WIPHY_FREQ, value<std::uint32_t>(2412)));
     nlattr header{200, NL80211_ATTR_WIPHY_FREQ};
     std::memcpy(oversized.data() + NLMSG_HDRLEN + GENL_HDRLEN, &header, sizeof header);
     EXPECT_FALSE(nl80211::interfaceFrequency({oversized}).has_value());
     EXPECT_FALSE(nl80211::familyId({}).has_value());
-    const QByteArray family = message(GENL_ID_CTRL, CTRL_CMD_NEWFAMILY, attribute(CTRL_ATTR_FAMILY_ID, value<std::uint16_t>(0x1c)));
+    const QByteArray family =
+        message(GENL_ID_CTRL, CTRL_CMD_NEWFAMILY, attribute(CTRL_ATTR_FAMILY_ID, value<std::uint16_t>(0x1c)));
     EXPECT_EQ(nl80211::familyId({family}), 0x1c);
 }

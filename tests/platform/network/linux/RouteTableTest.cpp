@@ -63,7 +63,7 @@ TEST(RouteTable, RecordedDumpsGiveThePathTheMachineUses)
         {"laptop-wifi", PathStatus::satisfied, {InterfaceType::wifi}, {"wlp0s20f3", "peer1"}},
         // Docked: both have defaults, the lower metric (the cable) wins in both families.
         {"laptop-docked", PathStatus::satisfied, {InterfaceType::wiredEthernet},
-         {"enp0s31f6", "peer0", "wlp0s20f3", "peer1"}},
+            {"enp0s31f6", "peer0", "wlp0s20f3", "peer1"}},
         // A tunnel's table takes everything; an unreachable default elsewhere leads nowhere.
         {"desktop-vpn", PathStatus::satisfied, {InterfaceType::other}, {"vpn0", "peer0", "eno1", "peer1"}},
         {"laptop-offline", PathStatus::unsatisfied, {}, {"peer1", "wlp0s20f3"}},
@@ -137,14 +137,11 @@ TEST(SysfsNet, ClassifiesInterfacesByWhatTheKernelPublishes)
         unsigned hardware;
         InterfaceType type;
     } cases[] = {
-        {"enp0s31f6", 1, InterfaceType::wiredEthernet},
-        {"wlp0s20f3", 1, InterfaceType::wifi},       // DEVTYPE=wlan
-        {"wlx00c0ca", 1, InterfaceType::wifi},       // its phy link
-        {"wwan0", 519, InterfaceType::cellular},
-        {"eno1", 1, InterfaceType::wiredEthernet},
-        {"eth0", 1, InterfaceType::other},        // a container's veth has no device
-        {"vpn0", 65534, InterfaceType::other},
-        {"docker0", 1, InterfaceType::other},         // no device behind it
+        {"enp0s31f6", 1, InterfaceType::wiredEthernet}, {"wlp0s20f3", 1, InterfaceType::wifi}, // DEVTYPE=wlan
+        {"wlx00c0ca", 1, InterfaceType::wifi},                                                 // its phy link
+        {"wwan0", 519, InterfaceType::cellular}, {"eno1", 1, InterfaceType::wiredEthernet},
+        {"eth0", 1, InterfaceType::other},                                           // a container's veth has no device
+        {"vpn0", 65534, InterfaceType::other}, {"docker0", 1, InterfaceType::other}, // no device behind it
     };
     for (const auto& c : cases) {
         LinkInfo link;

@@ -26,9 +26,9 @@ TEST(UPowerSignals, DeviceChangesOnTheSystemBusNotify)
     EXPECT_EQ(clock.pendingCount(), 0u); // UPower is there: no poll
 
     QDBusInterface mock(QStringLiteral("org.freedesktop.UPower"), QStringLiteral("/org/freedesktop/UPower"),
-                        QStringLiteral("org.freedesktop.DBus.Mock"), QDBusConnection::systemBus());
+        QStringLiteral("org.freedesktop.DBus.Mock"), QDBusConnection::systemBus());
     const QDBusReply<QString> added = mock.call(QStringLiteral("AddDischargingBattery"), QStringLiteral("mock_BAT"),
-                                                        QStringLiteral("Mock Battery"), 30.0, qint64(1200));
+        QStringLiteral("Mock Battery"), 30.0, qint64(1200));
     ASSERT_TRUE(added.isValid()) << added.error().message().toStdString();
     // The signal arrives through the event loop and opens a short burst window.
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 1; }, 5000));
@@ -36,7 +36,8 @@ TEST(UPowerSignals, DeviceChangesOnTheSystemBusNotify)
     EXPECT_EQ(changes, 1);
 
     QVariantMap properties{{QStringLiteral("Percentage"), 29.0}};
-    const QDBusMessage set = mock.call(QStringLiteral("SetDeviceProperties"), QVariant::fromValue(QDBusObjectPath(added.value())), properties);
+    const QDBusMessage set = mock.call(
+        QStringLiteral("SetDeviceProperties"), QVariant::fromValue(QDBusObjectPath(added.value())), properties);
     ASSERT_NE(set.type(), QDBusMessage::ErrorMessage) << set.errorMessage().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() == 1; }, 5000));
     clock.advance(0.25);

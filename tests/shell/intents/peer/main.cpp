@@ -49,8 +49,9 @@ int main(int argc, char** argv)
     work.controlMusic = [&app](vesk::WidgetMusicAction action, vesk::IntentCompletion done) {
         note(QStringLiteral("music ") + vesk::rawText(action));
         QTimer::singleShot(0, &app, [action, done] {
-            done(action == vesk::WidgetMusicAction::next ? std::optional(vesk::VeskError(QStringLiteral("No player answered.")))
-                                                         : std::nullopt);
+            done(action == vesk::WidgetMusicAction::next
+                    ? std::optional(vesk::VeskError(QStringLiteral("No player answered.")))
+                    : std::nullopt);
         });
     };
     platform::intents::IntentRegistry registry;
