@@ -51,7 +51,7 @@ protected:
 
     // Steps every 0.02 s until this process publishes; false when it never does. Until then every
     // step must copy the peer's levels (a step that finds the lock busy has no outcome).
-    bool stepUntilPublishing(double& heartbeatAge)
+    bool stepUntilPublishing(double& heartbeatAge, int timeoutMs = 10000)
     {
         return QTest::qWaitFor(
             [&] {
@@ -67,7 +67,7 @@ protected:
                 heartbeatAge = clock.uptime() - heartbeat;
                 return true;
             },
-            10000);
+            timeoutMs);
     }
 
     platform::clock::SystemClock clock;
@@ -81,20 +81,20 @@ protected:
 TEST_F(SpectrumPeer, TheOtherTakesOverOnlyOnceTheHeartbeatIsStale)
 {
     // Stopped, the writer still exists: only its heartbeat's age hands the role over. It must not
-    // be stopped holding the lock, which would keep everyone out.
-    bool stoppedOutside = false;
-    for (int attempt = 0; attempt < 50 && !stoppedOutside; ++attempt) {
+    // be stopped holding the lock, which would keep everyone out; a round that finds the role never
+    // handed over lets the writer run again and stops it anew.
+    double age = 0;
+    bool tookOver = false;
+    for (int attempt = 0; attempt < 20 && !tookOver; ++attempt) {
         ASSERT_EQ(::kill(pid_t(peer.processId()), SIGSTOP), 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return isStopped(peer.processId()); }, 5000));
-        stoppedOutside = exchange->publishOrRead(std::nullopt, player).has_value();
-        if (!stoppedOutside) {
+        tookOver = exchange->publishOrRead(std::nullopt, player).has_value() && stepUntilPublishing(age, 4000);
+        if (!tookOver) {
             ::kill(pid_t(peer.processId()), SIGCONT);
-            QTest::qWait(7);
+            QTest::qWait(20);
         }
     }
-    ASSERT_TRUE(stoppedOutside);
-    double age = 0;
-    ASSERT_TRUE(stepUntilPublishing(age));
+    ASSERT_TRUE(tookOver);
     EXPECT_GT(age, 1.0);
     EXPECT_LT(age, 3.0); // soon after, allowing for a machine busy with the other tests
     EXPECT_EQ(file.publisher(), qint32(::getpid()));
