@@ -37,6 +37,9 @@ std::optional<QImage> fitted(const QByteArray& bytes, int side)
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
+    // Some formats ignore the scaled size (a GIF whose frame differs from its screen size).
+    if (std::max(image.width(), image.height()) > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
