@@ -24,14 +24,14 @@ struct FakePlayer {
     static QString keyOf(const platform::players::Event& event)
     {
         using platform::players::four;
-        const Descriptor* spec = event.parameter(four("----"));
-        if (!spec || !spec->field(four("seld")))
+        const Descriptor* asked = event.parameter(four("----"));
+        if (!asked || !asked->field(four("seld")))
             return platform::players::fourText(event.eventClass) + "/" + platform::players::fourText(event.eventID);
-        const Descriptor* from = spec->field(four("from"));
+        const Descriptor* from = asked->field(four("from"));
         QString level = QStringLiteral("app");
         if (from && from->kind != Descriptor::Kind::null)
             level = from->field(four("want"))->code() == four("cArt") ? QStringLiteral("art") : QStringLiteral("track");
-        return level + "/" + platform::players::fourText(*spec->field(four("seld"))->code());
+        return level + "/" + platform::players::fourText(*asked->field(four("seld"))->code());
     }
 
     // The keys of the get-data events sent, in order.
