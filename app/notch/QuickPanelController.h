@@ -196,6 +196,8 @@ public:
     bool showingPocket() const { return m_showingPocket; }
     bool editingLayout() const { return m_editingLayout; }
     bool recordDragging() const { return m_recordDragging; }
+    // The record handle says while the record is dragged; the panel then stays open.
+    void setRecordDragging(bool dragging) { m_recordDragging = dragging; }
     // The current layout holds exactly music and audio, and neither Pocket nor the editor shows.
     bool showsMusicAndSound() const;
     VeskAppearance panelAppearance() const;
@@ -305,6 +307,9 @@ public:
     // The panel window dark in the music face or over a backdrop, else in the model's appearance.
     void applyPanelAppearance();
     platform::clock::Clock& clock() const { return m_clock; }
+    // What the record handle lays its ghost out with.
+    platform::windows::Windows& windows() const { return m_windows; }
+    const platform::screens::Screens& screens() const { return m_screens; }
 
     // ---- the status menu and its commands (QuickPanelControllerMenu.cpp) ----
     // Weak; the start-up sets them.
