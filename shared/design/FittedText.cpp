@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -60,9 +61,15 @@ double FittedText::scaleFor(double available) const
 void FittedText::paint(
     QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const
 {
+    paintLine(painter, m_text, baselineStart, maxWidth, scale, color);
+}
+
+void FittedText::paintLine(QPainter& painter, const QString& line, QPointF baselineStart, double maxWidth, double scale,
+    const QColor& color) const
+{
     const Set set = setAt(scale);
     const QFontMetricsF metrics(set.font);
-    QString shown = m_text;
+    QString shown = line;
     if (metrics.horizontalAdvance(shown) * set.ratio > maxWidth + 0.01)
         shown = metrics.elidedText(shown, Qt::ElideRight, maxWidth / set.ratio);
     painter.save();
@@ -93,6 +100,66 @@ void FittedText::drawAtBaseline(
     QPainter& painter, double x, double baseline, double maxWidth, const QColor& color) const
 {
     paint(painter, QPointF(x, baseline), maxWidth, scaleFor(maxWidth), color);
+}
+
+QStringList FittedText::wrap(double scale, double width, int lines, bool breakWords, bool* fits) const
+{
+    const Set set = setAt(scale);
+    const double w = width / set.ratio;
+    const QFontMetricsF metrics(set.font);
+    QTextLayout layout(m_text, set.font);
+    QTextOption option;
+    option.setWrapMode(breakWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList out;
+    *fits = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(w);
+        if (out.size() + 1 == lines) {
+            // The last line holds the rest; painting cuts it.
+            const QString rest = m_text.mid(line.textStart()).trimmed();
+            *fits = *fits && metrics.horizontalAdvance(rest) <= w + 0.01;
+            out << rest;
+            break;
+        }
+        if (line.naturalTextWidth() > w + 0.01)
+            *fits = false;
+        out << m_text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+FittedText::Block FittedText::block(double width, int lines) const
+{
+    lines = std::max(1, lines);
+    Block result;
+    bool fits = false;
+    double scale = 1;
+    for (;; scale = std::max(m_style.minimumScale, scale - 0.01)) {
+        result.lines = wrap(scale, width, lines, false, &fits);
+        if (fits || scale <= m_style.minimumScale)
+            break;
+    }
+    if (!fits)
+        result.lines = wrap(scale, width, lines, true, &fits);
+    const Set set = setAt(scale);
+    const QFontMetricsF metrics(set.font);
+    result.scale = scale;
+    result.lineHeight = metrics.lineSpacing() * set.ratio;
+    result.ascent = metrics.ascent() * set.ratio;
+    return result;
+}
+
+void FittedText::drawBlock(
+    QPainter& painter, QPointF topLeft, const Block& block, double width, const QColor& color) const
+{
+    double baseline = topLeft.y() + block.ascent;
+    for (const QString& line : block.lines) {
+        paintLine(painter, line, QPointF(topLeft.x(), baseline), width, block.scale, color);
+        baseline += block.lineHeight;
+    }
 }
 
 } // namespace vesk

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -45,6 +46,20 @@ public:
     // fitted to `maxWidth`.
     void drawAtBaseline(QPainter& painter, double x, double baseline, double maxWidth, const QColor& color) const;
 
+    // Several lines: the text wraps at word boundaries into at most `lines` lines of `width`,
+    // shrinking down to its minimum scale until it fits them; past that a word too long for a line
+    // breaks inside and the last line is cut with an ellipsis.
+    struct Block {
+        double scale = 1;
+        QStringList lines;
+        double lineHeight = 0; // from one baseline to the next
+        double ascent = 0;
+        double height() const { return lineHeight * double(lines.size()); }
+    };
+    Block block(double width, int lines) const;
+    // Draws a block with its first line's top at `topLeft`, leading aligned.
+    void drawBlock(QPainter& painter, QPointF topLeft, const Block& block, double width, const QColor& color) const;
+
 private:
     struct Set {
         QFont font;   // at a whole pixel size
@@ -52,6 +67,10 @@ private:
     };
     Set setAt(double scale) const;
     void paint(QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const;
+    void paintLine(QPainter& painter, const QString& line, QPointF baselineStart, double maxWidth, double scale,
+        const QColor& color) const;
+    // The lines at `scale`; `fits` tells whether the whole text went into them uncut.
+    QStringList wrap(double scale, double width, int lines, bool breakWords, bool* fits) const;
 
     QString m_text;
     TextStyle m_style;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "shared/design/FittedText.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+namespace vesk {
+
+// A system symbol followed by one line of text, in the window's primary or secondary ink or a
+// colour of its own. It keeps its natural width: a long text is never cut.
+class SymbolLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Ink { primary, secondary };
+
+    SymbolLabel(
+        const QString& symbol, const QString& text, TextStyle style, Ink ink = Ink::primary, QWidget* parent = nullptr);
+
+    QString symbol() const { return m_symbol; }
+    QString text() const { return m_text.text(); }
+    void set(const QString& symbol, const QString& text);
+    void setColor(std::optional<QColor> color);
+    QColor color() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double gap() const { return m_text.style().size * 0.4; }
+
+    QString m_symbol;
+    FittedText m_text;
+    Ink m_ink;
+    std::optional<QColor> m_color;
+};
+
+} // namespace vesk

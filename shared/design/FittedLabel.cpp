@@ -1,0 +1,77 @@
+#include "shared/design/FittedLabel.h"
+
+#include "shared/design/ViewEnvironment.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace vesk {
+
+FittedLabel::FittedLabel(const QString& text, TextStyle style, int lines, QWidget* parent)
+    : QWidget(parent), m_text(text, style), m_lines(std::max(1, lines))
+{
+    setAccessibleName(text);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(m_lines > 1);
+    setSizePolicy(policy);
+}
+
+void FittedLabel::setText(const QString& text)
+{
+    if (text == m_text.text())
+        return;
+    m_text = FittedText(text, m_text.style());
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void FittedLabel::setInk(Ink ink)
+{
+    m_ink = ink;
+    update();
+}
+
+void FittedLabel::setColor(std::optional<QColor> color)
+{
+    m_color = color;
+    update();
+}
+
+QColor FittedLabel::color() const
+{
+    if (m_color)
+        return *m_color;
+    const ColorScheme scheme = ViewEnvironment::of(this).scheme;
+    return m_ink == Ink::primary ? Finish::text(scheme) : Finish::secondary(scheme);
+}
+
+QSize FittedLabel::sizeHint() const
+{
+    return {int(std::ceil(m_text.width())), int(std::ceil(m_text.height()))};
+}
+
+QSize FittedLabel::minimumSizeHint() const
+{
+    // A cut text may shrink to its ellipsis.
+    return {int(std::ceil(FittedText(QStringLiteral("…"), style()).width())), sizeHint().height()};
+}
+
+int FittedLabel::heightForWidth(int width) const
+{
+    return int(std::ceil(m_text.block(width, m_lines).height()));
+}
+
+void FittedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_lines == 1) {
+        m_text.drawAtBaseline(painter, 0, (height() - m_text.height()) / 2 + m_text.ascent(), width(), color());
+        return;
+    }
+    m_text.drawBlock(painter, QPointF(0, 0), block(), width(), color());
+}
+
+} // namespace vesk
