@@ -121,6 +121,12 @@ public:
     void place(DesktopMusicWindow& window, Point origin, const Rect& visibleFrame);
     void displaysChanged();
     void updateVisibility();
+    // After a drag that moved the window: keeps it inside its screen and stores its origin. A window
+    // dropped on no screen stays where it lies and nothing is stored.
+    void savePosition();
+    // Sends the window to a corner of its screen's visible frame, 24 points in.
+    void moveToCorner(DesktopMusicCorner corner);
+    platform::clock::Clock& clock() const { return m_platform.clock; }
 
     // The default spot on a screen: centred, 24 points above the bottom of the visible frame.
     static Point defaultOrigin(const Rect& visibleFrame, Size size);
@@ -154,6 +160,7 @@ private:
     void waitForQuit(std::vector<std::int64_t> helpers, int pass);
     void setIssue(std::optional<QString> text);
     bool writeEnabled(bool on);
+    void storeWindowOrigin();
 
     Platform m_platform;
     DesktopMusicStore& m_store;

@@ -46,6 +46,28 @@ void DesktopMusicWindow::setContent(Size unscaled, double scale)
     m_scene->setSceneRect(0, 0, unscaled.width * scale, unscaled.height * scale);
 }
 
+QWidget* DesktopMusicWindow::hostOf(const QWidget& view)
+{
+    QWidget* root = view.window();
+    const QGraphicsProxyWidget* proxy = root->graphicsProxyWidget();
+    if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
+        return root;
+    return proxy->scene()->views().constFirst()->window();
+}
+
+QRect DesktopMusicWindow::globalRect(const QWidget& view)
+{
+    QWidget* root = view.window();
+    const QRect inRoot(view.mapTo(root, QPoint(0, 0)), view.size());
+    const QGraphicsProxyWidget* proxy = root->graphicsProxyWidget();
+    if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
+        return QRect(root->mapToGlobal(inRoot.topLeft()), inRoot.size());
+    const QGraphicsView* host = proxy->scene()->views().constFirst();
+    const QPolygon onView = host->mapFromScene(proxy->mapToScene(QRectF(inRoot)));
+    const QRect bounds = onView.boundingRect();
+    return QRect(host->viewport()->mapToGlobal(bounds.topLeft()), bounds.size());
+}
+
 bool DesktopMusicWindow::isSeen() const
 {
     return isVisible() && !isMinimized() && windowHandle() && windowHandle()->isExposed();

@@ -25,6 +25,12 @@ public:
     // Shows the content at `unscaled` size times `scale`; the window's own size is set apart.
     void setContent(Size unscaled, double scale);
     QWidget& content() const { return *m_content; }
+    // The top-level window that shows `view`: through the hosting view when the view lies in a
+    // window's content, else the view's own window.
+    static QWidget* hostOf(const QWidget& view);
+    // Where `view` lies on screen, in global Qt coordinates, scaled as it is shown.
+    static QRect globalRect(const QWidget& view);
+
     // Mapped, exposed and not minimised: X11 tells nothing more reliable about being covered.
     bool isSeen() const;
 

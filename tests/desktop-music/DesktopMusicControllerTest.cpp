@@ -2,10 +2,7 @@
 #include "app/desktop-music/DesktopMusicWindow.h"
 #include "app/desktop-music/PlayerPlacement.h"
 
-#include "platform/screens/SimulatedScreens.h"
-#include "platform/windows/SimulatedWindows.h"
-#include "platform/workspace/SimulatedWorkspace.h"
-#include "tests/shell/model/ModelFixture.h"
+#include "tests/desktop-music/DesktopMusicFixture.h"
 
 #include <QSignalSpy>
 
@@ -17,49 +14,9 @@ using Process = platform::workspace::SimulatedWorkspace::Process;
 
 namespace {
 
-const QString helperPath = QStringLiteral("/opt/tallowmere/lib/tallowmere/tallowmere-live-music");
-
-platform::screens::Screen desk()
-{
-    auto screen = platform::screens::SimulatedScreens::builtInDisplay();
-    screen.frame = Rect::make(0, 0, 1440, 900);
-    screen.visibleFrame = Rect::make(0, 0, 1440, 875);
-    return screen;
-}
-
-class DesktopMusicControllerTest : public test::ModelFixture {
-protected:
-    DesktopMusicControllerTest() { screens.setDisplays({desk()}); }
-
-    DesktopMusicController& make(bool isPlayer, std::optional<QString> build = QStringLiteral("42"))
-    {
-        player.reset();
-        player = std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{store, clock, *defaults,
-            screens, &windows, &workspace, isPlayer, [this] { ++terminations; }, std::move(build), helperPath, 4242});
-        return *player;
-    }
-    DesktopMusicController& installed(bool isPlayer)
-    {
-        auto& controller = make(isPlayer);
-        controller.install(ModelFixture::make(isPlayer));
-        return controller;
-    }
-    // Writes a key as the other program does, then lets the watch deliver it.
-    template <typename T>
-    void writeFromOtherProgram(const T& value, Key key)
-    {
-        ASSERT_TRUE(store.write(value, key));
-        player->reloadPreferences();
-    }
-    Rect windowFrame() const { return screens.space().fromQt(QRectF(player->panel()->geometry())); }
-    std::optional<QString> recordedBuild() const { return defaults->text(DesktopMusicController::buildSetting); }
-
-    platform::screens::SimulatedScreens screens{*defaults};
-    platform::windows::SimulatedWindows windows;
-    platform::workspace::SimulatedWorkspace workspace;
-    int terminations = 0;
-    std::unique_ptr<DesktopMusicController> player;
-};
+using DesktopMusicControllerTest = test::DesktopMusicFixture;
+using test::desk;
+using test::helperPath;
 
 } // namespace
 
