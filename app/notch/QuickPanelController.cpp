@@ -397,8 +397,13 @@ Size QuickPanelController::panelSize() const
         return {648, 184};
     const PanelLayout current = layout();
     const auto n = static_cast<double>(current.modules().size());
-    if (current.usesCompactStrip())
-        return {QuickPanelMetrics::compactWidth * n + QuickPanelMetrics::spacing * (n - 1) + 32, 216};
+    if (current.usesCompactStrip()) {
+        // The header, 10 points, the tiles and 13 points of padding around them; a notch adds its
+        // 3-point margin on each side, else the tiles' bottoms are cut off.
+        const double height =
+            QuickPanelMetrics::headerHeight + 10 + QuickPanelMetrics::compactHeight + 2 * 13 + (m_notch ? 2 * 3 : 0);
+        return {QuickPanelMetrics::compactWidth * n + QuickPanelMetrics::spacing * (n - 1) + 32, height};
+    }
     return current.modules().size() == 2 ? Size{558, 267} : Size{364, 267};
 }
 

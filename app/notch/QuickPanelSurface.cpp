@@ -286,6 +286,9 @@ QWidget* QuickPanelSurface::header()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
+    // The panel's height counts on it.
+    if (!music)
+        row->setFixedHeight(int(QuickPanelMetrics::headerHeight));
     const auto act = [this](auto&& call) {
         return [this, call] {
             if (m_controller)

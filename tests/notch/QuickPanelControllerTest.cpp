@@ -48,10 +48,10 @@ TEST_F(Panel, TheSizeFollowsTheLayoutWithTheEditorAndPocketFirst)
     };
     const auto nothing = [](QuickPanelController&) {};
     const std::vector<Case> cases{
-        {"three modules", {Module::audio, Module::power, Module::network}, nothing, {548, 216}},
-        {"four modules", {Module::audio, Module::power, Module::network, Module::storage}, nothing, {723, 216}},
+        {"three modules", {Module::audio, Module::power, Module::network}, nothing, {548, 222}},
+        {"four modules", {Module::audio, Module::power, Module::network, Module::storage}, nothing, {723, 222}},
         {"five modules", {Module::audio, Module::power, Module::network, Module::storage, Module::cpu}, nothing,
-            {898, 216}},
+            {898, 222}},
         {"one module", {Module::calendar}, nothing, {364, 267}},
         {"no module", {}, nothing, {364, 267}},
         {"two modules", {Module::calendar, Module::weather}, nothing, {558, 267}},
@@ -76,7 +76,8 @@ TEST_F(Panel, ThePanelHangsFromTheNotchOrFiveBelowTheTopOfTheVisibleFrame)
     const auto screen = SimulatedScreens::builtInDisplay();
     panel->show(std::nullopt, std::nullopt);
     const Rect under = bridge(screen.frame);
-    EXPECT_EQ(window().frame(), Rect::make(under.midX() - 548 / 2.0, under.minY() - 216, 548, 216));
+    // Under a notch the strip's panel is 6 points taller: the 3-point margin each side.
+    EXPECT_EQ(window().frame(), Rect::make(under.midX() - 548 / 2.0, under.minY() - 222, 548, 222));
     EXPECT_TRUE(window().usesExplicitFrame);
 
     // Without the strip: centred on the visible frame, 5 points under its top, which a top panel

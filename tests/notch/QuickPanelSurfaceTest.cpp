@@ -3,6 +3,7 @@
 // renders of the open panel.
 #include "app/notch/NotchLayoutEditor.h"
 #include "app/notch/PanelInstrumentTiles.h"
+#include "app/notch/QuickPanelMetrics.h"
 #include "app/notch/QuickPanelSurface.h"
 #include "app/notch/SoundControls.h"
 #include "app/panel/CalendarTile.h"
@@ -21,6 +22,7 @@
 
 #include <QGraphicsEffect>
 #include <QComboBox>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 
@@ -387,6 +389,22 @@ TEST_F(Surface, RendersOfTheOpenPanel)
             // The panel's own ground covers its middle.
             EXPECT_NE(test::pixel(image, image.width() / 2, image.height() - 6), QColor(90, 110, 140)) << look.name;
             EXPECT_EQ(surface.size(), window().size());
+            // Every tile stands whole inside the panel, its padding below it, and unclipped by the strip.
+            const Frame f = surface.frame();
+            const int inset = int(f.margin + f.padding);
+            for (const Module module : look.modules) {
+                const auto* tile = surface.findChild<QWidget*>(QStringLiteral("tile-") + rawText(module));
+                ASSERT_TRUE(tile) << look.name;
+                SCOPED_TRACE(std::string(look.name) + " " + rawText(module).toStdString());
+                const QRect placed(tile->mapTo(&window(), QPoint()), tile->size());
+                EXPECT_EQ(placed.height(), look.modules.size() > 2 ? QuickPanelMetrics::compactHeight : 192);
+                EXPECT_GE(placed.top(), inset);
+                EXPECT_LE(placed.bottom() + 1, window().height() - inset);
+                if (const auto* strip = surface.findChild<QScrollArea*>(QStringLiteral("notch-compact-strip"))) {
+                    const QRect shown(strip->viewport()->mapTo(&window(), QPoint()), strip->viewport()->size());
+                    EXPECT_TRUE(shown.contains(placed)) << "the strip shows " << shown.height() << " points";
+                }
+            }
         }
 }
 

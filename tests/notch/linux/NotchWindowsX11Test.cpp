@@ -106,8 +106,8 @@ TEST_F(NotchWindows, APointerOnTheStripOpensThePanelUnderItAndAClickPinsIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() > before; }, 10000));
     clock.advance(QuickPanelController::hoverOpenDelay + 0.001);
     ASSERT_EQ(panel.mode(), Mode::hovering);
-    // Four instruments: 723 by 216 points hanging from the strip, above ordinary windows, not key.
-    const QRect panelRect(qRound(640 - 723 / 2.0), 32, 723, 216);
+    // Four instruments: 723 by 222 points hanging from the strip, above ordinary windows, not key.
+    const QRect panelRect(qRound(640 - 723 / 2.0), 32, 723, 222);
     ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(window) && onScreen(window) == panelRect; }, 10000))
         << onScreen(window).x() << "," << onScreen(window).y();
     EXPECT_TRUE(xprop(window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
