@@ -159,6 +159,12 @@ public:
     // Writes the music widget file when the record is new to both this program and the file.
     void updateMusicWidget(const WidgetMusicSnapshot& record);
 
+    // Whether the position controls show the time left rather than the length; one setting for
+    // every control of the program, kept in its settings when music has them.
+    static inline const QString remainingTimeKey = QStringLiteral("vesk-music-remaining-time");
+    bool remainingTime() const;
+    void setRemainingTime(bool remaining);
+
     // Called after every music update with whether music plays, and when the track changed.
     std::function<void(bool)> onPlaybackChange;
     std::function<void(const NowPlaying&)> onTrackChange;
@@ -191,6 +197,7 @@ signals:
     void musicNoticeChanged();
     void notchMusicAppearanceChanged();
     void desktopMusicAppearanceChanged();
+    void remainingTimeChanged();
 
     void agendaAccessChanged();
     void eventsChanged();
@@ -217,6 +224,7 @@ private:
 
     // ---- music ----
     void startMusic(std::optional<MusicPlatform> music, platform::executor::Executor& executor);
+    void followRemainingTime();
     void scheduleNoticeRead();
     void setMusicBusy(bool busy);
     void setMusicNotice(std::optional<QString> notice);
@@ -238,6 +246,7 @@ private:
     std::unique_ptr<QObject> m_network; // the cover downloads' access manager
     MusicAppearance m_notchMusicAppearance;
     MusicAppearance m_desktopMusicAppearance;
+    bool m_remainingTime = true; // without settings
     MusicSource m_musicSource = MusicSource::appleMusic;
     MusicAccess m_musicAccess = MusicAccess::notConnected;
     NowPlaying m_playback;

@@ -56,6 +56,7 @@ void PanelServices::startMusic(std::optional<MusicPlatform> music, platform::exe
     MusicPlatform& m = *m_musicPlatform;
     m_link = std::make_unique<MusicLink>(m.players, m_clock, m.actor, std::nullopt, m.exchange);
     m_notchMusicAppearance = MusicAppearance::load(m.defaults, MusicSurface::notch);
+    followRemainingTime();
     m_desktopMusicAppearance = m.store.read<MusicAppearance>(Key::artwork).value_or(MusicAppearance());
     if (const auto selection = m.store.read<MusicSourceSelection>(Key::musicSourceSelection)) {
         m_musicSource = selection->source;
