@@ -330,7 +330,7 @@ void DesktopMusicController::show()
 {
     if (m_panel || !m_model)
         return;
-    m_panel = std::make_unique<DesktopMusicWindow>(vesk::size(m_layout), m_scale);
+    m_panel = std::make_unique<DesktopMusicWindow>(m_layout, m_scale, m_platform.windows);
     const Size s = size();
     m_panel->resize(qRound(s.width), qRound(s.height));
     applyVeskAppearance(*m_panel, panelAppearance());
@@ -393,7 +393,7 @@ void DesktopMusicController::place(DesktopMusicWindow& window, Point origin, con
 
 void DesktopMusicController::resizeKeepingTop(const Rect& before, const platform::screens::Screen& screen)
 {
-    m_panel->setContent(vesk::size(m_layout), m_scale);
+    m_panel->setContent(m_layout, m_scale);
     place(*m_panel, {before.minX(), before.maxY() - size().height}, screen.visibleFrame);
     m_store.write(pointText(windowFrame().origin), Key::position);
 }

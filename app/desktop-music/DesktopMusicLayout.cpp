@@ -28,6 +28,11 @@ Size size(DesktopMusicLayout layout)
     return {};
 }
 
+double cornerRadius(DesktopMusicLayout layout)
+{
+    return layout == DesktopMusicLayout::horizontal ? 22 : 28;
+}
+
 QString detail(DesktopMusicLayout layout)
 {
     switch (layout) {

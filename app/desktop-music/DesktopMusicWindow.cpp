@@ -1,5 +1,8 @@
 #include "app/desktop-music/DesktopMusicWindow.h"
 
+#include "platform/windows/Windows.h"
+#include "shared/design/Shapes.h"
+
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -9,12 +12,13 @@
 
 namespace vesk {
 
-DesktopMusicWindow::DesktopMusicWindow(Size unscaled, double scale)
+DesktopMusicWindow::DesktopMusicWindow(DesktopMusicLayout layout, double scale, platform::windows::Windows* windows)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       m_scene(new QGraphicsScene(this)),
       m_view(new QGraphicsView(m_scene, this)),
       m_content(new QWidget),
-      m_proxy(m_scene->addWidget(m_content))
+      m_proxy(m_scene->addWidget(m_content)),
+      m_windows(windows)
 {
     setWindowTitle(title);
     setObjectName(QStringLiteral("desktop-music"));
@@ -28,18 +32,24 @@ DesktopMusicWindow::DesktopMusicWindow(Size unscaled, double scale)
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_view->setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-    setContent(unscaled, scale);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(m_view);
+    setContent(layout, scale);
     winId();
     windowHandle()->installEventFilter(this);
 }
 
 DesktopMusicWindow::~DesktopMusicWindow() = default;
 
-void DesktopMusicWindow::setContent(Size unscaled, double scale)
+void DesktopMusicWindow::setContent(DesktopMusicLayout layout, double scale)
 {
+    const Size unscaled = vesk::size(layout);
+    if (m_windows) {
+        const double radius = cornerRadius(layout) * scale;
+        m_windows->setOutline(*this,
+            [radius](const QSizeF& size) { return Shapes::continuousRoundedRect(QRectF(QPointF(), size), radius); });
+    }
     m_content->setFixedSize(qRound(unscaled.width), qRound(unscaled.height));
     m_proxy->setTransformOriginPoint(0, 0);
     m_proxy->setScale(scale);

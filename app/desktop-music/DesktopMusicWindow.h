@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop-music/DesktopMusicLayout.h"
 #include "shared/Geometry.h"
 
 #include <QWidget>
@@ -8,22 +9,28 @@ class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
 
+namespace platform::windows {
+class Windows;
+}
+
 namespace vesk {
 
 // The desktop player's window: a frameless tool window that never takes the focus or raises its
 // program. Its one view hosts the player content at the layout's unscaled size and scales it about
-// the top-left corner, which Qt widgets cannot do by themselves.
+// the top-left corner, which Qt widgets cannot do by themselves. Without a compositor the window is
+// cut to the player's rounded body, since its clear corners would show black.
 class DesktopMusicWindow final : public QWidget {
     Q_OBJECT
 
 public:
     static inline const QString title = QStringLiteral("Desktop Music");
 
-    explicit DesktopMusicWindow(Size unscaled, double scale);
+    // `windows` cuts the window to its body while no compositor runs; without it nothing is cut.
+    DesktopMusicWindow(DesktopMusicLayout layout, double scale, platform::windows::Windows* windows = nullptr);
     ~DesktopMusicWindow() override;
 
-    // Shows the content at `unscaled` size times `scale`; the window's own size is set apart.
-    void setContent(Size unscaled, double scale);
+    // Shows the content at the layout's size times `scale`; the window's own size is set apart.
+    void setContent(DesktopMusicLayout layout, double scale);
     QWidget& content() const { return *m_content; }
     // The top-level window that shows `view`: through the hosting view when the view lies in a
     // window's content, else the view's own window.
@@ -47,6 +54,7 @@ private:
     QGraphicsView* m_view;
     QWidget* m_content;
     QGraphicsProxyWidget* m_proxy;
+    platform::windows::Windows* m_windows;
 };
 
 } // namespace vesk

@@ -26,6 +26,7 @@
 #include "platform/windows/Windows.h"
 #include "shared/Measures.h"
 #include "shared/Observed.h"
+#include "shared/design/Shapes.h"
 #include "shared/design/ViewEnvironment.h"
 
 #include <QIcon>
@@ -208,6 +209,10 @@ void QuickPanelController::makeWindows()
     panelView->dropURLs = dropInto;
     m_window->setContentView(panelView);
     traits(*m_window, Level::floating);
+    // Without a compositor the surface's clear corners would show black.
+    m_windows.setOutline(*m_window, [](const QSizeF& size) {
+        return Shapes::continuousRoundedRect(QRectF(QPointF(), size), QuickPanelSurface::outerRadius);
+    });
     ViewEnvironment::install(*m_window, m_desktopAppearance).setFinish(finish());
     applyPanelAppearance();
 

@@ -15,6 +15,8 @@ public:
 
     // Every set of traits applied to the window, oldest first; empty for a window never changed.
     std::vector<WindowTraits> applied(const QWidget& window) const;
+    // Starts or stops the pretended compositor; one runs from the start.
+    void setCompositing(bool on) { Windows::setCompositing(on); }
 
 protected:
     void apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous) override;

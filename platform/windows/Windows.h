@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPainterPath>
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -62,8 +64,21 @@ public:
     // The traits asked for the window; the defaults for a window never asked about.
     WindowTraits traits(const QWidget& window) const;
 
+    // Whether a compositing manager runs, so the clear pixels of a translucent window show what lies
+    // behind it rather than black.
+    bool compositing() const { return m_compositing; }
+    // While no compositor runs the window is cut to `outline` of its size, made again on each resize;
+    // an empty function drops the shape.
+    void setOutline(QWidget& window, std::function<QPainterPath(const QSizeF&)> outline);
+
+signals:
+    void compositingChanged();
+
 protected:
     explicit Windows(QObject* parent = nullptr);
+
+    // Backends report the compositor here; the outlines follow.
+    void setCompositing(bool on);
 
     // Applies the traits to a top-level window; `previous` is what was applied before.
     virtual void apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous) = 0;
@@ -76,6 +91,8 @@ private:
     void change(QWidget& window, Change change);
 
     std::map<const QWidget*, std::pair<QPointer<QWidget>, WindowTraits>> m_windows;
+    // Until a backend knows better: offscreen and Wayland windows are always composed.
+    bool m_compositing = true;
 };
 
 // The backend TALLOWMERE_SIMULATE asks for ("windows"), for the composition root.

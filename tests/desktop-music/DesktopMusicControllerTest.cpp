@@ -3,6 +3,7 @@
 #include "app/desktop-music/PlayerPlacement.h"
 
 #include "tests/desktop-music/DesktopMusicFixture.h"
+#include "tests/support/XWindows.h"
 
 #include <QSignalSpy>
 
@@ -221,6 +222,40 @@ TEST_F(DesktopMusicControllerTest, TheHelperShowsAtTheDefaultSpotAndReportsItsFo
     EXPECT_EQ(windowFrame(), Rect::make(548, 24, 344, 170));
     EXPECT_EQ(store.read<PlayerFootprint>(Key::footprint), (PlayerFootprint{Rect::make(548, 24, 344, 170), 4242}));
     EXPECT_EQ(controller.frameOnDesk(desk()), Rect::make(548, 24, 344, 170));
+}
+
+TEST_F(DesktopMusicControllerTest, WithoutACompositorTheWindowIsCutToThePlayersRoundedBody)
+{
+    ASSERT_TRUE(store.write(true, Key::enabled));
+    auto& controller = installed(true);
+    const QWidget& window = *controller.panel();
+    EXPECT_TRUE(window.mask().isEmpty()) << "a compositor shows the clear corners as clear";
+
+    windows.setCompositing(false);
+    const auto cut = [&] {
+        EXPECT_EQ(window.mask().boundingRect(), QRect(QPoint(), window.size()));
+        return double(test::cutArea(window.mask(), window.size()));
+    };
+    const double mini = cut();
+    EXPECT_GT(mini, 4 * 28 * 28 * (1 - M_PI / 4)) << "continuous corners leave out more than circular ones";
+    // The corners grow with the square of the radius: Studio's 22 against Mini's and Sleeve's 28,
+    // all times the scale.
+    const struct {
+        DesktopMusicLayout layout;
+        double scale;
+        double ratio;
+    } cases[]{{DesktopMusicLayout::sleeve, 1, 1}, {DesktopMusicLayout::horizontal, 1, 22.0 * 22 / (28 * 28)},
+        {DesktopMusicLayout::horizontal, 1.2, 1.2 * 1.2 * 22 * 22 / (28 * 28)},
+        {DesktopMusicLayout::vertical, 0.8, 0.64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(rawValue(c.layout)) + " at " + std::to_string(c.scale));
+        controller.setLayout(c.layout);
+        controller.setScale(c.scale);
+        EXPECT_NEAR(cut() / mini, c.ratio, c.ratio * 0.1);
+    }
+
+    windows.setCompositing(true);
+    EXPECT_TRUE(window.mask().isEmpty());
 }
 
 TEST_F(DesktopMusicControllerTest, EachPlacementIsCarriedOutOnce)

@@ -7,8 +7,11 @@
 #include "platform/windows/Windows.h"
 
 #include "tests/notch/PanelFixture.h"
+#include "tests/support/XWindows.h"
 
 #include <QSignalSpy>
+
+#include <cmath>
 
 namespace vesk::test {
 namespace {
@@ -68,6 +71,29 @@ TEST_F(Panel, TheSizeFollowsTheLayoutWithTheEditorAndPocketFirst)
         EXPECT_EQ(window().frame().size, c.size);
         EXPECT_EQ(panel->showsMusicAndSound(), std::string(c.what) == "music and audio");
     }
+}
+
+TEST_F(Panel, WithoutACompositorTheOpenPanelIsCutToItsRoundedShape)
+{
+    panelWith({Module::calendar});
+    windows.setCompositing(false);
+    panel->show(std::nullopt, std::nullopt);
+    ASSERT_TRUE(window().isVisible());
+    const auto cut = [&] {
+        EXPECT_EQ(window().mask().boundingRect(), QRect(QPoint(), window().size()));
+        return test::cutArea(window().mask(), window().size());
+    };
+    // Continuous corners of 22 leave out more than circular ones, 4 r² (1 − π/4).
+    const int oneModule = cut();
+    EXPECT_GT(oneModule, 4 * 22 * 22 * (1 - M_PI / 4));
+    EXPECT_LT(oneModule, 2 * 4 * 22 * 22 * (1 - M_PI / 4));
+    // The editor's larger panel has the same corners.
+    panel->toggleEditor();
+    EXPECT_EQ(window().frame().size, (Size{440, 366}));
+    EXPECT_NEAR(cut(), oneModule, 8);
+
+    windows.setCompositing(true);
+    EXPECT_TRUE(window().mask().isEmpty());
 }
 
 TEST_F(Panel, ThePanelHangsFromTheNotchOrFiveBelowTheTopOfTheVisibleFrame)

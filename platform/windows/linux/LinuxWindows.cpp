@@ -1,5 +1,7 @@
 #include "platform/windows/linux/LinuxWindows.h"
 
+#include "platform/windows/linux/CompositorSelection.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
@@ -34,6 +36,7 @@ struct LinuxWindows::Private {
     xcb_atom_t blurRegion = 0;
     std::set<QObject*> filtered;
     bool restackPending = false;
+    std::unique_ptr<CompositorSelection> compositor;
 
     xcb_atom_t atom(const char* name) const
     {
@@ -191,6 +194,8 @@ LinuxWindows::LinuxWindows(QObject* parent) : Windows(parent), d(std::make_uniqu
         d->dockType = d->atom("_NET_WM_WINDOW_TYPE_DOCK");
         d->normalType = d->atom("_NET_WM_WINDOW_TYPE_NORMAL");
         d->blurRegion = d->atom("_KDE_NET_WM_BLUR_BEHIND_REGION");
+        d->compositor = std::make_unique<CompositorSelection>(d->connection, [this](bool on) { setCompositing(on); });
+        setCompositing(d->compositor->running());
     }
     if (qGuiApp)
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &LinuxWindows::restackSoon);

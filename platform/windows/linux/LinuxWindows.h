@@ -13,7 +13,8 @@ namespace platform::windows {
 // it is mapped; a shown one gets the window manager asked by client message. Window managers know
 // only three layers (below, normal, above), so floating, status and pop-up windows all stand above;
 // among this program's windows the status and pop-up ones are raised again, in that order, whenever
-// one of them is shown or the focus moves. Outside X11 only the non-activating hint applies.
+// one of them is shown or the focus moves. Outside X11 only the non-activating hint applies. The
+// compositor is followed through its selection.
 class LinuxWindows final : public Windows {
     Q_OBJECT
 

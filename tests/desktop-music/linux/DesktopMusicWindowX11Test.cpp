@@ -8,9 +8,12 @@
 
 #include "tests/shell/model/ModelFixture.h"
 #include "tests/support/TestServers.h"
+#include "tests/support/XWindows.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <cmath>
 
 namespace vesk::test {
 namespace {
@@ -49,28 +52,40 @@ QRect onScreen(const QWidget& window)
     return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
 }
 
+void startDisplayAndRunChild()
+{
+    PrivateDisplay display;
+    if (!display.start(QStringLiteral("1280x800")))
+        GTEST_SKIP() << display.error().toStdString();
+    ASSERT_TRUE(display.startWindowManager()) << display.error().toStdString();
+    runInDisplayChild(display);
+}
+
 class DesktopMusicWindowX11 : public ModelFixture {
 protected:
+    // The helper's controller, switched on and installed: its window is shown.
+    DesktopMusicController& installedPlayer()
+    {
+        EXPECT_TRUE(store.write(true, DesktopMusicStore::Key::enabled));
+        player = std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{store, clock, *defaults,
+            screens, &windows, nullptr, true, [this] { ++terminations; }, QStringLiteral("42"), QString(), 4242});
+        player->install(make(true));
+        settle();
+        return *player;
+    }
+
     platform::screens::LinuxScreens screens{*defaults};
     platform::windows::LinuxWindows windows;
     int terminations = 0;
+    std::unique_ptr<DesktopMusicController> player;
 };
 
 TEST_F(DesktopMusicWindowX11, ThePlayerSitsBelowOnEveryDesktopAndNeverTakesTheFocus)
 {
-    if (!isDisplayChild()) {
-        PrivateDisplay display;
-        if (!display.start(QStringLiteral("1280x800")))
-            GTEST_SKIP() << display.error().toStdString();
-        ASSERT_TRUE(display.startWindowManager()) << display.error().toStdString();
-        return runInDisplayChild(display);
-    }
-    ASSERT_TRUE(store.write(true, DesktopMusicStore::Key::enabled));
+    if (!isDisplayChild())
+        return startDisplayAndRunChild();
     const QString activeBefore = activeWindow();
-    DesktopMusicController controller({store, clock, *defaults, screens, &windows, nullptr, true,
-        [this] { ++terminations; }, QStringLiteral("42"), QString(), 4242});
-    controller.install(make(true));
-    settle();
+    auto& controller = installedPlayer();
     ASSERT_TRUE(controller.panel());
     const DesktopMusicWindow& window = *controller.panel();
 
@@ -104,6 +119,23 @@ TEST_F(DesktopMusicWindowX11, ThePlayerSitsBelowOnEveryDesktopAndNeverTakesTheFo
     QTest::qWait(200); // the window manager answers a click asynchronously; nothing to wait on
     EXPECT_EQ(activeWindow(), activeBefore);
     EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(DesktopMusicWindowX11, WithoutACompositorTheServerCutsThePlayerToItsRoundedBody)
+{
+    if (!isDisplayChild())
+        return startDisplayAndRunChild();
+    EXPECT_FALSE(windows.compositing()) << "openbox composes nothing";
+    auto& controller = installedPlayer();
+    ASSERT_TRUE(controller.panel());
+    const DesktopMusicWindow& window = *controller.panel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowInfo(window).contains(QStringLiteral("IsViewable")); }, 10000));
+
+    const QRegion shape = boundingShape(window);
+    EXPECT_EQ(shape.boundingRect(), QRect(0, 0, 344, 170));
+    EXPECT_TRUE(shape.xored(window.mask()).isEmpty()) << "the server holds the body's outline";
+    // Mini's corners of 28 points, continuous, leave out more than circular ones would.
+    EXPECT_GT(cutArea(shape, {344, 170}), 4 * 28 * 28 * (1 - M_PI / 4));
 }
 
 } // namespace

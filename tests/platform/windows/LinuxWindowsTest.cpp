@@ -3,12 +3,16 @@
 #include "platform/windows/linux/LinuxWindows.h"
 
 #include "tests/support/TestServers.h"
+#include "tests/support/XWindows.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace platform::windows;
 using vesk::test::runXClient;
@@ -198,4 +202,43 @@ TEST(LinuxWindows, BlurBehindIsAskedOnTheWindowAndTakenBack)
     windows.setBlursBehind(panel, true);
     panel.show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return listed(panel) && asked(); }, 10000));
+}
+
+TEST(LinuxWindows, FollowsTheCompositorSelectionAndCutsOutlinedWindowsOnlyWithoutOne)
+{
+    if (!vesk::test::isDisplayChild())
+        return startDisplayAndRunChild();
+    LinuxWindows windows;
+    EXPECT_FALSE(windows.compositing()) << "openbox composes nothing";
+    QWidget panel;
+    panel.setAttribute(Qt::WA_TranslucentBackground);
+    panel.setGeometry(100, 100, 300, 200);
+    windows.setOutline(panel, [](const QSizeF& size) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(), size), 24, 24);
+        return path;
+    });
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel); }, 10000));
+    const auto cut = [&] { return vesk::test::cutArea(vesk::test::boundingShape(panel), panel.size()); };
+    // Four circular corners leave out 4 r² (1 − π/4) pixels.
+    const double corners = 4 * 24 * 24 * (1 - M_PI / 4);
+    EXPECT_NEAR(cut(), corners, corners * 0.15);
+    EXPECT_EQ(vesk::test::boundingShape(panel).boundingRect(), QRect(0, 0, 300, 200));
+    panel.resize(400, 240);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return vesk::test::boundingShape(panel).boundingRect() == QRect(0, 0, 400, 240); }, 10000));
+
+    QSignalSpy changed(&windows, &Windows::compositingChanged);
+    {
+        vesk::test::CompositorStandIn compositor;
+        ASSERT_TRUE(compositor.owns());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windows.compositing(); }, 10000));
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cut() == 0; }, 10000));
+    }
+    // The compositor's client is gone, and with it the selection's owner.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.compositing(); }, 10000));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cut() > corners / 2; }, 10000));
 }

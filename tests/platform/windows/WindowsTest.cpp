@@ -3,7 +3,9 @@
 #include "platform/windows/linux/LinuxWindows.h"
 
 #include "shared/Json.h"
+#include "tests/support/XWindows.h"
 
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,42 @@ TEST(Windows, ForgetsAWindowWhenItIsDestroyed)
     EXPECT_EQ(windows.traits(second), WindowTraits{});
     windows.setSkipsTaskbar(second, true);
     EXPECT_EQ(windows.traits(second), (WindowTraits{Level::normal, false, true, false, false}));
+}
+
+TEST(Windows, AnOutlineCutsTheWindowOnlyWhileNoCompositorRunsAndFollowsItsSize)
+{
+    SimulatedWindows windows;
+    QWidget panel;
+    panel.resize(200, 100);
+    panel.show();
+    windows.setOutline(panel, [](const QSizeF& size) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(), size), 20, 20);
+        return path;
+    });
+    EXPECT_TRUE(panel.mask().isEmpty()) << "a compositor runs from the start";
+
+    QSignalSpy changed(&windows, &Windows::compositingChanged);
+    windows.setCompositing(false);
+    windows.setCompositing(false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(windows.compositing());
+    EXPECT_EQ(panel.mask().boundingRect(), QRect(0, 0, 200, 100));
+    EXPECT_FALSE(panel.mask().contains(QPoint(1, 1)));
+    EXPECT_TRUE(panel.mask().contains(QPoint(100, 0)));
+    EXPECT_TRUE(panel.mask().contains(QPoint(0, 50)));
+    const int corners = vesk::test::cutArea(panel.mask(), panel.size());
+    panel.resize(300, 150);
+    EXPECT_EQ(panel.mask().boundingRect(), QRect(0, 0, 300, 150));
+    EXPECT_NEAR(vesk::test::cutArea(panel.mask(), panel.size()), corners, 8) << "the corners keep their radius";
+
+    windows.setCompositing(true);
+    EXPECT_TRUE(panel.mask().isEmpty());
+    windows.setCompositing(false);
+    windows.setOutline(panel, {});
+    EXPECT_TRUE(panel.mask().isEmpty());
+    panel.resize(320, 160);
+    EXPECT_TRUE(panel.mask().isEmpty()) << "a dropped outline no longer follows the size";
 }
 
 TEST(Windows, LevelsHaveTheirNamesInOrder)

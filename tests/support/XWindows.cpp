@@ -1,0 +1,66 @@
+#include "tests/support/XWindows.h"
+
+#include <QGuiApplication>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace vesk::test {
+
+QRegion boundingShape(const QWidget& window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return {};
+    xcb_connection_t* connection = x11->connection();
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(connection,
+        xcb_shape_get_rectangles(connection, static_cast<xcb_window_t>(window.winId()), XCB_SHAPE_SK_BOUNDING),
+        nullptr);
+    QRegion shape;
+    if (reply) {
+        const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply);
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+            shape += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    }
+    std::free(reply);
+    return shape;
+}
+
+int cutArea(const QRegion& shape, const QSize& size)
+{
+    int kept = 0;
+    for (const QRect& r : shape.intersected(QRect(QPoint(), size)))
+        kept += r.width() * r.height();
+    return size.width() * size.height() - kept;
+}
+
+CompositorStandIn::CompositorStandIn()
+{
+    m_connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(m_connection))
+        return;
+    const char name[] = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const xcb_window_t owner = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, owner, screen->root, -1, -1, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    if (atom) {
+        xcb_set_selection_owner(m_connection, owner, atom->atom, XCB_CURRENT_TIME);
+        xcb_get_selection_owner_reply_t* now =
+            xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
+        m_owns = now && now->owner == owner;
+        std::free(now);
+    }
+    std::free(atom);
+}
+
+CompositorStandIn::~CompositorStandIn()
+{
+    xcb_disconnect(m_connection);
+}
+
+} // namespace vesk::test

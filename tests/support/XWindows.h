@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRegion>
+#include <QWidget>
+
+struct xcb_connection_t;
+
+namespace vesk::test {
+
+// The window's bounding shape as the X server holds it, in its own pixels: the whole window when it
+// is not shaped. For display children, on Qt's connection.
+QRegion boundingShape(const QWidget& window);
+
+// The pixels of a `size` window that its shape leaves out, over all four corners.
+int cutArea(const QRegion& shape, const QSize& size);
+
+// Stands in for a compositing manager: its own client owns screen 0's compositor selection while
+// it lives, and leaving closes that client, as a compositor that quits would.
+class CompositorStandIn {
+public:
+    CompositorStandIn();
+    ~CompositorStandIn();
+    CompositorStandIn(const CompositorStandIn&) = delete;
+    CompositorStandIn& operator=(const CompositorStandIn&) = delete;
+
+    bool owns() const { return m_owns; }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    bool m_owns = false;
+};
+
+} // namespace vesk::test
