@@ -169,7 +169,13 @@ int Animator::play(Keyframes keyframes, Apply apply, Done done)
         [k = std::move(keyframes)](double t) { return k.value(t); }, duration, std::move(apply), std::move(done));
 }
 
-int Animator::start(std::function<double(double)> value, double duration, Apply apply, Done done)
+int Animator::repeat(Keyframes keyframes, Apply apply)
+{
+    const double duration = keyframes.duration();
+    return start([k = std::move(keyframes)](double t) { return k.value(t); }, duration, std::move(apply), {}, true);
+}
+
+int Animator::start(std::function<double(double)> value, double duration, Apply apply, Done done, bool repeats)
 {
     if ((m_reduceMotion && m_reduceMotion()) || duration <= 0) {
         if (apply)
@@ -181,7 +187,8 @@ int Animator::start(std::function<double(double)> value, double duration, Apply 
     const int id = m_next++;
     if (apply)
         apply(value(0));
-    m_running.emplace(id, Running{std::move(value), duration, m_clock.uptime(), std::move(apply), std::move(done)});
+    m_running.emplace(
+        id, Running{std::move(value), duration, m_clock.uptime(), std::move(apply), std::move(done), repeats});
     if (!m_frames.active())
         m_frames = m_clock.frames([this](double now) { frame(now); });
     return id;
@@ -204,8 +211,10 @@ void Animator::frame(double now)
         if (it == m_running.end())
             continue;
         const double elapsed = now - it->second.start;
-        const bool finished = elapsed >= it->second.duration;
-        const double value = it->second.value(std::min(elapsed, it->second.duration));
+        const bool finished = !it->second.repeats && elapsed >= it->second.duration;
+        const double value = it->second.repeats
+            ? it->second.value(std::fmod(std::max(elapsed, 0.0), it->second.duration))
+            : it->second.value(std::min(elapsed, it->second.duration));
         Apply apply = it->second.apply;
         Done done = finished ? std::move(it->second.done) : Done{};
         if (finished)

@@ -71,6 +71,9 @@ public:
     // Moves a value from `from` to `to`; returns an id for `cancel`, or 0 when it finished at once.
     int animate(double from, double to, Timing timing, Apply apply, Done done = {});
     int play(Keyframes keyframes, Apply apply, Done done = {});
+    // Plays the keyframes over and over until cancelled; the loop restarts at the first value. Under
+    // reduce motion (or with no duration) it applies the last value once and returns 0.
+    int repeat(Keyframes keyframes, Apply apply);
     // Stops an animation where it is; its done handler does not run.
     void cancel(int id);
     bool isRunning(int id) const { return m_running.count(id) != 0; }
@@ -83,8 +86,9 @@ private:
         double start;
         Apply apply;
         Done done;
+        bool repeats = false;
     };
-    int start(std::function<double(double)> value, double duration, Apply apply, Done done);
+    int start(std::function<double(double)> value, double duration, Apply apply, Done done, bool repeats = false);
     void frame(double now);
 
     platform::clock::Clock& m_clock;

@@ -4,7 +4,6 @@
 #include "tests/shared/design/ViewRender.h"
 #include "tests/support/ExpectedWarnings.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -45,11 +44,7 @@ QByteArray stripes(QSize size, std::vector<QColor> colours, bool across = true)
         painter.fillRect(band, colours[std::size_t(i)]);
     }
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return test::pngBytes(image);
 }
 
 constexpr double scale = 4;

@@ -125,3 +125,28 @@ TEST(Animator, FollowsTheReduceMotionOfItsViewsWindow)
     EXPECT_EQ(animator.animate(0, 1, Timing::easeOut(0.3), [&](double v) { last = v; }), 0);
     EXPECT_EQ(last, 1);
 }
+
+TEST(Animator, RepeatsALoopUntilCancelled)
+{
+    platform::clock::ManualClock clock;
+    bool reduce = false;
+    Animator animator(clock, [&] { return reduce; });
+    double last = -1;
+    const double start = clock.uptime();
+    const int id = animator.repeat(Keyframes({0, 10}, 1), [&](double v) { last = v; });
+    ASSERT_NE(id, 0);
+    // Frames fall every 1/60 s, so a value is within one frame's step of the ideal one.
+    const double step = 10.0 / 60.0 + 1e-6;
+    for (double at : {0.25, 1.25, 2.75, 10.25}) {
+        clock.advance(at - (clock.uptime() - start));
+        EXPECT_NEAR(last, 10 * (at - std::floor(at)), step) << at;
+    }
+    EXPECT_TRUE(animator.isRunning(id));
+    animator.cancel(id);
+    EXPECT_EQ(clock.frameCount(), 0u);
+
+    reduce = true;
+    EXPECT_EQ(animator.repeat(Keyframes({0, 10}, 1), [&](double v) { last = v; }), 0);
+    EXPECT_EQ(last, 10);
+    EXPECT_TRUE(animator.idle());
+}

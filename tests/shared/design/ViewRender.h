@@ -4,6 +4,8 @@
 #include "shared/design/ViewEnvironment.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -47,6 +49,16 @@ inline QColor mixed(QColor over, QColor under, double opacity)
     auto channel = [&](double o, double u) { return o * opacity + u * (1 - opacity); };
     return QColor::fromRgbF(float(channel(over.redF(), under.redF())), float(channel(over.greenF(), under.greenF())),
         float(channel(over.blueF(), under.blueF())));
+}
+
+// The image as the bytes of a PNG file, as a cover arrives.
+inline QByteArray pngBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 inline QColor pixel(const QImage& image, int x, int y)
