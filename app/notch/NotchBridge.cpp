@@ -355,6 +355,12 @@ void NotchBridge::refresh()
     }
     placeIsland();
 
+    const auto bytes = glance && glance->kind == Glance::Kind::track ? glance->artwork : std::nullopt;
+    if (bytes != m_artworkBytes) {
+        m_artworkBytes = bytes;
+        m_artwork = bytes ? QImage::fromData(*bytes) : QImage();
+    }
+
     // Ticks only while the timer row shows.
     if (row() == Row::timer)
         m_tick.start();
@@ -442,10 +448,12 @@ void NotchBridge::paintEvent(QPaintEvent*)
         const Glance& glance = *m_controller.glance();
         const QRectF inner = left.adjusted(4, 0, -4, 0);
         const double iconSide = 17;
-        const QRectF icon(inner.left(), inner.center().y() - iconSide / 2, iconSide, iconSide);
-        QImage artwork;
-        if (glance.kind == Glance::Kind::track && glance.artwork)
-            artwork.loadFromData(*glance.artwork);
+        // The slot centres the icon and the title, which gives way at its tail.
+        const double titleWidth =
+            std::min(QFontMetricsF(font).horizontalAdvance(glance.title()), inner.width() - iconSide - 5);
+        const double x = std::max(inner.left(), inner.center().x() - (iconSide + 5 + titleWidth) / 2);
+        const QRectF icon(x, inner.center().y() - iconSide / 2, iconSide, iconSide);
+        const QImage& artwork = m_artwork;
         if (!artwork.isNull()) {
             QPainterPath clip;
             clip.addRoundedRect(icon, 4, 4);

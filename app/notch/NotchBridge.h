@@ -3,6 +3,7 @@
 #include "app/notch/QuickPanelController.h"
 #include "shared/design/Animation.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -92,6 +93,8 @@ public:
     // The black behind the island follows the island in and out.
     double islandDepth() const;
     bool ticking() const { return m_tick.isActive(); }
+    // The track glance's artwork as decoded once per glance; null when the bytes do not decode.
+    const QImage& artwork() const { return m_artwork; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -112,6 +115,8 @@ private:
     // Islands still on their way out.
     std::vector<QPointer<NotchIsland>> m_leaving;
     QTimer m_tick;
+    std::optional<QByteArray> m_artworkBytes;
+    QImage m_artwork;
 };
 
 } // namespace vesk

@@ -156,6 +156,10 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
     };
     if (m_pet->enabled() && m_pet->refreshPlayback)
         m_pet->refreshPlayback();
+    model.services().onTrackChange = [self](const NowPlaying& reading) {
+        if (self)
+            self->trackChanged(reading);
+    };
 
     makeWindows();
 

@@ -65,6 +65,7 @@ class DeskShortcuts;
 class DesktopBarController;
 class DesktopMusicController;
 class LauncherController;
+struct NowPlaying;
 class QuickPanelWindow;
 class StatusMenu;
 class SmartLayoutSettings;
@@ -116,6 +117,7 @@ public:
     static constexpr double noticeDuration = 2.6;
     static constexpr double soundDuration = 2.6;
     static constexpr double brightnessDuration = 2.6;
+    static constexpr double trackDuration = 2.6;
     // How long a dropped strip stays down after its glance cleared, while the island leaves.
     static constexpr double dropReturnDelay = 0.4;
     static constexpr double maxGlanceExtension = 92;
@@ -371,6 +373,8 @@ private:
     void presentGlance(const Glance& glance, double lasting);
     void clearGlance();
     void audioChanged(const AudioState& previous, const AudioState& next);
+    // A new track the player reports: a glance while it plays and has a title.
+    void trackChanged(const NowPlaying& reading);
     void makeWindows();
     void pin();
     void startHoverOpen();

@@ -1,4 +1,5 @@
 #include "app/focus/FocusCycleController.h"
+#include "app/music/NowPlaying.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
 #include "platform/clock/Clock.h"
@@ -114,6 +115,12 @@ void QuickPanelController::showNotice(const QString& symbol, const QString& text
 void QuickPanelController::showActivity(const NotchActivity& activity, double lasting)
 {
     presentGlance(Glance::makeActivity(activity), lasting);
+}
+
+void QuickPanelController::trackChanged(const NowPlaying& reading)
+{
+    if (reading.isPlaying && reading.title)
+        presentGlance(Glance::track(*reading.title, reading.artwork), trackDuration);
 }
 
 void QuickPanelController::presentGlance(const Glance& glance, double lasting)

@@ -1,6 +1,8 @@
 // The strip over the notch and the glance island: which row shows in each state, the level rows'
 // symbols and segments, the island kept or replaced by its key, and renders of each row kind.
 #include "app/focus/FocusCycleController.h"
+#include "app/music/NowPlaying.h"
+#include "app/panel/PanelServices.h"
 #include "app/notch/NotchBridge.h"
 #include "platform/appearance/SimulatedDesktopAppearance.h"
 #include "shared/design/FinishPalette.h"
@@ -9,6 +11,7 @@
 #include "tests/notch/PanelFixture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QImage>
 
 namespace vesk::test {
@@ -263,6 +266,56 @@ TEST_F(Strip, UnderReduceMotionTheIslandAndSegmentsJumpToTheirEnd)
     EXPECT_FALSE(island) << "it leaves at once";
     EXPECT_EQ(view.islandDepth(), 0);
     EXPECT_EQ(clock.frameCount(), 0u);
+}
+
+TEST_F(Strip, APlayingTrackShowsItsArtworkOrTheNoteWhenTheBytesDoNotDecode)
+{
+    installPanel();
+    NotchBridge& view = bridgeView();
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    // The left slot as drawn, with the same title each time.
+    const auto leftSlot = [&](const QString& name) {
+        return render(name).copy(0, 0, int(view.sideSlot()), int(view.rowHeight()));
+    };
+    int track = 0;
+    const auto play = [&](std::optional<QByteArray> artwork, bool playing = true,
+                          std::optional<QString> title = QStringLiteral("Blue in Green")) {
+        advance(10);
+        NowPlaying reading;
+        reading.title = title;
+        reading.artist = QStringLiteral("Take %1").arg(++track); // each one a new track
+        reading.isPlaying = playing;
+        reading.artwork = std::move(artwork);
+        model->services().updateMusic(MusicAccess::connected, reading, false);
+    };
+
+    play(QByteArray("\x89PNG\r\n not an image"));
+    ASSERT_EQ(view.row(), Row::glance);
+    EXPECT_EQ(panel->glance()->kind, Glance::Kind::track);
+    EXPECT_EQ(view.accessibleDescription(), QStringLiteral("Blue in Green"));
+    EXPECT_TRUE(view.artwork().isNull());
+    const QImage broken = leftSlot(QStringLiteral("notch-strip-track-broken-artwork"));
+    play(std::nullopt);
+    EXPECT_EQ(leftSlot(QStringLiteral("notch-strip-track-no-artwork")), broken) << "both show the note";
+    play(png);
+    EXPECT_FALSE(view.artwork().isNull());
+    const QImage cover = leftSlot(QStringLiteral("notch-strip-track-artwork"));
+    EXPECT_NE(cover, broken);
+    bool drawn = false;
+    for (int x = 0; x < cover.width() && !drawn; ++x)
+        drawn = QColor(cover.pixel(x, cover.height() / 2)) == QColor(Qt::red);
+    EXPECT_TRUE(drawn) << "the cover is drawn";
+
+    // No glance for a paused track or one without a title.
+    play(png, false);
+    EXPECT_FALSE(panel->glance());
+    play(png, true, std::nullopt);
+    EXPECT_FALSE(panel->glance());
 }
 
 TEST_F(Strip, RendersEachRowKindInBothFinishes)
