@@ -113,14 +113,9 @@ void NativeMusicRecord::resizeEvent(QResizeEvent* event)
 void NativeMusicRecord::followEnvironment()
 {
     // The environment belongs to the window, which may only be known once the record is shown.
-    ViewEnvironment* environment = ViewEnvironment::find(this);
-    if (environment == m_environment)
-        return;
-    if (m_environment)
-        m_environment->disconnect(this);
-    m_environment = environment;
-    if (environment)
-        connect(environment, &ViewEnvironment::changed, this, &NativeMusicRecord::requestPressing);
+    if (ViewEnvironment* environment = ViewEnvironment::find(this))
+        connect(
+            environment, &ViewEnvironment::changed, this, &NativeMusicRecord::requestPressing, Qt::UniqueConnection);
 }
 
 void NativeMusicRecord::requestPressing()

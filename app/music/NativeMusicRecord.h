@@ -7,7 +7,6 @@
 #include "shared/design/Finish.h"
 
 #include <QByteArray>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -17,8 +16,6 @@ class Clock;
 }
 
 namespace vesk {
-
-class ViewEnvironment;
 
 // The spinning record of the music artwork: the cover printed on a turning disc, the still grooves,
 // rim and spindle over it, and the tonearm, which swings in while playing. The label is rendered
@@ -74,7 +71,6 @@ private:
     platform::clock::Clock& m_clock;
     RotorView* m_rotor;
     Animator m_arm;
-    QPointer<ViewEnvironment> m_environment;
     std::optional<QByteArray> m_data;
     double m_size = 0;
     bool m_playing = false;

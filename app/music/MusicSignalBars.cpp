@@ -1,0 +1,120 @@
+#include "app/music/MusicSignalBars.h"
+
+#include "shared/design/Accessibility.h"
+#include "shared/design/ViewEnvironment.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace vesk {
+
+MusicSignalBars::MusicSignalBars(platform::clock::Clock& clock, QWidget* parent) : QWidget(parent), m_animator(clock)
+{
+    hideFromAccessibility(*this);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+SignalBarsGeometry MusicSignalBars::geometry() const
+{
+    return SignalBarsGeometry{double(width()), double(height())};
+}
+
+double MusicSignalBars::shownScale(int i) const
+{
+    const std::size_t bar = std::size_t(i);
+    if (m_motionRun != 0 && bar < m_wave.size())
+        return m_wave[bar].value(m_waveAt);
+    return bar < m_scales.size() ? m_scales[bar] : 0;
+}
+
+void MusicSignalBars::configure(bool active, Levels levels)
+{
+    const bool motion = !levels && active;
+    const bool restart = active != m_active || motion != m_motion;
+    const bool dimmed = active != m_active;
+    m_active = active;
+    m_values = std::move(levels);
+    m_motion = motion;
+    if (restart)
+        stopMotion();
+    if (dimmed)
+        update();
+    updateGeometry(restart);
+}
+
+void MusicSignalBars::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->size() == m_laidOutSize)
+        return;
+    m_laidOutSize = event->size();
+    updateGeometry(true);
+}
+
+void MusicSignalBars::updateGeometry(bool restartMotion)
+{
+    const SignalBarsGeometry bars = geometry();
+    if (!bars.drawable())
+        return;
+    std::optional<std::span<const float>> values;
+    if (m_values)
+        values = std::span<const float>(*m_values);
+    bool changed = restartMotion;
+    for (int i = 0; i < SignalBarsGeometry::barCount; ++i) {
+        const double scale = bars.scale(values, i, m_active);
+        changed = changed || scale != m_scales[std::size_t(i)];
+        m_scales[std::size_t(i)] = scale;
+    }
+    // Measured levels repaint only when a bar moves.
+    if (changed)
+        update();
+    if (!m_motion || (!restartMotion && m_motionRun != 0))
+        return;
+    stopMotion();
+    m_wave.clear();
+    for (int i = 0; i < SignalBarsGeometry::barCount; ++i) {
+        const auto values = bars.motion(i);
+        m_wave.emplace_back(std::vector<double>(values.begin(), values.end()), SignalBarsGeometry::motionDuration,
+            Keyframes::Mode::cubic);
+    }
+    // One loop of time drives all 17 bars, so a frame costs one repaint.
+    m_motionRun = m_animator.repeat(
+        Keyframes({0, SignalBarsGeometry::motionDuration}, SignalBarsGeometry::motionDuration), [this](double at) {
+            m_waveAt = at;
+            update();
+        });
+}
+
+void MusicSignalBars::stopMotion()
+{
+    if (m_motionRun != 0)
+        m_animator.cancel(m_motionRun);
+    m_motionRun = 0;
+    m_waveAt = 0;
+}
+
+void MusicSignalBars::paintEvent(QPaintEvent*)
+{
+    const SignalBarsGeometry bars = geometry();
+    if (!bars.drawable())
+        return;
+    const bool dark = ViewEnvironment::of(this).scheme == ColorScheme::dark;
+    const float level = dark ? 0.965f : 0.07f;
+    const QColor ink = QColor::fromRgbF(level, level, level, m_active ? 0.85f : 0.28f);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    const double w = bars.barWidth();
+    const double h = bars.height;
+    for (int i = 0; i < SignalBarsGeometry::barCount; ++i) {
+        // Each bar grows and shrinks about the vertical middle.
+        const double shown = h * shownScale(i);
+        const QRectF bar(bars.centreX(i) - w / 2, (h - shown) / 2, w, shown);
+        const double radius = std::min(w, shown) / 2;
+        painter.drawRoundedRect(bar, radius, radius);
+    }
+}
+
+} // namespace vesk

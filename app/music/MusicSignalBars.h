@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/music/SignalBarsGeometry.h"
+#include "shared/design/Animation.h"
+
+#include <QSize>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace platform::clock {
+class Clock;
+}
+
+namespace vesk {
+
+// The row of 17 level bars. With levels each bar follows its band, set from outside about 20 times
+// a second; without them, while active, the bars play a looping wave that only suggests music.
+// Inactive, every bar rests at its floor, dimmed, and no frame runs. Never takes clicks; hidden
+// from assistive tools. Main thread only.
+class MusicSignalBars final : public QWidget {
+    Q_OBJECT
+
+public:
+    using Levels = std::optional<std::vector<float>>;
+
+    explicit MusicSignalBars(platform::clock::Clock& clock, QWidget* parent = nullptr);
+
+    // Levels are meant 0...1, band 0 first; none asks for the playback motion.
+    void configure(bool active, Levels levels);
+
+    bool active() const { return m_active; }
+    // Whether the playback motion runs: active without levels.
+    bool motion() const { return m_motion; }
+    bool animating() const { return m_motionRun != 0; }
+    // The vertical scale bar i shows now.
+    double shownScale(int i) const;
+    SignalBarsGeometry geometry() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateGeometry(bool restartMotion);
+    void stopMotion();
+
+    Animator m_animator;
+    bool m_active = false;
+    bool m_motion = false;
+    Levels m_values;
+    QSize m_laidOutSize;
+    std::array<double, SignalBarsGeometry::barCount> m_scales{};
+    std::vector<Keyframes> m_wave; // one loop per bar while the motion runs
+    double m_waveAt = 0;           // seconds into the loop
+    int m_motionRun = 0;
+};
+
+} // namespace vesk
