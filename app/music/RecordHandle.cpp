@@ -4,6 +4,7 @@
 #include "platform/screens/Screens.h"
 #include "platform/windows/Windows.h"
 #include "shared/design/Finish.h"
+#include "shared/design/Shapes.h"
 #include "shared/design/TelvarMark.h"
 
 #include <QApplication>
@@ -53,14 +54,11 @@ void RecordHandle::Ghost::paint(QPainter& painter, const QImage* image)
         painter.drawPath(TelvarMark{0}.path(disc.adjusted(20, 20, -20, -20)));
     }
 
-    // The ring lies inside the disc's edge.
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Finish::grey(0.8), 1));
-    painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+    Shapes::strokeInsideEllipse(painter, disc, QPen(Finish::grey(0.8), 1));
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    painter.drawEllipse(QRectF(side / 2 - 3, side / 2 - 3, 6, 6));
+    painter.drawEllipse(Shapes::circle(disc.center(), 6));
     painter.restore();
 }
 

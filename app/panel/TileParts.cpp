@@ -19,8 +19,9 @@ QFont exactFont(const TextStyle& style)
     return Fonts::font(style.size, style.weight, style.design);
 }
 
-// The lines `text` wraps into at `width`, the last kept one cut with an ellipsis.
-QStringList wrapped(const QString& text, const QFont& font, double width, int lines)
+} // namespace
+
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int lines)
 {
     QTextLayout layout(text, font);
     QTextOption option;
@@ -39,8 +40,6 @@ QStringList wrapped(const QString& text, const QFont& font, double width, int li
     layout.endLayout();
     return out;
 }
-
-} // namespace
 
 TileText::TileText(const QString& text, TextStyle style, Ink ink, int lines, QWidget* parent)
     : QWidget(parent), m_text(text), m_style(style), m_ink(ink), m_lines(std::max(1, lines))
@@ -66,7 +65,7 @@ QSize TileText::minimumSizeHint() const
 int TileText::heightForWidth(int width) const
 {
     const QFontMetricsF metrics(exactFont(m_style));
-    const auto count = std::max<qsizetype>(1, wrapped(m_text, exactFont(m_style), width, m_lines).size());
+    const auto count = std::max<qsizetype>(1, wrappedLines(m_text, exactFont(m_style), width, m_lines).size());
     return int(std::ceil(double(count) * metrics.lineSpacing()));
 }
 
@@ -86,7 +85,7 @@ void TileText::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(ink);
     double baseline = metrics.ascent();
-    for (const QString& line : wrapped(m_text, font, width(), m_lines)) {
+    for (const QString& line : wrappedLines(m_text, font, width(), m_lines)) {
         painter.drawText(QPointF(0, baseline), line);
         baseline += metrics.lineSpacing();
     }

@@ -3,12 +3,17 @@
 #include "shared/design/FittedText.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLayout;
 
 namespace vesk {
+
+// The lines `text` wraps into at `width`, at most `lines`, the last kept one cut with an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int lines);
 
 // A text of a tile, in the primary or secondary ink of the window's scheme. One line is cut with
 // an ellipsis; more lines wrap and the last one shown is cut.

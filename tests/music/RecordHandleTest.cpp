@@ -5,9 +5,9 @@
 #include "app/music/RecordHandle.h"
 
 #include "tests/notch/PanelFixture.h"
+#include "tests/music/SolidCover.h"
 #include "tests/shared/design/ViewRender.h"
 
-#include <QBuffer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -25,17 +25,6 @@ struct KeySink : QWidget {
     void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
 };
 
-QByteArray redCover()
-{
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 class RecordHandleTest : public PanelFixture {
 protected:
     RecordHandleTest()
@@ -44,7 +33,7 @@ protected:
         player = std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{store, clock, *defaults,
             screens, &windows, &workspace, false, [] {}, QStringLiteral("42"), QStringLiteral("/nowhere"), 4242});
         panel->desktopMusic = player.get();
-        handle = new RecordHandle({windows, screens}, panel.get(), redCover(), &host);
+        handle = new RecordHandle({windows, screens}, panel.get(), solidCover({40, 20}, Qt::red), &host);
         handle->setGeometry(0, 0, 58, 58);
         host.show();
     }
@@ -212,7 +201,7 @@ TEST_F(RecordHandleTest, TheGhostShowsTheCoverOrElseTheMarkInWhite)
         bool showsCover;
     };
     const std::vector<Case> cases{
-        {"cover", redCover(), true},
+        {"cover", solidCover({40, 20}, Qt::red), true},
         {"bytes that are no image", QByteArray("not an image"), false},
         {"no artwork", std::nullopt, false},
     };

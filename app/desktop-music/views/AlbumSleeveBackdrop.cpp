@@ -53,7 +53,7 @@ void AlbumSleeveBackdrop::paint(QPainter& painter, QSizeF size, const QImage* co
         return;
     const QRectF frame(QPointF(0, 0), size);
     painter.save();
-    painter.setClipRect(frame);
+    painter.setClipRect(frame, Qt::IntersectClip);
     if (cover && !cover->isNull())
         CoverImage::drawFilling(painter, *cover, frame);
     else
