@@ -42,6 +42,10 @@ public:
     // Round 1 of a focus cycle from the plan, only while nothing runs and the plan is valid. Gives
     // whether it started.
     bool startCycle();
+    // A plain timer of 1 to 180 minutes, only while nothing runs. Gives whether it started.
+    bool startTimer(int minutes);
+    // The plan a cycle follows.
+    FocusPlan plan() const;
     // Ends whatever runs; nothing when idle.
     void stop();
     // Keeps the seconds left and stops counting; nothing unless a segment counts down.

@@ -52,3 +52,28 @@ TEST(FocusCycleStart, TimeRoundsSecondsUpWithoutAnHourField)
     for (auto [seconds, text] : cases)
         EXPECT_EQ(FocusExperienceView::time(seconds), QString::fromUtf8(text)) << seconds;
 }
+
+TEST(FocusCycleStart, APlainTimerRunsItsMinutesAsOneSegmentOnlyWithinItsRange)
+{
+    platform::clock::ManualClock clock;
+    FocusCycleController focus{clock};
+    for (int refused : {0, 181, -5})
+        EXPECT_FALSE(focus.startTimer(refused)) << refused;
+    EXPECT_FALSE(focus.progress());
+
+    ASSERT_TRUE(focus.startTimer(180));
+    const FocusProgress& p = *focus.progress();
+    EXPECT_TRUE(p.isTimer());
+    EXPECT_TRUE(p.single);
+    EXPECT_EQ(p.plan, (FocusPlan{180, 5, 1, false}));
+    EXPECT_EQ(p.deadline, clock.now().adding(180 * 60));
+    EXPECT_EQ(p.total, 180 * 60);
+    EXPECT_EQ(p.name, QStringLiteral("Timer"));
+    EXPECT_FALSE(focus.startTimer(1)); // something runs
+    EXPECT_FALSE(focus.startCycle());
+
+    // It ends with its one segment, and a timer of one minute is allowed too.
+    clock.advance(180 * 60);
+    EXPECT_FALSE(focus.progress());
+    EXPECT_TRUE(focus.startTimer(1));
+}
