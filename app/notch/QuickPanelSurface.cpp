@@ -12,10 +12,14 @@
 #include "app/panel/FocusDeskButton.h"
 #include "app/panel/MonthTile.h"
 #include "app/panel/TileParts.h"
+#include "app/services/AssistantTile.h"
+#include "app/services/RemindersTile.h"
+#include "app/services/WeatherTile.h"
 #include "app/settings/DeskShortcuts.h"
 #include "app/shell/VeskModel.h"
 #include "app/tools/CameraMirror.h"
 #include "app/tools/DeskPocket.h"
+#include "app/tools/TimerTile.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/Shapes.h"
@@ -509,12 +513,20 @@ QWidget* QuickPanelSurface::tileContent(Module module)
     case Module::days:
         content = new DaysLeftTile(m_clock, true, compact);
         break;
-    case Module::music:     // the music tile's own issue
-    case Module::reminders: // reminders, weather, timer and assistant come with their subsystems
-    case Module::weather:
-    case Module::timer:
-    case Module::assistant:
+    case Module::music: // the music tile's own issue
         content = new PanelInstrumentTile(*m_model, module, compact);
+        break;
+    case Module::reminders:
+        content = new RemindersTile(*m_model);
+        break;
+    case Module::weather:
+        content = new WeatherTile(*m_model);
+        break;
+    case Module::timer:
+        content = new TimerTile(*m_model, m_clock, true, compact, engage);
+        break;
+    case Module::assistant:
+        content = new AssistantTile(*m_model);
         break;
     case Module::overview:
     case Module::cleanup:

@@ -169,10 +169,10 @@ TEST_F(Surface, EachModuleGetsItsOwnTileContent)
         {Module::calendar, "vesk::CalendarTile"},
         {Module::month, "vesk::MonthTile"},
         {Module::days, "vesk::DaysLeftTile"},
-        {Module::reminders, "vesk::PanelInstrumentTile"},
-        {Module::weather, "vesk::PanelInstrumentTile"},
-        {Module::timer, "vesk::PanelInstrumentTile"},
-        {Module::assistant, "vesk::PanelInstrumentTile"},
+        {Module::reminders, "vesk::RemindersTile"},
+        {Module::weather, "vesk::WeatherTile"},
+        {Module::timer, "vesk::TimerTile"},
+        {Module::assistant, "vesk::AssistantTile"},
         {Module::music, "vesk::PanelInstrumentTile"},
     };
     for (const Case& c : cases) {
