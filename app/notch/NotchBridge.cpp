@@ -3,10 +3,14 @@
 #include "app/focus/FocusExperienceView.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/Fonts.h"
+#include "shared/design/Shadows.h"
+#include "shared/design/Shapes.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/TelvarMark.h"
 #include "shared/design/ViewEnvironment.h"
 
+#include <QBitmap>
+#include <QHash>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +27,15 @@ using Glance = QuickPanelController::Glance;
 constexpr double defaultRowHeight = 32;
 constexpr double defaultShoulder = 24;
 constexpr double progressWidth = 40;
+
+constexpr double batteryFillWidth = 32;
+constexpr double glowOpacity = 0.55;
+
+// Fades and the symbol replacement.
+Timing fadeTiming()
+{
+    return Timing::easeInOut(0.35);
+}
 
 // The island's way in and out, and the strip's drop with it.
 Timing islandSpring()
@@ -58,26 +71,55 @@ void drawText(QPainter& painter, const QRectF& box, const QString& text, const Q
     painter.drawText(box, static_cast<int>(align | Qt::AlignVCenter), shown);
 }
 
+// The outline of a symbol as drawn in `box`, for its shadow; made once per name and size.
+QPainterPath symbolShape(const QString& name, const QRectF& box)
+{
+    static QHash<QString, QPainterPath> shapes;
+    constexpr double scale = 4;
+    const double side = std::min(box.width(), box.height());
+    const QString key = name + QLatin1Char('@') + QString::number(side);
+    auto found = shapes.find(key);
+    if (found == shapes.end()) {
+        const QImage mask = Symbols::pixmap(name, side, Qt::black, QFont::Bold, scale).toImage();
+        QPainterPath traced;
+        traced.addRegion(QRegion(QBitmap::fromImage(mask.createAlphaMask())));
+        found = shapes.insert(key, QTransform::fromScale(1 / scale, 1 / scale).map(traced).simplified());
+    }
+    return found->translated(box.center().x() - side / 2, box.center().y() - side / 2);
+}
+
 } // namespace
 
 // ---- the island ----
 
 NotchIsland::NotchIsland(const Glance& glance, VeskFinish finish, platform::clock::Clock& clock, QWidget* parent)
-    : QWidget(parent), m_glance(glance), m_finish(finish), m_animator(clock, ViewEnvironment::reduceMotionOf(this))
+    : QWidget(parent),
+      m_glance(glance),
+      m_finish(finish),
+      m_reduceMotion(ViewEnvironment::reduceMotionOf(this)),
+      m_animator(clock, m_reduceMotion),
+      m_fades(clock)
 {
     setObjectName(QStringLiteral("vesk-notch-island"));
     setCursor(Qt::PointingHandCursor);
-    if (const auto level = levelRow(glance))
+    if (const auto level = levelRow(glance)) {
         m_litShown = level->lit;
+        m_symbol = level->symbol;
+    }
 }
 
 void NotchIsland::setGlance(const Glance& glance, VeskFinish finish)
 {
     if (glance == m_glance && finish == m_finish)
         return;
+    const bool gaugeChanged = glance.activity != m_glance.activity;
     m_glance = glance;
     m_finish = finish;
     easeLit();
+    replaceSymbol();
+    // The gauges play for a new island only; new content under the same key shows its end state.
+    if (gaugeChanged && m_shown)
+        settleGauges();
     update();
 }
 
@@ -95,31 +137,147 @@ void NotchIsland::easeLit()
     });
 }
 
+void NotchIsland::replaceSymbol()
+{
+    const auto level = levelRow(m_glance);
+    if (!level || level->symbol == m_symbol)
+        return;
+    m_symbolBefore = m_symbol;
+    m_symbol = level->symbol;
+    m_fades.cancel(m_swapMove);
+    m_swapMove = m_fades.animate(0, 1, fadeTiming(), [this](double swap) {
+        m_swap = swap;
+        update();
+    });
+}
+
+void NotchIsland::fade(double to, std::function<void()> done)
+{
+    m_fades.cancel(m_fadeMove);
+    m_fadeMove = m_fades.animate(
+        m_opacity, to, fadeTiming(),
+        [this](double opacity) {
+            m_opacity = opacity;
+            update();
+        },
+        std::move(done));
+}
+
 void NotchIsland::enter()
 {
     m_shown = true;
     m_animator.cancel(m_presenceMove);
-    m_presenceMove = m_animator.animate(m_presence, 1, islandSpring(), [this](double presence) {
-        m_presence = presence;
-        update();
-        if (parentWidget())
-            parentWidget()->update();
-    });
+    if (m_reduceMotion()) {
+        m_presence = 1;
+        fade(1);
+    } else {
+        m_presenceMove = m_animator.animate(m_presence, 1, islandSpring(), [this](double presence) {
+            m_presence = presence;
+            m_opacity = std::clamp(presence, 0.0, 1.0);
+            update();
+            if (parentWidget())
+                parentWidget()->update();
+        });
+    }
+    startGauges();
 }
 
 void NotchIsland::leave(std::function<void()> gone)
 {
     m_animator.cancel(m_presenceMove);
+    m_presenceMove = 0;
+    if (m_reduceMotion()) {
+        // It stays in place, so the strip stays down while it fades.
+        fade(0, std::move(gone));
+        return;
+    }
+    m_fades.cancel(m_fadeMove);
     m_presenceMove = m_animator.animate(
         m_presence, 0, islandSpring(),
         [this](double presence) {
             // A spring may swing past the top edge; out of sight is out of sight.
             m_presence = std::max(0.0, presence);
+            m_opacity = std::clamp(presence, 0.0, 1.0);
             update();
             if (parentWidget())
                 parentWidget()->update();
         },
         std::move(gone));
+}
+
+double NotchIsland::batteryFill() const
+{
+    return std::max(3.0, m_fill * batteryFillWidth);
+}
+
+void NotchIsland::startGauges()
+{
+    if (!m_glance.activity)
+        return;
+    const auto& gauge = m_glance.activity->gauge;
+    const double value = std::clamp(gauge.percent, 0, 100) / 100.0;
+    const auto move = [this](int& id, double& field, double to, Timing timing) {
+        m_animator.cancel(id);
+        id = m_animator.animate(field, to, timing, [this, &field](double v) {
+            field = v;
+            update();
+        });
+    };
+    // Bigger, a little under, then back.
+    m_animator.cancel(m_bounceMove);
+    m_bounceMove = m_animator.play(
+        Keyframes({1, 1.22, 0.94, 1}, 0.5, Keyframes::Mode::cubic, {0, 0.35, 0.7, 1}), [this](double scale) {
+            m_bounce = scale;
+            update();
+        });
+    switch (gauge.kind) {
+    case NotchActivity::Gauge::Kind::ring:
+        move(m_trimMove, m_trim, value, Timing::easeOut(0.8).delayed(0.15));
+        break;
+    case NotchActivity::Gauge::Kind::battery:
+        move(m_fillMove, m_fill, value, Timing::easeOut(0.7).delayed(0.1));
+        if (gauge.charging)
+            pulse();
+        break;
+    case NotchActivity::Gauge::Kind::none:
+        break;
+    }
+}
+
+void NotchIsland::pulse()
+{
+    m_animator.cancel(m_glowMove);
+    m_glowMove = 0;
+    if (m_reduceMotion()) {
+        m_glow = glowOpacity;
+        return;
+    }
+    // Up and back over 1 s each way, eased at both ends, for as long as the island is up.
+    const Timing ease = Timing::easeInOut(1);
+    m_glowMove = m_animator.repeat(Keyframes({0, 1, 0}, 2), [this, ease](double phase) {
+        m_glow = glowOpacity * ease.progress(phase);
+        update();
+    });
+}
+
+void NotchIsland::settleGauges()
+{
+    for (int* id : {&m_trimMove, &m_fillMove, &m_glowMove, &m_bounceMove}) {
+        m_animator.cancel(*id);
+        *id = 0;
+    }
+    m_bounce = 1;
+    m_trim = m_fill = m_glow = 0;
+    if (!m_glance.activity)
+        return;
+    const auto& gauge = m_glance.activity->gauge;
+    const double value = std::clamp(gauge.percent, 0, 100) / 100.0;
+    if (gauge.kind == NotchActivity::Gauge::Kind::ring)
+        m_trim = value;
+    if (gauge.kind == NotchActivity::Gauge::Kind::battery) {
+        m_fill = value;
+        m_glow = gauge.charging ? glowOpacity : 0;
+    }
 }
 
 int NotchIsland::litSegments(int percent)
@@ -173,7 +331,7 @@ void NotchIsland::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(std::clamp(m_presence, 0.0, 1.0));
+    painter.setOpacity(std::clamp(m_opacity, 0.0, 1.0));
     painter.translate(0, -(1 - m_presence) * height());
     // 18 points each side, 6 at the bottom.
     const QRectF area = QRectF(rect()).adjusted(18, 0, -18, -6);
@@ -185,11 +343,24 @@ void NotchIsland::paintEvent(QPaintEvent*)
 
 void NotchIsland::paintLevel(QPainter& painter, const LevelRow& row, const QRectF& area)
 {
-    const QRectF symbol(area.left(), area.top(), 26, area.height());
-    Symbols::draw(painter, row.symbol,
-        symbol.adjusted(0, 0, 0, 0)
-            .intersected(QRectF(symbol.left(), symbol.center().y() - Symbols::side(15) / 2, 26, Symbols::side(15))),
-        Qt::white, QFont::DemiBold);
+    const double side = Symbols::side(15);
+    const QRectF symbol(area.left(), area.center().y() - side / 2, 26, side);
+    // The old symbol shrinks away as the new one grows in.
+    const auto drawSymbol = [&](const QString& name, double opacity, double scale) {
+        if (opacity <= 0)
+            return;
+        painter.save();
+        painter.setOpacity(painter.opacity() * opacity);
+        painter.translate(symbol.center());
+        painter.scale(scale, scale);
+        painter.translate(-symbol.center());
+        Symbols::draw(painter, name, symbol, Qt::white, QFont::DemiBold);
+        painter.restore();
+    };
+    if (!replacedSymbol().isEmpty())
+        drawSymbol(m_symbolBefore, 1 - m_swap, 1 - 0.4 * m_swap);
+    drawSymbol(row.symbol, m_swap, 0.6 + 0.4 * m_swap);
+
     const QFont labelFont = Fonts::font(12, QFont::DemiBold, Fonts::Design::monospaced);
     const double labelWidth = std::max(30.0, QFontMetricsF(labelFont).horizontalAdvance(row.label));
     const QRectF label(area.right() - labelWidth, area.top(), labelWidth, area.height());
@@ -213,8 +384,13 @@ void NotchIsland::paintActivity(QPainter& painter, const NotchActivity& activity
     const bool ring = activity.gauge.kind == NotchActivity::Gauge::Kind::ring;
     const QColor symbolColor = ring || activity.tone == NotchActivity::Tone::plain ? QColor(Qt::white) : tone;
     const double side = Symbols::side(21);
-    Symbols::draw(painter, activity.symbol, QRectF(area.left(), area.center().y() - side / 2, 30, side), symbolColor,
-        QFont::Medium);
+    const QRectF symbol(area.left(), area.center().y() - side / 2, 30, side);
+    painter.save();
+    painter.translate(symbol.center());
+    painter.scale(m_bounce, m_bounce);
+    painter.translate(-symbol.center());
+    Symbols::draw(painter, activity.symbol, symbol, symbolColor, QFont::Medium);
+    painter.restore();
 
     double gaugeWidth = 0;
     if (ring)
@@ -246,25 +422,50 @@ void NotchIsland::paintActivity(QPainter& painter, const NotchActivity& activity
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(faint, 3.5));
         painter.drawEllipse(circle);
-        painter.setPen(QPen(tone, 3.5, Qt::SolidLine, Qt::RoundCap));
-        // From the top, clockwise.
-        painter.drawArc(circle, 90 * 16, -static_cast<int>(std::lround(360.0 * 16 * value / 100)));
+        if (m_trim > 0) {
+            painter.setPen(QPen(tone, 3.5, Qt::SolidLine, Qt::RoundCap));
+            // From the top, clockwise.
+            painter.drawArc(circle, 90 * 16, -static_cast<int>(std::lround(360.0 * 16 * m_trim)));
+        }
         drawText(painter, frame, QString::number(value), Fonts::font(12, QFont::Bold, Fonts::Design::rounded),
             Qt::AlignHCenter, tone);
     } else if (activity.gauge.kind == NotchActivity::Gauge::Kind::battery) {
         const QRectF body(area.right() - gaugeWidth, area.center().y() - 10, 40, 20);
+        const QRectF tip(body.right() + 1.5, body.center().y() - 3.5, 2.5, 7);
         QColor edge = tone;
         edge.setAlphaF(0.55f);
+        if (activity.gauge.charging && m_glow > 0) {
+            // One blurred image at full glow; the pulse only changes how strongly it is laid down.
+            // The shadow of what is drawn: the border, the fill and the tip.
+            QPainterPathStroker stroker;
+            stroker.setWidth(1.5);
+            QPainterPath outline =
+                stroker.createStroke(Shapes::continuousRoundedRect(body.adjusted(0.75, 0.75, -0.75, -0.75), 5));
+            outline.addPath(
+                Shapes::continuousRoundedRect(QRectF(body.left() + 3, body.top() + 3, batteryFill(), 14), 3));
+            outline.addRoundedRect(tip, 1.25, 1.25);
+            outline.setFillRule(Qt::WindingFill);
+            QColor glow = tone;
+            glow.setAlphaF(static_cast<float>(glowOpacity));
+            painter.save();
+            painter.setOpacity(painter.opacity() * m_glow / glowOpacity);
+            Shadows::draw(painter, outline, glow, 8, {});
+            painter.restore();
+        }
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(edge, 1.5));
-        painter.drawRoundedRect(body.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+        painter.drawPath(Shapes::continuousRoundedRect(body.adjusted(0.75, 0.75, -0.75, -0.75), 5));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(tone);
-        painter.drawRoundedRect(QRectF(body.left() + 3, body.top() + 3, std::max(3.0, value * 32.0 / 100), 14), 3, 3);
-        if (activity.gauge.charging)
-            Symbols::draw(painter, QStringLiteral("bolt.fill"), body.adjusted(12, 3, -12, -3), Qt::black, QFont::Bold);
+        painter.fillPath(
+            Shapes::continuousRoundedRect(QRectF(body.left() + 3, body.top() + 3, batteryFill(), 14), 3), tone);
+        if (activity.gauge.charging) {
+            const double boltSide = Symbols::side(10);
+            const QRectF bolt(body.center().x() - boltSide / 2, body.center().y() - boltSide / 2, boltSide, boltSide);
+            Shadows::draw(painter, symbolShape(QStringLiteral("bolt.fill"), bolt), tone, 1, {});
+            Symbols::draw(painter, QStringLiteral("bolt.fill"), bolt, Qt::black, QFont::Bold);
+        }
         painter.setBrush(edge);
-        painter.drawRoundedRect(QRectF(body.right() + 1.5, body.center().y() - 3.5, 2.5, 7), 1.25, 1.25);
+        painter.drawRoundedRect(tip, 1.25, 1.25);
     }
 }
 
@@ -281,7 +482,8 @@ void NotchIsland::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- the strip ----
 
-NotchBridge::NotchBridge(QuickPanelController& controller, QWidget* parent) : QWidget(parent), m_controller(controller)
+NotchBridge::NotchBridge(QuickPanelController& controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_motion(controller.clock(), ViewEnvironment::reduceMotionOf(this))
 {
     setObjectName(QStringLiteral("vesk-notch-control"));
     setCursor(Qt::PointingHandCursor);
@@ -361,6 +563,17 @@ void NotchBridge::refresh()
         m_artwork = bytes ? QImage::fromData(*bytes) : QImage();
     }
 
+    // The mark opens out with the panel.
+    const double spread = m_controller.expanded() ? 1.35 : 0;
+    if (spread != m_spreadTarget) {
+        m_spreadTarget = spread;
+        m_motion.cancel(m_spreadMove);
+        m_spreadMove = m_motion.animate(m_spread, spread, Timing::spring(0.27, 0.79), [this](double s) {
+            m_spread = s;
+            update(QRectF(width() - shoulder(), 0, shoulder(), rowHeight()).toAlignedRect());
+        });
+    }
+
     // Ticks only while the timer row shows.
     if (row() == Row::timer)
         m_tick.start();
@@ -393,6 +606,11 @@ void NotchBridge::dismissIsland()
         leaving->deleteLater();
         update();
     });
+}
+
+double NotchBridge::markSpread() const
+{
+    return ViewEnvironment::of(this).reduceMotion ? 0 : m_spread;
 }
 
 double NotchBridge::islandDepth() const
@@ -441,7 +659,6 @@ void NotchBridge::paintEvent(QPaintEvent*)
     const QRectF left(0, 0, slot, rowHeight());
     const QRectF right(width() - slot, 0, slot, rowHeight());
     const QFont font = Fonts::font(10, QFont::DemiBold);
-    const bool reduceMotion = ViewEnvironment::of(this).reduceMotion;
 
     switch (row()) {
     case Row::glance: {
@@ -508,7 +725,7 @@ void NotchBridge::paintEvent(QPaintEvent*)
         const double side = Symbols::side(7);
         Symbols::draw(painter, idleSymbol(),
             QRectF(left.center().x() - side / 2, left.center().y() - side / 2, side, side), Qt::white, QFont::DemiBold);
-        drawMark(painter, right, 15, m_controller.expanded() && !reduceMotion ? 1.35 : 0);
+        drawMark(painter, right, 15, markSpread());
         break;
     }
     }

@@ -31,16 +31,30 @@ public:
     void setGlance(const QuickPanelController::Glance& glance, VeskFinish finish);
     const QuickPanelController::Glance& glance() const { return m_glance; }
 
-    // Fades in while moving down from the top edge.
+    // Fades in while moving down from the top edge (under reduce motion it only fades), and starts
+    // the gauges and the symbol's bounce.
     void enter();
     // The way back; `gone` runs once it is out of sight.
     void leave(std::function<void()> gone);
     bool shown() const { return m_shown; }
-    // 0 out of sight above the top edge, 1 in place; a spring may pass 1 for a moment.
+    // 0 above the top edge, 1 in place; a spring may pass 1 for a moment. The strip's drop follows it.
     double presence() const { return m_presence; }
+    double opacity() const { return m_opacity; }
     // The lit segments as drawn, between two whole numbers while they ease.
     double litShown() const { return m_litShown; }
-    bool animating() const { return !m_animator.idle(); }
+    // The level row's symbol on its way out while the new one comes in; empty when none is.
+    QString replacedSymbol() const { return m_swap < 1 ? m_symbolBefore : QString(); }
+    // How far the replacement has come, 0 to 1.
+    double symbolSwap() const { return m_swap; }
+    // The activity symbol's scale while it bounces.
+    double bounce() const { return m_bounce; }
+    // The share of the ring drawn, 0 to 1.
+    double ringTrim() const { return m_trim; }
+    // The battery's fill in points: at least 3, 32 when full.
+    double batteryFill() const;
+    // The opacity of the charging battery's glow: 0.55 at its brightest.
+    double glow() const { return m_glow; }
+    bool animating() const { return !m_animator.idle() || !m_fades.idle(); }
 
     // The level row of a sound or brightness glance; none for an activity.
     static std::optional<LevelRow> levelRow(const QuickPanelController::Glance& glance);
@@ -61,15 +75,39 @@ private:
     void paintActivity(QPainter& painter, const NotchActivity& activity, const QRectF& area);
 
     void easeLit();
+    void replaceSymbol();
+    void fade(double to, std::function<void()> done = {});
+    void startGauges();
+    // The gauge's end state at once, for a content change under the same key.
+    void settleGauges();
+    void pulse();
 
     QuickPanelController::Glance m_glance;
     VeskFinish m_finish;
+    std::function<bool()> m_reduceMotion;
+    // Springs, moves, bounces and pulses: none under reduce motion.
     Animator m_animator;
+    // Fades and symbol replacement, which stay under reduce motion.
+    Animator m_fades;
     bool m_shown = false;
     double m_presence = 0;
+    double m_opacity = 0;
     double m_litShown = 0;
+    QString m_symbol;
+    QString m_symbolBefore;
+    double m_swap = 1;
+    double m_bounce = 1;
+    double m_trim = 0;
+    double m_fill = 0;
+    double m_glow = 0;
     int m_presenceMove = 0;
+    int m_fadeMove = 0;
     int m_litMove = 0;
+    int m_swapMove = 0;
+    int m_bounceMove = 0;
+    int m_trimMove = 0;
+    int m_fillMove = 0;
+    int m_glowMove = 0;
 };
 
 // The strip over the notch: one row beside the notch (a glance, the running timer, or the chevron
@@ -93,6 +131,9 @@ public:
     // The black behind the island follows the island in and out.
     double islandDepth() const;
     bool ticking() const { return m_tick.isActive(); }
+    // The idle row's mark spread as drawn: 1.35 while expanded, 0 otherwise and under reduce motion.
+    double markSpread() const;
+    bool animating() const { return !m_motion.idle(); }
     // The track glance's artwork as decoded once per glance; null when the bytes do not decode.
     const QImage& artwork() const { return m_artwork; }
 
@@ -111,6 +152,10 @@ private:
     QRect progressRect() const;
 
     QuickPanelController& m_controller;
+    Animator m_motion;
+    double m_spread = 0;
+    double m_spreadTarget = 0;
+    int m_spreadMove = 0;
     QPointer<NotchIsland> m_island;
     // Islands still on their way out.
     std::vector<QPointer<NotchIsland>> m_leaving;

@@ -76,6 +76,12 @@ Timing Timing::spring(double response, double dampingFraction)
     return Timing(x, settle);
 }
 
+Timing Timing::delayed(double seconds) const
+{
+    const double wait = std::max(seconds, 0.0);
+    return Timing([inner = *this, wait](double t) { return inner.progress(t - wait); }, m_duration + wait);
+}
+
 Timing Timing::curve(double x1, double y1, double x2, double y2, double duration)
 {
     const double d = std::max(duration, 0.0);

@@ -21,6 +21,8 @@ public:
     static Timing easeInOut(double duration);
     // A cubic Bézier from (0, 0) to (1, 1) with the two control points given.
     static Timing curve(double x1, double y1, double x2, double y2, double duration);
+    // The same motion held at its start for `seconds` first.
+    Timing delayed(double seconds) const;
 
     double progress(double elapsed) const;
     // When the motion is over: the curve's duration, or when a spring stays within 0.1 % of its end.

@@ -223,7 +223,7 @@ TEST_F(Strip, TheIslandSpringsInFromTheTopAndBackOutThenStopsTheFrames)
     EXPECT_EQ(clock.frameCount(), 0u);
 }
 
-TEST_F(Strip, ANewLevelEasesTheSegmentsWithoutReplayingTheEntrance)
+TEST_F(Strip, ANewLevelEasesTheSegmentsAndReplacesTheSymbolWithoutReplayingTheEntrance)
 {
     installPanel();
     NotchBridge& view = bridgeView();
@@ -232,40 +232,185 @@ TEST_F(Strip, ANewLevelEasesTheSegmentsWithoutReplayingTheEntrance)
     NotchIsland* island = view.island();
     ASSERT_TRUE(island);
     EXPECT_EQ(island->litShown(), NotchIsland::litSegments(20));
+    EXPECT_EQ(island->replacedSymbol(), QString()) << "a new island replaces no symbol";
     panel->showVolume(0.6, false);
     ASSERT_EQ(view.island(), island);
     EXPECT_EQ(island->presence(), 1) << "the same island stays in place";
+    EXPECT_EQ(island->replacedSymbol(), QStringLiteral("speaker.wave.1.fill"));
     advance(0.06);
     EXPECT_GT(island->litShown(), NotchIsland::litSegments(20));
     EXPECT_LT(island->litShown(), NotchIsland::litSegments(60));
+    EXPECT_GT(island->symbolSwap(), 0);
+    EXPECT_LT(island->symbolSwap(), 1);
     advance(0.1);
     EXPECT_EQ(island->litShown(), NotchIsland::litSegments(60));
+    settleMotion();
+    EXPECT_EQ(island->replacedSymbol(), QString());
     EXPECT_EQ(island->presence(), 1);
     EXPECT_EQ(clock.frameCount(), 0u);
+    panel->showVolume(0.7, false);
+    EXPECT_EQ(island->replacedSymbol(), QString()) << "the same symbol stays";
     panel->showVolume(0.6, true);
+    EXPECT_EQ(island->replacedSymbol(), QStringLiteral("speaker.wave.3.fill"));
     advance(0.16);
     EXPECT_EQ(island->litShown(), 0) << "muted eases down to none";
 }
 
-TEST_F(Strip, UnderReduceMotionTheIslandAndSegmentsJumpToTheirEnd)
+TEST_F(Strip, TheRingFillsAfterItsDelayAndTheSymbolBouncesOnlyForANewIsland)
+{
+    installPanel();
+    NotchBridge& view = bridgeView();
+    const NotchActivity headset{QStringLiteral("headphones"), QStringLiteral("Headset"), {},
+        NotchActivity::Gauge::ring(80), NotchActivity::Tone::good};
+    panel->showActivity(headset);
+    NotchIsland* island = view.island();
+    ASSERT_TRUE(island);
+    EXPECT_EQ(island->ringTrim(), 0) << "empty until shown";
+    advance(0.1);
+    EXPECT_EQ(island->ringTrim(), 0) << "still waiting out its delay";
+    EXPECT_GT(island->bounce(), 1) << "the symbol bounces as it comes in";
+    advance(0.45);
+    // Halfway through its 0.8 s, an ease-out is past half its way.
+    EXPECT_GT(island->ringTrim(), 0.4);
+    EXPECT_LT(island->ringTrim(), 0.8);
+    advance(0.45);
+    EXPECT_EQ(island->ringTrim(), 0.8);
+    EXPECT_EQ(island->bounce(), 1);
+    settleMotion();
+    EXPECT_EQ(clock.frameCount(), 0u);
+
+    NotchActivity lower = headset;
+    lower.gauge = NotchActivity::Gauge::ring(30);
+    panel->showActivity(lower);
+    ASSERT_EQ(view.island(), island) << "same key, same island";
+    EXPECT_EQ(island->ringTrim(), 0.3) << "new content shows its value at once";
+    EXPECT_EQ(island->bounce(), 1);
+    EXPECT_EQ(clock.frameCount(), 0u);
+}
+
+TEST_F(Strip, TheBatteryFillsAfterItsDelayAndGlowsAndPulsesOnlyWhileCharging)
+{
+    struct Case {
+        int level;
+        bool charging;
+        double fill;
+    } cases[] = {{0, false, 3}, {50, true, 16}, {100, true, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        installPanel();
+        NotchBridge& view = bridgeView();
+        panel->showActivity({QStringLiteral("battery.100percent"), QStringLiteral("Battery"), {},
+            NotchActivity::Gauge::battery(c.level, c.charging), NotchActivity::Tone::good});
+        const QPointer<NotchIsland> island = view.island();
+        ASSERT_TRUE(island);
+        advance(0.05);
+        EXPECT_EQ(island->batteryFill(), 3) << "waits out its delay at the 3-point least";
+        advance(0.4);
+        if (c.fill > 3) {
+            EXPECT_GT(island->batteryFill(), 3);
+            EXPECT_LT(island->batteryFill(), c.fill);
+        }
+        // The glow over two seconds: up to its brightest and back down again while charging.
+        double brightest = 0, dimmest = 1;
+        for (double t = 0; t < 2; t += platform::clock::ManualClock::frameInterval) {
+            advance(platform::clock::ManualClock::frameInterval);
+            brightest = std::max(brightest, island->glow());
+            if (brightest > 0.5)
+                dimmest = std::min(dimmest, island->glow());
+        }
+        EXPECT_EQ(island->batteryFill(), c.fill);
+        if (c.charging) {
+            EXPECT_NEAR(brightest, 0.55, 0.01);
+            EXPECT_LT(dimmest, 0.05);
+            EXPECT_GT(clock.frameCount(), 0u) << "it pulses while the island is up";
+        } else {
+            EXPECT_EQ(brightest, 0);
+            EXPECT_EQ(clock.frameCount(), 0u);
+        }
+        advance(QuickPanelController::activityDuration);
+        settleMotion();
+        EXPECT_FALSE(island) << "gone once it left";
+        EXPECT_EQ(clock.frameCount(), 0u) << "the pulse ends with the island";
+    }
+}
+
+TEST_F(Strip, TheMarkSpreadsWithASpringWhileThePanelIsOpen)
+{
+    installPanel();
+    NotchBridge& view = bridgeView();
+    EXPECT_EQ(view.markSpread(), 0);
+    hoverOpen();
+    advance(0.05);
+    EXPECT_GT(view.markSpread(), 0);
+    EXPECT_LT(view.markSpread(), 1.35);
+    double peak = 0;
+    for (int i = 0; i < 30; ++i) {
+        advance(platform::clock::ManualClock::frameInterval);
+        peak = std::max(peak, view.markSpread());
+    }
+    EXPECT_GT(peak, 1.35) << "a spring swings a little past";
+    settleMotion();
+    EXPECT_EQ(view.markSpread(), 1.35);
+    EXPECT_FALSE(view.animating());
+    panel->close();
+    advance(0.05);
+    EXPECT_GT(view.markSpread(), 0);
+    settleMotion();
+    EXPECT_EQ(view.markSpread(), 0);
+    EXPECT_FALSE(view.animating());
+    EXPECT_EQ(clock.frameCount(), 0u);
+}
+
+TEST_F(Strip, UnderReduceMotionTheIslandOnlyFadesAndEverythingElseShowsItsEnd)
 {
     installPanel();
     platform::appearance::SimulatedDesktopAppearance desktop;
     desktop.setReduceMotion(true);
     ViewEnvironment::install(strip(), &desktop);
     NotchBridge& view = bridgeView();
+    panel->showActivity({QStringLiteral("battery.100percent"), QStringLiteral("Battery"), {},
+        NotchActivity::Gauge::battery(40, true), NotchActivity::Tone::good});
+    const QPointer<NotchIsland> battery = view.island();
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(battery->presence(), 1) << "no move";
+    EXPECT_EQ(view.islandDepth(), 1);
+    EXPECT_EQ(battery->batteryFill(), 0.4 * 32);
+    EXPECT_EQ(battery->glow(), 0.55) << "glows without pulsing";
+    EXPECT_EQ(battery->bounce(), 1);
+    EXPECT_EQ(battery->opacity(), 0);
+    advance(0.1);
+    EXPECT_GT(battery->opacity(), 0);
+    EXPECT_LT(battery->opacity(), 1);
+    settleMotion();
+    EXPECT_EQ(battery->opacity(), 1);
+    EXPECT_EQ(battery->glow(), 0.55);
+    EXPECT_EQ(clock.frameCount(), 0u);
+
+    panel->showActivity({QStringLiteral("headphones"), QStringLiteral("Headset"), {}, NotchActivity::Gauge::ring(80),
+        NotchActivity::Tone::good});
+    ASSERT_TRUE(view.island());
+    EXPECT_EQ(view.island()->ringTrim(), 0.8);
+    advance(0.1);
+    ASSERT_TRUE(battery) << "the old island fades out in place";
+    EXPECT_EQ(battery->presence(), 1);
+    EXPECT_LT(battery->opacity(), 1);
+    settleMotion();
+    EXPECT_FALSE(battery);
+
     panel->showVolume(0.2, false);
-    const QPointer<NotchIsland> island = view.island();
-    ASSERT_TRUE(island);
-    EXPECT_EQ(island->presence(), 1);
+    NotchIsland* sound = view.island();
+    ASSERT_TRUE(sound);
     panel->showVolume(0.8, false);
-    EXPECT_EQ(island->litShown(), NotchIsland::litSegments(80));
+    EXPECT_EQ(sound->litShown(), NotchIsland::litSegments(80));
+    advance(0.1);
+    EXPECT_EQ(sound->replacedSymbol(), QStringLiteral("speaker.wave.1.fill")) << "the symbol replacement stays";
+    EXPECT_GT(sound->symbolSwap(), 0);
+    settleMotion();
     EXPECT_EQ(clock.frameCount(), 0u);
-    panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(island) << "it leaves at once";
-    EXPECT_EQ(view.islandDepth(), 0);
-    EXPECT_EQ(clock.frameCount(), 0u);
+
+    hoverOpen();
+    EXPECT_EQ(view.markSpread(), 0);
+    EXPECT_FALSE(view.animating());
 }
 
 TEST_F(Strip, APlayingTrackShowsItsArtworkOrTheNoteWhenTheBytesDoNotDecode)

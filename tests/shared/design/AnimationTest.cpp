@@ -19,6 +19,12 @@ TEST(Timing, CurvesRunFromStartToEndOverTheirDuration)
     EXPECT_GT(Timing::easeOut(1).progress(0.25), 0.25);
     EXPECT_NEAR(Timing::easeInOut(1).progress(0.5), 0.5, 1e-6);
     EXPECT_NEAR(Timing::easeInOut(1).progress(0.2) + Timing::easeInOut(1).progress(0.8), 1, 1e-6);
+    // A delay holds the start, then runs the same course.
+    const Timing late = Timing::easeOut(0.8).delayed(0.15);
+    EXPECT_DOUBLE_EQ(late.duration(), 0.95);
+    EXPECT_EQ(late.progress(0.15), 0);
+    EXPECT_DOUBLE_EQ(late.progress(0.35), Timing::easeOut(0.8).progress(0.2));
+    EXPECT_EQ(late.progress(0.95), 1);
 }
 
 TEST(Timing, SpringsOvershootWhenUnderdampedAndSettle)
