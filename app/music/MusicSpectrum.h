@@ -69,6 +69,10 @@ public:
 
     State state() const { return m_state; }
     const Levels& levels() const { return m_levels; }
+    // Whether a consumer is registered as active, and for which player the last one was.
+    bool observes(const QUuid& consumer) const { return m_consumers.count(consumer) != 0; }
+    std::size_t consumerCount() const { return m_consumers.size(); }
+    MusicSource source() const { return m_source; }
     // A sentence for the current state, for help and accessibility texts.
     QString explanation() const;
 
