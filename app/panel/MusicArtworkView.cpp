@@ -1,7 +1,7 @@
 #include "app/panel/MusicArtworkView.h"
 
 #include "app/desktop-music/views/CoverImage.h"
-#include "app/desktop-music/views/VinylArtwork.h"
+#include "app/music/NativeMusicRecord.h"
 #include "shared/design/Accessibility.h"
 #include "shared/design/Animation.h"
 #include "shared/design/Shapes.h"
@@ -202,14 +202,17 @@ void MusicArtworkView::updateRecord()
     }
     const double side = std::min(m_width, m_height);
     if (!m_record) {
-        m_record = new VinylArtworkView(side, this);
+        m_record = new NativeMusicRecord(m_clock, side, this);
         m_record->setObjectName(QStringLiteral("music-artwork-record"));
         m_record->show();
     }
     m_record->setSize(side);
-    m_record->setCover(m_data.value_or(QByteArray()));
+    m_record->setData(m_data);
     m_record->setPlaying(m_playing);
-    m_record->move(int(std::lround((m_width - side) / 2)), int(std::lround((m_height - side) / 2)));
+    m_record->setActive(animates());
+    m_record->setCoasts(m_onScreen && m_appearance.movesArtwork && !reduceMotion() && m_data.has_value());
+    m_record->setGeometry(int(std::lround((m_width - side) / 2)), int(std::lround((m_height - side) / 2)),
+        int(std::lround(side)), int(std::lround(side)));
 }
 
 void MusicArtworkView::paintPicture(QPainter& painter, const QImage& image, const QRectF& frame) const

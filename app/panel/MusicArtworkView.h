@@ -13,7 +13,7 @@
 namespace vesk {
 
 class Animator;
-class VinylArtworkView;
+class NativeMusicRecord;
 
 // The cover of the current track: a rounded picture that slowly breathes while music plays, or the
 // vinyl record. The bytes are decoded once per change, and each new cover cross-fades with the old
@@ -58,7 +58,7 @@ public:
     // How many drawings the timeline has asked for.
     int timelineEntries() const { return m_entries; }
     // The record, in the vinyl style.
-    VinylArtworkView* record() const { return m_record; }
+    NativeMusicRecord* record() const { return m_record; }
 
     // The scale at `t` seconds since the reference date: 1 to 1.05, one breath in 2π/0.45 s.
     static double breathingScale(double t);
@@ -104,7 +104,7 @@ private:
     double m_scale = 1;
     int m_entries = 0;
 
-    VinylArtworkView* m_record = nullptr;
+    NativeMusicRecord* m_record = nullptr;
 };
 
 } // namespace vesk

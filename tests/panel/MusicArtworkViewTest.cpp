@@ -1,6 +1,6 @@
 #include "app/panel/MusicArtworkView.h"
 
-#include "app/desktop-music/views/VinylArtwork.h"
+#include "app/music/NativeMusicRecord.h"
 #include "platform/clock/ManualClock.h"
 #include "tests/panel/TileRender.h"
 
@@ -165,7 +165,6 @@ TEST_F(ArtworkTest, AStoppedCoverCoastsThenFreezesAndNothingRunsWhileNothingMove
             }},
         {"reduce motion", [this] { reduceMotion(); }},
         {"motion off", [this] { view->setAppearance(moving(MusicArtworkStyle::cover, false)); }},
-        {"vinyl", [this] { view->setAppearance(moving(MusicArtworkStyle::vinyl)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +178,38 @@ TEST_F(ArtworkTest, AStoppedCoverCoastsThenFreezesAndNothingRunsWhileNothingMove
         EXPECT_FALSE(view->timelineRunning());
         EXPECT_EQ(clock.frameCount(), 0u);
     }
-    EXPECT_EQ(view->record()->size(), QSize(60, 60));
+}
+
+TEST_F(ArtworkTest, TheRecordTurnsExactlyWhileTheCoverWouldMove)
+{
+    animating();
+    view->setAppearance(moving(MusicArtworkStyle::vinyl));
+    NativeMusicRecord* record = view->record();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->size(), QSize(60, 60)); // the smaller side, centred
+    EXPECT_EQ(record->pos(), QPoint(10, 0));
+    EXPECT_TRUE(record->rotor().running());
+    EXPECT_FALSE(view->timelineRunning()); // the record turns itself
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool turns;
+    };
+    const std::vector<Case> cases{
+        {"stopped", [this] { view->setPlaying(false); }, false},
+        {"playing", [this] { view->setPlaying(true); }, true},
+        {"motion off", [this] { view->setAppearance(moving(MusicArtworkStyle::vinyl, false)); }, false},
+        {"motion on", [this] { view->setAppearance(moving(MusicArtworkStyle::vinyl)); }, true},
+        {"no cover", [this] { view->setData(std::nullopt); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(record->rotor().running(), c.turns);
+    }
+    view->setAppearance(moving(MusicArtworkStyle::cover));
+    EXPECT_EQ(view->record(), nullptr);
 }
 
 TEST_F(ArtworkTest, TheCoverFillsItsRoundedWindowAndTheBrokenCoverShowsThePlaceholder)
