@@ -4,7 +4,10 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <map>
+#include <vector>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -83,17 +86,41 @@ Handle SystemClock::after(double seconds, std::function<void()> fn)
     return Handle(cancel);
 }
 
+struct SystemClock::Ticker {
+    QTimer timer;
+    std::map<std::uint64_t, std::function<void(double)>> runs;
+    std::uint64_t next = 0;
+};
+
 Handle SystemClock::frames(std::function<void(double)> fn)
 {
-    auto* timer = new QTimer;
-    timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, fn = std::move(fn)] { fn(uptime()); });
-    timer->start(frameMilliseconds);
-    auto cancel = std::make_shared<std::function<void()>>([timer] {
-        timer->stop();
-        timer->deleteLater();
-    });
-    return Handle(cancel);
+    if (!m_ticker) {
+        m_ticker = std::make_shared<Ticker>();
+        m_ticker->timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_ticker->timer, &QTimer::timeout, &m_ticker->timer, [this, ticker = m_ticker.get()] {
+            const double at = uptime();
+            std::vector<std::uint64_t> ids;
+            for (const auto& run : ticker->runs)
+                ids.push_back(run.first);
+            // A run may cancel others (or itself); those no longer run.
+            for (std::uint64_t id : ids)
+                if (auto it = ticker->runs.find(id); it != ticker->runs.end()) {
+                    auto run = it->second;
+                    run(at);
+                }
+        });
+    }
+    const std::uint64_t id = m_ticker->next++;
+    m_ticker->runs.emplace(id, std::move(fn));
+    if (!m_ticker->timer.isActive())
+        m_ticker->timer.start(frameMilliseconds);
+    return Handle(std::make_shared<std::function<void()>>([weak = std::weak_ptr<Ticker>(m_ticker), id] {
+        if (auto ticker = weak.lock()) {
+            ticker->runs.erase(id);
+            if (ticker->runs.empty())
+                ticker->timer.stop();
+        }
+    }));
 }
 
 } // namespace platform::clock

@@ -2,6 +2,8 @@
 
 #include "platform/clock/Clock.h"
 
+#include <memory>
+
 namespace platform::clock {
 
 // The real clock: `after` fires from a timerfd on CLOCK_BOOTTIME, so it counts suspended time and
@@ -12,7 +14,12 @@ public:
     double continuous() const override;
     double uptime() const override;
     Handle after(double seconds, std::function<void()> fn) override;
+    // Every run of one clock shares one display tick, so views animated together paint together.
     Handle frames(std::function<void(double)> fn) override;
+
+private:
+    struct Ticker;
+    std::shared_ptr<Ticker> m_ticker;
 };
 
 } // namespace platform::clock

@@ -153,3 +153,23 @@ TEST(SystemClock, AfterFiresOnTheEventLoopWithoutCoarseSlack)
     EXPECT_FALSE(cancelledRan);
     EXPECT_GE(clock.continuous(), clock.uptime()); // boot time includes time suspended
 }
+
+TEST(SystemClock, FrameRunsShareOneTickAndStopWhenCancelled)
+{
+    SystemClock clock;
+    std::vector<double> first, second;
+    Handle a = clock.frames([&](double at) { first.push_back(at); });
+    Handle b = clock.frames([&](double at) { second.push_back(at); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.size() >= 3; }, 2000));
+    // Both runs are called on the same ticks, so views moved together paint together.
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(first, second);
+    a.cancel();
+    const std::size_t shared = first.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.size() >= shared + 3; }, 2000));
+    EXPECT_EQ(first.size(), shared);
+    b.cancel();
+    const std::size_t last = second.size();
+    QTest::qWait(60);
+    EXPECT_EQ(second.size(), last);
+}

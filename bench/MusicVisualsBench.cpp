@@ -1,0 +1,176 @@
+// The music visuals' cost on the real clock: a 58-point record spinning beside the playing wave,
+// painted offscreen for 10 s. Reports the median and 95th-percentile time the window takes to paint
+// a frame, the frames painted a second and the CPU this process spends a second (percent of one
+// core); then stops playback and counts the frame callbacks still running 1.5 s later (none
+// expected).
+#include "app/music/MusicSignalBars.h"
+#include "app/music/NativeMusicRecord.h"
+#include "app/panel/PlaybackWave.h"
+#include "platform/clock/SystemClock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace vesk;
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "MusicVisualsBench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// The real clock, counting the frame callbacks it makes and the frame runs left open.
+class CountingClock final : public platform::clock::Clock {
+public:
+    vesk::Date now() const override { return m_clock.now(); }
+    double continuous() const override { return m_clock.continuous(); }
+    double uptime() const override { return m_clock.uptime(); }
+    platform::clock::Handle after(double seconds, std::function<void()> fn) override
+    {
+        return m_clock.after(seconds, std::move(fn));
+    }
+    platform::clock::Handle frames(std::function<void(double)> fn) override
+    {
+        ++open;
+        auto inner = std::make_shared<platform::clock::Handle>(m_clock.frames([this, fn = std::move(fn)](double at) {
+            ++callbacks;
+            fn(at);
+        }));
+        return platform::clock::Handle(std::make_shared<std::function<void()>>([this, inner] {
+            --open;
+            inner->cancel();
+        }));
+    }
+
+    long callbacks = 0;
+    int open = 0;
+
+private:
+    platform::clock::SystemClock m_clock;
+};
+
+// A window that times each of its paints: every frame of the record and the bars goes through it.
+class TimedWindow final : public QWidget {
+public:
+    std::vector<double> paints; // milliseconds
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return QWidget::event(event);
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QWidget::event(event);
+        paints.push_back(double(timer.nsecsElapsed()) / 1e6);
+        return handled;
+    }
+};
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void run(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QByteArray cover()
+{
+    QImage image(600, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int i = 0; i < 6; ++i)
+        painter.fillRect(i * 100, 0, 100, 600, QColor::fromHsv(i * 60, 200, 220));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 84);
+    return bytes;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::size_t(p * double(values.size() - 1))];
+}
+
+void BM_SpinningRecordBesideTheWave(benchmark::State& state)
+{
+    application();
+    CountingClock clock;
+    TimedWindow window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(8, 8, 8, 8);
+    auto* record = new NativeMusicRecord(clock, 58);
+    auto* wave = new PlaybackWave(clock);
+    wave->setFixedSize(34, 14);
+    layout->addWidget(record);
+    layout->addWidget(wave);
+    window.show();
+    record->setData(cover());
+    record->setCoasts(true);
+    run(0.2);
+
+    for (auto _ : state) {
+        record->setPlaying(true);
+        record->setActive(true);
+        wave->setPlaying(true);
+        wave->setSurfaceVisible(true);
+        window.paints.clear();
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        run(10);
+        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        const double cpu = cpuSeconds() - cpuBefore;
+
+        state.counters["median_frame_ms"] = percentile(window.paints, 0.5);
+        state.counters["p95_frame_ms"] = percentile(window.paints, 0.95);
+        state.counters["frames_per_s"] = double(window.paints.size()) / elapsed;
+        state.counters["cpu_percent_of_core"] = 100 * cpu / elapsed;
+
+        record->setActive(false);
+        record->setPlaying(false);
+        wave->setPlaying(false);
+        run(1.5);
+        const long callbacks = clock.callbacks;
+        run(1.0);
+        state.counters["frame_callbacks_after_stop"] = double(clock.callbacks - callbacks);
+        state.counters["frame_runs_open_after_stop"] = clock.open;
+        if (clock.open != 0 || clock.callbacks != callbacks)
+            state.SkipWithError("frame callbacks still run after playback stopped");
+    }
+}
+BENCHMARK(BM_SpinningRecordBesideTheWave)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
