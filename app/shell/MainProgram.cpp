@@ -151,6 +151,11 @@ MainProgram::MainProgram(Environment environment) : m_environment(std::move(envi
 
 MainProgram::~MainProgram() = default;
 
+VeskApp* MainProgram::app() const
+{
+    return m_parts ? m_parts->app.get() : nullptr;
+}
+
 bool MainProgram::start()
 {
     using namespace platform::ipc;

@@ -10,6 +10,8 @@
 
 namespace vesk {
 
+class VeskApp;
+
 // The main program's composition root: every platform area on the backend the environment asks
 // for, the process-wide services, the entry type and the program's socket.
 class MainProgram final {
@@ -42,6 +44,8 @@ public:
     bool start();
     // The exit status of a start that was handed over.
     int handOverStatus() const { return m_handOverStatus; }
+    // The launched program, for measurements made in the same process; none before `start`.
+    VeskApp* app() const;
 
 private:
     struct Parts;
