@@ -1,5 +1,6 @@
 #include "app/desktop-music/DesktopMusicController.h"
 
+#include "app/desktop-music/DesktopMusicPlayer.h"
 #include "app/desktop-music/DesktopMusicWindow.h"
 #include "app/desktop-music/PlayerPlacement.h"
 #include "app/panel/PanelServices.h"
@@ -330,7 +331,8 @@ void DesktopMusicController::show()
 {
     if (m_panel || !m_model)
         return;
-    m_panel = std::make_unique<DesktopMusicWindow>(m_layout, m_scale, m_platform.windows);
+    m_panel = std::make_unique<DesktopMusicWindow>(
+        m_layout, m_scale, m_platform.windows, new DesktopMusicPlayer(*m_model, *this));
     const Size s = size();
     m_panel->resize(qRound(s.width), qRound(s.height));
     applyVeskAppearance(*m_panel, panelAppearance());

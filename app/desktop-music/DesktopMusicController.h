@@ -18,6 +18,9 @@
 #include <memory>
 #include <optional>
 
+namespace platform::appearance {
+class DesktopAppearance;
+}
 namespace platform::defaults {
 class Defaults;
 }
@@ -65,6 +68,8 @@ public:
         std::optional<QString> build = ownBuild();
         QString helper = helperProgram(); // the helper program's path
         std::int32_t pid = ownPid();      // the running program's process id
+        // The desktop's colour scheme, for the player's system appearance; none draws light.
+        platform::appearance::DesktopAppearance* appearance = nullptr;
     };
     static void quitApplication();
     static std::optional<QString> ownBuild();
@@ -127,6 +132,7 @@ public:
     // Sends the window to a corner of its screen's visible frame, 24 points in.
     void moveToCorner(DesktopMusicCorner corner);
     platform::clock::Clock& clock() const { return m_platform.clock; }
+    platform::appearance::DesktopAppearance* desktopAppearance() const { return m_platform.appearance; }
 
     // The default spot on a screen: centred, 24 points above the bottom of the visible frame.
     static Point defaultOrigin(const Rect& visibleFrame, Size size);

@@ -12,11 +12,12 @@
 
 namespace vesk {
 
-DesktopMusicWindow::DesktopMusicWindow(DesktopMusicLayout layout, double scale, platform::windows::Windows* windows)
+DesktopMusicWindow::DesktopMusicWindow(
+    DesktopMusicLayout layout, double scale, platform::windows::Windows* windows, QWidget* content)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       m_scene(new QGraphicsScene(this)),
       m_view(new QGraphicsView(m_scene, this)),
-      m_content(new QWidget),
+      m_content(content ? content : new QWidget),
       m_proxy(m_scene->addWidget(m_content)),
       m_windows(windows)
 {
@@ -73,8 +74,8 @@ QRect DesktopMusicWindow::globalRect(const QWidget& view)
     if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
         return QRect(root->mapToGlobal(inRoot.topLeft()), inRoot.size());
     const QGraphicsView* host = proxy->scene()->views().constFirst();
-    const QPolygon onView = host->mapFromScene(proxy->mapToScene(QRectF(inRoot)));
-    const QRect bounds = onView.boundingRect();
+    const QRectF inScene = proxy->mapToScene(QRectF(inRoot)).boundingRect();
+    const QRect bounds = host->viewportTransform().mapRect(inScene).toRect();
     return QRect(host->viewport()->mapToGlobal(bounds.topLeft()), bounds.size());
 }
 

@@ -26,7 +26,9 @@ public:
     static inline const QString title = QStringLiteral("Desktop Music");
 
     // `windows` cuts the window to its body while no compositor runs; without it nothing is cut.
-    DesktopMusicWindow(DesktopMusicLayout layout, double scale, platform::windows::Windows* windows = nullptr);
+    // The window hosts `content` (it takes it), or an empty view without one.
+    DesktopMusicWindow(DesktopMusicLayout layout, double scale, platform::windows::Windows* windows = nullptr,
+        QWidget* content = nullptr);
     ~DesktopMusicWindow() override;
 
     // Shows the content at the layout's size times `scale`; the window's own size is set apart.

@@ -2,6 +2,7 @@
 
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/desktop-music/DesktopMusicWindow.h"
+#include "platform/players/SimulatedPlayers.h"
 #include "platform/screens/SimulatedScreens.h"
 #include "platform/windows/SimulatedWindows.h"
 #include "platform/workspace/SimulatedWorkspace.h"
@@ -34,10 +35,19 @@ protected:
             screens, &windows, &workspace, isPlayer, [this] { ++terminations; }, std::move(build), helperPath, 4242});
         return *player;
     }
-    DesktopMusicController& installed(bool isPlayer)
+    // `withMusic` gives the model simulated players and their applications.
+    DesktopMusicController& installed(bool isPlayer, bool withMusic = false)
     {
         auto& controller = make(isPlayer);
-        controller.install(ModelFixture::make(isPlayer));
+        if (withMusic) {
+            model.reset();
+            model = std::make_unique<VeskModel>(
+                VeskModel::Platform{clock, executor, *defaults, hardware, power, performance, network, volumes, widgets,
+                    store, VeskSnapshot::groupID(), isPlayer, nullptr, nullptr, nullptr, &players, &applications});
+            controller.install(*model);
+        } else {
+            controller.install(ModelFixture::make(isPlayer));
+        }
         return controller;
     }
     // Writes a key as the other program does, then lets the watch deliver it.
@@ -53,6 +63,8 @@ protected:
     platform::screens::SimulatedScreens screens{*defaults};
     platform::windows::SimulatedWindows windows;
     platform::workspace::SimulatedWorkspace workspace;
+    platform::players::SimulatedPlayers players;
+    platform::workspace::SimulatedWorkspace applications; // the music players' own
     int terminations = 0;
     std::unique_ptr<DesktopMusicController> player;
 };
