@@ -16,6 +16,8 @@
 #include "shared/Json.h"
 #include "tests/support/TestServers.h"
 
+#include "bench/ProcessFigures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -33,6 +35,7 @@
 namespace {
 
 using namespace vesk;
+using bench::cpuSeconds;
 
 QCoreApplication& application()
 {
@@ -41,25 +44,6 @@ QCoreApplication& application()
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;
-}
-
-// User plus system CPU seconds of a process (or of one thread, by its /proc path) so far.
-double cpuSeconds(const QString& path)
-{
-    QFile stat(path);
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // After the command: state is field 3 of the line, utime 14 and stime 15.
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
-}
-
-double cpuSeconds(qint64 pid)
-{
-    return cpuSeconds(QStringLiteral("/proc/%1/stat").arg(pid));
 }
 
 // The main thread's share.

@@ -1,0 +1,44 @@
+#pragma once
+
+// What /proc tells of a process, for the benchmarks.
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <unistd.h>
+
+namespace vesk::bench {
+
+// User plus system CPU seconds of a process, or of one thread by the path of its stat file, so far.
+inline double cpuSeconds(const QString& statPath)
+{
+    QFile stat(statPath);
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // After the command: state is field 3 of the line, utime 14 and stime 15.
+    if (fields.size() < 13)
+        return -1;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+inline double cpuSeconds(qint64 pid)
+{
+    return cpuSeconds(QStringLiteral("/proc/%1/stat").arg(pid));
+}
+
+// A field of a status file in kB ("VmRSS"), or -1.
+inline double statusKB(const QString& statusPath, const QByteArray& field)
+{
+    QFile status(statusPath);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble();
+    return -1;
+}
+
+} // namespace vesk::bench
