@@ -50,6 +50,16 @@ TileText::TileText(const QString& text, TextStyle style, Ink ink, int lines, QWi
     setSizePolicy(policy);
 }
 
+void TileText::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
 QSize TileText::sizeHint() const
 {
     const FittedText line(m_text, m_style);

@@ -26,6 +26,7 @@ public:
     TileText(const QString& text, TextStyle style, Ink ink = Ink::text, int lines = 1, QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
+    void setText(const QString& text);
     const TextStyle& style() const { return m_style; }
     Ink ink() const { return m_ink; }
     int lines() const { return m_lines; }
