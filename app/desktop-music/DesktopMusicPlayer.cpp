@@ -8,8 +8,13 @@
 #include "app/desktop-music/DesktopMusicWindowControls.h"
 #include "app/desktop-music/views/AlbumSleeveBackdrop.h"
 #include "app/music/MusicAppearance.h"
+#include "app/music/MusicPlaybackControls.h"
+#include "app/music/MusicPressStyle.h"
+#include "app/music/MusicSignalView.h"
 #include "app/music/MusicSource.h"
 #include "app/notch/SoundControls.h"
+#include "app/panel/MusicArtworkView.h"
+#include "app/panel/PlaybackPositionControl.h"
 #include "app/panel/PanelServices.h"
 #include "app/shell/VeskModel.h"
 #include "shared/design/ControlButton.h"
@@ -117,6 +122,7 @@ DesktopMusicPlayer::DesktopMusicPlayer(VeskModel& model, DesktopMusicController&
         connect(&services, signal, this, &DesktopMusicPlayer::follow);
     connect(&model, &VeskModel::audioChanged, this, &DesktopMusicPlayer::follow);
     connect(&controller, &DesktopMusicController::layoutChanged, this, &DesktopMusicPlayer::follow);
+    connect(&controller, &DesktopMusicController::isVisibleChanged, this, &DesktopMusicPlayer::follow);
     connect(&controller, &DesktopMusicController::finishChanged, this, &DesktopMusicPlayer::refreshEnvironment);
     connect(&controller, &DesktopMusicController::appearanceChanged, this, &DesktopMusicPlayer::refreshEnvironment);
     connect(&controller, &DesktopMusicController::layoutChanged, this, &DesktopMusicPlayer::refreshEnvironment);
@@ -189,14 +195,16 @@ void DesktopMusicPlayer::rebuild()
     m_layout = m_controller->layout();
     m_shape = std::make_unique<Shape>(shape());
     if (m_view) {
-        // Out of the tree at once; deleted later, as a pressed control may be what asked for this.
+        // Deleted later, as a pressed control may be what asked for this.
         m_view->hide();
-        m_view->setParent(nullptr);
         m_view->deleteLater();
     }
     m_title = m_artist = m_album = m_status = m_notice = nullptr;
     m_connect = nullptr;
     m_volumeButton = nullptr;
+    m_artwork = nullptr;
+    m_position = nullptr;
+    m_signal = nullptr;
     switch (m_layout) {
     case DesktopMusicLayout::vertical:
         m_view = miniLayout();
@@ -256,6 +264,22 @@ void DesktopMusicPlayer::refresh()
                 ? QStringLiteral("speaker.slash.fill")
                 : (sleeve ? QStringLiteral("speaker.wave.2.fill") : QStringLiteral("speaker.wave.2")));
     }
+    const MusicAppearance look = services.musicAppearance(MusicSurface::desktop);
+    const bool visible = m_controller->isVisible();
+    if (m_artwork) {
+        m_artwork->setData(playback.artwork);
+        m_artwork->setAppearance(look);
+        m_artwork->setPlaying(playback.isPlaying);
+        m_artwork->setOnScreen(visible);
+    }
+    if (m_position) {
+        m_position->setAppearance(look);
+        m_position->setOnScreen(visible);
+    }
+    if (m_signal) {
+        m_signal->setAppearance(look);
+        m_signal->setSurfaceVisible(visible);
+    }
     if (m_sleeveVolume && m_volumeButton && !(m_popover && m_popover->isVisible()))
         openVolume();
 }
@@ -273,8 +297,12 @@ DesktopMusicButton* DesktopMusicPlayer::volumeButton(bool sleeve)
     auto* button = sleeve ? new DesktopMusicButton(QStringLiteral("speaker.wave.2.fill"), 13, {28, 34})
                           : new DesktopMusicButton(QStringLiteral("speaker.wave.2"), 12, {24, 28});
     button->setAccessibleName(QStringLiteral("Output volume"));
-    if (sleeve)
+    if (sleeve) {
         button->setColor(sleeveInk);
+    } else {
+        button->setDimsWhenHeld(false);
+        MusicPressStyle::apply(*button, m_controller->clock());
+    }
     connect(button, &QAbstractButton::clicked, this, [this] { setSleeveVolume(!m_sleeveVolume); });
     m_volumeButton = button;
     return button;
@@ -435,22 +463,35 @@ QWidget* DesktopMusicPlayer::sleeveConnectedRows(QBoxLayout& outer)
 
 QWidget* DesktopMusicPlayer::artwork()
 {
-    return area({58, 58}, QStringLiteral("desktop-music-artwork"));
+    auto* view = new MusicArtworkView(m_controller->clock());
+    view->setFrame(58, 58);
+    view->setCornerRadius(10);
+    view->setFixedSize(58, 58);
+    m_artwork = view;
+    return view;
 }
 
 QWidget* DesktopMusicPlayer::transport(bool small)
 {
-    return area(small ? QSize(110, 30) : QSize(150, 50), QStringLiteral("desktop-music-transport"));
+    return new MusicPlaybackControls(m_model->services(), m_controller->clock(), m_shape->showsExtraControls, small,
+        QStringLiteral("desktop-music"));
 }
 
-QWidget* DesktopMusicPlayer::position(bool compact, std::optional<double>)
+QWidget* DesktopMusicPlayer::position(bool compact, std::optional<double> waveWidth)
 {
-    return area(compact ? QSize() : QSize(0, 30), QStringLiteral("desktop-music-position"));
+    auto* view = new PlaybackPositionControl(m_model->services(), m_controller->clock(), compact, waveWidth,
+        m_model->services().musicAppearance(MusicSurface::desktop));
+    m_position = view;
+    return view;
 }
 
 QWidget* DesktopMusicPlayer::signal(QSize frame)
 {
-    return area(frame, QStringLiteral("desktop-music-signal"));
+    auto* view = new MusicSignalView(m_model->services(), m_controller->clock(),
+        m_model->services().musicAppearance(MusicSurface::desktop), m_controller->isVisible());
+    view->setFixedSize(frame);
+    m_signal = view;
+    return view;
 }
 
 QWidget* DesktopMusicPlayer::musicTile()
@@ -486,7 +527,8 @@ void DesktopMusicPlayer::openVolume()
     if (!m_volumeButton || !m_model)
         return;
     if (!m_popover) {
-        m_popover = std::make_unique<DesktopMusicPopover>(new DesktopMusicVolume(*m_model), popoverWidth, 8);
+        m_popover = std::make_unique<DesktopMusicPopover>(
+            new DesktopMusicVolume(*m_model, m_controller->clock()), popoverWidth, 8);
         m_popover->setAttribute(Qt::WA_NoMouseReplay);
         connect(m_popover.get(), &DesktopMusicPopover::closed, this, [this] { m_sleeveVolume = false; });
     }

@@ -24,6 +24,9 @@ class DesktopMusicController;
 class DesktopMusicPopover;
 class DesktopMusicWindowControls;
 class FittedLabel;
+class MusicArtworkView;
+class MusicSignalView;
+class PlaybackPositionControl;
 class VeskModel;
 
 // The content of the desktop player's window, in the controller's layout: Mini (the cover, the
@@ -105,6 +108,9 @@ private:
     QPointer<FittedLabel> m_status;
     QPointer<FittedLabel> m_notice;
     QPointer<ControlButton> m_connect;
+    QPointer<MusicArtworkView> m_artwork;
+    QPointer<PlaybackPositionControl> m_position;
+    QPointer<MusicSignalView> m_signal;
     CoverImage m_cover;   // the sleeve, decoded once per change of bytes
     QImage m_sleeveImage; // its backdrop as last drawn, at the pixel scale it was drawn for
 };

@@ -4,6 +4,7 @@
 #include "app/desktop-music/DesktopMusicWindow.h"
 #include "app/desktop-music/views/MusicVolumePanel.h"
 #include "app/desktop-music/views/SymbolLabel.h"
+#include "app/music/MusicPressStyle.h"
 #include "app/shell/VeskModel.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/Shapes.h"
@@ -128,7 +129,7 @@ void DesktopMusicOutputPicker::paintEvent(QPaintEvent*)
         QRectF(width() - 6 - chevron, (height() - chevron) / 2, chevron, chevron), ink(this, 0.7), QFont::DemiBold);
 }
 
-DesktopMusicVolume::DesktopMusicVolume(VeskModel& model, QWidget* parent)
+DesktopMusicVolume::DesktopMusicVolume(VeskModel& model, platform::clock::Clock& clock, QWidget* parent)
     : QWidget(parent),
       m_model(&model),
       m_title(new SymbolLabel({}, {}, TextStyle{12, QFont::DemiBold})),
@@ -138,6 +139,8 @@ DesktopMusicVolume::DesktopMusicVolume(VeskModel& model, QWidget* parent)
       m_hint(new FittedLabel(fixedVolumeHint, TextStyle{10}, 2))
 {
     m_mute->setObjectName(QStringLiteral("desktop-music-volume-mute"));
+    m_mute->setDimsWhenHeld(false);
+    MusicPressStyle::apply(*m_mute, clock);
     m_slider->setObjectName(QStringLiteral("desktop-music-volume-slider"));
     m_slider->setAccessibleName(QStringLiteral("Output Volume"));
     m_hint->setInk(FittedLabel::Ink::secondary);

@@ -9,6 +9,10 @@
 
 class QMenu;
 
+namespace platform::clock {
+class Clock;
+}
+
 namespace vesk {
 
 class DesktopMusicButton;
@@ -65,7 +69,7 @@ class DesktopMusicVolume final : public QWidget {
 public:
     static inline const QString fixedVolumeHint = QStringLiteral("Use the volume controls on this output device.");
 
-    explicit DesktopMusicVolume(VeskModel& model, QWidget* parent = nullptr);
+    DesktopMusicVolume(VeskModel& model, platform::clock::Clock& clock, QWidget* parent = nullptr);
 
     const SymbolLabel& title() const { return *m_title; }
     DesktopMusicButton& mute() const { return *m_mute; }

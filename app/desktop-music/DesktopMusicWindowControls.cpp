@@ -4,6 +4,7 @@
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/desktop-music/DesktopMusicDragArea.h"
 #include "app/desktop-music/DesktopMusicWindow.h"
+#include "app/music/MusicActionMenu.h"
 #include "app/shell/VeskModel.h"
 #include "shared/Json.h"
 #include "shared/design/Accessibility.h"
@@ -23,7 +24,6 @@ DesktopMusicWindowControls::DesktopMusicWindowControls(
       m_cornerMenu(std::make_unique<QMenu>()),
       m_hide(vesk::windowIcon(QStringLiteral("xmark")))
 {
-    (void)model;
     setFixedHeight(barHeight);
     hideFromAccessibility(*m_drag);
     veskCursor(*m_drag, controller.clock(), VeskCursorStyle::move);
@@ -56,6 +56,7 @@ DesktopMusicWindowControls::DesktopMusicWindowControls(
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(m_drag, 1);
+    row->addWidget(m_actions = new MusicActionMenu(model.services()), 0, Qt::AlignVCenter);
     row->addWidget(m_corners, 0, Qt::AlignVCenter);
     row->addWidget(m_hide, 0, Qt::AlignVCenter);
 }

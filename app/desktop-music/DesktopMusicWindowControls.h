@@ -12,6 +12,7 @@ namespace vesk {
 class DesktopMusicButton;
 class DesktopMusicController;
 class DesktopMusicDragArea;
+class MusicActionMenu;
 class VeskModel;
 
 // The bar across the top of the player: the drag strip, the song actions, the music look with the
@@ -27,6 +28,7 @@ public:
     ~DesktopMusicWindowControls() override;
 
     DesktopMusicDragArea& dragStrip() const { return *m_drag; }
+    MusicActionMenu& actions() const { return *m_actions; }
     DesktopMusicButton& corners() const { return *m_corners; }
     QMenu& cornerMenu() const { return *m_cornerMenu; }
     DesktopMusicButton& hide() const { return *m_hide; }
@@ -36,6 +38,7 @@ private:
 
     QPointer<DesktopMusicController> m_controller;
     DesktopMusicDragArea* m_drag;
+    MusicActionMenu* m_actions = nullptr;
     DesktopMusicButton* m_corners;
     std::unique_ptr<QMenu> m_cornerMenu;
     DesktopMusicButton* m_hide;

@@ -131,7 +131,7 @@ TEST_F(DesktopMusicPlayerTest, TheConnectButtonOpensWhatTheStateAsksForAndWaitsW
 {
     shown();
     services().updateMusic(MusicAccess::denied, NowPlaying(), false);
-    auto* connect = playerView().findChild<ControlButton*>(QStringLiteral("desktop-music-connect"));
+    auto* connect = playerView().layoutView().findChild<ControlButton*>(QStringLiteral("desktop-music-connect"));
     ASSERT_TRUE(connect);
     EXPECT_EQ(connect->text(), "Allow access…");
     EXPECT_TRUE(connect->prominent());
@@ -208,12 +208,12 @@ TEST_F(DesktopMusicPlayerTest, ControlsCarryTheirIdentifiers)
         corners << action->text();
     EXPECT_EQ(corners, (QStringList{"Top Left", "Top Right", "Bottom Left", "Bottom Right"}));
     EXPECT_EQ(controls.cornerMenu().parentWidget(), nullptr);
-    EXPECT_TRUE(playerView().findChild<QWidget*>(QStringLiteral("desktop-mini-layout")));
+    EXPECT_EQ(playerView().layoutView().objectName(), "desktop-mini-layout");
     player->setLayout(DesktopMusicLayout::horizontal);
-    EXPECT_TRUE(playerView().findChild<QWidget*>(QStringLiteral("desktop-horizontal-layout")));
+    EXPECT_TRUE(playerView().layoutView().findChild<QWidget*>(QStringLiteral("desktop-horizontal-layout")));
     EXPECT_EQ(playerView().volumeButton(), nullptr) << "Studio has no volume button";
     player->setLayout(DesktopMusicLayout::sleeve);
-    EXPECT_TRUE(playerView().findChild<QWidget*>(QStringLiteral("desktop-sleeve-layout")));
+    EXPECT_EQ(playerView().layoutView().objectName(), "desktop-sleeve-layout");
     EXPECT_EQ(playerView().volumeButton(), nullptr) << "without a player the sleeve shows the music tile";
     services().updateMusic(MusicAccess::connected, NowPlaying(), false);
     ASSERT_TRUE(playerView().volumeButton());
@@ -286,7 +286,7 @@ TEST_F(DesktopMusicPlayerTest, TheVolumePanelFollowsTheSoundState)
 {
     using namespace platform::audio::address;
     shown();
-    DesktopMusicVolume empty(*model);
+    DesktopMusicVolume empty(*model, clock);
     EXPECT_EQ(empty.title().text(), "Volume");
     EXPECT_EQ(empty.slider().value(), 0);
     EXPECT_EQ(empty.picker().selection(), 0u) << "no current device";
@@ -298,7 +298,7 @@ TEST_F(DesktopMusicPlayerTest, TheVolumePanelFollowsTheSoundState)
     addOutput(QStringLiteral("Headphones"), 0.3f, false);
     model->startObservingAudioOutput();
     settle();
-    DesktopMusicVolume volume(*model);
+    DesktopMusicVolume volume(*model, clock);
     EXPECT_EQ(volume.title().text(), "100%");
     EXPECT_EQ(volume.title().symbol(), "speaker.wave.2");
     EXPECT_EQ(volume.slider().objectName(), "desktop-music-volume-slider");
