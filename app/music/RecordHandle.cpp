@@ -123,7 +123,6 @@ void RecordHandle::mouseMoveEvent(QMouseEvent* event)
             return;
         setDragging(true);
         m_ghost = std::make_unique<Ghost>(m_cover ? &*m_cover : nullptr);
-        m_ghost->setWindowTitle(QStringLiteral("Live Music"));
         auto& windows = m_platform.windows;
         windows.setLevel(*m_ghost, platform::windows::Level::popUp);
         windows.setAllDesktops(*m_ghost, true);
