@@ -19,6 +19,7 @@
 #include "app/shell/VeskModel.h"
 #include "app/tools/CameraMirror.h"
 #include "app/tools/DeskPocket.h"
+#include "app/tools/PocketView.h"
 #include "app/tools/TimerTile.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
@@ -385,19 +386,8 @@ QWidget* QuickPanelSurface::bodyView()
     case Body::editor:
         m_editor->show();
         return m_editor;
-    case Body::pocket: {
-        // The Pocket shelf comes with Pocket itself; until then the kept items are listed.
-        auto* list = new QWidget;
-        list->setObjectName(QStringLiteral("notch-pocket-items"));
-        auto* stack = new QVBoxLayout(list);
-        stack->setContentsMargins(0, 0, 0, 0);
-        for (const QUrl& url : c.pocket().items())
-            stack->addWidget(new TileText(url.isLocalFile() ? url.fileName() : url.toDisplayString(), {12}));
-        if (c.pocket().items().empty())
-            stack->addWidget(new TileText(QStringLiteral("Drop files here"), {12}, TileText::Ink::secondary));
-        stack->addStretch(1);
-        return list;
-    }
+    case Body::pocket:
+        return new PocketView(c.pocket());
     case Body::musicAndSound: {
         auto* face = new QWidget;
         face->setObjectName(QStringLiteral("notch-music-sound"));

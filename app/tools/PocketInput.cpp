@@ -4,16 +4,19 @@
 
 namespace vesk {
 
-namespace {
-
-bool isWebLink(const QUrl& url)
+std::optional<QUrl> PocketInput::webURL(const QString& text)
 {
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() > 4096)
+        return std::nullopt;
+    const QUrl url(trimmed, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    if (url.host().isEmpty() || !url.userName().isEmpty() || !url.password().isEmpty())
+        return std::nullopt;
+    return url;
 }
-
-} // namespace
 
 std::vector<QUrl> PocketInput::urls(const QMimeData& data)
 {
@@ -28,9 +31,8 @@ std::vector<QUrl> PocketInput::urls(const QMimeData& data)
     }
     if (!result.empty() || !data.hasText())
         return result;
-    const QUrl link(data.text().trimmed(), QUrl::StrictMode);
-    if (isWebLink(link))
-        result.push_back(link);
+    if (const auto link = webURL(data.text()))
+        result.push_back(*link);
     return result;
 }
 

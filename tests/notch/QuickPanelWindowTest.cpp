@@ -111,6 +111,10 @@ TEST(PocketInputTest, FilesAndLinksFirstThenOneWebLinkFromTheText)
         {"text around a link is no link", 0, QStringLiteral("see ") + link.toString(), {}},
         {"another scheme in text", 0, QStringLiteral("javascript:alert(1)"), {}},
         {"a host is needed", 0, QStringLiteral("https://"), {}},
+        {"no user or password", 0, QStringLiteral("https://me:secret@example.org/"), {}},
+        {"at most 4096 characters", 0, QStringLiteral("https://example.org/") + QString(4077, QLatin1Char('a')), {}},
+        {"4096 characters", 0, QStringLiteral("https://example.org/") + QString(4076, QLatin1Char('a')),
+            {QUrl(QStringLiteral("https://example.org/") + QString(4076, QLatin1Char('a')))}},
         {"nothing", 0, {}, {}},
     };
     for (const auto& c : cases) {
