@@ -48,7 +48,14 @@ Point rounded(Point point)
 
 DesktopMusicController::DesktopMusicController(Platform platform, QObject* parent)
     : QObject(parent), m_platform(std::move(platform)), m_store(m_platform.store)
-{}
+{
+    // The window's occlusion: seen means mapped, exposed and not minimised.
+    if (auto* windows = m_platform.windows)
+        connect(windows, &platform::windows::Windows::visibilityChanged, this, [this](QWidget* window) {
+            if (window && window == m_panel.get())
+                updateVisibility();
+        });
+}
 
 void DesktopMusicController::quitApplication()
 {
@@ -73,6 +80,9 @@ std::int32_t DesktopMusicController::ownPid()
 
 DesktopMusicController::~DesktopMusicController()
 {
+    // The window hides as it goes, after the rest of this controller.
+    if (m_platform.windows)
+        disconnect(m_platform.windows, nullptr, this, nullptr);
     m_monitoring.cancel();
     m_wait.cancel();
 }
@@ -190,7 +200,7 @@ void DesktopMusicController::setIssue(std::optional<QString> text)
 
 void DesktopMusicController::updateVisibility()
 {
-    const bool visible = m_enabled && m_panel && m_panel->isSeen();
+    const bool visible = m_enabled && m_panel && m_platform.windows && m_platform.windows->isSeen(*m_panel);
     if (!assignObserved(this, m_isVisible, visible, &DesktopMusicController::isVisibleChanged))
         return;
     m_monitoring.cancel();
@@ -342,8 +352,8 @@ void DesktopMusicController::show()
         windows->setSkipsTaskbar(*m_panel, true);
         windows->setSkipsPager(*m_panel, true);
         windows->setNonActivating(*m_panel, true);
+        windows->watchVisibility(*m_panel);
     }
-    connect(m_panel.get(), &DesktopMusicWindow::visibilityChanged, this, &DesktopMusicController::updateVisibility);
     restorePosition(m_store.read<QString>(Key::position));
     m_panel->show();
     m_panel->raise();

@@ -8,7 +8,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace vesk {
 
@@ -38,7 +37,6 @@ DesktopMusicWindow::DesktopMusicWindow(
     box->addWidget(m_view);
     setContent(layout, scale);
     winId();
-    windowHandle()->installEventFilter(this);
 }
 
 DesktopMusicWindow::~DesktopMusicWindow() = default;
@@ -77,34 +75,6 @@ QRect DesktopMusicWindow::globalRect(const QWidget& view)
     const QRectF inScene = proxy->mapToScene(QRectF(inRoot)).boundingRect();
     const QRect bounds = host->viewportTransform().mapRect(inScene).toRect();
     return QRect(host->viewport()->mapToGlobal(bounds.topLeft()), bounds.size());
-}
-
-bool DesktopMusicWindow::isSeen() const
-{
-    return isVisible() && !isMinimized() && windowHandle() && windowHandle()->isExposed();
-}
-
-bool DesktopMusicWindow::event(QEvent* event)
-{
-    const bool handled = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::WindowStateChange:
-        emit visibilityChanged();
-        break;
-    default:
-        break;
-    }
-    return handled;
-}
-
-bool DesktopMusicWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window's exposed state is already updated when the event arrives.
-    if (event->type() == QEvent::Expose)
-        emit visibilityChanged();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vesk

@@ -40,17 +40,6 @@ public:
     // Where `view` lies on screen, in global Qt coordinates, scaled as it is shown.
     static QRect globalRect(const QWidget& view);
 
-    // Mapped, exposed and not minimised: X11 tells nothing more reliable about being covered.
-    bool isSeen() const;
-
-signals:
-    // `isSeen` may have changed.
-    void visibilityChanged();
-
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QGraphicsScene* m_scene;
     QGraphicsView* m_view;

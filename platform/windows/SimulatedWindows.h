@@ -2,6 +2,8 @@
 
 #include "platform/windows/Windows.h"
 
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace platform::windows {
@@ -18,11 +20,17 @@ public:
     // Starts or stops the pretended compositor; one runs from the start.
     void setCompositing(bool on) { Windows::setCompositing(on); }
 
+    // Scripts whether the window can be seen (a covered window, say) and reports the change; none
+    // goes back to what the window itself shows.
+    void setSeen(QWidget& window, std::optional<bool> seen);
+    bool isSeen(const QWidget& window) const override;
+
 protected:
     void apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous) override;
 
 private:
     std::vector<std::pair<QPointer<QWidget>, WindowTraits>> m_log;
+    std::map<const QWidget*, bool> m_seen;
 };
 
 } // namespace platform::windows

@@ -71,10 +71,22 @@ public:
     // an empty function drops the shape.
     void setOutline(QWidget& window, std::function<QPainterPath(const QSizeF&)> outline);
 
+    // Starts reporting the window's visibility and its closing; asking again changes nothing.
+    void watchVisibility(QWidget& window);
+    // Whether the window can be seen: mapped, exposed and not minimised. X11 says nothing reliable
+    // about other windows covering it, so a covered window counts as seen.
+    virtual bool isSeen(const QWidget& window) const;
+
 signals:
     void compositingChanged();
+    // `isSeen` of a watched window may have changed.
+    void visibilityChanged(QWidget* window);
+    // A watched window is about to close.
+    void closing(QWidget* window);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     explicit Windows(QObject* parent = nullptr);
 
     // Backends report the compositor here; the outlines follow.
@@ -90,9 +102,12 @@ private:
     template <typename Change>
     void change(QWidget& window, Change change);
 
+    void watchHandle(QWidget& window);
+
     std::map<const QWidget*, std::pair<QPointer<QWidget>, WindowTraits>> m_windows;
     // Until a backend knows better: offscreen and Wayland windows are always composed.
     bool m_compositing = true;
+    std::map<const QObject*, QPointer<QWidget>> m_watched; // widgets and their native windows
 };
 
 // The backend TALLOWMERE_SIMULATE asks for ("windows"), for the composition root.

@@ -359,4 +359,10 @@ TEST_F(DesktopMusicControllerTest, TheMusicRefreshLoopFollowsTheWindowBeingSeen)
     settle();
     EXPECT_TRUE(controller.isVisible());
     EXPECT_EQ(clock.pendingCount(), running);
+
+    // What the windows area reports decides, a covered window included.
+    windows.setSeen(*controller.panel(), false);
+    EXPECT_FALSE(controller.isVisible());
+    windows.setSeen(*controller.panel(), std::nullopt);
+    EXPECT_TRUE(controller.isVisible());
 }

@@ -228,7 +228,7 @@ bool LinuxWindows::eventFilter(QObject* watched, QEvent* event)
 {
     // A widget hears Show before Qt maps its window: the window manager dropped our states when it
     // was hidden, so they are written again for it to read.
-    if (event->type() == QEvent::Show && d->connection) {
+    if (event->type() == QEvent::Show && d->connection && d->filtered.count(watched) != 0) {
         auto* window = static_cast<QWidget*>(watched);
         const WindowTraits t = traits(*window);
         if (QWindow* handle = window->windowHandle())

@@ -22,6 +22,10 @@ public:
     explicit LinuxWindows(QObject* parent = nullptr);
     ~LinuxWindows() override;
 
+    // Also not hidden by the window manager (_NET_WM_STATE_HIDDEN), which minimises without
+    // always telling Qt.
+    bool isSeen(const QWidget& window) const override;
+
 protected:
     void apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include "tests/support/XWindows.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,40 @@ TEST(Windows, AnOutlineCutsTheWindowOnlyWhileNoCompositorRunsAndFollowsItsSize)
     EXPECT_TRUE(panel.mask().isEmpty());
     panel.resize(320, 160);
     EXPECT_TRUE(panel.mask().isEmpty()) << "a dropped outline no longer follows the size";
+}
+
+TEST(Windows, AWatchedWindowReportsShowingMinimisingAndClosing)
+{
+    SimulatedWindows windows;
+    QWidget window;
+    QWidget other;
+    std::vector<bool> seen;
+    int closings = 0;
+    QObject::connect(&windows, &Windows::visibilityChanged, [&](QWidget* w) {
+        EXPECT_EQ(w, &window);
+        seen.push_back(windows.isSeen(window));
+    });
+    QObject::connect(&windows, &Windows::closing, [&](QWidget* w) { closings += w == &window; });
+    windows.watchVisibility(window);
+    windows.watchVisibility(window); // once is enough
+    other.show();                    // not watched: silent
+    EXPECT_FALSE(windows.isSeen(window));
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(seen.back(), true);
+    window.showMinimized();
+    EXPECT_EQ(seen.back(), false);
+    window.showNormal();
+    EXPECT_EQ(seen.back(), true);
+    windows.setSeen(window, false); // covered
+    EXPECT_EQ(seen.back(), false);
+    windows.setSeen(window, std::nullopt);
+    EXPECT_EQ(seen.back(), true);
+    EXPECT_EQ(closings, 0);
+    window.close();
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(seen.back(), false);
 }
 
 TEST(Windows, LevelsHaveTheirNamesInOrder)
