@@ -5,6 +5,7 @@
 #include "app/desktop-music/DesktopMusicVolume.h"
 #include "app/desktop-music/DesktopMusicWindowControls.h"
 #include "app/desktop-music/views/SymbolLabel.h"
+#include "app/music/MusicActionMenu.h"
 #include "app/panel/MusicSourceSelection.h"
 #include "app/panel/PanelServices.h"
 #include "platform/audio/AudioTypes.h"
@@ -18,6 +19,7 @@
 #include <QGraphicsView>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 using namespace vesk;
 using test::distance;
@@ -337,4 +339,53 @@ TEST_F(DesktopMusicPlayerTest, TheVolumePanelFollowsTheSoundState)
     ViewEnvironment::install(volume).setExplicitScheme(ColorScheme::dark);
     volume.resize(249, volume.sizeHint().height());
     test::render(volume, QStringLiteral("desktop-player-volume-fixed"));
+}
+
+TEST_F(DesktopMusicPlayerTest, ThroughTheScaledWindowClicksReachTheirControlAndMenusLeaveTheWindow)
+{
+    shown(DesktopMusicLayout::vertical, 1.2);
+    services().updateMusic(MusicAccess::connected, reading("Song", 200.0), false);
+    // Top left, where the test screen leaves the menus room below the window's controls.
+    player->moveToCorner(DesktopMusicCorner::topLeft);
+    auto* view = player->panel()->findChild<QGraphicsView*>(QStringLiteral("desktop-music-player"));
+    ASSERT_TRUE(view);
+    const QRect window = player->panel()->geometry();
+    EXPECT_EQ(window.size(), QSize(qRound(344 * 1.2), qRound(170 * 1.2)));
+    auto pointOn = [&](const QWidget& control) {
+        return view->viewport()->mapFromGlobal(DesktopMusicWindow::globalRect(control).center());
+    };
+
+    // The volume button at its scaled place opens the volume panel.
+    auto* volume = playerView().volumeButton();
+    ASSERT_TRUE(volume);
+    const QPoint scaled = pointOn(*volume);
+    EXPECT_NEAR(scaled.x(), (volume->mapTo(&playerView(), QPoint(12, 14)).x()) * 1.2, 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, scaled);
+    EXPECT_TRUE(playerView().sleeveVolume());
+    playerView().setSleeveVolume(false);
+
+    // The song actions open a menu that is a window of its own, reaching past the player's window.
+    auto& actions = playerView().windowControls().actions();
+    QRect menuFrame;
+    bool menuWindow = false;
+    QTimer::singleShot(0, [&] {
+        QMenu& menu = actions.actions();
+        menuFrame = menu.geometry();
+        menuWindow = menu.isVisible() && menu.isWindow() && !menu.parentWidget();
+        menu.close();
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pointOn(actions));
+    EXPECT_TRUE(menuWindow);
+    EXPECT_FALSE(window.contains(menuFrame)) << "menu at " << menuFrame.x() << "," << menuFrame.y();
+    EXPECT_GT(menuFrame.top(), DesktopMusicWindow::globalRect(actions).top());
+
+    // The corner menu likewise; its choice moves the window.
+    auto& corners = playerView().windowControls().corners();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pointOn(corners));
+    QMenu& cornerMenu = playerView().windowControls().cornerMenu();
+    EXPECT_TRUE(cornerMenu.isVisible());
+    EXPECT_FALSE(window.contains(cornerMenu.geometry()));
+    cornerMenu.actions().at(2)->trigger();
+    cornerMenu.close();
+    EXPECT_EQ(windowFrame().origin, (Point{24, 24}));
 }

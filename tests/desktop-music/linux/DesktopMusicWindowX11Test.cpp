@@ -138,5 +138,40 @@ TEST_F(DesktopMusicWindowX11, WithoutACompositorTheServerCutsThePlayerToItsRound
     EXPECT_GT(cutArea(shape, {344, 170}), 4 * 28 * 28 * (1 - M_PI / 4));
 }
 
+TEST_F(DesktopMusicWindowX11, DraggingTheStripMovesTheWindowAndStoresWhereItWasDropped)
+{
+    if (!isDisplayChild())
+        return startDisplayAndRunChild();
+    auto& controller = installedPlayer();
+    ASSERT_TRUE(controller.panel());
+    const DesktopMusicWindow& window = *controller.panel();
+    const QRect spot((1280 - 344) / 2, 800 - 24 - 170, 344, 170);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return windowInfo(window).contains(QStringLiteral("IsViewable")) && onScreen(window) == spot; }, 10000));
+    const auto position = [&] { return store.read<QString>(DesktopMusicStore::Key::position); };
+    const auto before = position();
+
+    // Press on the strip left of the bar's buttons, move 100 right and 50 up in steps, release.
+    const QPoint grip = spot.topLeft() + QPoint(60, 20);
+    const auto xdotool = [](QStringList arguments) { return runXClient(QStringLiteral("xdotool"), arguments); };
+    ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y())}), 0);
+    ASSERT_EQ(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
+    for (int step = 1; step <= 5; ++step) {
+        const QPoint at = grip + QPoint(20 * step, -10 * step);
+        ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}), 0);
+        QTest::qWait(20); // let the moves arrive one by one, as a hand would make them
+    }
+    EXPECT_EQ(position(), before) << "nothing is stored while the window moves";
+    ASSERT_EQ(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return position() != before; }, 10000));
+    EXPECT_EQ(position(), QStringLiteral("{568, 74}"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(window).topLeft() == spot.topLeft() + QPoint(100, -50); }, 5000))
+        << onScreen(window).x() << "," << onScreen(window).y();
+    const auto footprint = store.read<PlayerFootprint>(DesktopMusicStore::Key::footprint);
+    ASSERT_TRUE(footprint);
+    EXPECT_EQ(footprint->frame, Rect::make(568, 74, 344, 170));
+}
+
 } // namespace
 } // namespace vesk::test
