@@ -1,5 +1,6 @@
 #include "app/panel/PlaybackPositionControl.h"
 
+#include "app/music/MusicSignalView.h"
 #include "app/panel/PanelServices.h"
 #include "shared/design/FittedText.h"
 #include "shared/design/ViewEnvironment.h"
@@ -98,6 +99,12 @@ PlaybackPositionControl::PlaybackPositionControl(PanelServices& services, platfo
     m_elapsed = new TimeText(this);
     m_times->addWidget(m_elapsed, 0, Qt::AlignVCenter);
     m_times->addStretch(1);
+    if (waveWidth) {
+        m_wave = new MusicSignalView(services, clock, appearance, m_onScreen, this);
+        m_wave->setFixedSize(int(std::lround(*waveWidth)), 10);
+        m_times->addWidget(m_wave, 0, Qt::AlignVCenter);
+        m_times->addStretch(1);
+    }
     m_button = new TimeButton(this);
     m_button->setObjectName(QStringLiteral("music-time"));
     m_times->addWidget(m_button, 0, Qt::AlignVCenter);
@@ -141,6 +148,8 @@ void PlaybackPositionControl::setOnScreen(bool onScreen)
     if (onScreen == m_onScreen)
         return;
     m_onScreen = onScreen;
+    if (m_wave)
+        m_wave->setSurfaceVisible(onScreen);
     redraw();
 }
 
@@ -154,6 +163,8 @@ void PlaybackPositionControl::showEvent(QShowEvent* event)
 void PlaybackPositionControl::setAppearance(const MusicAppearance& appearance)
 {
     m_appearance = appearance;
+    if (m_wave)
+        m_wave->setAppearance(appearance);
 }
 
 QString PlaybackPositionControl::elapsedText() const

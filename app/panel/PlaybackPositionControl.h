@@ -15,6 +15,7 @@ class QSlider;
 
 namespace vesk {
 
+class MusicSignalView;
 class PanelServices;
 
 // The position scrubber of the current track: a slider over its length, the elapsed time and a
@@ -48,6 +49,8 @@ public:
 
     QSlider* slider() const { return m_slider; }
     QAbstractButton* timeButton() const { return m_button; }
+    // The level display between the times, when a width was given for it.
+    MusicSignalView* wave() const { return m_wave; }
     QString elapsedText() const;
 
     // Seconds as minutes and two-digit seconds ("62:05"), truncated; negative or not a number
@@ -82,6 +85,7 @@ private:
     QSlider* m_slider = nullptr;
     QWidget* m_elapsed = nullptr;
     QAbstractButton* m_button = nullptr;
+    MusicSignalView* m_wave = nullptr;
     QHBoxLayout* m_times = nullptr;
     platform::clock::Handle m_timeline;
 };

@@ -1,5 +1,7 @@
 #include "app/panel/PlaybackPositionControl.h"
 
+#include "app/music/MusicSignalView.h"
+
 #include "tests/panel/MusicFixture.h"
 
 #include <QAbstractButton>
@@ -94,6 +96,12 @@ TEST_F(PositionTest, TheTimesFollowTheReadingOncePerSecondOnlyWhilePlayingOnScre
     EXPECT_EQ(c->timeButton()->toolTip(), QStringLiteral("Show track duration"));
     EXPECT_EQ(c->slider()->objectName(), QStringLiteral("music-position"));
     EXPECT_EQ(c->slider()->accessibleName(), QStringLiteral("Playback position"));
+    EXPECT_EQ(c->wave(), nullptr);
+
+    // With a width, the level display stands between the times, 10 high.
+    PlaybackPositionControl waved(*main.services, clock, true, 38);
+    ASSERT_NE(waved.wave(), nullptr);
+    EXPECT_EQ(waved.wave()->size(), QSize(38, 10));
 
     clock.advance(1);
     EXPECT_EQ(c->elapsedText(), QStringLiteral("0:31"));
