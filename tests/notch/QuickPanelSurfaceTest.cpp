@@ -10,6 +10,8 @@
 #include "app/panel/DaysLeftTile.h"
 #include "app/panel/MonthTile.h"
 #include "app/panel/TileParts.h"
+#include "app/tools/DeskPocket.h"
+#include "app/tools/PocketView.h"
 #include "platform/appearance/SimulatedDesktopAppearance.h"
 #include "platform/clock/ManualClock.h"
 #include "platform/defaults/Defaults.h"
@@ -476,4 +478,24 @@ TEST_F(Surface, OnlyTheGlassBackdropAsksForABlurBehindThePanel)
     EXPECT_TRUE(windows.traits(window()).blursBehind);
     panel->setBackdrop(NotchBackdrop::black);
     EXPECT_FALSE(windows.traits(window()).blursBehind);
+}
+
+TEST_F(Surface, PocketOpensTheShelfInsideThePanel)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::power, Module::storage});
+    panel->pocket().add(QUrl(QStringLiteral("https://example.org/page")));
+    panel->pocket().add(QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt")));
+    panel->togglePocket();
+    advance(0.2);
+    flush();
+    ASSERT_EQ(surface.body(), Body::pocket);
+    const Size size = panel->panelSize();
+    window().resize(int(size.width), int(size.height));
+    flush();
+    const auto* shelf = surface.findChild<PocketView*>();
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_EQ(shelf->count(), QStringLiteral("2/20"));
+    const QRect placed(shelf->mapTo(&window(), QPoint()), shelf->size());
+    EXPECT_TRUE(window().rect().contains(placed));
+    test::render(window(), QStringLiteral("notch-panel-pocket"), QColor(90, 110, 140));
 }
