@@ -369,6 +369,7 @@ TEST_F(Surface, RendersOfTheOpenPanel)
     } looks[] = {
         {{modules::instruments.begin(), modules::instruments.end()}, NotchBackdrop::black, "default"},
         {{Module::power, Module::storage}, NotchBackdrop::black, "two"},
+        {{Module::timer, Module::weather, Module::reminders, Module::assistant}, NotchBackdrop::black, "services"},
         {{modules::instruments.begin(), modules::instruments.end()}, NotchBackdrop::tint, "tint"},
         {{modules::instruments.begin(), modules::instruments.end()}, NotchBackdrop::glass, "glass"},
         {{modules::instruments.begin(), modules::instruments.end()}, NotchBackdrop::picture, "picture"},
