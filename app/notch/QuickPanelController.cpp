@@ -1,5 +1,7 @@
 #include "app/notch/QuickPanelController.h"
 
+#include "app/notch/MusicAndSound.h"
+
 #include "app/bar/DesktopBarController.h"
 #include "app/desk/DeskSceneLibrary.h"
 #include "app/desk/SmartLayoutSettings.h"
@@ -403,7 +405,7 @@ Size QuickPanelController::panelSize() const
     if (m_showingPocket)
         return {520, 322};
     if (showsMusicAndSound())
-        return {648, 184};
+        return MusicAndSound::size;
     const PanelLayout current = layout();
     const auto n = static_cast<double>(current.modules().size());
     if (current.usesCompactStrip()) {

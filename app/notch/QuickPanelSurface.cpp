@@ -2,6 +2,7 @@
 
 #include "shared/design/Animation.h"
 
+#include "app/notch/MusicAndSound.h"
 #include "app/notch/NotchLayoutEditor.h"
 #include "app/notch/PanelInstrumentTiles.h"
 #include "app/notch/QuickPanelController.h"
@@ -11,6 +12,8 @@
 #include "app/panel/DaysLeftTile.h"
 #include "app/panel/FocusDeskButton.h"
 #include "app/panel/MonthTile.h"
+#include "app/panel/MusicAppearanceMenu.h"
+#include "app/panel/MusicTile.h"
 #include "app/panel/TileParts.h"
 #include "app/services/AssistantTile.h"
 #include "app/services/RemindersTile.h"
@@ -160,6 +163,22 @@ ControlButton* symbolButton(const QString& symbol, const QString& label, const Q
     if (!identifier.isEmpty())
         button->setObjectName(identifier);
     return button;
+}
+
+// The notch's music look menu, for the header in music mode and the music tile's header.
+MusicAppearanceMenu* musicLookMenu(QuickPanelController& controller, PanelServices& services)
+{
+    const QPointer<QuickPanelController> c(&controller);
+    return new MusicAppearanceMenu(
+        services, MusicSurface::notch, std::nullopt, std::nullopt,
+        [c] {
+            if (c)
+                c->placeRecordOnDisplay();
+        },
+        [c] {
+            if (c)
+                c->pinWhileInteracting();
+        });
 }
 
 } // namespace
@@ -344,6 +363,8 @@ QWidget* QuickPanelSurface::header()
             music, QStringLiteral("notch-pocket"));
         connect(pocketButton, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePocket(); }));
         layout->addWidget(pocketButton);
+        if (music)
+            layout->addWidget(musicLookMenu(c, m_model->services()));
         if (c.notch() && c.opensOnHover()) {
             const bool pinned = c.isPinned();
             auto* pin = symbolButton(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
@@ -389,22 +410,14 @@ QWidget* QuickPanelSurface::bodyView()
     case Body::pocket:
         return new PocketView(c.pocket());
     case Body::musicAndSound: {
-        auto* face = new QWidget;
-        face->setObjectName(QStringLiteral("notch-music-sound"));
-        auto* row = new QHBoxLayout(face);
-        row->setContentsMargins(5, 0, 5, 0);
-        row->setSpacing(15);
-        auto* sound = new SoundControls(*m_model, false, true);
-        sound->setFixedWidth(229);
-        auto* music = tileContent(Module::music);
-        music->setObjectName(QStringLiteral("quick-music"));
-        auto* divider = new QWidget;
-        divider->setFixedSize(1, 102);
-        divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.12)"));
         const bool soundFirst = !layout.modules().empty() && layout.modules().front() == Module::audio;
-        row->addWidget(soundFirst ? static_cast<QWidget*>(sound) : music, soundFirst ? 0 : 1);
-        row->addWidget(divider);
-        row->addWidget(soundFirst ? music : static_cast<QWidget*>(sound), soundFirst ? 1 : 0);
+        auto* face =
+            new MusicAndSound(*m_model, MusicSurface::notch, c.expanded(), soundFirst, &c, [controller = m_controller] {
+                if (controller)
+                    controller->pinWhileInteracting();
+            });
+        face->setObjectName(QStringLiteral("notch-music-sound"));
+        m_contents.push_back(face->music());
         return face;
     }
     case Body::empty: {
@@ -467,7 +480,16 @@ QWidget* QuickPanelSurface::tile(Module module)
     const int padding = compact ? 9 : 11;
     stack->setContentsMargins(padding, padding, padding, padding);
     stack->setSpacing(compact ? 6 : 9);
-    stack->addWidget(new TileHeader(module));
+    if (module == Module::music) {
+        auto* head = new QHBoxLayout;
+        head->setContentsMargins(0, 0, 0, 0);
+        head->setSpacing(4);
+        head->addWidget(new TileHeader(module), 1);
+        head->addWidget(musicLookMenu(*m_controller, m_model->services()));
+        stack->addLayout(head);
+    } else {
+        stack->addWidget(new TileHeader(module));
+    }
     QWidget* content = tileContent(module);
     stack->addWidget(content, 1);
     return frame;
@@ -503,8 +525,9 @@ QWidget* QuickPanelSurface::tileContent(Module module)
     case Module::days:
         content = new DaysLeftTile(m_clock, true, compact);
         break;
-    case Module::music: // the music tile's own issue
-        content = new PanelInstrumentTile(*m_model, module, compact);
+    case Module::music:
+        content = new MusicTile(
+            m_model->services(), {true, compact, false, false}, MusicSurface::notch, c.expanded(), &c, engage);
         break;
     case Module::reminders:
         content = new RemindersTile(*m_model);

@@ -3,9 +3,11 @@
 #include "app/panel/PanelServices.h"
 #include "shared/design/Fonts.h"
 
+#include <QActionGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace vesk {
@@ -32,6 +34,25 @@ MusicSourceMenu::MusicSourceMenu(PanelServices& services, QWidget* parent)
             m_services->selectMusicSource(static_cast<MusicSource>(m_picker->itemData(index).toInt()));
         sync(); // a choice that could not be saved shows the old player again
     });
+}
+
+QMenu* MusicSourceMenu::addTo(QMenu& menu, PanelServices& services)
+{
+    QMenu* sources = menu.addMenu(QStringLiteral("Music source"));
+    sources->setObjectName(QStringLiteral("music-source"));
+    auto* group = new QActionGroup(sources);
+    const QPointer<PanelServices> target(&services);
+    for (MusicSource source : Music::allSources) {
+        QAction* row = sources->addAction(Music::title(source));
+        row->setCheckable(true);
+        row->setChecked(source == services.musicSource());
+        group->addAction(row);
+        QObject::connect(row, &QAction::triggered, sources, [target, source] {
+            if (target)
+                target->selectMusicSource(source);
+        });
+    }
+    return sources;
 }
 
 void MusicSourceMenu::setLabelHidden(bool hidden)

@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenu;
 
 namespace vesk {
 
@@ -17,6 +18,8 @@ class MusicSourceMenu final : public QWidget {
 
 public:
     explicit MusicSourceMenu(PanelServices& services, QWidget* parent = nullptr);
+    // The same choice inside a menu: a "Music source" submenu with the current player checked.
+    static QMenu* addTo(QMenu& menu, PanelServices& services);
 
     // Where the surroundings already say what the picker is for.
     void setLabelHidden(bool hidden);

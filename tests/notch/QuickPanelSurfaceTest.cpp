@@ -175,7 +175,7 @@ TEST_F(Surface, EachModuleGetsItsOwnTileContent)
         {Module::weather, "vesk::WeatherTile"},
         {Module::timer, "vesk::TimerTile"},
         {Module::assistant, "vesk::AssistantTile"},
-        {Module::music, "vesk::PanelInstrumentTile"},
+        {Module::music, "vesk::MusicTile"},
     };
     for (const Case& c : cases) {
         QuickPanelSurface& surface = surfaceWith({c.module});
