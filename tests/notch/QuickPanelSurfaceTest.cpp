@@ -1,6 +1,8 @@
 // The open panel's surface: the body choice, radii and paddings, the title, the tiles each module
 // gets, the instrument tiles and sound controls on simulated readings, the backdrop keys, and
 // renders of the open panel.
+#include "app/desktop-music/DesktopMusicController.h"
+#include "app/notch/MusicAndSound.h"
 #include "app/notch/NotchLayoutEditor.h"
 #include "app/notch/PanelInstrumentTiles.h"
 #include "app/notch/QuickPanelMetrics.h"
@@ -9,6 +11,8 @@
 #include "app/panel/CalendarTile.h"
 #include "app/panel/DaysLeftTile.h"
 #include "app/panel/MonthTile.h"
+#include "app/panel/MusicAppearanceMenu.h"
+#include "app/panel/MusicTile.h"
 #include "app/panel/TileParts.h"
 #include "app/tools/DeskPocket.h"
 #include "app/tools/PocketView.h"
@@ -23,6 +27,7 @@
 #include "tests/shared/design/ViewRender.h"
 
 #include <QGraphicsEffect>
+#include <QMenu>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -330,6 +335,66 @@ TEST_F(Surface, BackdropKeysReadTheirDefaultsForUnknownValues)
     }
     EXPECT_EQ(title(NotchTint::ocean), QStringLiteral("Ocean"));
     EXPECT_EQ(title(NotchBackdrop::tint), QStringLiteral("Color"));
+}
+
+TEST_F(Surface, TheMusicModuleGetsTheNotchTileWithItsLookMenu)
+{
+    struct Case {
+        std::vector<Module> modules;
+        bool dense;
+    } cases[] = {{{Module::music}, false}, {{Module::power, Module::network, Module::music}, true}};
+    for (const Case& c : cases) {
+        QuickPanelSurface& surface = surfaceWith(c.modules);
+        flush();
+        auto* music = static_cast<MusicTile*>(surface.tileContents().back());
+        EXPECT_EQ(music->flags(), (MusicTile::Flags{true, c.dense, false, false}));
+        EXPECT_EQ(music->surface(), MusicSurface::notch);
+        EXPECT_EQ(music->windowVisible(), panel->expanded());
+        // The look menu sits in the music tile's header, not in the panel's.
+        const auto menus = surface.findChildren<MusicAppearanceMenu*>(QStringLiteral("music-appearance-notch"));
+        ASSERT_EQ(menus.size(), 1);
+        EXPECT_TRUE(surface.findChild<QWidget*>(QStringLiteral("tile-music"))->isAncestorOf(menus.front()));
+    }
+}
+
+TEST_F(Surface, MusicAndAudioShowTheCombinedFaceInTheLayoutsOrder)
+{
+    for (bool soundFirst : {true, false}) {
+        QuickPanelSurface& surface = surfaceWith(
+            soundFirst ? std::vector{Module::audio, Module::music} : std::vector{Module::music, Module::audio});
+        panel->show(std::nullopt, std::nullopt);
+        flush();
+        ASSERT_EQ(surface.body(), Body::musicAndSound);
+        auto* face = surface.findChild<MusicAndSound*>(QStringLiteral("notch-music-sound"));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->music()->flags(), (MusicTile::Flags{true, false, true, false}));
+        EXPECT_TRUE(face->music()->windowVisible());
+        EXPECT_EQ(face->musicColumn()->objectName(), QStringLiteral("quick-music"));
+        EXPECT_TRUE(face->sound()->graphite());
+        EXPECT_EQ(face->sound()->width(), 229);
+        EXPECT_EQ(face->sound()->x() < face->musicColumn()->x(), soundFirst);
+        EXPECT_EQ(surface.findChildren<MusicAppearanceMenu*>().size(), 1); // the header's
+    }
+}
+
+TEST_F(Surface, PlacingLiveMusicFromTheLookMenuStartsTheDesktopPlayer)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::music, Module::audio});
+    DesktopMusicController player(DesktopMusicController::Platform{store, clock, *defaults, screens, &windows,
+        &workspace, false, [] {}, QStringLiteral("42"), QStringLiteral("/opt/tallowmere/live-music"), 4242});
+    panel->desktopMusic = &player;
+    auto* look = surface.findChild<MusicAppearanceMenu*>(QStringLiteral("music-appearance-notch"));
+    ASSERT_NE(look, nullptr);
+    look->populate();
+    QAction* place = nullptr;
+    for (QAction* action : look->menu()->actions())
+        if (action->text() == MusicAppearanceMenu::placeTitle)
+            place = action;
+    ASSERT_NE(place, nullptr);
+    place->trigger();
+    EXPECT_TRUE(player.enabled());
+    EXPECT_EQ(workspace.helperOpenings(), 1);
+    panel->desktopMusic = nullptr;
 }
 
 TEST_F(Surface, ChoosingATintStoresItAndSwitchesToTheTintBackdrop)

@@ -1,4 +1,5 @@
 #include "tests/panel/MusicFixture.h"
+#include "tests/panel/OpenedLinks.h"
 
 #include "app/shell/readings/MusicWidgetKinds.h"
 #include "shared/AtomicFile.h"
@@ -40,17 +41,6 @@ protected:
     MusicProgram& first() { return *programs.front(); }
 
     std::vector<std::unique_ptr<MusicProgram>> programs;
-};
-
-// Where the desktop would open links.
-class OpenedLinks : public QObject {
-    Q_OBJECT
-
-public:
-    std::vector<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
 };
 
 std::optional<VeskError> widgetCommand(MusicProgram& p, WidgetMusicAction action, platform::clock::ManualClock& clock)
@@ -725,5 +715,3 @@ TEST_F(MusicTest, TheLookOfEachSurfaceIsKeptWhereItBelongsAndOnlyWhenItChanged)
     lost.services->setMusicAppearance(look, MusicSurface::desktop);
     EXPECT_EQ(lost.services->musicAppearance(MusicSurface::desktop), MusicAppearance());
 }
-
-#include "PanelServicesMusicTest.moc"

@@ -1,0 +1,478 @@
+// The music tile and its appearance menu on the simulated player: the content of every connection
+// state, the sizes the flags choose, the players' lines, the menus and what they write, and renders.
+#include "app/panel/MusicAppearanceMenu.h"
+#include "app/panel/MusicTile.h"
+#include "app/panel/TileParts.h"
+#include "shared/design/ControlButton.h"
+#include "tests/panel/MusicFixture.h"
+#include "tests/panel/OpenedLinks.h"
+#include "tests/shared/design/ViewRender.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace vesk;
+using namespace vesk::test;
+using Flags = MusicTile::Flags;
+
+namespace {
+
+// Deletes the views a rebuild let go.
+void flush()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The shown texts of a view, in creation order.
+QStringList texts(const QWidget& view)
+{
+    flush();
+    QStringList out;
+    for (const TileText* text : view.findChildren<TileText*>())
+        out << text->text();
+    return out;
+}
+
+template <typename T = QWidget>
+T* part(const QWidget& view, const char* name)
+{
+    flush();
+    return view.findChild<T*>(QString::fromLatin1(name));
+}
+
+QString textOf(const QWidget& view, const char* name)
+{
+    flush();
+    const auto* text = view.findChild<TileText*>(QString::fromLatin1(name));
+    return text ? text->text() : QString();
+}
+
+// The menu's rows top to bottom: a submenu by its title, a separator as "—", a disabled row in
+// brackets, a checked one with a leading "✓".
+QStringList rows(QMenu& menu)
+{
+    QStringList out;
+    for (QAction* action : menu.actions()) {
+        QString row = action->isSeparator() ? QStringLiteral("—") : action->text();
+        if (action->isChecked())
+            row.prepend(QStringLiteral("✓"));
+        if (!action->isEnabled())
+            row = QStringLiteral("[%1]").arg(row);
+        out << row;
+    }
+    return out;
+}
+
+QAction* row(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu())
+            if (QAction* inner = row(*action->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+class MusicTileTest : public testing::Test, protected MusicFixture {
+protected:
+    PanelServices& services() { return *program.services; }
+
+    // Music on for the desktop's player, which plays a 200 s song.
+    PanelServices& connected()
+    {
+        runPlayer();
+        select(MusicSource::appleMusic, true);
+        services().applySelection({MusicSource::appleMusic, true});
+        services().refresh();
+        program.actor.drain();
+        EXPECT_EQ(services().musicAccess(), MusicAccess::connected);
+        return services();
+    }
+
+    MusicTile& tile(Flags flags, std::optional<MusicSurface> surface = MusicSurface::notch)
+    {
+        tiles.push_back(std::make_unique<MusicTile>(
+            services(), flags, surface, true, nullptr, [this] { ++engaged; }, &host.window));
+        tiles.back()->resize(320, 180);
+        return *tiles.back();
+    }
+
+    Host host;
+    MusicProgram program{clock, players, workspace, store, false, QStringLiteral("program")};
+    std::vector<std::unique_ptr<MusicTile>> tiles;
+    int engaged = 0;
+};
+
+constexpr Flags full{false, false, false, false};
+constexpr Flags compact{true, false, false, false};
+constexpr Flags dense{true, true, false, false};
+constexpr Flags graphite{true, false, true, false};
+constexpr Flags studio{true, false, true, true};
+
+} // namespace
+
+TEST(MusicTileRules, TheCoverSizeAndCornerFollowTheFlagsInTheirOrder)
+{
+    struct Case {
+        Flags flags;
+        double side, radius, fullCoverWidth;
+    } cases[] = {
+        {full, 78, 13, 117}, {compact, 50, 9, 75}, {dense, 38, 9, 57},
+        {{false, true, false, false}, 38, 13, 57}, // dense wins without compact too
+        {graphite, 89, 7, 89 * 1.39}, {studio, 106, 7, 106 * 1.39},
+        {{true, true, false, true}, 106, 9, 159}, // studio wins over dense
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MusicTile::coverSide(c.flags), c.side);
+        EXPECT_EQ(MusicTile::coverRadius(c.flags), c.radius);
+        for (MusicArtworkStyle style : {MusicArtworkStyle::cover, MusicArtworkStyle::vinyl})
+            EXPECT_EQ(MusicTile::coverSize(c.flags, style), QSizeF(c.side, c.side));
+        EXPECT_DOUBLE_EQ(MusicTile::coverSize(c.flags, MusicArtworkStyle::fullCover).width(), c.fullCoverWidth);
+        EXPECT_EQ(MusicTile::coverSize(c.flags, MusicArtworkStyle::fullCover).height(), c.side);
+    }
+    EXPECT_DOUBLE_EQ(MusicTile::coverSize(graphite, MusicArtworkStyle::fullCover).width(), 123.71);
+}
+
+TEST(MusicTileRules, TheWaveStripIsAsWideAsTheFlagsSayAndOnlyWithAWaveform)
+{
+    MusicAppearance bars;
+    MusicAppearance none;
+    none.setVisualization(MusicSignalStyle::off);
+    EXPECT_EQ(MusicTile::waveWidth(graphite, bars), 48);
+    EXPECT_EQ(MusicTile::waveWidth(dense, bars), 38);
+    EXPECT_EQ(MusicTile::waveWidth(compact, bars), 68);
+    EXPECT_EQ(MusicTile::waveWidth(full, bars), 68);
+    EXPECT_EQ(MusicTile::waveWidth(graphite, none), std::nullopt);
+}
+
+TEST(MusicTileRules, TheStatusStripNamesStreamsAndPauses)
+{
+    struct Case {
+        bool playing, live;
+        const char *symbol, *text;
+    } cases[] = {
+        {true, true, "dot.radiowaves.left.and.right", "Live Radio"},
+        {false, true, "dot.radiowaves.left.and.right", "Paused"},
+        {true, false, "waveform", "Playing"},
+        {false, false, "waveform", "Paused"},
+    };
+    for (const Case& c : cases) {
+        NowPlaying reading;
+        reading.isPlaying = c.playing;
+        reading.isLiveStream = c.live;
+        EXPECT_EQ(MusicTile::statusFor(reading), (MusicTile::Status{c.symbol, c.text})) << c.text;
+    }
+}
+
+TEST_F(MusicTileTest, EveryStateButConnectedOffersOneHelpTextAndOneButton)
+{
+    OpenedLinks opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
+    struct Case {
+        MusicSource source;
+        bool installed;
+        MusicAccess access;
+        const char *help, *button;
+    } cases[] = {
+        {MusicSource::appleMusic, true, MusicAccess::notConnected,
+            "Show the current track and control playback in Apple Music.", "Connect Music"},
+        {MusicSource::appleMusic, true, MusicAccess::needsConsent,
+            "Show the current track and control playback in Apple Music.", "Connect Music"},
+        {MusicSource::appleMusic, true, MusicAccess::notRunning, "Open Music to connect its playback controls.",
+            "Open Music"},
+        {MusicSource::appleMusic, true, MusicAccess::denied,
+            "Allow Tallowmere to control Apple Music in the desktop's privacy settings.", "Automation Settings"},
+        {MusicSource::appleMusic, true, MusicAccess::unavailable, "Apple Music is not responding.", "Try Again"},
+        {MusicSource::appleMusic, false, MusicAccess::unavailable, "Install Apple Music to connect this player.",
+            "Try Again"},
+        {MusicSource::spotify, true, MusicAccess::unavailable, "Spotify is not responding.", "Try Again"},
+        {MusicSource::spotify, false, MusicAccess::unavailable, "Install Spotify to connect this player.",
+            "Get Spotify"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        // A desktop of its own per case: what is installed differs.
+        MusicFixture world;
+        MusicProgram p(
+            world.clock, world.players, world.workspace, world.store, false, QStringLiteral("case-%1").arg(index++));
+        if (c.installed)
+            world.workspace.install(
+                c.source == MusicSource::spotify ? QStringLiteral("spotify.desktop") : rhythmbox + ".desktop");
+        world.select(c.source, false);
+        p.services->applySelection({c.source, false});
+        p.services->updateMusic(c.access, NowPlaying(), false);
+        int engagedHere = 0;
+        MusicTile t(
+            *p.services, compact, MusicSurface::notch, true, nullptr, [&] { ++engagedHere; }, &host.window);
+        EXPECT_EQ(texts(t), QStringList{c.help});
+        const auto buttons = t.findChildren<ControlButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons.front()->text(), QString::fromUtf8(c.button));
+        EXPECT_TRUE(buttons.front()->isEnabled());
+        EXPECT_EQ(part(t, "music-transport"), nullptr);
+
+        // Engage runs first; a connect switches music on in the store, "Get Spotify" opens the page.
+        const std::size_t links = opened.urls.size();
+        buttons.front()->click();
+        EXPECT_EQ(engagedHere, 1);
+        const std::string button = c.button;
+        const bool connects = button == "Try Again" || button.starts_with("Connect") || button.starts_with("Open");
+        EXPECT_EQ(world.stored()->enabled, connects);
+        EXPECT_EQ(opened.urls.size(), links + (button == "Get Spotify" ? 1 : 0));
+        p.actor.drain();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+TEST_F(MusicTileTest, TheButtonWaitsWhileMusicIsBusy)
+{
+    runPlayer();
+    services().updateMusic(MusicAccess::notConnected, NowPlaying(), false);
+    MusicTile& t = tile(compact);
+    part<ControlButton>(t, "music-setup-button")->click();
+    ASSERT_TRUE(services().musicBusy());
+    // A second press cannot start while the first connection is under way.
+    EXPECT_FALSE(part<ControlButton>(t, "music-setup-button")->isEnabled());
+    program.actor.drain();
+    EXPECT_FALSE(services().musicBusy());
+    EXPECT_EQ(services().musicAccess(), MusicAccess::connected);
+    EXPECT_EQ(part(t, "music-setup-button"), nullptr);
+    EXPECT_EQ(textOf(t, "music-title"), QStringLiteral("Song"));
+}
+
+TEST_F(MusicTileTest, TheStackedPlayerShowsTheTrackAndItsPositionOrStatus)
+{
+    connected();
+    MusicTile& t = tile(full);
+    EXPECT_NE(part(t, "music-stacked-player"), nullptr);
+    EXPECT_EQ(textOf(t, "music-title"), QStringLiteral("Song"));
+    EXPECT_EQ(textOf(t, "music-artist"), QStringLiteral("Artist"));
+    EXPECT_EQ(part<TileText>(t, "music-title")->style().size, 22);
+    EXPECT_NE(part(t, "music-position-slot"), nullptr);
+    EXPECT_EQ(part(t, "music-status"), nullptr);
+    EXPECT_NE(part(t, "music-transport"), nullptr);
+    EXPECT_EQ(part(t, "music-notice"), nullptr);
+    auto* disconnect = part<ControlButton>(t, "music-disconnect");
+    ASSERT_NE(disconnect, nullptr);
+    EXPECT_EQ(disconnect->text(), QStringLiteral("Disconnect Apple Music"));
+    // The compact sizes, and no disconnect button there.
+    MusicTile& small = tile(dense);
+    EXPECT_EQ(part<TileText>(small, "music-title")->style().size, 11);
+    EXPECT_EQ(part(small, "music-disconnect"), nullptr);
+
+    // A track without length: the status strip stands where the position was.
+    NowPlaying stream = services().playback();
+    stream.duration = std::nullopt;
+    services().updateMusic(MusicAccess::connected, stream, false);
+    EXPECT_EQ(part(t, "music-position-slot"), nullptr);
+    EXPECT_NE(part(t, "music-status"), nullptr);
+    EXPECT_EQ(part(small, "music-status")->height(), 19);
+    EXPECT_EQ(part(t, "music-status")->height(), 22);
+    // Neither a title nor playing: nothing between the track and the transport.
+    services().updateMusic(MusicAccess::connected, NowPlaying(), false);
+    EXPECT_EQ(textOf(t, "music-title"), QStringLiteral("Nothing playing"));
+    EXPECT_EQ(textOf(t, "music-artist"), QString());
+    EXPECT_EQ(part(t, "music-status"), nullptr);
+
+    disconnect = part<ControlButton>(t, "music-disconnect");
+    disconnect->click();
+    EXPECT_NE(services().musicAccess(), MusicAccess::connected);
+    EXPECT_NE(part(t, "music-setup-button"), nullptr);
+}
+
+TEST_F(MusicTileTest, TheHorizontalPlayerHasNoDisconnectAndOnlyPlayingOrPaused)
+{
+    connected();
+    MusicTile& t = tile(graphite);
+    EXPECT_NE(part(t, "music-horizontal-player"), nullptr);
+    EXPECT_EQ(part<TileText>(t, "music-title")->style().size, 16);
+    EXPECT_EQ(part<TileText>(t, "music-title")->toolTip(), QStringLiteral("Song"));
+    EXPECT_EQ(part<TileText>(tile(studio), "music-title")->style().size, 25);
+    EXPECT_EQ(part(t, "music-disconnect"), nullptr);
+    EXPECT_NE(part(t, "music-position-slot"), nullptr);
+
+    NowPlaying radio = services().playback();
+    radio.duration = std::nullopt;
+    radio.isLiveStream = true;
+    services().updateMusic(MusicAccess::connected, radio, false);
+    auto* status = part(t, "music-status");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->findChildren<QWidget*>().front()->accessibleName(), QStringLiteral("Playing"));
+    radio.isPlaying = false;
+    services().updateMusic(MusicAccess::connected, radio, false);
+    status = part(t, "music-status");
+    EXPECT_EQ(status->findChildren<QWidget*>().front()->accessibleName(), QStringLiteral("Paused"));
+}
+
+TEST_F(MusicTileTest, TheLastNoticeShowsUnderTheTransport)
+{
+    connected();
+    MusicTile& t = tile(compact);
+    // The player refuses the command.
+    player.gone = true;
+    ASSERT_TRUE(services().command(PlaybackAction::toggle()));
+    program.actor.drain();
+    ASSERT_TRUE(services().musicNotice());
+    EXPECT_EQ(textOf(t, "music-notice"), *services().musicNotice());
+    EXPECT_EQ(part<TileText>(t, "music-notice")->lines(), 2);
+    EXPECT_EQ(part<TileText>(tile(graphite), "music-notice")->lines(), 1);
+}
+
+TEST_F(MusicTileTest, TheTransportMenuOpensThePlayerAndCopiesTheSong)
+{
+    connected();
+    MusicTile& t = tile(compact);
+    std::unique_ptr<QMenu> menu(t.transportMenu(nullptr));
+    EXPECT_EQ(rows(*menu), (QStringList{"Open Apple Music", "Copy song details"}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    row(*menu, QStringLiteral("Copy song details"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Song — Artist"));
+    const std::size_t before = workspace.openings().size();
+    row(*menu, QStringLiteral("Open Apple Music"))->trigger();
+    EXPECT_EQ(workspace.openings().size(), before + 1);
+}
+
+// ---- the appearance menu ----
+
+class AppearanceMenuTest : public MusicTileTest {
+protected:
+    MusicAppearanceMenu& menu(
+        MusicSurface surface, std::optional<MusicAppearanceMenu::LayoutBinding> layout, std::function<void()> place)
+    {
+        menus.push_back(std::make_unique<MusicAppearanceMenu>(
+            services(), surface, std::nullopt, std::move(layout), std::move(place), [this] {
+                ++engaged;
+                lookAtEngage = services().musicAppearance(MusicSurface::notch);
+            }));
+        menus.back()->populate();
+        return *menus.back();
+    }
+    MusicAppearanceMenu::LayoutBinding binding()
+    {
+        return {[this] { return layout; }, [this](DesktopMusicLayout l) { layout = l; }};
+    }
+
+    std::vector<std::unique_ptr<MusicAppearanceMenu>> menus;
+    std::optional<MusicAppearance> lookAtEngage;
+    DesktopMusicLayout layout = DesktopMusicLayout::horizontal;
+    int placed = 0;
+};
+
+TEST_F(AppearanceMenuTest, TheItemsFollowTheSurfaceTheLayoutAndTheConnection)
+{
+    const QStringList look{
+        "✓Cover", "Full Cover", "Vinyl", "Animate Artwork", "—", "Show Shuffle & Repeat", "Visualizer"};
+    const QStringList notch = QStringList{"Music source", "—", "Place Live Music on This Display", "—"} + look;
+    EXPECT_EQ(rows(*menu(MusicSurface::notch, std::nullopt, [this] { ++placed; }).menu()), notch);
+    const QStringList desktop = QStringList{"Music source", "—", "✓Studio", "Sleeve", "Mini", "—"} + look;
+    EXPECT_EQ(rows(*menu(MusicSurface::desktop, binding(), {}).menu()), desktop);
+    // The sleeve layout shows no artwork choices; switching back to Studio brings them back.
+    layout = DesktopMusicLayout::sleeve;
+    EXPECT_EQ(rows(*menu(MusicSurface::desktop, binding(), {}).menu()),
+        (QStringList{
+            "Music source", "—", "Studio", "✓Sleeve", "Mini", "—", "—", "Show Shuffle & Repeat", "Visualizer"}));
+    MusicAppearanceMenu& m = *menus.back();
+    row(*m.menu(), QStringLiteral("Studio"))->trigger();
+    EXPECT_EQ(layout, DesktopMusicLayout::horizontal);
+    EXPECT_EQ(engaged, 0); // the layout is the binding's, not a look
+    m.populate();
+    EXPECT_EQ(rows(*m.menu()), desktop);
+
+    // Connected: the song actions, the album and link ones only with an album and a link.
+    connected();
+    NowPlaying reading = services().playback();
+    reading.album = std::nullopt;
+    services().updateMusic(MusicAccess::connected, reading, false);
+    const QStringList songs{"—", "Open Apple Music", "[Find Album]", "[Copy Song Link]", "Copy Song Details"};
+    EXPECT_EQ(
+        rows(*menu(MusicSurface::notch, std::nullopt, {}).menu()), (QStringList{"Music source", "—"} + look + songs));
+    reading.album = QStringLiteral("Album");
+    reading.trackURL = QUrl(QStringLiteral("https://example.org/song"));
+    services().updateMusic(MusicAccess::connected, reading, false);
+    EXPECT_EQ(rows(*menu(MusicSurface::notch, std::nullopt, {}).menu()).mid(9),
+        (QStringList{"—", "Open Apple Music", "Find Album", "Copy Song Link", "Copy Song Details"}));
+
+    row(*menus.front()->menu(), MusicAppearanceMenu::placeTitle)->trigger();
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(menus.front()->objectName(), QStringLiteral("music-appearance-notch"));
+    EXPECT_EQ(menus[1]->objectName(), QStringLiteral("music-appearance-desktop"));
+    EXPECT_EQ(menus.front()->toolTip(), QStringLiteral("Music Appearance"));
+}
+
+TEST_F(AppearanceMenuTest, EveryLookChoiceEngagesFirstThenWritesOneField)
+{
+    MusicAppearanceMenu& m = menu(MusicSurface::notch, std::nullopt, {});
+    const MusicAppearance start = services().musicAppearance(MusicSurface::notch);
+    struct Case {
+        const char* row;
+        std::function<void(MusicAppearance&)> change;
+    } cases[] = {
+        {"Vinyl", [](MusicAppearance& l) { l.style = MusicArtworkStyle::vinyl; }},
+        {"Animate Artwork", [](MusicAppearance& l) { l.movesArtwork = true; }},
+        {"Show Shuffle & Repeat", [](MusicAppearance& l) { l.showsExtraControls = true; }},
+        {"Off", [](MusicAppearance& l) { l.showsWaveform = false; }},
+        {"Audio spectrum", [](MusicAppearance& l) { l.setVisualization(MusicSignalStyle::spectrum); }},
+        {"Playback motion", [](MusicAppearance& l) { l.setVisualization(MusicSignalStyle::motion); }},
+    };
+    MusicAppearance want = start;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const MusicAppearance before = services().musicAppearance(MusicSurface::notch);
+        m.populate();
+        QAction* action = row(*m.menu(), QString::fromUtf8(c.row));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_EQ(lookAtEngage, before);
+        c.change(want);
+        EXPECT_EQ(services().musicAppearance(MusicSurface::notch), want);
+        EXPECT_EQ(services().musicAppearance(MusicSurface::desktop), MusicAppearance());
+    }
+    EXPECT_EQ(engaged, int(std::size(cases)));
+    // Off, then playback motion: the waveform shows again as motion.
+    EXPECT_TRUE(want.showsWaveform);
+    EXPECT_EQ(want.signalStyle, MusicSignalStyle::motion);
+}
+
+TEST_F(AppearanceMenuTest, TheSpectrumLineAndItsRetryShowOnlyForTheSpectrum)
+{
+    MusicAppearance spectrum;
+    spectrum.setVisualization(MusicSignalStyle::spectrum);
+    services().setMusicAppearance(spectrum, MusicSurface::notch);
+    MusicAppearanceMenu& m = menu(MusicSurface::notch, std::nullopt, {});
+    EXPECT_EQ(rows(*m.menu()).back(), QStringLiteral("[Optional audio permission · No audio saved]"));
+    EXPECT_EQ(row(*m.menu(), QStringLiteral("Try Spectrum Again")), nullptr);
+
+    // The player runs but nothing can tap it.
+    services().spectrum().observe(QUuid::createUuid(), true, MusicSource::appleMusic);
+    runPlayer();
+    clock.advance(1.0);
+    program.executor.drain();
+    clock.advance(0.1);
+    ASSERT_EQ(services().spectrum().state(), MusicSpectrum::State::unavailable);
+    m.populate();
+    EXPECT_EQ(rows(*m.menu()).back(), QStringLiteral("Try Spectrum Again"));
+    EXPECT_EQ(row(*m.menu(), QStringLiteral("Audio Privacy Settings")), nullptr);
+
+    services().setMusicAppearance(MusicAppearance(), MusicSurface::notch);
+    m.populate();
+    EXPECT_EQ(rows(*m.menu()).back(), QStringLiteral("Visualizer"));
+}
+
+TEST_F(AppearanceMenuTest, TheSourceSubmenuSelectsThePlayer)
+{
+    MusicAppearanceMenu& m = menu(MusicSurface::notch, std::nullopt, {});
+    QMenu* sources = m.menu()->actions().front()->menu();
+    ASSERT_NE(sources, nullptr);
+    EXPECT_EQ(rows(*sources), (QStringList{"✓Apple Music", "Spotify"}));
+    row(*sources, QStringLiteral("Spotify"))->trigger();
+    EXPECT_EQ(services().musicSource(), MusicSource::spotify);
+    m.populate();
+    EXPECT_EQ(rows(*m.menu()->actions().front()->menu()), (QStringList{"Apple Music", "✓Spotify"}));
+}
