@@ -38,8 +38,8 @@ protected:
 
 } // namespace
 
-MusicAndSound::MusicAndSound(VeskModel& model, MusicSurface surface, bool visible, bool soundFirst,
-    QuickPanelController* recordController, std::function<void()> engage, QWidget* parent)
+MusicAndSound::MusicAndSound(VeskModel& model, platform::clock::Clock& clock, MusicSurface surface, bool visible,
+    bool soundFirst, QuickPanelController* recordController, std::function<void()> engage, QWidget* parent)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
@@ -54,7 +54,7 @@ MusicAndSound::MusicAndSound(VeskModel& model, MusicSurface surface, bool visibl
     auto* column = new QVBoxLayout(m_musicColumn);
     column->setContentsMargins(0, 0, 0, 0);
     m_music = new MusicTile(
-        model.services(), {true, false, true, false}, surface, visible, recordController, std::move(engage));
+        model.services(), clock, {true, false, true, false}, surface, visible, recordController, std::move(engage));
     column->addWidget(m_music);
 
     QWidget* first = soundFirst ? static_cast<QWidget*>(m_sound) : m_musicColumn;

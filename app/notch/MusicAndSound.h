@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace platform::clock {
+class Clock;
+}
+
 namespace vesk {
 
 class MusicTile;
@@ -24,8 +28,9 @@ public:
     static constexpr Size size{648, 184};
     static constexpr double soundWidth = 229;
 
-    MusicAndSound(VeskModel& model, MusicSurface surface, bool visible, bool soundFirst = false,
-        QuickPanelController* recordController = nullptr, std::function<void()> engage = {}, QWidget* parent = nullptr);
+    MusicAndSound(VeskModel& model, platform::clock::Clock& clock, MusicSurface surface, bool visible,
+        bool soundFirst = false, QuickPanelController* recordController = nullptr, std::function<void()> engage = {},
+        QWidget* parent = nullptr);
 
     SoundControls* sound() const { return m_sound; }
     MusicTile* music() const { return m_music; }

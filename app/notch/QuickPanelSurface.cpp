@@ -411,8 +411,8 @@ QWidget* QuickPanelSurface::bodyView()
         return new PocketView(c.pocket());
     case Body::musicAndSound: {
         const bool soundFirst = !layout.modules().empty() && layout.modules().front() == Module::audio;
-        auto* face =
-            new MusicAndSound(*m_model, MusicSurface::notch, c.expanded(), soundFirst, &c, [controller = m_controller] {
+        auto* face = new MusicAndSound(
+            *m_model, m_clock, MusicSurface::notch, c.expanded(), soundFirst, &c, [controller = m_controller] {
                 if (controller)
                     controller->pinWhileInteracting();
             });
@@ -527,7 +527,7 @@ QWidget* QuickPanelSurface::tileContent(Module module)
         break;
     case Module::music:
         content = new MusicTile(
-            m_model->services(), {true, compact, false, false}, MusicSurface::notch, c.expanded(), &c, engage);
+            m_model->services(), m_clock, {true, compact, false, false}, MusicSurface::notch, c.expanded(), &c, engage);
         break;
     case Module::reminders:
         content = new RemindersTile(*m_model);

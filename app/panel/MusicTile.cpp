@@ -1,8 +1,9 @@
 #include "app/panel/MusicTile.h"
 
+#include "app/music/MusicPlaybackControls.h"
 #include "app/music/MusicSource.h"
+#include "app/music/RecordHandle.h"
 #include "app/notch/QuickPanelController.h"
-#include "app/panel/MusicAppearanceMenu.h"
 #include "app/panel/PanelServices.h"
 #include "app/panel/TileParts.h"
 #include "shared/Module.h"
@@ -115,9 +116,9 @@ private:
     std::function<QMenu*(QWidget*)> m_menu;
 };
 
-// The cover in its frame; with a record controller also the record's handle, its menu and one
-// accessible button whose action places the desktop player.
-class CoverSlot : public MenuFrame {
+// The cover in its frame; with a record controller also the record's handle over it (which has
+// the record's menu) and one accessible button whose action places the desktop player.
+class CoverSlot : public QWidget {
 public:
     struct Key {
         QSizeF size;
@@ -127,33 +128,38 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    CoverSlot(Key key, std::function<QMenu*(QWidget*)> menu, std::function<void()> place)
-        : MenuFrame(key.record ? std::move(menu) : std::function<QMenu*(QWidget*)>()),
-          m_key(std::move(key)),
-          m_place(std::move(place))
+    CoverSlot(Key key, QuickPanelController* controller) : m_key(std::move(key))
     {
         setObjectName(m_key.record ? QStringLiteral("notch-detach-record") : QStringLiteral("music-cover"));
         setFixedSize(m_key.size.toSize());
-        if (m_key.record)
-            setAccessibleName(MusicAppearanceMenu::placeTitle);
+        if (m_key.record && controller) {
+            setAccessibleName(RecordHandle::placeTitle);
+            m_handle = new RecordHandle({controller->windows(), controller->screens()}, controller, std::nullopt, this);
+            m_handle->setGeometry(rect());
+        }
     }
     const Key& key() const { return m_key; }
+    RecordHandle* handle() const { return m_handle; }
     void place() const
     {
-        if (m_place)
-            m_place();
+        if (m_handle)
+            m_handle->placeRecord();
     }
     void present(const std::optional<QByteArray>& artwork, bool playing, bool visible)
     {
         m_artwork = artwork;
         m_playing = playing;
         m_visible = visible;
+        if (m_handle) {
+            m_handle->setCover(artwork);
+            m_handle->raise();
+        }
     }
     const std::optional<QByteArray>& artwork() const { return m_artwork; }
 
 private:
     Key m_key;
-    std::function<void()> m_place;
+    RecordHandle* m_handle = nullptr;
     std::optional<QByteArray> m_artwork;
     bool m_playing = false;
     bool m_visible = false;
@@ -251,10 +257,12 @@ MusicTile::Status MusicTile::statusFor(const NowPlaying& playback)
     return {symbol, playback.isLiveStream ? QStringLiteral("Live Radio") : QStringLiteral("Playing")};
 }
 
-MusicTile::MusicTile(PanelServices& services, Flags flags, std::optional<MusicSurface> surface, bool visible,
-    QuickPanelController* recordController, std::function<void()> engage, QWidget* parent)
+MusicTile::MusicTile(PanelServices& services, platform::clock::Clock& clock, Flags flags,
+    std::optional<MusicSurface> surface, bool visible, QuickPanelController* recordController,
+    std::function<void()> engage, QWidget* parent)
     : QWidget(parent),
       m_services(&services),
+      m_clock(clock),
       m_flags(flags),
       m_surface(surface),
       m_visible(visible),
@@ -457,8 +465,7 @@ QWidget* MusicTile::cover(const std::optional<QByteArray>& artwork)
     auto* slot = static_cast<CoverSlot*>(m_cover.data());
     if (!slot || slot->key() != key) {
         delete m_cover;
-        slot = new CoverSlot(
-            key, [this](QWidget* parent) { return recordMenu(parent); }, [this] { placeRecord(); });
+        slot = new CoverSlot(key, m_recordController);
         m_cover = slot;
     }
     slot->present(artwork, m_services->playback().isPlaying, m_visible);
@@ -479,8 +486,13 @@ QWidget* MusicTile::transport()
     auto* frame = new MenuFrame([this](QWidget* parent) { return transportMenu(parent); });
     frame->setObjectName(QStringLiteral("music-transport"));
     auto* row = bare(new QHBoxLayout(frame), 0);
-    row->addStretch(1);
-    row->addStretch(1);
+    const bool centred = !m_flags.graphite;
+    if (centred)
+        row->addStretch(1);
+    row->addWidget(new MusicPlaybackControls(
+        *m_services, m_clock, look().showsExtraControls && !m_flags.dense, !m_flags.studio, QStringLiteral("music")));
+    if (centred)
+        row->addStretch(1);
     return frame;
 }
 
@@ -529,20 +541,6 @@ QMenu* MusicTile::transportMenu(QWidget* parent) const
             services->copyMusicDetails();
     });
     return menu;
-}
-
-QMenu* MusicTile::recordMenu(QWidget* parent) const
-{
-    auto* menu = new QMenu(parent);
-    QObject::connect(
-        menu->addAction(MusicAppearanceMenu::placeTitle), &QAction::triggered, this, [this] { placeRecord(); });
-    return menu;
-}
-
-void MusicTile::placeRecord() const
-{
-    if (m_recordController)
-        m_recordController->placeRecordOnDisplay();
 }
 
 } // namespace vesk

@@ -14,6 +14,10 @@ class QBoxLayout;
 class QMenu;
 class QVBoxLayout;
 
+namespace platform::clock {
+class Clock;
+}
+
 namespace vesk {
 
 class PanelServices;
@@ -63,8 +67,9 @@ public:
     static Status statusFor(const NowPlaying& playback);
 
     // `visible`: whether the tile's window is on screen; it gates the animations below it.
-    MusicTile(PanelServices& services, Flags flags, std::optional<MusicSurface> surface, bool visible,
-        QuickPanelController* recordController, std::function<void()> engage = {}, QWidget* parent = nullptr);
+    MusicTile(PanelServices& services, platform::clock::Clock& clock, Flags flags, std::optional<MusicSurface> surface,
+        bool visible, QuickPanelController* recordController, std::function<void()> engage = {},
+        QWidget* parent = nullptr);
     ~MusicTile() override;
 
     const Flags& flags() const { return m_flags; }
@@ -76,8 +81,6 @@ public:
 
     // The transport's menu: opening the player and copying the song's details.
     QMenu* transportMenu(QWidget* parent) const;
-    // The record's menu: placing the desktop player on the display.
-    QMenu* recordMenu(QWidget* parent) const;
 
 private:
     void rebuild();
@@ -91,9 +94,9 @@ private:
     // The bars of the look framed at `size`; none while the look shows no waveform.
     QWidget* signalView(QSize size);
     QWidget* notice(int lines);
-    void placeRecord() const;
 
     QPointer<PanelServices> m_services;
+    platform::clock::Clock& m_clock;
     Flags m_flags;
     std::optional<MusicSurface> m_surface;
     bool m_visible;

@@ -2,6 +2,7 @@
 // gets, the instrument tiles and sound controls on simulated readings, the backdrop keys, and
 // renders of the open panel.
 #include "app/desktop-music/DesktopMusicController.h"
+#include "app/music/RecordHandle.h"
 #include "app/notch/MusicAndSound.h"
 #include "app/notch/NotchLayoutEditor.h"
 #include "app/notch/PanelInstrumentTiles.h"
@@ -26,6 +27,7 @@
 #include "tests/notch/PanelFixture.h"
 #include "tests/shared/design/ViewRender.h"
 
+#include <QAccessible>
 #include <QGraphicsEffect>
 #include <QMenu>
 #include <QComboBox>
@@ -394,6 +396,23 @@ TEST_F(Surface, PlacingLiveMusicFromTheLookMenuStartsTheDesktopPlayer)
     place->trigger();
     EXPECT_TRUE(player.enabled());
     EXPECT_EQ(workspace.helperOpenings(), 1);
+
+    // Before music is connected the face offers the record: one button for assistive tools, whose
+    // press places the player too, and the handle's menu.
+    player.setEnabled(false);
+    auto* record = surface.findChild<QWidget*>(QStringLiteral("notch-detach-record"));
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->findChild<RecordHandle*>(), nullptr);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(record);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), MusicAppearanceMenu::placeTitle);
+    EXPECT_EQ(button->childCount(), 0);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(player.enabled());
+    const auto menu = record->findChild<RecordHandle*>()->menu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), MusicAppearanceMenu::placeTitle);
     panel->desktopMusic = nullptr;
 }
 

@@ -1,5 +1,6 @@
 // The music tile and its appearance menu on the simulated player: the content of every connection
 // state, the sizes the flags choose, the players' lines, the menus and what they write, and renders.
+#include "app/music/MusicPlaybackControls.h"
 #include "app/panel/MusicAppearanceMenu.h"
 #include "app/panel/MusicTile.h"
 #include "app/panel/TileParts.h"
@@ -98,7 +99,7 @@ protected:
     MusicTile& tile(Flags flags, std::optional<MusicSurface> surface = MusicSurface::notch)
     {
         tiles.push_back(std::make_unique<MusicTile>(
-            services(), flags, surface, true, nullptr, [this] { ++engaged; }, &host.window));
+            services(), clock, flags, surface, true, nullptr, [this] { ++engaged; }, &host.window));
         tiles.back()->resize(320, 180);
         return *tiles.back();
     }
@@ -210,7 +211,8 @@ TEST_F(MusicTileTest, EveryStateButConnectedOffersOneHelpTextAndOneButton)
         p.services->updateMusic(c.access, NowPlaying(), false);
         int engagedHere = 0;
         MusicTile t(
-            *p.services, compact, MusicSurface::notch, true, nullptr, [&] { ++engagedHere; }, &host.window);
+            *p.services, world.clock, compact, MusicSurface::notch, true, nullptr, [&] { ++engagedHere; },
+            &host.window);
         EXPECT_EQ(texts(t), QStringList{c.help});
         const auto buttons = t.findChildren<ControlButton*>();
         ASSERT_EQ(buttons.size(), 1);
@@ -323,6 +325,40 @@ TEST_F(MusicTileTest, TheLastNoticeShowsUnderTheTransport)
     EXPECT_EQ(textOf(t, "music-notice"), *services().musicNotice());
     EXPECT_EQ(part<TileText>(t, "music-notice")->lines(), 2);
     EXPECT_EQ(part<TileText>(tile(graphite), "music-notice")->lines(), 1);
+}
+
+TEST_F(MusicTileTest, TheTransportWaitsWhileACommandRunsAndDenseTilesHaveNoExtras)
+{
+    connected();
+    MusicAppearance extras;
+    extras.showsExtraControls = true;
+    services().setMusicAppearance(extras, MusicSurface::notch);
+    NowPlaying reading = services().playback();
+    reading.shuffle = false;
+    reading.repeatMode = MusicRepeatMode::off;
+    services().updateMusic(MusicAccess::connected, reading, false);
+    MusicTile& t = tile(compact);
+    MusicTile& small = tile(dense);
+    auto* controls = part(t, "music-transport")->findChild<MusicPlaybackControls*>();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(controls->shuffle().isVisibleTo(&t));
+    auto* denseControls = part(small, "music-transport")->findChild<MusicPlaybackControls*>();
+    EXPECT_FALSE(denseControls->shuffle().isVisibleTo(&small));
+    EXPECT_FALSE(denseControls->repeat().isVisibleTo(&small));
+
+    EXPECT_TRUE(controls->toggle().isEnabled());
+    controls->toggle().click();
+    ASSERT_TRUE(services().musicBusy());
+    controls = part(t, "music-transport")->findChild<MusicPlaybackControls*>();
+    for (MusicControlButton* button : {&controls->previous(), &controls->toggle(), &controls->next()})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    for (int i = 0; i < 20 && services().musicBusy(); ++i) {
+        program.actor.drain();
+        clock.advance(PanelServices::commandPoll);
+    }
+    ASSERT_FALSE(services().musicBusy());
+    controls = part(t, "music-transport")->findChild<MusicPlaybackControls*>();
+    EXPECT_TRUE(controls->toggle().isEnabled());
 }
 
 TEST_F(MusicTileTest, TheTransportMenuOpensThePlayerAndCopiesTheSong)
