@@ -3,6 +3,8 @@
 #include "app/music/MusicPlaybackControls.h"
 #include "app/music/MusicSource.h"
 #include "app/music/RecordHandle.h"
+#include "app/panel/MusicArtworkView.h"
+#include "app/panel/PlaybackPositionControl.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/panel/PanelServices.h"
 #include "app/panel/TileParts.h"
@@ -120,49 +122,46 @@ private:
 // the record's menu) and one accessible button whose action places the desktop player.
 class CoverSlot : public QWidget {
 public:
-    struct Key {
-        QSizeF size;
-        double radius;
-        MusicAppearance look;
-        bool record;
-        bool operator==(const Key&) const = default;
-    };
-
-    CoverSlot(Key key, QuickPanelController* controller) : m_key(std::move(key))
+    CoverSlot(platform::clock::Clock& clock, QuickPanelController* controller)
+        : m_artwork(new MusicArtworkView(clock, this))
     {
-        setObjectName(m_key.record ? QStringLiteral("notch-detach-record") : QStringLiteral("music-cover"));
-        setFixedSize(m_key.size.toSize());
-        if (m_key.record && controller) {
+        setObjectName(controller ? QStringLiteral("notch-detach-record") : QStringLiteral("music-cover"));
+        if (controller) {
             setAccessibleName(RecordHandle::placeTitle);
             m_handle = new RecordHandle({controller->windows(), controller->screens()}, controller, std::nullopt, this);
-            m_handle->setGeometry(rect());
         }
     }
-    const Key& key() const { return m_key; }
-    RecordHandle* handle() const { return m_handle; }
+    bool record() const { return m_handle != nullptr; }
+    MusicArtworkView& artwork() const { return *m_artwork; }
     void place() const
     {
         if (m_handle)
             m_handle->placeRecord();
     }
+    void configure(QSizeF size, double radius, const MusicAppearance& look)
+    {
+        setFixedSize(size.toSize());
+        m_artwork->setFrame(size.width(), size.height());
+        m_artwork->setGeometry(rect());
+        m_artwork->setCornerRadius(radius);
+        m_artwork->setAppearance(look);
+        if (m_handle)
+            m_handle->setGeometry(rect());
+    }
     void present(const std::optional<QByteArray>& artwork, bool playing, bool visible)
     {
-        m_artwork = artwork;
-        m_playing = playing;
-        m_visible = visible;
+        m_artwork->setData(artwork);
+        m_artwork->setPlaying(playing);
+        m_artwork->setOnScreen(visible);
         if (m_handle) {
             m_handle->setCover(artwork);
             m_handle->raise();
         }
     }
-    const std::optional<QByteArray>& artwork() const { return m_artwork; }
 
 private:
-    Key m_key;
+    MusicArtworkView* m_artwork;
     RecordHandle* m_handle = nullptr;
-    std::optional<QByteArray> m_artwork;
-    bool m_playing = false;
-    bool m_visible = false;
 };
 
 // The record as assistive tools see it: one button, children left out, pressing places it.
@@ -295,8 +294,6 @@ void MusicTile::setWindowVisible(bool visible)
     if (visible == m_visible)
         return;
     m_visible = visible;
-    delete m_cover;
-    delete m_position;
     rebuild();
 }
 
@@ -461,24 +458,29 @@ QWidget* MusicTile::horizontalPlayer(const NowPlaying& playback)
 QWidget* MusicTile::cover(const std::optional<QByteArray>& artwork)
 {
     const MusicAppearance l = look();
-    const CoverSlot::Key key{coverSize(m_flags, l.style), coverRadius(m_flags), l, m_recordController != nullptr};
     auto* slot = static_cast<CoverSlot*>(m_cover.data());
-    if (!slot || slot->key() != key) {
+    if (!slot || slot->record() != (m_recordController != nullptr)) {
         delete m_cover;
-        slot = new CoverSlot(key, m_recordController);
+        slot = new CoverSlot(m_clock, m_recordController);
         m_cover = slot;
     }
+    slot->configure(coverSize(m_flags, l.style), coverRadius(m_flags), l);
     slot->present(artwork, m_services->playback().isPlaying, m_visible);
     return slot;
 }
 
 QWidget* MusicTile::positionControl()
 {
-    if (!m_position) {
-        m_position = new QWidget;
-        m_position->setObjectName(QStringLiteral("music-position-slot"));
+    const MusicAppearance l = look();
+    auto* control = static_cast<PlaybackPositionControl*>(m_position.data());
+    if (!control || control->waveWidth() != waveWidth(m_flags, l)) {
+        delete m_position;
+        control = new PlaybackPositionControl(*m_services, m_clock, m_flags.compact, waveWidth(m_flags, l), l);
+        m_position = control;
     }
-    return m_position;
+    control->setAppearance(l);
+    control->setOnScreen(m_visible);
+    return control;
 }
 
 QWidget* MusicTile::transport()

@@ -3,6 +3,7 @@
 #include "app/music/MusicPlaybackControls.h"
 #include "app/panel/MusicAppearanceMenu.h"
 #include "app/panel/MusicTile.h"
+#include "app/panel/PlaybackPositionControl.h"
 #include "app/panel/TileParts.h"
 #include "shared/design/ControlButton.h"
 #include "tests/panel/MusicFixture.h"
@@ -38,11 +39,12 @@ QStringList texts(const QWidget& view)
     return out;
 }
 
+// The named part of a view; an empty name finds the first of its type.
 template <typename T = QWidget>
 T* part(const QWidget& view, const char* name)
 {
     flush();
-    return view.findChild<T*>(QString::fromLatin1(name));
+    return *name ? view.findChild<T*>(QString::fromLatin1(name)) : view.findChild<T*>();
 }
 
 QString textOf(const QWidget& view, const char* name)
@@ -257,7 +259,7 @@ TEST_F(MusicTileTest, TheStackedPlayerShowsTheTrackAndItsPositionOrStatus)
     EXPECT_EQ(textOf(t, "music-title"), QStringLiteral("Song"));
     EXPECT_EQ(textOf(t, "music-artist"), QStringLiteral("Artist"));
     EXPECT_EQ(part<TileText>(t, "music-title")->style().size, 22);
-    EXPECT_NE(part(t, "music-position-slot"), nullptr);
+    EXPECT_NE(part<PlaybackPositionControl>(t, ""), nullptr);
     EXPECT_EQ(part(t, "music-status"), nullptr);
     EXPECT_NE(part(t, "music-transport"), nullptr);
     EXPECT_EQ(part(t, "music-notice"), nullptr);
@@ -273,7 +275,7 @@ TEST_F(MusicTileTest, TheStackedPlayerShowsTheTrackAndItsPositionOrStatus)
     NowPlaying stream = services().playback();
     stream.duration = std::nullopt;
     services().updateMusic(MusicAccess::connected, stream, false);
-    EXPECT_EQ(part(t, "music-position-slot"), nullptr);
+    EXPECT_EQ(part<PlaybackPositionControl>(t, ""), nullptr);
     EXPECT_NE(part(t, "music-status"), nullptr);
     EXPECT_EQ(part(small, "music-status")->height(), 19);
     EXPECT_EQ(part(t, "music-status")->height(), 22);
@@ -298,7 +300,7 @@ TEST_F(MusicTileTest, TheHorizontalPlayerHasNoDisconnectAndOnlyPlayingOrPaused)
     EXPECT_EQ(part<TileText>(t, "music-title")->toolTip(), QStringLiteral("Song"));
     EXPECT_EQ(part<TileText>(tile(studio), "music-title")->style().size, 25);
     EXPECT_EQ(part(t, "music-disconnect"), nullptr);
-    EXPECT_NE(part(t, "music-position-slot"), nullptr);
+    EXPECT_NE(part<PlaybackPositionControl>(t, ""), nullptr);
 
     NowPlaying radio = services().playback();
     radio.duration = std::nullopt;
