@@ -185,6 +185,16 @@ QAccessibleInterface* recordFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// A text of several lines that may take the height its wrapping needs; a fixed height would hold it
+// to one line's.
+TileText* wrapping(TileText* text)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    text->setSizePolicy(policy);
+    return text;
+}
+
 QBoxLayout* bare(QBoxLayout* layout, int spacing)
 {
     layout->setContentsMargins(0, 0, 0, 0);
@@ -333,7 +343,7 @@ QWidget* MusicTile::setup(const Setup& s)
     else
         delete m_cover;
     auto* column = bare(new QVBoxLayout, 10);
-    auto* help = new TileText(s.help, {12}, TileText::Ink::secondary, unlimitedLines);
+    auto* help = wrapping(new TileText(s.help, {12}, TileText::Ink::secondary, unlimitedLines));
     help->setObjectName(QStringLiteral("music-setup-help"));
     column->addWidget(help);
     auto* button = new ControlButton(s.button, true, false);
@@ -373,8 +383,8 @@ QWidget* MusicTile::stackedPlayer(const NowPlaying& playback)
     head->addStretch(1);
     head->addWidget(cover(playback.artwork), 0, Qt::AlignVCenter);
     auto* texts = bare(new QVBoxLayout, 3);
-    auto* title = new TileText(playback.title.value_or(QStringLiteral("Nothing playing")),
-        {f.dense ? 11.0 : (f.compact ? 13.0 : 22.0), QFont::DemiBold}, TileText::Ink::text, 2);
+    auto* title = wrapping(new TileText(playback.title.value_or(QStringLiteral("Nothing playing")),
+        {f.dense ? 11.0 : (f.compact ? 13.0 : 22.0), QFont::DemiBold}, TileText::Ink::text, 2));
     title->setObjectName(QStringLiteral("music-title"));
     texts->addWidget(title);
     if (playback.artist) {
@@ -382,7 +392,8 @@ QWidget* MusicTile::stackedPlayer(const NowPlaying& playback)
         artist->setObjectName(QStringLiteral("music-artist"));
         texts->addWidget(artist);
     }
-    head->addLayout(texts, 1);
+    // The spacers share what the texts leave, so the pair stays centred.
+    head->addLayout(texts);
     head->addStretch(1);
     column->addLayout(head);
 
@@ -523,6 +534,8 @@ QWidget* MusicTile::notice(int lines)
     if (!text)
         return nullptr;
     auto* line = new TileText(*text, {caption2}, TileText::Ink::secondary, lines);
+    if (lines > 1)
+        wrapping(line);
     line->setObjectName(QStringLiteral("music-notice"));
     return line;
 }

@@ -13,7 +13,9 @@
 #include "app/panel/DaysLeftTile.h"
 #include "app/panel/MonthTile.h"
 #include "app/panel/MusicAppearanceMenu.h"
+#include "app/panel/MusicArtworkView.h"
 #include "app/panel/MusicTile.h"
+#include "app/panel/PanelServices.h"
 #include "app/panel/TileParts.h"
 #include "app/tools/DeskPocket.h"
 #include "app/tools/PocketView.h"
@@ -377,6 +379,49 @@ TEST_F(Surface, MusicAndAudioShowTheCombinedFaceInTheLayoutsOrder)
         EXPECT_EQ(face->sound()->x() < face->musicColumn()->x(), soundFirst);
         EXPECT_EQ(surface.findChildren<MusicAppearanceMenu*>().size(), 1); // the header's
     }
+}
+
+TEST_F(Surface, RendersOfTheMusicAndSoundFace)
+{
+    addOutput(QStringLiteral("Speakers"), 0.6f);
+    const QByteArray cover = test::png(QColor(200, 40, 40), {120, 120});
+    for (VeskFinish finish : {VeskFinish::graphite, VeskFinish::monochrome})
+        for (bool playing : {false, true}) {
+            const QString name =
+                QStringLiteral("notch-panel-music-sound-%1-%2").arg(playing ? "playing" : "setup", rawText(finish));
+            SCOPED_TRACE(name.toStdString());
+            QuickPanelSurface& surface = surfaceWith({Module::music, Module::audio});
+            model->setFinish(finish);
+            model->startObservingAudioOutput();
+            NowPlaying reading;
+            reading.title = QStringLiteral("A Song With A Title");
+            reading.artist = QStringLiteral("Artist");
+            reading.isPlaying = true;
+            reading.duration = 200;
+            reading.artwork = cover;
+            if (playing)
+                model->services().updateMusic(MusicAccess::connected, reading, false);
+            startLoop();
+            panel->show(std::nullopt, std::nullopt);
+            advance(0.3);
+            flush();
+            window().resize(int(MusicAndSound::size.width), int(MusicAndSound::size.height));
+            flush();
+            advance(MusicArtworkView::fadeDuration); // the cover fades in
+            const QImage image = test::render(window(), name, QColor(90, 110, 140));
+            auto* face = surface.findChild<MusicAndSound*>();
+            ASSERT_NE(face, nullptr);
+            // The cover, which is also the record to drag out, stands left of the divider.
+            const QWidget* art = face->music()->findChild<QWidget*>(QStringLiteral("notch-detach-record"));
+            ASSERT_NE(art, nullptr);
+            const QPoint middle = art->mapTo(&window(), art->rect().center());
+            if (playing) {
+                EXPECT_LT(test::distance(test::pixel(image, middle.x(), middle.y()), QColor(200, 40, 40)), 24);
+            }
+            const auto* divider = face->findChild<QWidget*>(QStringLiteral("music-sound-divider"));
+            EXPECT_LT(art->mapTo(&window(), QPoint()).x(), divider->mapTo(&window(), QPoint()).x());
+            EXPECT_GT(face->sound()->mapTo(&window(), QPoint()).x(), divider->mapTo(&window(), QPoint()).x());
+        }
 }
 
 TEST_F(Surface, PlacingLiveMusicFromTheLookMenuStartsTheDesktopPlayer)

@@ -4,8 +4,6 @@
 #include "platform/clock/ManualClock.h"
 #include "tests/panel/TileRender.h"
 
-#include <QBuffer>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,17 +12,6 @@ using namespace vesk;
 using namespace vesk::test;
 
 namespace {
-
-QByteArray png(QColor colour, QSize size = {8, 8})
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 MusicAppearance moving(MusicArtworkStyle style = MusicArtworkStyle::cover, bool moves = true)
 {

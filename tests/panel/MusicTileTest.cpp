@@ -2,13 +2,14 @@
 // state, the sizes the flags choose, the players' lines, the menus and what they write, and renders.
 #include "app/music/MusicPlaybackControls.h"
 #include "app/panel/MusicAppearanceMenu.h"
+#include "app/panel/MusicArtworkView.h"
 #include "app/panel/MusicTile.h"
 #include "app/panel/PlaybackPositionControl.h"
 #include "app/panel/TileParts.h"
 #include "shared/design/ControlButton.h"
 #include "tests/panel/MusicFixture.h"
 #include "tests/panel/OpenedLinks.h"
-#include "tests/shared/design/ViewRender.h"
+#include "tests/panel/TileRender.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -375,6 +376,59 @@ TEST_F(MusicTileTest, TheTransportMenuOpensThePlayerAndCopiesTheSong)
     const std::size_t before = workspace.openings().size();
     row(*menu, QStringLiteral("Open Apple Music"))->trigger();
     EXPECT_EQ(workspace.openings().size(), before + 1);
+}
+
+TEST_F(MusicTileTest, RendersOfEveryStateAndBothLayouts)
+{
+    const QByteArray cover = test::png(QColor(200, 40, 40), {120, 120});
+
+    struct State {
+        const char* name;
+        MusicAccess access;
+        bool stream;
+    } states[] = {{"setup", MusicAccess::notConnected, false}, {"unavailable", MusicAccess::unavailable, false},
+        {"playing", MusicAccess::connected, false}, {"stream", MusicAccess::connected, true}};
+    runPlayer();
+    for (VeskFinish finish : {VeskFinish::graphite, VeskFinish::monochrome})
+        for (const State& state : states)
+            for (Flags flags : {compact, full, graphite}) {
+                const QString name =
+                    QStringLiteral("music-tile-%1-%2-%3")
+                        .arg(state.name, flags.graphite ? "horizontal" : (flags.compact ? "compact" : "stacked"),
+                            rawText(finish));
+                SCOPED_TRACE(name.toStdString());
+                NowPlaying reading;
+                if (state.access == MusicAccess::connected) {
+                    reading.title = QStringLiteral("A Song With A Title");
+                    reading.artist = QStringLiteral("Artist");
+                    reading.isPlaying = true;
+                    reading.artwork = cover;
+                    if (!state.stream)
+                        reading.duration = 200;
+                }
+                services().updateMusic(state.access, reading, false);
+                Host window(finish, ColorScheme::dark);
+                MusicTile t(services(), clock, flags, MusicSurface::notch, true, nullptr, {}, &window.window);
+                t.resize(flags.graphite ? 390 : 250, flags.graphite ? 150 : (flags.compact ? 200 : 280));
+                window.window.show();
+                t.show();
+                flush();
+                clock.advance(MusicArtworkView::fadeDuration);
+                const QImage image = render(t, name, QColor(20, 20, 20));
+                if (state.access != MusicAccess::connected) {
+                    auto* button = part(t, "music-setup-button");
+                    EXPECT_TRUE(inked(image, QRectF(button->mapTo(&t, QPoint()), button->size()), QColor(20, 20, 20)));
+                    continue;
+                }
+                // The cover shows the track's picture; the title is drawn.
+                auto* art = part(t, "music-cover");
+                const QPoint middle = art->mapTo(&t, art->rect().center());
+                EXPECT_LT(distance(pixel(image, middle.x(), middle.y()), QColor(200, 40, 40)), 24);
+                auto* title = part(t, "music-title");
+                EXPECT_TRUE(inked(image, QRectF(title->mapTo(&t, QPoint()), title->size()), QColor(20, 20, 20)));
+                EXPECT_GE(title->height(), static_cast<TileText*>(title)->heightForWidth(title->width()));
+                EXPECT_EQ(part(t, "music-status") != nullptr, state.stream);
+            }
 }
 
 // ---- the appearance menu ----

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QWidget>
@@ -54,6 +55,18 @@ inline QColor mixed(QColor over, QColor under, double opacity)
 // The image as the bytes of a PNG file, as a cover arrives.
 inline QByteArray pngBytes(const QImage& image)
 {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A picture of one colour, encoded as PNG: a cover whose colour a render can be checked for.
+inline QByteArray png(QColor color, QSize size = {8, 8})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
