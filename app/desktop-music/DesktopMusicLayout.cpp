@@ -28,11 +28,6 @@ Size size(DesktopMusicLayout layout)
     return {};
 }
 
-double cornerRadius(DesktopMusicLayout layout)
-{
-    return layout == DesktopMusicLayout::horizontal ? 22 : 28;
-}
-
 QString detail(DesktopMusicLayout layout)
 {
     switch (layout) {

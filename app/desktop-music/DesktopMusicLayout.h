@@ -31,8 +31,6 @@ inline constexpr std::array presentations{
 
 QString title(DesktopMusicLayout layout);
 Size size(DesktopMusicLayout layout);
-// The player body's corner radius, in points before scaling.
-double cornerRadius(DesktopMusicLayout layout);
 QString detail(DesktopMusicLayout layout);
 
 // The corners the player's window can be moved to; the raw value is the title. Not stored.

@@ -1,5 +1,6 @@
 #include "app/desktop-music/DesktopMusicWindow.h"
 
+#include "app/desktop-music/DesktopMusicPlayer.h"
 #include "platform/windows/Windows.h"
 #include "shared/design/Shapes.h"
 
@@ -45,7 +46,7 @@ void DesktopMusicWindow::setContent(DesktopMusicLayout layout, double scale)
 {
     const Size unscaled = vesk::size(layout);
     if (m_windows) {
-        const double radius = cornerRadius(layout) * scale;
+        const double radius = DesktopMusicPlayer::cornerRadius(layout) * scale;
         m_windows->setOutline(*this,
             [radius](const QSizeF& size) { return Shapes::continuousRoundedRect(QRectF(QPointF(), size), radius); });
     }
