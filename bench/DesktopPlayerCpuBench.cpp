@@ -72,8 +72,8 @@ void BM_HelperCpuPlayingThenPaused(benchmark::State& state)
     qunsetenv("TALLOWMERE_SIMULATE");
     write(home.path() + QStringLiteral("/.config/mimeapps.list"), "[Default Applications]\naudio/mpeg=mpv.desktop\n");
     const QString track = home.path() + QStringLiteral("/tone.wav");
-    write(track, test::toneWav(600, QStringLiteral("Tone Song"), QStringLiteral("Test Artist"),
-                     QStringLiteral("Test Album")));
+    write(track,
+        test::toneWav(600, QStringLiteral("Tone Song"), QStringLiteral("Test Artist"), QStringLiteral("Test Album")));
 
     test::PrivateDisplay display;
     test::PrivateBus bus;
@@ -89,9 +89,9 @@ void BM_HelperCpuPlayingThenPaused(benchmark::State& state)
     qputenv("QT_QPA_PLATFORM", "xcb");
 
     QProcess mpv;
-    mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--script=") + script,
-                                         QStringLiteral("--no-video"), QStringLiteral("--ao=pulse"),
-                                         QStringLiteral("--no-terminal"), QStringLiteral("--loop"), track});
+    mpv.start(QStringLiteral("mpv"),
+        {QStringLiteral("--no-config"), QStringLiteral("--script=") + script, QStringLiteral("--no-video"),
+            QStringLiteral("--ao=pulse"), QStringLiteral("--no-terminal"), QStringLiteral("--loop"), track});
     const auto playerctl = [](const QString& command) {
         QProcess p;
         p.start(QStringLiteral("playerctl"), {QStringLiteral("-p"), QStringLiteral("mpv"), command});
@@ -109,7 +109,8 @@ void BM_HelperCpuPlayingThenPaused(benchmark::State& state)
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(helper, {});
-    if (!process.waitForStarted(5000) || !waitFor([&] { return store.read<PlayerFootprint>(Key::footprint).has_value(); }, 10)) {
+    if (!process.waitForStarted(5000)
+        || !waitFor([&] { return store.read<PlayerFootprint>(Key::footprint).has_value(); }, 10)) {
         state.SkipWithError("the helper showed no window");
         return;
     }

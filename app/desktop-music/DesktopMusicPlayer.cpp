@@ -12,8 +12,10 @@
 #include "app/music/MusicPressStyle.h"
 #include "app/music/MusicSignalView.h"
 #include "app/music/MusicSource.h"
+#include "app/notch/MusicAndSound.h"
 #include "app/notch/SoundControls.h"
 #include "app/panel/MusicArtworkView.h"
+#include "app/panel/MusicTile.h"
 #include "app/panel/PlaybackPositionControl.h"
 #include "app/panel/PanelServices.h"
 #include "app/shell/VeskModel.h"
@@ -65,16 +67,6 @@ QHBoxLayout* row(int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-// An empty area of a fixed size where another view of the player goes.
-QWidget* area(QSize size, const QString& name)
-{
-    auto* view = new QWidget;
-    view->setObjectName(name);
-    if (!size.isEmpty())
-        view->setFixedSize(size);
-    return view;
 }
 
 // The product tile at 0.73 of its size in a 23-point frame.
@@ -205,6 +197,7 @@ void DesktopMusicPlayer::rebuild()
     m_artwork = nullptr;
     m_position = nullptr;
     m_signal = nullptr;
+    m_tile = nullptr;
     switch (m_layout) {
     case DesktopMusicLayout::vertical:
         m_view = miniLayout();
@@ -280,6 +273,8 @@ void DesktopMusicPlayer::refresh()
         m_signal->setAppearance(look);
         m_signal->setSurfaceVisible(visible);
     }
+    if (m_tile)
+        m_tile->setWindowVisible(visible);
     if (m_sleeveVolume && m_volumeButton && !(m_popover && m_popover->isVisible()))
         openVolume();
 }
@@ -496,12 +491,18 @@ QWidget* DesktopMusicPlayer::signal(QSize frame)
 
 QWidget* DesktopMusicPlayer::musicTile()
 {
-    return area({}, QStringLiteral("desktop-music-tile"));
+    auto* tile = new MusicTile(m_model->services(), m_controller->clock(), MusicTile::Flags{true, false, false, false},
+        std::nullopt, m_controller->isVisible(), nullptr, {});
+    m_tile = tile;
+    return tile;
 }
 
 QWidget* DesktopMusicPlayer::musicAndSound()
 {
-    return area({}, QStringLiteral("desktop-music-and-sound"));
+    auto* face = new MusicAndSound(
+        *m_model, m_controller->clock(), MusicSurface::desktop, m_controller->isVisible(), false, nullptr, {});
+    m_tile = face->music();
+    return face;
 }
 
 // ---- volume ----

@@ -26,6 +26,7 @@ class DesktopMusicWindowControls;
 class FittedLabel;
 class MusicArtworkView;
 class MusicSignalView;
+class MusicTile;
 class PlaybackPositionControl;
 class VeskModel;
 
@@ -111,8 +112,9 @@ private:
     QPointer<MusicArtworkView> m_artwork;
     QPointer<PlaybackPositionControl> m_position;
     QPointer<MusicSignalView> m_signal;
-    CoverImage m_cover;   // the sleeve, decoded once per change of bytes
-    QImage m_sleeveImage; // its backdrop as last drawn, at the pixel scale it was drawn for
+    QPointer<MusicTile> m_tile; // Sleeve's without a player, or the one in Studio's face
+    CoverImage m_cover;         // the sleeve, decoded once per change of bytes
+    QImage m_sleeveImage;       // its backdrop as last drawn, at the pixel scale it was drawn for
 };
 
 } // namespace vesk

@@ -5,6 +5,7 @@
 #include "app/desktop-music/DesktopMusicDragArea.h"
 #include "app/desktop-music/DesktopMusicWindow.h"
 #include "app/music/MusicActionMenu.h"
+#include "app/panel/MusicAppearanceMenu.h"
 #include "app/shell/VeskModel.h"
 #include "shared/Json.h"
 #include "shared/design/Accessibility.h"
@@ -57,6 +58,16 @@ DesktopMusicWindowControls::DesktopMusicWindowControls(
     row->setSpacing(4);
     row->addWidget(m_drag, 1);
     row->addWidget(m_actions = new MusicActionMenu(model.services()), 0, Qt::AlignVCenter);
+    // The layout choice reads the controller and writes through it; a failed write keeps the old one.
+    m_look = new MusicAppearanceMenu(model.services(), MusicSurface::desktop, std::nullopt,
+        MusicAppearanceMenu::LayoutBinding{
+            [controller = m_controller] { return controller ? controller->layout() : DesktopMusicLayout::vertical; },
+            [controller = m_controller](DesktopMusicLayout layout) {
+                if (controller)
+                    controller->setLayout(layout);
+            }},
+        {}, {});
+    row->addWidget(m_look, 0, Qt::AlignVCenter);
     row->addWidget(m_corners, 0, Qt::AlignVCenter);
     row->addWidget(m_hide, 0, Qt::AlignVCenter);
 }

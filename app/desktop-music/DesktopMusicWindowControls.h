@@ -13,6 +13,7 @@ class DesktopMusicButton;
 class DesktopMusicController;
 class DesktopMusicDragArea;
 class MusicActionMenu;
+class MusicAppearanceMenu;
 class VeskModel;
 
 // The bar across the top of the player: the drag strip, the song actions, the music look with the
@@ -29,6 +30,7 @@ public:
 
     DesktopMusicDragArea& dragStrip() const { return *m_drag; }
     MusicActionMenu& actions() const { return *m_actions; }
+    MusicAppearanceMenu& look() const { return *m_look; }
     DesktopMusicButton& corners() const { return *m_corners; }
     QMenu& cornerMenu() const { return *m_cornerMenu; }
     DesktopMusicButton& hide() const { return *m_hide; }
@@ -39,6 +41,7 @@ private:
     QPointer<DesktopMusicController> m_controller;
     DesktopMusicDragArea* m_drag;
     MusicActionMenu* m_actions = nullptr;
+    MusicAppearanceMenu* m_look = nullptr;
     DesktopMusicButton* m_corners;
     std::unique_ptr<QMenu> m_cornerMenu;
     DesktopMusicButton* m_hide;

@@ -6,6 +6,7 @@
 #include "app/desktop-music/DesktopMusicWindowControls.h"
 #include "app/desktop-music/views/SymbolLabel.h"
 #include "app/music/MusicActionMenu.h"
+#include "app/panel/MusicAppearanceMenu.h"
 #include "app/panel/MusicSourceSelection.h"
 #include "app/panel/PanelServices.h"
 #include "platform/audio/AudioTypes.h"
@@ -388,4 +389,32 @@ TEST_F(DesktopMusicPlayerTest, ThroughTheScaledWindowClicksReachTheirControlAndM
     cornerMenu.actions().at(2)->trigger();
     cornerMenu.close();
     EXPECT_EQ(windowFrame().origin, (Point{24, 24}));
+}
+
+TEST_F(DesktopMusicPlayerTest, TheLookMenuChoosesTheLayoutAndAFailedWriteKeepsTheOldOne)
+{
+    shown();
+    auto& look = playerView().windowControls().look();
+    EXPECT_EQ(look.surface(), MusicSurface::desktop);
+    const auto choose = [&](const QString& title) {
+        look.populate();
+        for (QAction* action : look.menu()->findChildren<QAction*>())
+            if (action->text() == title)
+                return action->trigger(), true;
+        return false;
+    };
+    ASSERT_TRUE(choose(QStringLiteral("Sleeve")));
+    EXPECT_EQ(player->layout(), DesktopMusicLayout::sleeve);
+    EXPECT_EQ(store.read<DesktopMusicLayout>(Key::layout), DesktopMusicLayout::sleeve);
+    EXPECT_EQ(playerView().layoutView().objectName(), "desktop-sleeve-layout");
+
+    QFile::remove(*store.file(Key::layout));
+    ASSERT_TRUE(QDir().mkpath(*store.file(Key::layout)));
+    {
+        test::ExpectedWarnings failedWrite("vesk.desktop-music");
+        ASSERT_TRUE(choose(QStringLiteral("Studio")));
+    }
+    EXPECT_EQ(player->layout(), DesktopMusicLayout::sleeve);
+    EXPECT_EQ(playerView().layoutView().objectName(), "desktop-sleeve-layout");
+    EXPECT_EQ(player->issue(), std::nullopt) << "a failed layout write says nothing";
 }
