@@ -43,7 +43,8 @@ MusicAppearanceMenu::MusicAppearanceMenu(PanelServices& services, MusicSurface s
       m_layout(std::move(layout)),
       m_placeOnDesktop(std::move(placeOnDesktop)),
       m_engage(std::move(engage)),
-      m_menu(new QMenu(this))
+      // A window of its own: inside the desktop player's scaled window a child menu would be clipped.
+      m_menu(new QMenu)
 {
     setObjectName(QStringLiteral("music-appearance-") + rawText(surface));
     setAccessibleName(m_title.value_or(defaultTitle));
@@ -53,6 +54,11 @@ MusicAppearanceMenu::MusicAppearanceMenu(PanelServices& services, MusicSurface s
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &MusicAppearanceMenu::populate);
+}
+
+MusicAppearanceMenu::~MusicAppearanceMenu()
+{
+    delete m_menu;
 }
 
 QSize MusicAppearanceMenu::sizeHint() const

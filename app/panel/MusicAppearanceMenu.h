@@ -33,6 +33,7 @@ public:
     MusicAppearanceMenu(PanelServices& services, MusicSurface surface, std::optional<QString> title = std::nullopt,
         std::optional<LayoutBinding> layout = std::nullopt, std::function<void()> placeOnDesktop = {},
         std::function<void()> engage = {}, QWidget* parent = nullptr);
+    ~MusicAppearanceMenu() override;
 
     MusicSurface surface() const { return m_surface; }
     // Fills the menu with the items for the current state; runs before the menu shows.

@@ -380,6 +380,20 @@ TEST_F(DesktopMusicPlayerTest, ThroughTheScaledWindowClicksReachTheirControlAndM
     EXPECT_FALSE(window.contains(menuFrame)) << "menu at " << menuFrame.x() << "," << menuFrame.y();
     EXPECT_GT(menuFrame.top(), DesktopMusicWindow::globalRect(actions).top());
 
+    // The music look menu too.
+    auto& look = playerView().windowControls().look();
+    QRect lookFrame;
+    bool lookWindow = false;
+    QTimer::singleShot(0, [&] {
+        QMenu& menu = *look.menu();
+        lookFrame = menu.geometry();
+        lookWindow = menu.isVisible() && menu.isWindow() && !menu.parentWidget();
+        menu.close();
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pointOn(look));
+    EXPECT_TRUE(lookWindow);
+    EXPECT_FALSE(window.contains(lookFrame));
+
     // The corner menu likewise; its choice moves the window.
     auto& corners = playerView().windowControls().corners();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pointOn(corners));
