@@ -1,6 +1,7 @@
 #include "app/panel/MusicTile.h"
 
 #include "app/music/MusicPlaybackControls.h"
+#include "app/music/MusicSignalView.h"
 #include "app/music/MusicSource.h"
 #include "app/music/RecordHandle.h"
 #include "app/panel/MusicArtworkView.h"
@@ -317,10 +318,11 @@ void MusicTile::rebuild()
     if (!m_services)
         return;
     // The kept pieces are taken out first, so that clearing the layout leaves them alive.
-    for (QWidget* kept : {m_cover.data(), m_position.data()})
+    for (QWidget* kept : {m_cover.data(), m_position.data(), m_signal.data()})
         if (kept)
             kept->setParent(this);
     clearLayout(*m_stack);
+    m_signalUsed = false;
     QWidget* content = nullptr;
     if (const std::optional<Setup> s = setupFor(*m_services)) {
         content = setup(*s);
@@ -331,6 +333,8 @@ void MusicTile::rebuild()
     m_stack->addStretch(1);
     m_stack->addWidget(content);
     m_stack->addStretch(1);
+    if (!m_signalUsed)
+        delete m_signal;
 }
 
 QWidget* MusicTile::setup(const Setup& s)
@@ -523,9 +527,22 @@ QWidget* MusicTile::statusStrip(const NowPlaying& playback)
     return strip;
 }
 
-QWidget* MusicTile::signalView(QSize)
+QWidget* MusicTile::signalView(QSize size)
 {
-    return nullptr;
+    const MusicAppearance l = look();
+    if (!l.showsWaveform)
+        return nullptr;
+    auto* view = static_cast<MusicSignalView*>(m_signal.data());
+    if (!view || view->size() != size) {
+        delete m_signal;
+        view = new MusicSignalView(*m_services, m_clock, l, m_visible);
+        view->setFixedSize(size);
+        m_signal = view;
+    }
+    view->setAppearance(l);
+    view->setSurfaceVisible(m_visible);
+    m_signalUsed = true;
+    return view;
 }
 
 QWidget* MusicTile::notice(int lines)

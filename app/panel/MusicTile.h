@@ -106,6 +106,8 @@ private:
     // Kept across rebuilds while their configuration holds.
     QPointer<QWidget> m_cover;
     QPointer<QWidget> m_position;
+    QPointer<QWidget> m_signal;
+    bool m_signalUsed = false;
 };
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 // The music tile and its appearance menu on the simulated player: the content of every connection
 // state, the sizes the flags choose, the players' lines, the menus and what they write, and renders.
 #include "app/music/MusicPlaybackControls.h"
+#include "app/music/MusicSignalView.h"
 #include "app/panel/MusicAppearanceMenu.h"
 #include "app/panel/MusicArtworkView.h"
 #include "app/panel/MusicTile.h"
@@ -314,6 +315,35 @@ TEST_F(MusicTileTest, TheHorizontalPlayerHasNoDisconnectAndOnlyPlayingOrPaused)
     services().updateMusic(MusicAccess::connected, radio, false);
     status = part(t, "music-status");
     EXPECT_EQ(status->findChildren<QWidget*>().front()->accessibleName(), QStringLiteral("Paused"));
+}
+
+TEST_F(MusicTileTest, TheStatusBarsAreSizedByTheFlagsKeptAcrossReadingsAndGoWithTheWaveform)
+{
+    connected();
+    NowPlaying stream = services().playback();
+    stream.duration = std::nullopt;
+    services().updateMusic(MusicAccess::connected, stream, false);
+    struct Case {
+        Flags flags;
+        QSize bars;
+    } cases[] = {{compact, {86, 16}}, {dense, {44, 12}}, {graphite, {46, 12}}};
+    for (const Case& c : cases) {
+        MusicTile& t = tile(c.flags);
+        auto* bars = part<MusicSignalView>(*part(t, "music-status"), "");
+        ASSERT_NE(bars, nullptr);
+        EXPECT_EQ(bars->size(), c.bars);
+    }
+    MusicTile& t = tile(compact);
+    const QPointer<MusicSignalView> before = part<MusicSignalView>(t, "");
+    stream.elapsed = 42;
+    services().updateMusic(MusicAccess::connected, stream, false);
+    EXPECT_EQ(part<MusicSignalView>(t, ""), before.data());
+
+    MusicAppearance still;
+    still.setVisualization(MusicSignalStyle::off);
+    services().setMusicAppearance(still, MusicSurface::notch);
+    EXPECT_EQ(part<MusicSignalView>(t, ""), nullptr);
+    EXPECT_NE(part(t, "music-status"), nullptr);
 }
 
 TEST_F(MusicTileTest, TheLastNoticeShowsUnderTheTransport)
