@@ -2,11 +2,22 @@
 // painted offscreen for 10 s. Reports the median and 95th-percentile time the window takes to paint
 // a frame, the frames painted a second and the CPU this process spends a second (percent of one
 // core); then stops playback and counts the frame callbacks still running 1.5 s later (none
-// expected).
+// expected). Then the notch panel's music tile, connected and playing, with its record spinning
+// beside the same tile showing a still cover, 10 s each.
+#include "app/desktop-music/DesktopMusicStore.h"
 #include "app/music/MusicSignalBars.h"
 #include "app/music/NativeMusicRecord.h"
+#include "app/panel/MusicTile.h"
+#include "app/panel/PanelServices.h"
 #include "app/panel/PlaybackWave.h"
+#include "platform/clock/ManualClock.h"
 #include "platform/clock/SystemClock.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/executor/QueuedExecutor.h"
+#include "platform/players/SimulatedPlayers.h"
+#include "platform/widgets/SimulatedWidgetCenter.h"
+#include "platform/workspace/SimulatedWorkspace.h"
+#include "shared/VeskSnapshot.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -29,12 +41,21 @@ namespace {
 
 using namespace vesk;
 
+QTemporaryDir& home()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
 QApplication& application()
 {
     static int argc = 1;
     static char name[] = "MusicVisualsBench";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The look and the desktop player's store go to a folder of the benchmark's own.
+    qputenv("XDG_DATA_HOME", home().filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home().filePath(QStringLiteral("config")).toUtf8());
     static QApplication app(argc, argv);
     return app;
 }
@@ -124,6 +145,21 @@ double percentile(std::vector<double> values, double p)
     return values[std::size_t(p * double(values.size() - 1))];
 }
 
+// Runs the event loop for 10 s and reports the window's paints and the process's CPU.
+void measure(benchmark::State& state, TimedWindow& window)
+{
+    window.paints.clear();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    run(10);
+    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+    state.counters["median_frame_ms"] = percentile(window.paints, 0.5);
+    state.counters["p95_frame_ms"] = percentile(window.paints, 0.95);
+    state.counters["frames_per_s"] = double(window.paints.size()) / elapsed;
+    state.counters["cpu_percent_of_core"] = 100 * (cpuSeconds() - cpuBefore) / elapsed;
+}
+
 void BM_SpinningRecordBesideTheWave(benchmark::State& state)
 {
     application();
@@ -146,18 +182,7 @@ void BM_SpinningRecordBesideTheWave(benchmark::State& state)
         record->setActive(true);
         wave->setPlaying(true);
         wave->setSurfaceVisible(true);
-        window.paints.clear();
-        const double cpuBefore = cpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        run(10);
-        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-        const double cpu = cpuSeconds() - cpuBefore;
-
-        state.counters["median_frame_ms"] = percentile(window.paints, 0.5);
-        state.counters["p95_frame_ms"] = percentile(window.paints, 0.95);
-        state.counters["frames_per_s"] = double(window.paints.size()) / elapsed;
-        state.counters["cpu_percent_of_core"] = 100 * cpu / elapsed;
+        measure(state, window);
 
         record->setActive(false);
         record->setPlaying(false);
@@ -172,5 +197,73 @@ void BM_SpinningRecordBesideTheWave(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SpinningRecordBesideTheWave)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The panel services of one program, connected to a player that plays a track with a cover; their
+// own clock never moves, so only the tile's motion runs.
+struct Music {
+    platform::clock::ManualClock clock;
+    platform::executor::QueuedExecutor executor, actor;
+    platform::players::SimulatedPlayers players;
+    platform::workspace::SimulatedWorkspace workspace;
+    std::unique_ptr<platform::defaults::Defaults> defaults =
+        platform::defaults::Defaults::isolated(home().filePath(QStringLiteral("defaults")));
+    DesktopMusicStore store{VeskSnapshot::file()};
+    platform::widgets::SimulatedWidgetCenter widgets;
+    PanelServices services{PanelServices::Agenda{clock, executor}, std::nullopt,
+        PanelServices::MusicPlatform{players, workspace, *defaults, store, widgets, actor}};
+
+    Music()
+    {
+        NowPlaying reading;
+        reading.title = QStringLiteral("Song");
+        reading.artist = QStringLiteral("Artist");
+        reading.isPlaying = true;
+        reading.duration = 200;
+        reading.elapsed = 30;
+        reading.sampledAt = platform::clock::SystemClock().continuous(); // the tile projects on the real clock
+        reading.artwork = cover();
+        services.updateMusic(MusicAccess::connected, reading, false);
+    }
+};
+
+// state.range(0): 1 spins the record (vinyl, moving artwork), 0 shows the still cover;
+// state.range(1): 1 shows the look's playing wave beside the position, 0 no waveform.
+void BM_PanelMusicTile(benchmark::State& state)
+{
+    application();
+    const bool spinning = state.range(0) == 1;
+    Music music;
+    MusicAppearance look;
+    look.style = spinning ? MusicArtworkStyle::vinyl : MusicArtworkStyle::cover;
+    look.movesArtwork = spinning;
+    look.showsWaveform = state.range(1) == 1;
+    music.services.setMusicAppearance(look, MusicSurface::notch);
+    platform::clock::SystemClock clock;
+    TimedWindow window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* tile = new MusicTile(
+        music.services, clock, MusicTile::Flags{false, false, false, false}, MusicSurface::notch, true, nullptr);
+    layout->addWidget(tile);
+    window.resize(320, 180);
+    window.show();
+    run(1.0);
+    auto* record = tile->findChild<NativeMusicRecord*>();
+    if (spinning != (record && record->isVisible() && record->rotor().moving())) {
+        state.SkipWithError(spinning ? "the tile shows no turning record" : "the tile shows a record");
+        return;
+    }
+
+    for (auto _ : state) {
+        measure(state, window);
+    }
+}
+BENCHMARK(BM_PanelMusicTile)
+    ->ArgNames({"spinning", "wave"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

@@ -14,9 +14,9 @@ namespace vesk {
 
 namespace {
 
-constexpr double pixelsPerPoint = 2;
+constexpr double labelPixelsPerPoint = 2;
 
-QImage canvas(double size)
+QImage canvas(double size, double pixelsPerPoint)
 {
     const int side = int(std::ceil(size * pixelsPerPoint));
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -102,6 +102,8 @@ void NativeMusicRecord::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     followEnvironment();
     requestPressing();
+    if (m_still.devicePixelRatio() != devicePixelRatioF())
+        renderOverlay();
 }
 
 void NativeMusicRecord::resizeEvent(QResizeEvent* event)
@@ -138,7 +140,7 @@ void NativeMusicRecord::renderPressing()
     m_cover.setBytes(pressing.data.value_or(QByteArray()));
     if (pressing.size > 0) {
         // The turning part alone: the disc with the cover at rest. The rest is the still overlay.
-        QImage label = canvas(pressing.size);
+        QImage label = canvas(pressing.size, labelPixelsPerPoint);
         QPainter painter(&label);
         VinylArtwork::paintDisc(painter, pressing.size);
         VinylArtwork::paintCover(painter, m_cover.image(), pressing.size, 0);
@@ -158,8 +160,10 @@ void NativeMusicRecord::renderOverlay()
         m_rotor->setOverlay(nullptr);
         return;
     }
-    if (m_stillSize != s) {
-        m_still = canvas(s);
+    // At the screen's own pixels, so that every frame copies it without scaling.
+    const double ratio = devicePixelRatioF();
+    if (m_stillSize != s || m_still.devicePixelRatio() != ratio) {
+        m_still = canvas(s, ratio);
         QPainter painter(&m_still);
         // The shadow falls outside the disc only; the rim, drawn over the disc's edge, hides the seam.
         QPainterPath outside;
