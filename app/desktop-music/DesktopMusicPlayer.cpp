@@ -428,7 +428,7 @@ QWidget* DesktopMusicPlayer::sleeveLayout()
     return view;
 }
 
-QWidget* DesktopMusicPlayer::sleeveConnectedRows(QBoxLayout& outer)
+void DesktopMusicPlayer::sleeveConnectedRows(QBoxLayout& outer)
 {
     if (m_shape->hasDuration) {
         outer.addWidget(position(false, m_shape->showsWaveform ? std::optional(58.0) : std::nullopt));
@@ -451,7 +451,6 @@ QWidget* DesktopMusicPlayer::sleeveConnectedRows(QBoxLayout& outer)
         m_notice->setColor(sleeveInk);
         outer.addWidget(m_notice);
     }
-    return nullptr;
 }
 
 // ---- the parts other views draw ----

@@ -81,7 +81,7 @@ private:
     QWidget* studioLayout();
     QWidget* sleeveLayout();
     QWidget* miniControlRow();
-    QWidget* sleeveConnectedRows(QBoxLayout& column);
+    void sleeveConnectedRows(QBoxLayout& column);
     QWidget* connectRow();
     DesktopMusicButton* volumeButton(bool sleeve);
     FittedLabel* text(const QString& text, double size, QFont::Weight weight, int lines = 1, bool secondary = false);

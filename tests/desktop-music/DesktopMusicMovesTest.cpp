@@ -44,7 +44,7 @@ protected:
 
 TEST_F(DesktopMusicMovesTest, ADragStoresTheKeptOriginOnlyWhenTheWindowMoved)
 {
-    auto& controller = shown();
+    shown();
     const Point start = windowFrame().origin;
     EXPECT_EQ(start, (Point{548, 24}));
     const auto footprint = store.read<PlayerFootprint>(Key::footprint);
@@ -73,7 +73,6 @@ TEST_F(DesktopMusicMovesTest, ADragStoresTheKeptOriginOnlyWhenTheWindowMoved)
     drag({4000, 0});
     EXPECT_EQ(windowFrame().origin, (Point{5096, 74}));
     EXPECT_EQ(store.read<QString>(Key::position), QStringLiteral("{1096, 74}"));
-    (void)controller;
 }
 
 TEST_F(DesktopMusicMovesTest, CornersAre24PointsInsideTheVisibleFrame)

@@ -16,6 +16,7 @@
 #include "tests/desktop-music/DesktopMusicFixture.h"
 #include "tests/shared/design/ViewRender.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QGraphicsView>
 #include <QMenu>
@@ -130,16 +131,50 @@ TEST_F(DesktopMusicPlayerTest, LayoutsShowTheirTextsForEachAccessState)
     }
 }
 
-TEST_F(DesktopMusicPlayerTest, TheConnectButtonOpensWhatTheStateAsksForAndWaitsWhileBusy)
+// Records the links the program opens.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    LinkCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~LinkCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+TEST_F(DesktopMusicPlayerTest, TheConnectButtonDoesWhatItsTitleSaysAndWaitsWhileBusy)
 {
     shown();
+    const auto connectButton = [&] {
+        return playerView().layoutView().findChild<ControlButton*>(QStringLiteral("desktop-music-connect"));
+    };
     services().updateMusic(MusicAccess::denied, NowPlaying(), false);
-    auto* connect = playerView().layoutView().findChild<ControlButton*>(QStringLiteral("desktop-music-connect"));
-    ASSERT_TRUE(connect);
-    EXPECT_EQ(connect->text(), "Allow access…");
-    EXPECT_TRUE(connect->prominent());
-    EXPECT_TRUE(connect->small());
-    EXPECT_TRUE(connect->isEnabled());
+    ASSERT_TRUE(connectButton());
+    EXPECT_EQ(connectButton()->text(), "Allow access…");
+    EXPECT_TRUE(connectButton()->prominent());
+    EXPECT_TRUE(connectButton()->small());
+
+    // Spotify is not installed: the button offers it and opens its download page.
+    LinkCatcher links;
+    chooseSource(MusicSource::spotify);
+    ASSERT_TRUE(connectButton());
+    EXPECT_EQ(connectButton()->text(), "Get Spotify");
+    connectButton()->click();
+    ASSERT_EQ(links.opened.size(), 1u);
+    EXPECT_FALSE(services().musicBusy());
+
+    // Installed: it connects, and stays disabled while that runs.
+    applications.install(QStringLiteral("spotify.desktop"));
+    chooseSource(MusicSource::appleMusic);
+    chooseSource(MusicSource::spotify);
+    ASSERT_TRUE(connectButton());
+    EXPECT_EQ(connectButton()->text(), services().musicConnectionLabel());
+    connectButton()->click();
+    EXPECT_TRUE(services().musicBusy());
+    EXPECT_FALSE(connectButton()->isEnabled());
+    EXPECT_EQ(links.opened.size(), 1u);
 }
 
 TEST_F(DesktopMusicPlayerTest, BodiesHaveTheirSizesRadiiBordersAndGradients)
@@ -432,3 +467,5 @@ TEST_F(DesktopMusicPlayerTest, TheLookMenuChoosesTheLayoutAndAFailedWriteKeepsTh
     EXPECT_EQ(playerView().layoutView().objectName(), "desktop-sleeve-layout");
     EXPECT_EQ(player->issue(), std::nullopt) << "a failed layout write says nothing";
 }
+
+#include "DesktopMusicPlayerTest.moc"
