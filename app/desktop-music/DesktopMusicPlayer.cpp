@@ -211,10 +211,12 @@ void DesktopMusicPlayer::rebuild()
     }
     m_view->setParent(this);
     m_view->setGeometry(rect());
+    // The texts first, so the layout that showing runs sizes them.
+    refresh();
     m_view->show();
+    m_view->layout()->activate();
     m_controls->raise();
     resizeEvent(nullptr);
-    refresh();
     update();
 }
 

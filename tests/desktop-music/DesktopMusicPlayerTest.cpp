@@ -119,6 +119,11 @@ TEST_F(DesktopMusicPlayerTest, LayoutsShowTheirTextsForEachAccessState)
                 EXPECT_TRUE(shownTexts.contains(text)) << rawValue(layout) << " lacks " << text.toStdString() << " in "
                                                        << shownTexts.join(" | ").toStdString();
             render(QStringLiteral("desktop-player-%1-%2").arg(rawValue(layout).data(), c.name));
+            // Status words are shown whole.
+            for (const auto* label : playerView().layoutView().findChildren<FittedLabel*>())
+                if (QStringList{"Paused", "Playing", "LIVE", "Live Radio"}.contains(label->text())) {
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+                }
         }
         const bool noAlbum = c.playing && !c.playing->album;
         if (noAlbum) {
