@@ -5,6 +5,7 @@
 // expected). Then the notch panel's music tile, connected and playing, with its record spinning
 // beside the same tile showing a still cover, 10 s each.
 #include "app/desktop-music/DesktopMusicStore.h"
+#include "bench/PlayingTrack.h"
 #include "app/music/MusicSignalBars.h"
 #include "app/music/NativeMusicRecord.h"
 #include "app/panel/MusicTile.h"
@@ -22,13 +23,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -123,20 +121,6 @@ void run(double seconds)
     loop.exec();
 }
 
-QByteArray cover()
-{
-    QImage image(600, 600, QImage::Format_RGB32);
-    QPainter painter(&image);
-    for (int i = 0; i < 6; ++i)
-        painter.fillRect(i * 100, 0, 100, 600, QColor::fromHsv(i * 60, 200, 220));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 84);
-    return bytes;
-}
-
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -173,7 +157,7 @@ void BM_SpinningRecordBesideTheWave(benchmark::State& state)
     layout->addWidget(record);
     layout->addWidget(wave);
     window.show();
-    record->setData(cover());
+    record->setData(bench::stripedCover());
     record->setCoasts(true);
     run(0.2);
 
@@ -212,18 +196,7 @@ struct Music {
     PanelServices services{PanelServices::Agenda{clock, executor}, std::nullopt,
         PanelServices::MusicPlatform{players, workspace, *defaults, store, widgets, actor}};
 
-    Music()
-    {
-        NowPlaying reading;
-        reading.title = QStringLiteral("Song");
-        reading.artist = QStringLiteral("Artist");
-        reading.isPlaying = true;
-        reading.duration = 200;
-        reading.elapsed = 30;
-        reading.sampledAt = platform::clock::SystemClock().continuous(); // the tile projects on the real clock
-        reading.artwork = cover();
-        services.updateMusic(MusicAccess::connected, reading, false);
-    }
+    Music() { services.updateMusic(MusicAccess::connected, bench::playingTrack(), false); }
 };
 
 // state.range(0): 1 spins the record (vinyl, moving artwork), 0 shows the still cover;
