@@ -1,0 +1,179 @@
+// The whole main program's CPU over a minute with the notch panel open on the music tile while mpv
+// plays a track with a cover and the cover breathes, and over a minute with the panel closed. mpv
+// runs on a private session bus and sound server, and the program talks to it over MPRIS.
+#include "app/music/MusicAppearance.h"
+#include "app/notch/QuickPanelController.h"
+#include "app/notch/QuickPanelWindow.h"
+#include "app/panel/MusicArtworkView.h"
+#include "app/panel/PanelServices.h"
+#include "app/shell/VeskApp.h"
+#include "app/shell/VeskModel.h"
+#include "bench/InProcessProgram.h"
+#include "tests/music/PlayerFiles.h"
+#include "tests/support/TestServers.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+using namespace vesk;
+
+constexpr int window = 60;
+
+bool write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Runs the event loop until `done` holds or `seconds` pass.
+bool runUntil(const std::function<bool()>& done, double seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > seconds * 1000)
+            return false;
+        bench::cpuOver(0.05);
+    }
+    return true;
+}
+
+// mpv, the desktop's music player, playing a looping tone with a cover beside it.
+struct Player {
+    test::PrivateBus bus;
+    test::PrivatePulseServer pulse{QStringList{QStringLiteral("vesk_null_bench")}};
+    QProcess mpv;
+    QString error;
+
+    void start()
+    {
+        const QString script = test::mprisScript();
+        if (script.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()) {
+            error = QStringLiteral("mpv or mpv-mpris is missing");
+            return;
+        }
+        if (!bus.start() || !pulse.start()) {
+            error = bus.error() + pulse.error();
+            return;
+        }
+        bus.exportEnvironment();
+        pulse.exportEnvironment();
+        qunsetenv("TALLOWMERE_SIMULATE");
+        const QString album = qEnvironmentVariable("HOME") + QStringLiteral("/album");
+        QDir().mkpath(album);
+        write(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
+            "[Default Applications]\naudio/mpeg=mpv.desktop\n");
+        write(album + QStringLiteral("/tone.wav"),
+            test::toneWav(600, QStringLiteral("Tone Song"), QStringLiteral("Test Artist"), QStringLiteral("Album")));
+        write(album + QStringLiteral("/cover.jpg"), test::solidJpeg(900));
+        mpv.start(QStringLiteral("mpv"),
+            {QStringLiteral("--no-config"), QStringLiteral("--script=") + script, QStringLiteral("--no-video"),
+                QStringLiteral("--ao=pulse"), QStringLiteral("--no-terminal"), QStringLiteral("--loop"),
+                album + QStringLiteral("/tone.wav")});
+        if (!mpv.waitForStarted())
+            error = QStringLiteral("mpv did not start");
+    }
+    ~Player()
+    {
+        mpv.kill();
+        mpv.waitForFinished();
+    }
+};
+
+Player* player = nullptr;
+
+// The program connected to mpv, the layout the music module alone, the notch cover breathing.
+VeskApp* connectedProgram(benchmark::State& state)
+{
+    bench::Program& p = bench::program([] {
+        player = new Player;
+        player->start();
+    });
+    if (!player->error.isEmpty() || !p.main) {
+        state.SkipWithError(player->error.isEmpty() ? "the main program did not start" : qPrintable(player->error));
+        return nullptr;
+    }
+    VeskApp& app = *p.main->app();
+    PanelServices& services = app.model().services();
+    app.quickPanel().replaceDeskModules({Module::music});
+    MusicAppearance moving;
+    moving.movesArtwork = true;
+    services.setMusicAppearance(moving, MusicSurface::notch);
+    const bool playing = runUntil(
+        [&] {
+            if (services.musicAccess() != MusicAccess::connected)
+                services.connectMusic();
+            return services.musicAccess() == MusicAccess::connected && services.playback().isPlaying
+                && services.playback().artwork;
+        },
+        20);
+    if (!playing) {
+        state.SkipWithError("the program never saw mpv play its track with a cover");
+        return nullptr;
+    }
+    return &app;
+}
+
+void measure(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double cpu = bench::cpuOver(window);
+        state.SetIterationTime(window);
+        state.counters["cpu_s"] = cpu;
+        state.counters["cpu_percent"] = 100 * cpu / window;
+    }
+}
+
+void PanelOpenOnTheMusicTile(benchmark::State& state)
+{
+    VeskApp* app = connectedProgram(state);
+    if (!app)
+        return;
+    QuickPanelController& panel = app->quickPanel();
+    panel.show(std::nullopt, std::nullopt);
+    bench::cpuOver(3); // the panel opens and its tiles settle
+    MusicArtworkView* cover = panel.window() ? panel.window()->findChild<MusicArtworkView*>() : nullptr;
+    if (!panel.expanded() || !cover || !cover->isVisible() || !cover->animates()) {
+        state.SkipWithError("the panel does not show the music tile's moving cover");
+        return;
+    }
+    const int framesBefore = cover->timelineEntries();
+    measure(state);
+    state.counters["cover_frames_per_s"] = double(cover->timelineEntries() - framesBefore) / window;
+}
+
+void PanelClosed(benchmark::State& state)
+{
+    VeskApp* app = connectedProgram(state);
+    if (!app)
+        return;
+    QuickPanelController& panel = app->quickPanel();
+    panel.close();
+    bench::cpuOver(3);
+    if (panel.expanded()) {
+        state.SkipWithError("the panel did not close");
+        return;
+    }
+    measure(state);
+}
+
+BENCHMARK(PanelOpenOnTheMusicTile)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(PanelClosed)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int result = vesk::bench::runBenchmarks(argc, argv);
+    // Ended in order while the application still runs: the program, then mpv and its servers.
+    if (player) {
+        vesk::bench::Program& p = vesk::bench::program();
+        p.main.reset();
+        delete player;
+        p.application.reset();
+    }
+    return result;
+}
