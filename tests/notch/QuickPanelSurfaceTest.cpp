@@ -28,6 +28,7 @@
 
 #include "tests/notch/PanelFixture.h"
 #include "tests/shared/design/ViewRender.h"
+#include "tests/support/MenuRows.h"
 
 #include <QAccessible>
 #include <QGraphicsEffect>
@@ -433,10 +434,7 @@ TEST_F(Surface, PlacingLiveMusicFromTheLookMenuStartsTheDesktopPlayer)
     auto* look = surface.findChild<MusicAppearanceMenu*>(QStringLiteral("music-appearance-notch"));
     ASSERT_NE(look, nullptr);
     look->populate();
-    QAction* place = nullptr;
-    for (QAction* action : look->menu()->actions())
-        if (action->text() == MusicAppearanceMenu::placeTitle)
-            place = action;
+    QAction* place = test::row(*look->menu(), MusicAppearanceMenu::placeTitle);
     ASSERT_NE(place, nullptr);
     place->trigger();
     EXPECT_TRUE(player.enabled());

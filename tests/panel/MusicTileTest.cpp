@@ -10,6 +10,7 @@
 #include "shared/design/ControlButton.h"
 #include "tests/panel/MusicFixture.h"
 #include "tests/panel/OpenedLinks.h"
+#include "tests/support/MenuRows.h"
 #include "tests/panel/TileRender.h"
 
 #include <QClipboard>
@@ -70,18 +71,6 @@ QStringList rows(QMenu& menu)
         out << row;
     }
     return out;
-}
-
-QAction* row(QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu())
-            if (QAction* inner = row(*action->menu(), text))
-                return inner;
-    }
-    return nullptr;
 }
 
 class MusicTileTest : public testing::Test, protected MusicFixture {
