@@ -552,12 +552,34 @@ QWidget* QuickPanelSurface::tileContent(Module module)
 
 void QuickPanelSurface::paintEvent(QPaintEvent*)
 {
-    if (!m_controller)
+    if (!m_controller || size().isEmpty())
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const Environment environment = ViewEnvironment::of(this);
     const Frame f = frame();
-    const ColorScheme scheme = ViewEnvironment::of(this).scheme;
+    // The copy stays sharp only when it lands pixel for pixel; any other transform paints directly.
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0) {
+        paintGround(painter, f, environment.scheme, environment.finish);
+        return;
+    }
+    const std::optional<QImage>& picture = m_controller->backdropPicture();
+    const GroundKey key{size(), device.m11(), f, environment.scheme, environment.finish, m_controller->backdrop(),
+        m_controller->backdropTint(), picture ? picture->cacheKey() : 0};
+    if (key != m_groundKey) {
+        m_ground = QPixmap((QSizeF(size()) * key.pixelRatio).toSize());
+        m_ground.setDevicePixelRatio(key.pixelRatio);
+        m_ground.fill(Qt::transparent);
+        QPainter ground(&m_ground);
+        paintGround(ground, key.frame, key.scheme, key.finish);
+        m_groundKey = key;
+    }
+    painter.drawPixmap(QPointF(0, 0), m_ground);
+}
+
+void QuickPanelSurface::paintGround(QPainter& painter, const Frame& f, ColorScheme scheme, VeskFinish finish) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF outer = QRectF(rect());
     const QPainterPath outerShape = Shapes::continuousRoundedRect(outer, outerRadius);
     switch (f.outer) {
@@ -582,7 +604,7 @@ void QuickPanelSurface::paintEvent(QPaintEvent*)
         painter.fillPath(Shapes::continuousRoundedRect(inner, f.innerRadius), Finish::surface(scheme));
         break;
     case Frame::Inner::graphite:
-        GraphitePanelSurface::paint(painter, inner, f.innerRadius, chassis(ViewEnvironment::of(this).finish));
+        GraphitePanelSurface::paint(painter, inner, f.innerRadius, chassis(finish));
         break;
     }
     if (f.innerBorder)

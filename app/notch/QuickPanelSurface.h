@@ -4,9 +4,12 @@
 #include "shared/Module.h"
 #include "shared/NotchPresets.h"
 #include "shared/PanelLayout.h"
+#include "shared/design/ViewEnvironment.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -75,6 +78,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the panel's ground is drawn from; the cached ground is redrawn when it changes.
+    struct GroundKey {
+        QSize size;
+        qreal pixelRatio;
+        Frame frame;
+        ColorScheme scheme;
+        VeskFinish finish;
+        NotchBackdrop backdrop;
+        NotchTint tint;
+        qint64 picture;
+        bool operator==(const GroundKey&) const = default;
+    };
+    void paintGround(QPainter& painter, const Frame& f, ColorScheme scheme, VeskFinish finish) const;
+
     void followExpanded();
     void scheduleRebuild();
     void rebuild();
@@ -94,6 +111,9 @@ private:
     std::unique_ptr<Animator> m_animator;
     int m_motion = 0;
     double m_openness = 0;
+    // A frame of the record repaints the panel under it, so the ground is drawn once and copied.
+    std::optional<GroundKey> m_groundKey;
+    QPixmap m_ground;
 };
 
 } // namespace vesk

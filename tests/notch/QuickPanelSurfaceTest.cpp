@@ -538,6 +538,43 @@ TEST_F(Surface, RendersOfTheOpenPanel)
         }
 }
 
+TEST_F(Surface, TheGroundFollowsFinishBackdropTintAndSize)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::music, Module::audio});
+    startLoop();
+    panel->show(std::nullopt, std::nullopt);
+    advance(0.3);
+    flush();
+    // Left of the face, inside the panel's padding: only the ground is drawn there.
+    const auto ground = [&] {
+        flush();
+        const QImage image = test::render(window(), QStringLiteral("notch-panel-ground"), QColor(90, 110, 140));
+        return test::pixel(image, 6, image.height() / 2);
+    };
+    const QColor graphite = ground();
+    EXPECT_NE(graphite, QColor(90, 110, 140));
+    ViewEnvironment& environment = ViewEnvironment::install(window());
+    environment.setFinish(VeskFinish::monochrome);
+    EXPECT_NE(ground(), graphite);
+    environment.setFinish(VeskFinish::graphite);
+    EXPECT_EQ(ground(), graphite);
+    panel->setBackdropTint(NotchTint::violet);
+    ASSERT_EQ(panel->backdrop(), NotchBackdrop::tint);
+    const QColor violet = ground();
+    EXPECT_NE(violet, graphite);
+    panel->setBackdropTint(NotchTint::ocean);
+    EXPECT_NE(ground(), violet);
+    panel->setBackdrop(NotchBackdrop::black);
+    EXPECT_EQ(ground(), graphite);
+
+    // A taller panel is drawn whole, down to its new bottom edge.
+    window().resize(window().width(), window().height() + 40);
+    flush();
+    ASSERT_EQ(surface.height(), window().height());
+    const QImage taller = test::render(window(), QStringLiteral("notch-panel-ground"), QColor(90, 110, 140));
+    EXPECT_NE(test::pixel(taller, 6, taller.height() - 30), QColor(90, 110, 140));
+}
+
 TEST_F(Surface, OpeningEasesOutOverAFractionOfASecondAndClosingFadesAndShrinks)
 {
     platform::appearance::SimulatedDesktopAppearance desktop;
