@@ -186,16 +186,6 @@ QAccessibleInterface* recordFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-// A text of several lines that may take the height its wrapping needs; a fixed height would hold it
-// to one line's.
-TileText* wrapping(TileText* text)
-{
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    text->setSizePolicy(policy);
-    return text;
-}
-
 QBoxLayout* bare(QBoxLayout* layout, int spacing)
 {
     layout->setContentsMargins(0, 0, 0, 0);
@@ -347,7 +337,7 @@ QWidget* MusicTile::setup(const Setup& s)
     else
         delete m_cover;
     auto* column = bare(new QVBoxLayout, 10);
-    auto* help = wrapping(new TileText(s.help, {12}, TileText::Ink::secondary, unlimitedLines));
+    auto* help = new TileText(s.help, {12}, TileText::Ink::secondary, unlimitedLines);
     help->setObjectName(QStringLiteral("music-setup-help"));
     column->addWidget(help);
     auto* button = new ControlButton(s.button, true, false);
@@ -387,8 +377,8 @@ QWidget* MusicTile::stackedPlayer(const NowPlaying& playback)
     head->addStretch(1);
     head->addWidget(cover(playback.artwork), 0, Qt::AlignVCenter);
     auto* texts = bare(new QVBoxLayout, 3);
-    auto* title = wrapping(new TileText(playback.title.value_or(QStringLiteral("Nothing playing")),
-        {f.dense ? 11.0 : (f.compact ? 13.0 : 22.0), QFont::DemiBold}, TileText::Ink::text, 2));
+    auto* title = new TileText(playback.title.value_or(QStringLiteral("Nothing playing")),
+        {f.dense ? 11.0 : (f.compact ? 13.0 : 22.0), QFont::DemiBold}, TileText::Ink::text, 2);
     title->setObjectName(QStringLiteral("music-title"));
     texts->addWidget(title);
     if (playback.artist) {
@@ -551,8 +541,6 @@ QWidget* MusicTile::notice(int lines)
     if (!text)
         return nullptr;
     auto* line = new TileText(*text, {caption2}, TileText::Ink::secondary, lines);
-    if (lines > 1)
-        wrapping(line);
     line->setObjectName(QStringLiteral("music-notice"));
     return line;
 }

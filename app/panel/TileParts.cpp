@@ -45,7 +45,9 @@ TileText::TileText(const QString& text, TextStyle style, Ink ink, int lines, QWi
     : QWidget(parent), m_text(text), m_style(style), m_ink(ink), m_lines(std::max(1, lines))
 {
     setAccessibleName(text);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Wrapped lines take the height they need at the width given; a fixed height would hold them to
+    // one line's.
+    QSizePolicy policy(QSizePolicy::Preferred, m_lines > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     policy.setHeightForWidth(m_lines > 1);
     setSizePolicy(policy);
 }

@@ -12,7 +12,9 @@ FittedLabel::FittedLabel(const QString& text, TextStyle style, int lines, QWidge
     : QWidget(parent), m_text(text, style), m_lines(std::max(1, lines))
 {
     setAccessibleName(text);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Wrapped lines take the height they need at the width given; a fixed height would hold them to
+    // one line's.
+    QSizePolicy policy(QSizePolicy::Preferred, m_lines > 1 ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     policy.setHeightForWidth(m_lines > 1);
     setSizePolicy(policy);
 }
