@@ -47,6 +47,14 @@ struct Program {
     std::unique_ptr<MainProgram> main;
 };
 
+// The program once started, so that it can end before exit: Qt's own statics are gone by the time
+// a static Program would be destroyed, and its windows' teardown needs them.
+inline Program*& startedProgram()
+{
+    static Program* started = nullptr;
+    return started;
+}
+
 // The program, started once; `main` is none when it did not start. `before` runs once the
 // environment is set, before the program starts.
 inline Program& program(const std::function<void()>& before = {})
@@ -76,7 +84,17 @@ inline Program& program(const std::function<void()>& before = {})
             made.main.reset();
         return made;
     }();
+    startedProgram() = &p;
     return p;
+}
+
+// Ends the program, if one started, while Qt is still whole.
+inline void endProgram()
+{
+    if (Program* p = startedProgram()) {
+        p->main.reset();
+        p->application.reset();
+    }
 }
 
 // The benchmarks' main: without a display, once more under a private X server.

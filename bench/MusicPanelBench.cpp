@@ -74,5 +74,7 @@ BENCHMARK(PanelOnMusic)
 
 int main(int argc, char** argv)
 {
-    return vesk::bench::runBenchmarks(argc, argv);
+    const int result = vesk::bench::runBenchmarks(argc, argv);
+    vesk::bench::endProgram();
+    return result;
 }

@@ -72,5 +72,7 @@ BENCHMARK(LiveTimerShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kSeco
 
 int main(int argc, char** argv)
 {
-    return vesk::bench::runBenchmarks(argc, argv);
+    const int result = vesk::bench::runBenchmarks(argc, argv);
+    vesk::bench::endProgram();
+    return result;
 }
