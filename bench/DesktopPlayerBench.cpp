@@ -1,6 +1,7 @@
 // The desktop player's drawing: a full repaint of each layout through its window's view at scale
 // 1.2, with a playing track whose cover is 768 pixels square. The median of 300 repaints per
 // layout; the target is 4 ms. Everything runs on simulated backends and the offscreen platform.
+#include "bench/OffscreenApplication.h"
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/desktop-music/DesktopMusicWindow.h"
 #include "app/panel/PanelServices.h"
@@ -20,18 +21,17 @@
 #include "platform/windows/SimulatedWindows.h"
 #include "platform/workspace/SimulatedWorkspace.h"
 #include "shared/VeskSnapshot.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <vector>
@@ -43,12 +43,7 @@ using Key = DesktopMusicStore::Key;
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "DesktopPlayerBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return bench::offscreenApplication("DesktopPlayerBench");
 }
 
 // A 768-pixel cover as the cover routine leaves it: a JPEG of at most 131,072 bytes.
@@ -76,7 +71,7 @@ QByteArray cover()
 }
 
 struct Desk {
-    QTemporaryDir home;
+    test::TestEnvironment home;
     platform::clock::ManualClock clock;
     platform::executor::QueuedExecutor executor;
     std::unique_ptr<platform::defaults::Defaults> defaults;
@@ -97,13 +92,7 @@ struct Desk {
 
     Desk()
     {
-        for (const auto& [variable, folder] : {std::pair{"HOME", ""}, std::pair{"XDG_DATA_HOME", "/.local/share"},
-                 std::pair{"XDG_CONFIG_HOME", "/.config"}, std::pair{"XDG_RUNTIME_DIR", "/run"}}) {
-            const QString path = home.path() + QString::fromLatin1(folder);
-            QDir().mkpath(path);
-            qputenv(variable, path.toLocal8Bit());
-        }
-        defaults = platform::defaults::Defaults::isolated(home.path() + QStringLiteral("/defaults"));
+        defaults = platform::defaults::Defaults::isolated(home.home() + QStringLiteral("/defaults"));
         store = std::make_unique<DesktopMusicStore>(VeskSnapshot::file());
         screens = std::make_unique<platform::screens::SimulatedScreens>(*defaults);
         store->write(true, Key::enabled);

@@ -6,6 +6,7 @@
 #include "app/panel/MusicSourceSelection.h"
 #include "shared/VeskSnapshot.h"
 #include "tests/music/PlayerFiles.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
 #include "bench/ProcessFigures.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <thread>
@@ -60,18 +60,10 @@ void BM_HelperCpuPlayingThenPaused(benchmark::State& state)
         return;
     }
     // A home of its own, which the helper and mpv inherit; mpv is the desktop's music player.
-    QTemporaryDir home;
-    for (const auto& [variable, folder] :
-        {std::pair{"HOME", ""}, std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CONFIG_HOME", "/.config"},
-            std::pair{"XDG_CACHE_HOME", "/.cache"}, std::pair{"XDG_RUNTIME_DIR", "/run"}}) {
-        const QString path = home.path() + QString::fromLatin1(folder);
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(variable, path.toLocal8Bit());
-    }
+    test::TestEnvironment home;
     qunsetenv("TALLOWMERE_SIMULATE");
-    write(home.path() + QStringLiteral("/.config/mimeapps.list"), "[Default Applications]\naudio/mpeg=mpv.desktop\n");
-    const QString track = home.path() + QStringLiteral("/tone.wav");
+    write(home.configHome() + QStringLiteral("/mimeapps.list"), "[Default Applications]\naudio/mpeg=mpv.desktop\n");
+    const QString track = home.home() + QStringLiteral("/tone.wav");
     write(track,
         test::toneWav(600, QStringLiteral("Tone Song"), QStringLiteral("Test Artist"), QStringLiteral("Test Album")));
 

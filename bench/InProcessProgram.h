@@ -6,14 +6,12 @@
 #include "app/shell/MainProgram.h"
 #include "platform/services/Services.h"
 #include "platform/services/UnixSignals.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,7 +40,7 @@ inline double cpuOver(double seconds)
 }
 
 struct Program {
-    QTemporaryDir home;
+    std::unique_ptr<test::TestEnvironment> home;
     std::unique_ptr<QApplication> application;
     std::unique_ptr<MainProgram> main;
 };
@@ -61,12 +59,7 @@ inline Program& program(const std::function<void()>& before = {})
 {
     static Program p = [&] {
         Program made;
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-            const QString path = made.home.filePath(QString::fromLatin1(name));
-            QDir().mkpath(path);
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            qputenv(name, path.toUtf8());
-        }
+        made.home = std::make_unique<test::TestEnvironment>();
         platform::preferX11();
         static int argc = 1;
         static char name[] = "bench";

@@ -5,6 +5,7 @@
 // 60 s. Targets: 300 ms, 60 MB and 0.1 % of one core.
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "shared/VeskSnapshot.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
 #include "bench/ProcessFigures.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <xcb/xcb.h>
 
@@ -116,15 +116,7 @@ void StartMemoryAndIdleCpu(benchmark::State& state)
     static QCoreApplication app(argc, argv);
 
     // A home of its own, which the helper inherits.
-    QTemporaryDir home;
-    for (const auto& [variable, folder] :
-        {std::pair{"HOME", ""}, std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CONFIG_HOME", "/.config"},
-            std::pair{"XDG_CACHE_HOME", "/.cache"}, std::pair{"XDG_RUNTIME_DIR", "/run"}}) {
-        const QString path = home.path() + QString::fromLatin1(folder);
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(variable, path.toLocal8Bit());
-    }
+    test::TestEnvironment home;
     qunsetenv("TALLOWMERE_SIMULATE");
     test::PrivateDisplay display;
     test::PrivateBus bus;

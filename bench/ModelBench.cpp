@@ -1,5 +1,6 @@
 // The central model's two frequent paths: one monitoring tick with the network, CPU and GPU modules
 // on screen (this machine's counters and load figures), and one publish that writes the snapshot.
+#include "bench/OffscreenApplication.h"
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "app/shell/VeskModel.h"
 #include "app/shell/readings/AudioHardware.h"
@@ -35,14 +36,9 @@ QTemporaryDir& home()
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "ModelBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The snapshot and the defaults go to a folder of the benchmark's own.
     qputenv("XDG_DATA_HOME", home().filePath(QStringLiteral("data")).toUtf8());
-    static QApplication app(argc, argv);
-    return app;
+    return bench::offscreenApplication("ModelBench");
 }
 
 // The model on this machine's network and performance figures, with simulated sound and power.

@@ -4,6 +4,7 @@
 // core); then stops playback and counts the frame callbacks still running 1.5 s later (none
 // expected). Then the notch panel's music tile, connected and playing, with its record spinning
 // beside the same tile showing a still cover, 10 s each.
+#include "bench/OffscreenApplication.h"
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "bench/PlayingTrack.h"
 #include "app/music/MusicSignalBars.h"
@@ -47,15 +48,10 @@ QTemporaryDir& home()
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "MusicVisualsBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The look and the desktop player's store go to a folder of the benchmark's own.
     qputenv("XDG_DATA_HOME", home().filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home().filePath(QStringLiteral("config")).toUtf8());
-    static QApplication app(argc, argv);
-    return app;
+    return bench::offscreenApplication("MusicVisualsBench");
 }
 
 // The real clock, counting the frame callbacks it makes and the frame runs left open.
