@@ -11,6 +11,7 @@
 #include "tests/support/TestServers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -92,6 +93,16 @@ protected:
             && !out.trimmed().isEmpty();
     }
 
+    // Moves the manual clock on by the real time gone since the last call, so the controller's
+    // waits for a real process last as long as they would in the program, however loaded the
+    // machine is.
+    void keepTime()
+    {
+        if (!realTime.isValid())
+            realTime.start();
+        advance(realTime.restart() / 1000.0);
+    }
+
     // The one helper the workspace finds, once it is there.
     std::int64_t onlyHelper()
     {
@@ -108,6 +119,7 @@ protected:
     QString helper = install(QStringLiteral("install/lib/tallowmere"));
     std::unique_ptr<DesktopMusicController> controller;
     QProcess first, second;
+    QElapsedTimer realTime;
 };
 
 TEST_F(LiveMusicHelperProcess, OffOrWithoutAContainerItEndsAtOnceWithoutAWindow)
@@ -158,10 +170,11 @@ TEST_F(LiveMusicHelperProcess, AnOldBuildsDeletedHelperIsReplacedAndACopyElsewhe
 
     // The first reload finds the player on and the helper of another build: asked to quit, waited
     // for on the clock, then the new one opened.
+    keepTime();
     mainProgram(QStringLiteral("7"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            advance(0.1);
+            keepTime();
             return second.state() == QProcess::NotRunning;
         },
         10000));
@@ -169,13 +182,14 @@ TEST_F(LiveMusicHelperProcess, AnOldBuildsDeletedHelperIsReplacedAndACopyElsewhe
     std::int64_t replacement = 0;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            advance(0.1);
+            keepTime();
             const auto found = workspace.runningHelpers(helper);
             replacement = found.size() == 1 ? found.front() : 0;
-            return replacement != 0 && footprintPid() == replacement;
+            return replacement != 0 && footprintPid() == replacement && showsPlayer(replacement);
         },
-        10000));
-    EXPECT_TRUE(showsPlayer(replacement));
+        10000))
+        << "helper " << replacement << ", footprint pid " << footprintPid().value_or(0) << ", issue "
+        << controller->issue().value_or(QString()).toStdString();
     EXPECT_EQ(defaults->text(DesktopMusicController::buildSetting), QStringLiteral("7"));
     EXPECT_EQ(first.state(), QProcess::Running) << "the copy at another path was never signalled";
 }

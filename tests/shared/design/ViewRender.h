@@ -6,8 +6,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -31,6 +31,9 @@ struct Host {
 // The view drawn over `background` at `scale` pixels per point, saved under its render name.
 inline QImage render(QWidget& view, const QString& name, QColor background = Qt::black, double scale = 1)
 {
+    // A rebuilt view lays its parts out on a posted request; a real paint comes after it, so a
+    // render does too, however late the event loop has run on a loaded machine.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QImage image((view.size() * scale), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(background);
