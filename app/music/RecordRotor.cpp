@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace vesk {
@@ -52,13 +54,13 @@ void RotorView::configure(Image image, bool active, bool coasts)
         for (int k = 0; k < keyframeCount; ++k)
             values.push_back(m_rotor.degrees(now + k * span / (keyframeCount - 1)));
         m_rotation = m_animator.play(
-            Keyframes(std::move(values), span), [this](double degrees) { show(degrees); },
+            Keyframes(std::move(values), span), [this](double degrees) { turnTo(degrees); },
             [this] {
                 m_rotation = 0;
-                show(m_resting);
+                turnTo(m_resting, true);
             });
     } else {
-        show(m_resting);
+        turnTo(m_resting, true);
     }
     if (active) {
         QPointer<RotorView> self(this);
@@ -75,9 +77,9 @@ void RotorView::settle()
     stopMotion();
     m_resting = m_rotor.degrees(time());
     m_rotation =
-        m_animator.repeat(Keyframes({m_resting, m_resting + 360}, turn), [this](double degrees) { show(degrees); });
+        m_animator.repeat(Keyframes({m_resting, m_resting + 360}, turn), [this](double degrees) { turnTo(degrees); });
     if (m_rotation == 0)
-        show(m_resting);
+        turnTo(m_resting, true);
 }
 
 void RotorView::stopMotion()
@@ -95,11 +97,15 @@ void RotorView::setOverlay(Image overlay)
     update();
 }
 
-void RotorView::show(double degrees)
+void RotorView::turnTo(double degrees, bool exact)
 {
-    if (degrees == m_shown)
-        return;
     m_shown = degrees;
+    if (degrees == m_drawn)
+        return;
+    // A frame is drawn only once the rim has moved a device pixel: at the playing speed a small
+    // record needs a fraction of the display's frames, and each costs a full paint pass.
+    if (!exact && std::abs(degrees - m_drawn) * std::numbers::pi / 180 * m_rim < drawStep && m_rim > 0)
+        return;
     update();
 }
 
@@ -107,6 +113,9 @@ void RotorView::paintEvent(QPaintEvent*)
 {
     if (width() <= 0 || height() <= 0)
         return;
+    m_drawn = m_shown;
+    // Kept from the paint: asking the pixel ratio on every frame walks the window and its screen.
+    m_rim = std::min(width(), height()) / 2.0 * devicePixelRatioF();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds(rect());

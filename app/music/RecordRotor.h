@@ -15,7 +15,8 @@ class Clock;
 namespace vesk {
 
 // The turning record: one image turned about the view's centre by the rotor model, and an image of
-// the layers that stay still drawn over it. A frame draws the two cached images and nothing else.
+// the layers that stay still drawn over it. A frame draws the two cached images and nothing else,
+// and only once the turn shows on screen.
 // It spins up along the model for a second, then turns once every 20 s until stopped, when it
 // coasts about 5 degrees over 1.4 s or stops dead. It never takes clicks. Main thread only.
 class RotorView final : public QWidget {
@@ -28,6 +29,7 @@ public:
     static constexpr double coast = 1.4;
     static constexpr double turn = 20; // seconds per turn at the playing speed
     static constexpr int keyframeCount = 25;
+    static constexpr double drawStep = 1.0; // device pixels the rim moves between two paints
 
     explicit RotorView(platform::clock::Clock& clock, QWidget* parent = nullptr);
     ~RotorView() override;
@@ -52,7 +54,8 @@ protected:
 
 private:
     double time() const;
-    void show(double degrees);
+    // `exact` draws the angle however little it moved: the end of a motion.
+    void turnTo(double degrees, bool exact = false);
     void stopMotion();
     void settle();
 
@@ -67,6 +70,8 @@ private:
     int m_rotation = 0; // the animator's id of the motion under way, 0 when none
     double m_resting = 0;
     double m_shown = 0;
+    double m_drawn = 0; // the angle of the last paint
+    double m_rim = 0;   // the radius of the last paint, device pixels; 0 before the first
 };
 
 // What the record's owner asks of the rotor on every update.

@@ -120,6 +120,47 @@ TEST_F(RotorFixture, StoppingCoastsOrHaltsAndThenAsksForNoFrames)
     }
 }
 
+// Counts the view's paints and the angle each one drew.
+struct PaintLog : QObject {
+    explicit PaintLog(RotorView& view) : view(view) { view.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            angles.push_back(view.angle());
+        return false;
+    }
+    RotorView& view;
+    std::vector<double> angles;
+};
+
+TEST_F(RotorFixture, ATurnIsDrawnOnlyOnceTheRimHasMovedAPixelAndItsRestExactly)
+{
+    view.resize(58, 58);
+    view.show();
+    settle();
+    PaintLog log(view);
+    view.configure(anImage(), true, false);
+    const auto run = [&](double seconds) {
+        for (int frame = 0; frame < qRound(seconds * 60); ++frame) {
+            advance(1.0 / 60);
+            settle();
+        }
+    };
+    run(11);
+    // 29 px of radius at 18 degrees a second moves the rim about 9 px a second: some 9 paints a
+    // second once turning, never one for each of the 60 frames.
+    const double rim = 29 * view.devicePixelRatioF();
+    ASSERT_GT(log.angles.size(), 80u);
+    EXPECT_LT(log.angles.size(), 11 * 12u);
+    for (std::size_t i = 2; i < log.angles.size(); ++i)
+        EXPECT_GE((log.angles[i] - log.angles[i - 1]) * pi / 180 * rim, RotorView::drawStep - 1e-9) << i;
+
+    view.configure(view.image(), false, false);
+    run(0.1);
+    ASSERT_FALSE(log.angles.empty());
+    EXPECT_EQ(log.angles.back(), view.restingAngle()) << "the rest is drawn however close it was";
+}
+
 TEST_F(RotorFixture, AStopWithinASecondLeavesTheSettleStepNothingToDo)
 {
     view.configure(anImage(), true, false);
