@@ -176,7 +176,13 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
 
     connect(&m_screens, &platform::screens::Screens::screenParametersChanged, this,
         &QuickPanelController::displayConfigurationChanged);
-    connect(&model, &VeskModel::finishChanged, this, &QuickPanelController::syncCompanion);
+    connect(&model, &VeskModel::finishChanged, this, [this] {
+        syncCompanion();
+        // An open panel and the strip take the new finish at once, not at their next opening.
+        applyPanelAppearance();
+        if (m_bridgeWindow)
+            ViewEnvironment::install(*m_bridgeWindow, m_desktopAppearance).setFinish(finish());
+    });
     connect(&m_wake, &platform::wake::Wake::didWake, this, &QuickPanelController::reconcileFocus);
 
     showCompactIfAvailable();

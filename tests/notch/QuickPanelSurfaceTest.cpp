@@ -553,10 +553,12 @@ TEST_F(Surface, TheGroundFollowsFinishBackdropTintAndSize)
     };
     const QColor graphite = ground();
     EXPECT_NE(graphite, QColor(90, 110, 140));
-    ViewEnvironment& environment = ViewEnvironment::install(window());
-    environment.setFinish(VeskFinish::monochrome);
+    // The model's finish reaches the open panel and the strip.
+    model->setFinish(VeskFinish::monochrome);
     EXPECT_NE(ground(), graphite);
-    environment.setFinish(VeskFinish::graphite);
+    ASSERT_NE(panel->bridgeWindow(), nullptr);
+    EXPECT_EQ(ViewEnvironment::install(*panel->bridgeWindow()).finish(), VeskFinish::monochrome);
+    model->setFinish(VeskFinish::graphite);
     EXPECT_EQ(ground(), graphite);
     panel->setBackdropTint(NotchTint::violet);
     ASSERT_EQ(panel->backdrop(), NotchBackdrop::tint);
