@@ -76,10 +76,27 @@ void RotorView::settle()
 {
     stopMotion();
     m_resting = m_rotor.degrees(time());
-    m_rotation =
-        m_animator.repeat(Keyframes({m_resting, m_resting + 360}, turn), [this](double degrees) { turnTo(degrees); });
+    // The endless turn is sampled as often as its rim moves a device pixel, not at every frame.
+    const double rim = rimPixels();
+    const double interval = rim > 0 ? drawStep / (rim * 2 * std::numbers::pi / turn) : 0;
+    m_rotation = m_animator.repeat(
+        Keyframes({m_resting, m_resting + 360}, turn), [this](double degrees) { turnTo(degrees); }, interval);
+    m_turning = m_rotation != 0;
     if (m_rotation == 0)
         turnTo(m_resting, true);
+}
+
+double RotorView::rimPixels() const
+{
+    return std::min(width(), height()) / 2.0 * devicePixelRatioF();
+}
+
+void RotorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The endless turn's pace follows the record's size.
+    if (m_turning && m_running)
+        settle();
 }
 
 void RotorView::stopMotion()
@@ -87,6 +104,7 @@ void RotorView::stopMotion()
     if (m_rotation != 0)
         m_animator.cancel(m_rotation);
     m_rotation = 0;
+    m_turning = false;
 }
 
 void RotorView::setOverlay(Image overlay)
@@ -104,7 +122,8 @@ void RotorView::turnTo(double degrees, bool exact)
         return;
     // A frame is drawn only once the rim has moved a device pixel: at the playing speed a small
     // record needs a fraction of the display's frames, and each costs a full paint pass.
-    if (!exact && std::abs(degrees - m_drawn) * std::numbers::pi / 180 * m_rim < drawStep && m_rim > 0)
+    // (Within a tenth of a step, as the paced turn moves exactly one step a sample.)
+    if (!exact && std::abs(degrees - m_drawn) * std::numbers::pi / 180 * m_rim < drawStep * 0.9 && m_rim > 0)
         return;
     update();
 }
@@ -115,7 +134,7 @@ void RotorView::paintEvent(QPaintEvent*)
         return;
     m_drawn = m_shown;
     // Kept from the paint: asking the pixel ratio on every frame walks the window and its screen.
-    m_rim = std::min(width(), height()) / 2.0 * devicePixelRatioF();
+    m_rim = rimPixels();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds(rect());

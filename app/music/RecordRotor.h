@@ -51,12 +51,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     double time() const;
     // `exact` draws the angle however little it moved: the end of a motion.
     void turnTo(double degrees, bool exact = false);
     void stopMotion();
+    double rimPixels() const;
     void settle();
 
     platform::clock::Clock& m_clock;
@@ -67,7 +69,8 @@ private:
     MusicRotor m_rotor;
     platform::clock::Handle m_settling;
     int m_generation = 0;
-    int m_rotation = 0; // the animator's id of the motion under way, 0 when none
+    int m_rotation = 0;     // the animator's id of the motion under way, 0 when none
+    bool m_turning = false; // the motion under way is the endless turn
     double m_resting = 0;
     double m_shown = 0;
     double m_drawn = 0; // the angle of the last paint

@@ -159,6 +159,8 @@ Animator::Animator(platform::clock::Clock& clock, std::function<bool()> reduceMo
 
 Animator::~Animator()
 {
+    for (auto& entry : m_running)
+        entry.second.pacer.cancel();
     m_frames.cancel();
 }
 
@@ -175,13 +177,15 @@ int Animator::play(Keyframes keyframes, Apply apply, Done done)
         [k = std::move(keyframes)](double t) { return k.value(t); }, duration, std::move(apply), std::move(done));
 }
 
-int Animator::repeat(Keyframes keyframes, Apply apply)
+int Animator::repeat(Keyframes keyframes, Apply apply, double interval)
 {
     const double duration = keyframes.duration();
-    return start([k = std::move(keyframes)](double t) { return k.value(t); }, duration, std::move(apply), {}, true);
+    return start([k = std::move(keyframes)](double t) { return k.value(t); }, duration, std::move(apply), {}, true,
+        std::isfinite(interval) ? std::max(interval, 0.0) : 0.0);
 }
 
-int Animator::start(std::function<double(double)> value, double duration, Apply apply, Done done, bool repeats)
+int Animator::start(
+    std::function<double(double)> value, double duration, Apply apply, Done done, bool repeats, double interval)
 {
     if ((m_reduceMotion && m_reduceMotion()) || duration <= 0) {
         if (apply)
@@ -193,45 +197,70 @@ int Animator::start(std::function<double(double)> value, double duration, Apply 
     const int id = m_next++;
     if (apply)
         apply(value(0));
-    m_running.emplace(
-        id, Running{std::move(value), duration, m_clock.uptime(), std::move(apply), std::move(done), repeats});
-    if (!m_frames.active())
+    m_running.emplace(id,
+        Running{
+            std::move(value), duration, m_clock.uptime(), std::move(apply), std::move(done), repeats, interval, {}});
+    if (interval > 0)
+        pace(id);
+    else if (!m_frames.active())
         m_frames = m_clock.frames([this](double now) { frame(now); });
     return id;
 }
 
 void Animator::cancel(int id)
 {
-    m_running.erase(id);
-    if (m_running.empty())
+    if (auto it = m_running.find(id); it != m_running.end()) {
+        it->second.pacer.cancel();
+        m_running.erase(it);
+    }
+    dropFramesIfUnused();
+}
+
+void Animator::dropFramesIfUnused()
+{
+    if (std::none_of(m_running.begin(), m_running.end(), [](const auto& entry) { return entry.second.interval <= 0; }))
         m_frames.cancel();
+}
+
+void Animator::pace(int id)
+{
+    auto it = m_running.find(id);
+    if (it == m_running.end())
+        return;
+    it->second.pacer = m_clock.after(it->second.interval, [this, id] {
+        step(id, m_clock.uptime());
+        pace(id);
+    });
 }
 
 void Animator::frame(double now)
 {
     std::vector<int> ids;
     for (const auto& entry : m_running)
-        ids.push_back(entry.first);
-    for (int id : ids) {
-        auto it = m_running.find(id);
-        if (it == m_running.end())
-            continue;
-        const double elapsed = now - it->second.start;
-        const bool finished = !it->second.repeats && elapsed >= it->second.duration;
-        const double value = it->second.repeats
-            ? it->second.value(std::fmod(std::max(elapsed, 0.0), it->second.duration))
-            : it->second.value(std::min(elapsed, it->second.duration));
-        Apply apply = it->second.apply;
-        Done done = finished ? std::move(it->second.done) : Done{};
-        if (finished)
-            m_running.erase(it);
-        if (apply)
-            apply(value);
-        if (done)
-            done();
-    }
-    if (m_running.empty())
-        m_frames.cancel();
+        if (entry.second.interval <= 0)
+            ids.push_back(entry.first);
+    for (int id : ids)
+        step(id, now);
+    dropFramesIfUnused();
+}
+
+void Animator::step(int id, double now)
+{
+    auto it = m_running.find(id);
+    if (it == m_running.end())
+        return;
+    const double elapsed = now - it->second.start;
+    const bool finished = !it->second.repeats && elapsed >= it->second.duration;
+    const double value = it->second.repeats ? it->second.value(std::fmod(std::max(elapsed, 0.0), it->second.duration))
+                                            : it->second.value(std::min(elapsed, it->second.duration));
+    Apply apply = it->second.apply;
+    Done done = finished ? std::move(it->second.done) : Done{};
+    if (finished)
+        m_running.erase(it);
+    if (apply)
+        apply(value);
+    if (done)
+        done();
 }
 
 } // namespace vesk

@@ -74,8 +74,10 @@ public:
     int animate(double from, double to, Timing timing, Apply apply, Done done = {});
     int play(Keyframes keyframes, Apply apply, Done done = {});
     // Plays the keyframes over and over until cancelled; the loop restarts at the first value. Under
-    // reduce motion (or with no duration) it applies the last value once and returns 0.
-    int repeat(Keyframes keyframes, Apply apply);
+    // reduce motion (or with no duration) it applies the last value once and returns 0. With an
+    // `interval` the loop is sampled every `interval` seconds instead of every display frame: a slow
+    // motion whose visible change comes seldom need not wake the program sixty times a second.
+    int repeat(Keyframes keyframes, Apply apply, double interval = 0);
     // Stops an animation where it is; its done handler does not run.
     void cancel(int id);
     bool isRunning(int id) const { return m_running.count(id) != 0; }
@@ -89,9 +91,15 @@ private:
         Apply apply;
         Done done;
         bool repeats = false;
+        double interval = 0; // above 0: sampled on its own timer, not on the frames
+        platform::clock::Handle pacer;
     };
-    int start(std::function<double(double)> value, double duration, Apply apply, Done done, bool repeats = false);
+    int start(std::function<double(double)> value, double duration, Apply apply, Done done, bool repeats = false,
+        double interval = 0);
     void frame(double now);
+    void step(int id, double now);
+    void pace(int id);
+    void dropFramesIfUnused();
 
     platform::clock::Clock& m_clock;
     std::function<bool()> m_reduceMotion;

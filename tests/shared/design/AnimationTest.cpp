@@ -156,3 +156,31 @@ TEST(Animator, RepeatsALoopUntilCancelled)
     EXPECT_EQ(last, 10);
     EXPECT_TRUE(animator.idle());
 }
+
+TEST(Animator, APacedLoopIsSampledOnItsOwnIntervalBesideFramedRuns)
+{
+    platform::clock::ManualClock clock;
+    Animator animator(clock);
+    std::vector<double> paced;
+    double framed = -1;
+    const double start = clock.uptime();
+    const int id = animator.repeat(
+        Keyframes({0, 10}, 1), [&](double v) { paced.push_back(v); }, 0.25);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(clock.frameCount(), 0u) << "a paced loop alone never asks for frames";
+    const int other = animator.animate(0, 1, Timing::linear(0.5), [&](double v) { framed = v; });
+    EXPECT_EQ(clock.frameCount(), 1u);
+
+    clock.advance(1.1 - (clock.uptime() - start));
+    // The start value, then one sample each quarter second, wrapping at the loop's end.
+    EXPECT_EQ(paced, (std::vector<double>{0, 2.5, 5, 7.5, 0}));
+    EXPECT_EQ(framed, 1);
+    EXPECT_FALSE(animator.isRunning(other));
+    EXPECT_EQ(clock.frameCount(), 0u) << "the framed run ended, the paced one needs no frames";
+
+    animator.cancel(id);
+    EXPECT_TRUE(animator.idle());
+    EXPECT_EQ(clock.pendingCount(), 0u);
+    clock.advance(1);
+    EXPECT_EQ(paced.size(), 5u);
+}
