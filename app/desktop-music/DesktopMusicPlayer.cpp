@@ -19,6 +19,7 @@
 #include "app/panel/PlaybackPositionControl.h"
 #include "app/panel/PanelServices.h"
 #include "app/shell/VeskModel.h"
+#include "shared/design/Accessibility.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
@@ -392,7 +393,7 @@ QWidget* DesktopMusicPlayer::studioLayout()
     auto* header = row(8);
     header->addWidget(new SmallMark, 0, Qt::AlignVCenter);
     auto* heading = text(QStringLiteral("Music + Sound"), 13, QFont::DemiBold);
-    heading->setAccessibleDescription(QStringLiteral("heading"));
+    markAsHeading(*heading);
     header->addWidget(heading, 1, Qt::AlignVCenter);
     outer->addLayout(header);
     QWidget* face = musicAndSound();

@@ -9,4 +9,8 @@ namespace vesk {
 void hideFromAccessibility(QWidget& view);
 bool hiddenFromAccessibility(const QWidget& view);
 
+// Announces a title text as a heading, so assistive tools can jump between sections; it keeps its
+// name and everything else a plain view has.
+void markAsHeading(QWidget& view);
+
 } // namespace vesk

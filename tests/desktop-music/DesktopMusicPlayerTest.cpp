@@ -16,6 +16,7 @@
 #include "tests/desktop-music/DesktopMusicFixture.h"
 #include "tests/shared/design/ViewRender.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGraphicsView>
@@ -261,6 +262,25 @@ TEST_F(DesktopMusicPlayerTest, ControlsCarryTheirIdentifiers)
     services().updateMusic(MusicAccess::connected, NowPlaying(), false);
     ASSERT_TRUE(playerView().volumeButton());
     EXPECT_EQ(playerView().volumeButton()->accessibleName(), "Output volume");
+}
+
+TEST_F(DesktopMusicPlayerTest, TheStudioHeaderIsAnnouncedAsAHeadingAndNoOtherText)
+{
+    shown(DesktopMusicLayout::horizontal);
+    QStringList headings;
+    for (QWidget* view : playerView().layoutView().findChildren<QWidget*>())
+        if (QAccessible::queryAccessibleInterface(view)->role() == QAccessible::Heading)
+            headings << QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name);
+    EXPECT_EQ(headings, QStringList{"Music + Sound"});
+
+    // Mini's texts are the same kind of label, and keep the role of a plain one.
+    FittedLabel plain(QStringLiteral("Plain"), TextStyle{});
+    const QAccessible::Role plainRole = QAccessible::queryAccessibleInterface(&plain)->role();
+    player->setLayout(DesktopMusicLayout::vertical);
+    const auto labels = playerView().layoutView().findChildren<FittedLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (FittedLabel* label : labels)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->role(), plainRole) << label->text().toStdString();
 }
 
 TEST_F(DesktopMusicPlayerTest, HideSwitchesThePlayerOffOrSaysWhyNot)

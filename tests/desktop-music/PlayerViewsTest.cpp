@@ -8,7 +8,10 @@
 #include "shared/design/FinishPalette.h"
 #include "tests/shared/design/ViewRender.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -157,6 +160,47 @@ TEST(MusicTransportIcon, FacesFollowTheFinishAndTheScheme)
     EXPECT_EQ(seek.side, 32);
     EXPECT_EQ(seek.disc.alpha(), 0);
     EXPECT_EQ(seek.outline.alpha(), 0);
+}
+
+TEST(MusicTransportIcon, TheControlAroundAFaceIsClickedOnlyOnItsCircle)
+{
+    // The caller's control: a bare button with the face set into it, as large as the face.
+    struct Control : QAbstractButton {
+        using QAbstractButton::QAbstractButton;
+        void paintEvent(QPaintEvent*) override {}
+    };
+    struct Case {
+        Action action;
+        QPoint at; // in the face
+        bool clicks;
+    } cases[] = {
+        {Action::toggle, {25, 25}, true},   // the centre
+        {Action::toggle, {25, 1}, true},    // just inside the top of the circle
+        {Action::toggle, {9, 9}, true},     // inside, towards a corner
+        {Action::toggle, {7, 7}, false},    // just outside, towards the same corner
+        {Action::toggle, {2, 47}, false},   // a corner
+        {Action::backTen, {16, 1}, true},   // a 32-point face
+        {Action::backTen, {30, 30}, false}, // its corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.action) << " at " << c.at.x() << "," << c.at.y());
+        QWidget window;
+        window.resize(120, 120);
+        auto* control = new Control(&window);
+        auto* face = new MusicTransportIcon(c.action, QStringLiteral("play.fill"), control);
+        control->setGeometry(QRect({20, 20}, face->size()));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy clicks(control, &QAbstractButton::clicked);
+        ASSERT_EQ(window.childAt(face->mapTo(&window, c.at)), face);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, face->mapTo(&window, c.at));
+        EXPECT_EQ(clicks.count(), c.clicks ? 1 : 0);
+        if (!c.clicks) {
+            QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, face->mapTo(&window, c.at));
+            EXPECT_EQ(clicks.count(), 0) << "nor a double click";
+        }
+        EXPECT_FALSE(control->isDown());
+    }
 }
 
 TEST(MusicPlaybackStrip, SaysPlayingOrPausedAndKeepsItsLabelWholeWhenNarrow)

@@ -7,6 +7,7 @@
 #include "shared/design/ViewEnvironment.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -105,6 +106,29 @@ bool MusicTransportIcon::hits(QPointF point) const
 {
     const QPointF d = point - QRectF(rect()).center();
     return std::hypot(d.x(), d.y()) <= width() / 2.0;
+}
+
+void MusicTransportIcon::mousePressEvent(QMouseEvent* event)
+{
+    // Accepted here, the press goes no further up to the control; ignored, the control takes it.
+    m_pressOutside = !hits(event->position());
+    event->setAccepted(m_pressOutside);
+}
+
+void MusicTransportIcon::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+void MusicTransportIcon::mouseMoveEvent(QMouseEvent* event)
+{
+    event->setAccepted(m_pressOutside);
+}
+
+void MusicTransportIcon::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->setAccepted(m_pressOutside);
+    m_pressOutside = false;
 }
 
 QSize MusicTransportIcon::sizeHint() const

@@ -52,7 +52,9 @@ private:
 };
 
 // The round face of one transport control: a large filled disc for play and pause, faint outlined
-// discs for previous and next, bare glyphs for the ten-second controls. Only the circle takes clicks.
+// discs for previous and next, bare glyphs for the ten-second controls. Only the circle takes clicks:
+// set into the caller's control, it keeps a press in the square's corners to itself, so the control
+// never sees it, and lets a press on the circle through.
 class MusicTransportIcon : public QWidget {
     Q_OBJECT
 
@@ -77,10 +79,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     WidgetMusicAction m_action;
     QString m_icon;
+    bool m_pressOutside = false; // a press in a corner, held by the face until its release
 };
 
 } // namespace vesk
