@@ -138,6 +138,7 @@ DesktopMusicVolume::DesktopMusicVolume(VeskModel& model, platform::clock::Clock&
       m_picker(new DesktopMusicOutputPicker(model)),
       m_hint(new FittedLabel(fixedVolumeHint, TextStyle{10}, 2))
 {
+    m_title->setNumeric();
     m_mute->setObjectName(QStringLiteral("desktop-music-volume-mute"));
     m_mute->setDimsWhenHeld(false);
     MusicPressStyle::apply(*m_mute, clock);

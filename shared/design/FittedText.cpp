@@ -11,14 +11,14 @@ namespace vesk {
 
 FittedText::FittedText(QString text, TextStyle style) : m_text(std::move(text)), m_style(style) {}
 
-FittedText::Set FittedText::setAt(double scale) const
+WholePixelFont wholePixelFont(const TextStyle& style, double scale)
 {
-    const double exact = std::max(0.1, m_style.size * scale);
+    const double exact = std::max(0.1, style.size * scale);
     const int whole = std::max(1, int(std::ceil(exact)));
-    QFont font = Fonts::font(whole, m_style.weight, m_style.design);
+    QFont font = Fonts::font(whole, style.weight, style.design);
     const double ratio = exact / whole;
-    if (m_style.tracking != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, m_style.tracking * scale / ratio);
+    if (style.tracking != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, style.tracking * scale / ratio);
     return {font, ratio};
 }
 

@@ -21,6 +21,14 @@ struct TextStyle {
     double minimumScale = 1; // how far the line may shrink to fit its box
 };
 
+// A style's font at a whole pixel size, and the painter scale that brings it to the style's exact
+// size times `scale`: Qt sets fonts in whole pixels only.
+struct WholePixelFont {
+    QFont font;
+    double ratio;
+};
+WholePixelFont wholePixelFont(const TextStyle& style, double scale = 1);
+
 // One line of text that shrinks down to its minimum scale to fit a width, and past that is cut
 // with an ellipsis. Sizes are exact to fractions of a point.
 class FittedText {
@@ -61,11 +69,8 @@ public:
     void drawBlock(QPainter& painter, QPointF topLeft, const Block& block, double width, const QColor& color) const;
 
 private:
-    struct Set {
-        QFont font;   // at a whole pixel size
-        double ratio; // the painter scale that brings it to the exact size
-    };
-    Set setAt(double scale) const;
+    using Set = WholePixelFont;
+    Set setAt(double scale) const { return wholePixelFont(m_style, scale); }
     void paint(QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const;
     void paintLine(QPainter& painter, const QString& line, QPointF baselineStart, double maxWidth, double scale,
         const QColor& color) const;

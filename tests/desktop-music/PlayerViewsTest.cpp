@@ -4,7 +4,9 @@
 #include "app/desktop-music/views/MusicVolumePanel.h"
 #include "app/desktop-music/views/SymbolLabel.h"
 #include "app/desktop-music/views/VinylArtwork.h"
+#include "platform/clock/ManualClock.h"
 #include "shared/design/FittedLabel.h"
+#include "shared/design/NumericText.h"
 #include "shared/design/FinishPalette.h"
 #include "tests/shared/design/ViewRender.h"
 
@@ -268,6 +270,7 @@ TEST(MusicVolumePanel, ReadoutControlsAndBarFollowTheSoundState)
         SCOPED_TRACE(c.what);
         std::vector<MusicVolumePanel::Control> built;
         test::Host host(VeskFinish::graphite, ColorScheme::dark);
+        platform::clock::ManualClock clock;
         auto* panel = new MusicVolumePanel(
             c.sound, c.volume,
             [&](Sound action, const QString& symbol, const QString& title, bool enabled) {
@@ -276,7 +279,7 @@ TEST(MusicVolumePanel, ReadoutControlsAndBarFollowTheSoundState)
                 icon->setEnabled(enabled);
                 return icon;
             },
-            &host.window);
+            clock, &host.window);
         EXPECT_EQ(panel->label().text(), c.text);
         EXPECT_EQ(panel->label().symbol(), c.symbol);
         EXPECT_EQ(panel->bar() != nullptr, c.bar);
@@ -299,14 +302,49 @@ TEST(MusicVolumePanel, ReadoutControlsAndBarFollowTheSoundState)
     }
 }
 
+TEST(MusicVolumePanel, TheLevelRollsToItsNewFigureOnScreenAndAtOnceUnderReduceMotion)
+{
+    test::Host host(VeskFinish::graphite, ColorScheme::dark);
+    platform::clock::ManualClock clock;
+    AudioState sound;
+    sound.adjustable = true;
+    auto* panel = new MusicVolumePanel(
+        sound, 0.42, [](Sound, const QString& symbol, const QString&, bool) { return new MusicVolumeIcon(symbol); },
+        clock, &host.window);
+    (new QVBoxLayout(&host.window))->addWidget(panel);
+    laidOut(host.window, {280, 80});
+    const NumericRoll* roll = panel->label().numeric();
+    ASSERT_TRUE(roll);
+    const int width = panel->label().sizeHint().width();
+
+    panel->setState(sound, 0.43);
+    EXPECT_EQ(panel->label().text(), "43%");
+    EXPECT_TRUE(roll->rolling());
+    EXPECT_GT(clock.frameCount(), 0u);
+    clock.advance(NumericRoll::timing().duration() / 2);
+    const QImage mid = test::render(*panel, QStringLiteral("volume-panel-rolling"), Qt::black, 2);
+    clock.advance(NumericRoll::timing().duration());
+    EXPECT_FALSE(roll->rolling());
+    EXPECT_EQ(clock.frameCount(), 0u);
+    EXPECT_EQ(panel->label().sizeHint().width(), width) << "digits of one width";
+    EXPECT_NE(test::render(*panel, QStringLiteral("volume-panel-rolled"), Qt::black, 2), mid);
+
+    host.desktop.setReduceMotion(true);
+    panel->setState(sound, 0.5);
+    EXPECT_EQ(roll->text().text(), "50%");
+    EXPECT_FALSE(roll->rolling());
+    EXPECT_EQ(clock.frameCount(), 0u);
+}
+
 TEST(MusicVolumePanel, DrawsItsCardAndTheLevel)
 {
     test::Host host(VeskFinish::graphite, ColorScheme::dark);
     AudioState sound;
     sound.adjustable = true;
+    platform::clock::ManualClock clock;
     auto* panel = new MusicVolumePanel(
         sound, 0.5, [](Sound, const QString& symbol, const QString&, bool) { return new MusicVolumeIcon(symbol); },
-        &host.window);
+        clock, &host.window);
     panel->resize(panel->sizeHint().expandedTo(QSize(260, 0)));
     panel->layout()->activate();
     const QImage image = test::render(*panel, QStringLiteral("volume-panel"), Qt::black, 2);

@@ -95,7 +95,8 @@ std::vector<MusicVolumePanel::Control> MusicVolumePanel::controls(const AudioSta
     };
 }
 
-MusicVolumePanel::MusicVolumePanel(AudioState sound, std::optional<double> volume, Builder control, QWidget* parent)
+MusicVolumePanel::MusicVolumePanel(
+    AudioState sound, std::optional<double> volume, Builder control, platform::clock::Clock& clock, QWidget* parent)
     : QWidget(parent),
       m_sound(std::move(sound)),
       m_volume(volume),
@@ -105,6 +106,7 @@ MusicVolumePanel::MusicVolumePanel(AudioState sound, std::optional<double> volum
       m_capsule(new ControlCapsule),
       m_controls(new QHBoxLayout(m_capsule))
 {
+    m_label->setNumeric(&clock);
     m_bar->setAccessibleName(QStringLiteral("Output volume"));
     auto* readoutColumn = new QVBoxLayout;
     readoutColumn->setContentsMargins(0, 0, 0, 0);

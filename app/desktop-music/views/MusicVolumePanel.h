@@ -11,6 +11,10 @@
 
 class QHBoxLayout;
 
+namespace platform::clock {
+class Clock;
+}
+
 namespace vesk {
 
 class SymbolLabel;
@@ -34,7 +38,7 @@ private:
     double m_value;
 };
 
-// The sound-output card: the level as a percentage with a bar on the left, and lower, mute and raise
+// The sound-output card: the level as a percentage (digits of one width) with a bar on the left, and lower, mute and raise
 // on the right, in a capsule. The caller builds each control, in that order on every rebuild, and
 // is told whether it can act.
 class MusicVolumePanel : public QWidget {
@@ -56,7 +60,9 @@ public:
     using Builder =
         std::function<QWidget*(WidgetSoundAction action, const QString& symbol, const QString& title, bool enabled)>;
 
-    MusicVolumePanel(AudioState sound, std::optional<double> volume, Builder control, QWidget* parent = nullptr);
+    // The level's text rolls on the clock's frames as it changes.
+    MusicVolumePanel(AudioState sound, std::optional<double> volume, Builder control, platform::clock::Clock& clock,
+        QWidget* parent = nullptr);
 
     // "Muted", else "Volume" without a level, else the level's whole percent.
     static Readout readout(const AudioState& sound, std::optional<double> volume);
