@@ -318,6 +318,7 @@ TEST(MusicVolumePanel, TheLevelRollsToItsNewFigureOnScreenAndAtOnceUnderReduceMo
     const int width = panel->label().sizeHint().width();
 
     panel->setState(sound, 0.43);
+    QCoreApplication::sendPostedEvents(); // the rebuilt controls show on a queued call
     EXPECT_EQ(panel->label().text(), "43%");
     EXPECT_TRUE(roll->rolling());
     EXPECT_GT(clock.frameCount(), 0u);
