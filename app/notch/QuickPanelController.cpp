@@ -12,6 +12,7 @@
 #include "app/notch/QuickPanelMetrics.h"
 #include "app/notch/QuickPanelSurface.h"
 #include "app/notch/QuickPanelWindow.h"
+#include "app/music/MusicSource.h"
 #include "app/panel/PanelServices.h"
 #include "app/pet/DeskCompanion.h"
 #include "app/services/AssistantPanel.h"
@@ -158,6 +159,16 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
     };
     if (m_pet->enabled() && m_pet->refreshPlayback)
         m_pet->refreshPlayback();
+    // The pet is told which player plays, now and after every music update.
+    const auto playingSource = [](const PanelServices& services, bool playing) {
+        return playing ? std::optional(Music::bundleIdentifier(services.musicSource())) : std::nullopt;
+    };
+    m_pet->setPlayingSource(playingSource(model.services(), model.services().musicPlaying() == true));
+    QPointer<PanelServices> services(&model.services());
+    model.services().onPlaybackChange = [self, services, playingSource](bool playing) {
+        if (self && services)
+            self->m_pet->setPlayingSource(playingSource(*services, playing));
+    };
     model.services().onTrackChange = [self](const NowPlaying& reading) {
         if (self)
             self->trackChanged(reading);

@@ -15,7 +15,7 @@
 namespace vesk {
 
 // The desk pet. There is no pet yet: it starts off, has no stage, and what it is told changes
-// nothing; switching it on is kept for this run only. Main thread only.
+// nothing it shows; switching it on is kept for this run only. Main thread only.
 class DeskCompanion final : public QObject {
     Q_OBJECT
 
@@ -38,7 +38,9 @@ public:
 
     void updateFocus(const std::optional<FocusSession>&) {}
     void updateFocusPhase(const std::optional<FocusProgress>&) {}
-    void setPlayingSource(const std::optional<QString>&) {}
+    // The bundle identifier of the player that plays, none while nothing plays.
+    void setPlayingSource(const std::optional<QString>& source) { m_playingSource = source; }
+    const std::optional<QString>& playingSource() const { return m_playingSource; }
     void updateAnchor(const std::optional<platform::screens::Screen>&, const std::optional<Rect>&, bool, VeskFinish) {}
 
 signals:
@@ -46,6 +48,7 @@ signals:
 
 private:
     bool m_enabled = false;
+    std::optional<QString> m_playingSource;
 };
 
 } // namespace vesk

@@ -1,8 +1,10 @@
 // The strip over the notch and the glance island: which row shows in each state, the level rows'
 // symbols and segments, the island kept or replaced by its key, and renders of each row kind.
 #include "app/focus/FocusCycleController.h"
+#include "app/music/MusicSource.h"
 #include "app/music/NowPlaying.h"
 #include "app/panel/PanelServices.h"
+#include "app/pet/DeskCompanion.h"
 #include "app/notch/NotchBridge.h"
 #include "platform/appearance/SimulatedDesktopAppearance.h"
 #include "shared/design/FinishPalette.h"
@@ -456,11 +458,16 @@ TEST_F(Strip, APlayingTrackShowsItsArtworkOrTheNoteWhenTheBytesDoNotDecode)
         drawn = QColor(cover.pixel(x, cover.height() / 2)) == QColor(Qt::red);
     EXPECT_TRUE(drawn) << "the cover is drawn";
 
+    const QString player = Music::bundleIdentifier(model->services().musicSource());
+    EXPECT_EQ(panel->pet().playingSource(), player) << "the pet hears which player plays";
+
     // No glance for a paused track or one without a title.
     play(png, false);
     EXPECT_FALSE(panel->glance());
+    EXPECT_EQ(panel->pet().playingSource(), std::nullopt);
     play(png, true, std::nullopt);
     EXPECT_FALSE(panel->glance());
+    EXPECT_EQ(panel->pet().playingSource(), player);
 }
 
 TEST_F(Strip, RendersEachRowKindInBothFinishes)
