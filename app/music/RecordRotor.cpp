@@ -123,7 +123,7 @@ void RotorView::turnTo(double degrees, bool exact)
     // A frame is drawn only once the rim has moved a device pixel: at the playing speed a small
     // record needs a fraction of the display's frames, and each costs a full paint pass.
     // (Within a tenth of a step, as the paced turn moves exactly one step a sample.)
-    if (!exact && std::abs(degrees - m_drawn) * std::numbers::pi / 180 * m_rim < drawStep * 0.9 && m_rim > 0)
+    if (!exact && std::abs(degrees - m_drawn) * std::numbers::pi / 180 * rimPixels() < drawStep * 0.9)
         return;
     update();
 }
@@ -133,8 +133,6 @@ void RotorView::paintEvent(QPaintEvent*)
     if (width() <= 0 || height() <= 0)
         return;
     m_drawn = m_shown;
-    // Kept from the paint: asking the pixel ratio on every frame walks the window and its screen.
-    m_rim = rimPixels();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds(rect());

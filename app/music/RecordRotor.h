@@ -74,7 +74,6 @@ private:
     double m_resting = 0;
     double m_shown = 0;
     double m_drawn = 0; // the angle of the last paint
-    double m_rim = 0;   // the radius of the last paint, device pixels; 0 before the first
 };
 
 // What the record's owner asks of the rotor on every update.
