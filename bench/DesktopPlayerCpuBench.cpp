@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
+#include "bench/PrivateDesktop.h"
 #include "bench/ProcessFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -67,18 +68,11 @@ void BM_HelperCpuPlayingThenPaused(benchmark::State& state)
     write(track,
         test::toneWav(600, QStringLiteral("Tone Song"), QStringLiteral("Test Artist"), QStringLiteral("Test Album")));
 
-    test::PrivateDisplay display;
-    test::PrivateBus bus;
-    test::PrivatePulseServer pulse{QStringList{QStringLiteral("vesk_null_bench")}};
-    if (!display.start(QStringLiteral("1920x1080")) || !display.startWindowManager() || !bus.start()
-        || !pulse.start()) {
-        state.SkipWithError((display.error() + bus.error() + pulse.error()).toStdString().c_str());
+    bench::PrivateDesktop desktop;
+    if (const QString error = desktop.start(); !error.isEmpty()) {
+        state.SkipWithError(error.toStdString().c_str());
         return;
     }
-    bus.exportEnvironment();
-    pulse.exportEnvironment();
-    qputenv("DISPLAY", display.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
 
     QProcess mpv;
     mpv.start(QStringLiteral("mpv"),

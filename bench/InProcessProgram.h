@@ -39,6 +39,17 @@ inline double cpuOver(double seconds)
     return processSeconds() - before;
 }
 
+// Each of the benchmark's iterations is the process's CPU over `seconds` of its event loop.
+inline void measureCpu(benchmark::State& state, double seconds)
+{
+    for (auto _ : state) {
+        const double cpu = cpuOver(seconds);
+        state.SetIterationTime(seconds);
+        state.counters["cpu_s"] = cpu;
+        state.counters["cpu_percent"] = 100 * cpu / seconds;
+    }
+}
+
 struct Program {
     std::unique_ptr<test::TestEnvironment> home;
     std::unique_ptr<QApplication> application;

@@ -8,6 +8,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
+#include "bench/PrivateDesktop.h"
 #include "bench/ProcessFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -118,24 +119,17 @@ void StartMemoryAndIdleCpu(benchmark::State& state)
     // A home of its own, which the helper inherits.
     test::TestEnvironment home;
     qunsetenv("TALLOWMERE_SIMULATE");
-    test::PrivateDisplay display;
-    test::PrivateBus bus;
-    test::PrivatePulseServer pulse{QStringList{QStringLiteral("vesk_null_bench")}};
-    if (!display.start(QStringLiteral("1920x1080")) || !display.startWindowManager() || !bus.start()
-        || !pulse.start()) {
-        state.SkipWithError((display.error() + bus.error() + pulse.error()).toStdString().c_str());
+    bench::PrivateDesktop desktop;
+    if (const QString error = desktop.start(); !error.isEmpty()) {
+        state.SkipWithError(error.toStdString().c_str());
         return;
     }
-    bus.exportEnvironment();
-    pulse.exportEnvironment();
-    qputenv("DISPLAY", display.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
     DesktopMusicStore store(VeskSnapshot::file(QStringLiteral(VESK_APP_GROUP)));
     if (!store.write(true, DesktopMusicStore::Key::enabled)) {
         state.SkipWithError("the store could not be written");
         return;
     }
-    const MapWatch watch(display.name());
+    const MapWatch watch(desktop.display.name());
 
     for (auto _ : state) {
         std::vector<double> starts;

@@ -117,16 +117,6 @@ VeskApp* connectedProgram(benchmark::State& state)
     return &app;
 }
 
-void measure(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const double cpu = bench::cpuOver(window);
-        state.SetIterationTime(window);
-        state.counters["cpu_s"] = cpu;
-        state.counters["cpu_percent"] = 100 * cpu / window;
-    }
-}
-
 void PanelOpenOnTheMusicTile(benchmark::State& state)
 {
     VeskApp* app = connectedProgram(state);
@@ -141,7 +131,7 @@ void PanelOpenOnTheMusicTile(benchmark::State& state)
         return;
     }
     const int framesBefore = cover->timelineEntries();
-    measure(state);
+    bench::measureCpu(state, window);
     state.counters["cover_frames_per_s"] = double(cover->timelineEntries() - framesBefore) / window;
 }
 
@@ -157,7 +147,7 @@ void PanelClosed(benchmark::State& state)
         state.SkipWithError("the panel did not close");
         return;
     }
-    measure(state);
+    bench::measureCpu(state, window);
 }
 
 BENCHMARK(PanelOpenOnTheMusicTile)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

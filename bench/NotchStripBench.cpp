@@ -16,7 +16,6 @@ using namespace vesk;
 
 constexpr int window = 60;
 
-using bench::cpuOver;
 using bench::program;
 
 NotchBridge* strip(benchmark::State& state)
@@ -29,16 +28,6 @@ NotchBridge* strip(benchmark::State& state)
     return view;
 }
 
-void measure(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const double cpu = cpuOver(window);
-        state.SetIterationTime(window);
-        state.counters["cpu_s"] = cpu;
-        state.counters["cpu_percent"] = 100 * cpu / window;
-    }
-}
-
 void NothingShown(benchmark::State& state)
 {
     NotchBridge* view = strip(state);
@@ -48,7 +37,7 @@ void NothingShown(benchmark::State& state)
         state.SkipWithError("the strip is not idle");
         return;
     }
-    measure(state);
+    bench::measureCpu(state, window);
 }
 
 void LiveTimerShown(benchmark::State& state)
@@ -61,7 +50,7 @@ void LiveTimerShown(benchmark::State& state)
         state.SkipWithError("the strip does not show the timer");
         return;
     }
-    measure(state);
+    bench::measureCpu(state, window);
     program().main->app()->model().focusCycle().stop();
 }
 

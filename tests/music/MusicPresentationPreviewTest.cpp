@@ -6,7 +6,6 @@
 #include "platform/executor/QueuedExecutor.h"
 #include "shared/design/FinishPalette.h"
 
-#include "tests/music/SolidCover.h"
 #include "tests/shared/design/ViewRender.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +113,7 @@ TEST_F(PreviewTest, OnlyStudioEndsItsRowWithTheVolumeKnob)
 
 TEST_F(PreviewTest, TheSleeveIsAtMost118WideAndCentredWhileTheRowsTakeTheFullWidth)
 {
-    play(QStringLiteral("Song"), true, solidCover({30, 30}, Qt::red));
+    play(QStringLiteral("Song"), true, test::png(Qt::red, {30, 30}));
     auto window = host();
     constexpr double scale = 2;
     for (const Layout layout : layouts) {

@@ -5,7 +5,6 @@
 #include "app/music/RecordHandle.h"
 
 #include "tests/notch/PanelFixture.h"
-#include "tests/music/SolidCover.h"
 #include "tests/shared/design/ViewRender.h"
 
 #include <QKeyEvent>
@@ -33,7 +32,7 @@ protected:
         player = std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{store, clock, *defaults,
             screens, &windows, &workspace, false, [] {}, QStringLiteral("42"), QStringLiteral("/nowhere"), 4242});
         panel->desktopMusic = player.get();
-        handle = new RecordHandle({windows, screens}, panel.get(), solidCover({40, 20}, Qt::red), &host);
+        handle = new RecordHandle({windows, screens}, panel.get(), test::png(Qt::red, {40, 20}), &host);
         handle->setGeometry(0, 0, 58, 58);
         host.show();
     }
@@ -201,7 +200,7 @@ TEST_F(RecordHandleTest, TheGhostShowsTheCoverOrElseTheMarkInWhite)
         bool showsCover;
     };
     const std::vector<Case> cases{
-        {"cover", solidCover({40, 20}, Qt::red), true},
+        {"cover", test::png(Qt::red, {40, 20}), true},
         {"bytes that are no image", QByteArray("not an image"), false},
         {"no artwork", std::nullopt, false},
     };

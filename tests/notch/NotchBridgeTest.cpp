@@ -11,9 +11,9 @@
 #include "shared/design/ViewEnvironment.h"
 
 #include "tests/notch/PanelFixture.h"
+#include "tests/shared/design/ViewRender.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QBuffer>
 #include <QImage>
 
 namespace vesk::test {
@@ -419,12 +419,7 @@ TEST_F(Strip, APlayingTrackShowsItsArtworkOrTheNoteWhenTheBytesDoNotDecode)
 {
     installPanel();
     NotchBridge& view = bridgeView();
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    const QByteArray png = test::png(Qt::red);
     // The left slot as drawn, with the same title each time.
     const auto leftSlot = [&](const QString& name) {
         return render(name).copy(0, 0, int(view.sideSlot()), int(view.rowHeight()));

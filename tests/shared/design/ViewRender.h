@@ -70,11 +70,7 @@ inline QByteArray png(QColor color, QSize size = {8, 8})
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 inline QColor pixel(const QImage& image, int x, int y)
