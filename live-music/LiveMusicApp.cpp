@@ -2,6 +2,7 @@
 
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/desktop-music/DesktopMusicStore.h"
+#include "app/shell/ShellLog.h"
 #include "app/shell/VeskModel.h"
 #include "app/shell/readings/AudioHardware.h"
 #include "platform/appearance/DesktopAppearance.h"
@@ -20,6 +21,7 @@
 #include "platform/windows/Windows.h"
 #include "platform/workspace/Workspace.h"
 #include "shared/VeskSnapshot.h"
+#include "shared/design/Fonts.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -42,8 +44,8 @@ struct LiveMusicLifecycle::Parts {
           windows(platform::windows::makeWindows(services)),
           appearance(platform::appearance::makeDesktopAppearance(services)),
           model(VeskModel::Platform{clock, executor, *defaults, hardware, *power, *performance, *network, *volumes,
-              widgets, store, VeskSnapshot::groupID(), true, nullptr, nullptr, nullptr, players.get(), workspace.get(),
-              &musicActor}),
+              widgets, store, VeskSnapshot::groupID(), true, nullptr, audio.taps.get(), &tapControl, players.get(),
+              workspace.get(), &musicActor}),
           player(DesktopMusicController::Platform{store, clock, *defaults, *screens, windows.get(), nullptr, true,
               &DesktopMusicController::quitApplication, DesktopMusicController::ownBuild(),
               DesktopMusicController::helperProgram(), DesktopMusicController::ownPid(), appearance.get()})
@@ -53,6 +55,8 @@ struct LiveMusicLifecycle::Parts {
     platform::executor::ThreadPoolExecutor executor;
     std::unique_ptr<platform::defaults::Defaults> defaults; // the helper's own domain
     platform::audio::AudioBackend audio;
+    // The one worker that makes and ends the spectrum's taps; it finishes before the taps go.
+    platform::executor::ThreadPoolExecutor tapControl{1};
     AudioHardware hardware;
     std::unique_ptr<platform::power::Power> power;
     std::unique_ptr<platform::performance::Performance> performance;
@@ -72,14 +76,35 @@ struct LiveMusicLifecycle::Parts {
     DesktopMusicController player;
 };
 
-LiveMusicLifecycle::LiveMusicLifecycle(const platform::Services& services) : m_parts(std::make_unique<Parts>(services))
-{}
+LiveMusicLifecycle::LiveMusicLifecycle(const platform::Services& services)
+{
+    // The player's menus and popovers read in the program's own family, as the main program's do.
+    if (!Fonts::load())
+        qCWarning(lcShell) << "Some of the fonts the views draw with are not installed; Qt's default family stands in.";
+    Fonts::useForStandardWidgets();
+    m_parts = std::make_unique<Parts>(services);
+}
 
 LiveMusicLifecycle::~LiveMusicLifecycle() = default;
 
 DesktopMusicController& LiveMusicLifecycle::player() const
 {
     return m_parts->player;
+}
+
+VeskModel& LiveMusicLifecycle::model() const
+{
+    return m_parts->model;
+}
+
+const platform::audio::AudioBackend& LiveMusicLifecycle::audio() const
+{
+    return m_parts->audio;
+}
+
+platform::players::Players& LiveMusicLifecycle::players() const
+{
+    return *m_parts->players;
 }
 
 void LiveMusicLifecycle::applicationDidFinishLaunching()

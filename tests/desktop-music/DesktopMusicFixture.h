@@ -2,6 +2,7 @@
 
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/desktop-music/DesktopMusicWindow.h"
+#include "platform/audio/SimulatedProcessTaps.h"
 #include "platform/players/SimulatedPlayers.h"
 #include "platform/screens/SimulatedScreens.h"
 #include "platform/windows/SimulatedWindows.h"
@@ -27,6 +28,12 @@ protected:
     using Key = DesktopMusicStore::Key;
 
     DesktopMusicFixture() { screens.setDisplays({desk()}); }
+    // The model goes before the taps and their worker that its spectrum holds.
+    ~DesktopMusicFixture() override
+    {
+        player.reset();
+        model.reset();
+    }
 
     DesktopMusicController& make(bool isPlayer, std::optional<QString> build = QStringLiteral("42"))
     {
@@ -35,7 +42,7 @@ protected:
             screens, &windows, &workspace, isPlayer, [this] { ++terminations; }, std::move(build), helperPath, 4242});
         return *player;
     }
-    // `withMusic` gives the model simulated players and their applications.
+    // `withMusic` gives the model simulated players, their applications and the spectrum's taps.
     DesktopMusicController& installed(bool isPlayer, bool withMusic = false)
     {
         auto& controller = make(isPlayer);
@@ -43,7 +50,7 @@ protected:
             model.reset();
             model = std::make_unique<VeskModel>(
                 VeskModel::Platform{clock, executor, *defaults, hardware, power, performance, network, volumes, widgets,
-                    store, VeskSnapshot::groupID(), isPlayer, nullptr, nullptr, nullptr, &players, &applications});
+                    store, VeskSnapshot::groupID(), isPlayer, nullptr, &taps, &tapControl, &players, &applications});
             controller.install(*model);
         } else {
             controller.install(ModelFixture::make(isPlayer));
@@ -65,6 +72,8 @@ protected:
     platform::workspace::SimulatedWorkspace workspace;
     platform::players::SimulatedPlayers players;
     platform::workspace::SimulatedWorkspace applications; // the music players' own
+    platform::audio::SimulatedProcessTaps taps;
+    platform::executor::QueuedExecutor tapControl; // the taps' one worker
     int terminations = 0;
     std::unique_ptr<DesktopMusicController> player;
 };

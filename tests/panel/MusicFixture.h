@@ -31,14 +31,15 @@ struct MusicProgram {
     std::unique_ptr<PanelServices> services;
 
     MusicProgram(platform::clock::Clock& clock, platform::players::Players& players,
-        platform::workspace::Workspace& workspace, DesktopMusicStore& store, bool isPlayer, const QString& name)
+        platform::workspace::Workspace& workspace, DesktopMusicStore& store, bool isPlayer, const QString& name,
+        std::optional<PanelServices::SpectrumPlatform> spectrum = std::nullopt)
         : defaults(platform::defaults::Defaults::isolated(TestEnvironment::current().makeFolder(name)))
     {
         auto loadCover = [this](const QUrl& url, std::function<void(std::optional<QByteArray>)> done) {
             coversAsked.push_back(url);
             coverAnswers.push_back(std::move(done));
         };
-        services = std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor}, std::nullopt,
+        services = std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor}, std::move(spectrum),
             PanelServices::MusicPlatform{
                 players, workspace, *defaults, store, widgets, actor, isPlayer, {}, loadCover});
     }

@@ -1,3 +1,6 @@
+#include "app/shell/readings/AudioHardware.h"
+#include "platform/audio/SimulatedAudio.h"
+#include "platform/audio/SimulatedProcessTaps.h"
 #include "tests/panel/MusicFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,30 +10,49 @@ using namespace vesk::test;
 
 namespace {
 
-class SpectrumOfServices : public testing::Test, protected MusicFixture {};
+// The services' spectrum on the program's taps and its one tap worker, as both programs compose it.
+class SpectrumOfServices : public testing::Test, protected MusicFixture {
+protected:
+    void tick(double seconds, MusicProgram& program)
+    {
+        clock.advance(seconds);
+        program.executor.drain();
+        tapControl.drain();
+        taps.cycle(std::vector<float>(480, 0.5f));
+        clock.advance(0.1);
+    }
+
+    platform::audio::SimulatedAudio audio;
+    AudioHardware hardware{audio};
+    platform::audio::SimulatedProcessTaps taps;
+    platform::executor::QueuedExecutor tapControl;
+};
 
 } // namespace
 
-// Without sound facilities the services' spectrum has no process to tap: idle while no player runs,
-// unavailable once the players area names the chosen player's process.
-TEST_F(SpectrumOfServices, FollowsThePlayersAreasProcessOfTheChosenSource)
+// Idle while no player runs; once the players area names the chosen player's process, a tap of that
+// process on the tap worker, listening; the tap ends when the player goes.
+TEST_F(SpectrumOfServices, TapsTheProcessThePlayersAreaNamesForTheChosenSource)
 {
-    MusicProgram program(clock, players, workspace, store, false, QStringLiteral("program"));
+    taps.addProcess(qint32(playerPid));
+    MusicProgram program(clock, players, workspace, store, false, QStringLiteral("program"),
+        PanelServices::SpectrumPlatform{clock, hardware, taps, tapControl});
     MusicSpectrum& spectrum = program.services->spectrum();
     EXPECT_EQ(&spectrum, &program.services->spectrum());
     spectrum.observe(QUuid::createUuid(), true, MusicSource::appleMusic);
-    clock.advance(0);
-    program.executor.drain();
-    clock.advance(0.05);
+    tick(0, program);
     EXPECT_EQ(spectrum.state(), MusicSpectrum::State::idle);
+    EXPECT_TRUE(taps.made().empty());
 
     runPlayer();
-    clock.advance(1.0);
-    program.executor.drain();
-    clock.advance(0.1);
-    EXPECT_EQ(spectrum.state(), MusicSpectrum::State::unavailable);
+    tick(1.0, program);
+    tick(0, program);
+    EXPECT_EQ(spectrum.state(), MusicSpectrum::State::listening);
+    ASSERT_EQ(taps.made().size(), 1u);
+    EXPECT_EQ(taps.runningCount(), 1u);
 
     players.removePlayer(rhythmbox);
-    clock.advance(1.1);
+    tick(1.1, program);
     EXPECT_EQ(spectrum.state(), MusicSpectrum::State::idle);
+    EXPECT_EQ(taps.tapCount(), 0u);
 }
