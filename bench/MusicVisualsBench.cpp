@@ -210,8 +210,7 @@ void BM_PanelMusicTile(benchmark::State& state)
     platform::clock::SystemClock clock;
     TimedWindow window;
     auto* layout = new QHBoxLayout(&window);
-    auto* tile = new MusicTile(
-        music.services, clock, MusicTile::Flags{false, false, false, false}, MusicSurface::notch, true, nullptr);
+    auto* tile = new MusicTile(music.services, clock, MusicTile::Form::full, MusicSurface::notch, true, nullptr);
     layout->addWidget(tile);
     window.resize(320, 180);
     window.show();

@@ -493,8 +493,8 @@ QWidget* DesktopMusicPlayer::signal(QSize frame)
 
 QWidget* DesktopMusicPlayer::musicTile()
 {
-    auto* tile = new MusicTile(m_model->services(), m_controller->clock(), MusicTile::Flags{true, false, false, false},
-        std::nullopt, m_controller->isVisible(), nullptr, {});
+    auto* tile = new MusicTile(m_model->services(), m_controller->clock(), MusicTile::Form::compact, std::nullopt,
+        m_controller->isVisible(), nullptr, {});
     m_tile = tile;
     return tile;
 }

@@ -3,10 +3,10 @@
 #include "app/desktop-music/DesktopMusicButton.h"
 #include "app/desktop-music/DesktopMusicWindow.h"
 #include "app/desktop-music/views/MusicVolumePanel.h"
-#include "app/desktop-music/views/SymbolLabel.h"
 #include "app/music/MusicPressStyle.h"
 #include "app/shell/VeskModel.h"
 #include "shared/design/FittedLabel.h"
+#include "shared/design/InkText.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
@@ -132,7 +132,7 @@ void DesktopMusicOutputPicker::paintEvent(QPaintEvent*)
 DesktopMusicVolume::DesktopMusicVolume(VeskModel& model, platform::clock::Clock& clock, QWidget* parent)
     : QWidget(parent),
       m_model(&model),
-      m_title(new SymbolLabel({}, {}, TextStyle{12, QFont::DemiBold})),
+      m_title(new InkText({}, {}, TextStyle{12, QFont::DemiBold})),
       m_mute(new DesktopMusicButton({}, 13, {26, 26})),
       m_slider(new DesktopMusicVolumeSlider),
       m_picker(new DesktopMusicOutputPicker(model)),

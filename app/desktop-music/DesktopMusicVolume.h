@@ -17,7 +17,7 @@ namespace vesk {
 
 class DesktopMusicButton;
 class FittedLabel;
-class SymbolLabel;
+class InkText;
 class VeskModel;
 
 // The output level slider: 0 to 1 without steps (fine whole steps underneath), tinted with the
@@ -71,7 +71,7 @@ public:
 
     DesktopMusicVolume(VeskModel& model, platform::clock::Clock& clock, QWidget* parent = nullptr);
 
-    const SymbolLabel& title() const { return *m_title; }
+    const InkText& title() const { return *m_title; }
     DesktopMusicButton& mute() const { return *m_mute; }
     DesktopMusicVolumeSlider& slider() const { return *m_slider; }
     DesktopMusicOutputPicker& picker() const { return *m_picker; }
@@ -85,7 +85,7 @@ private:
     void refresh();
 
     QPointer<VeskModel> m_model;
-    SymbolLabel* m_title;
+    InkText* m_title;
     DesktopMusicButton* m_mute;
     DesktopMusicVolumeSlider* m_slider;
     DesktopMusicOutputPicker* m_picker;

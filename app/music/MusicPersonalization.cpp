@@ -4,14 +4,15 @@
 #include "app/music/MusicPresentationPreview.h"
 #include "app/music/MusicPressStyle.h"
 #include "app/panel/PanelServices.h"
-#include "app/panel/TileParts.h"
-#include "shared/PercentText.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
+#include "shared/design/FittedLabel.h"
+#include "shared/design/RoundedGround.h"
 #include "shared/design/Fonts.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
+#include "shared/PercentText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -62,21 +63,6 @@ protected:
     }
 };
 
-// The rounded field behind the two segments.
-class SegmentField final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(
-            Shapes::continuousRoundedRect(QRectF(rect()), 10), Finish::hover(ViewEnvironment::of(this).scheme));
-    }
-};
-
 // A layout card: the layout's preview over its title, with a check on the current layout.
 class LayoutCard final : public QAbstractButton {
 public:
@@ -93,7 +79,7 @@ public:
         auto* preview = new MusicPresentationPreview(services, layout, this);
         preview->setFixedHeight(91);
         column->addWidget(preview);
-        m_title = new TileText(title(layout), TextStyle{13, QFont::DemiBold}, TileText::Ink::text, 1, this);
+        m_title = new FittedLabel(title(layout), TextStyle{13, QFont::DemiBold}, FittedLabel::Ink::primary, 1, this);
         m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(m_title);
     }
@@ -138,7 +124,7 @@ protected:
     }
 
 private:
-    TileText* m_title = nullptr;
+    FittedLabel* m_title = nullptr;
     bool m_current = false;
 };
 
@@ -214,7 +200,7 @@ MusicPersonalization::MusicPersonalization(PanelServices& services, DesktopMusic
     auto* stack = column(this, 18);
     stack->addWidget(makeHeader(clock));
     stack->addWidget(makeDesktopRows(clock));
-    m_notchText = new TileText(notchText, secondary12, TileText::Ink::secondary, 3, this);
+    m_notchText = new FittedLabel(notchText, secondary12, FittedLabel::Ink::secondary, 3, this);
     stack->addWidget(m_notchText);
     stack->addWidget(makeFineTune());
     stack->addStretch(1);
@@ -247,14 +233,14 @@ QWidget* MusicPersonalization::makeHeader(platform::clock::Clock& clock)
     auto* line = row(header, 0);
     auto* titles = new QWidget(header);
     auto* lines = column(titles, 4);
-    lines->addWidget(new TileText(
+    lines->addWidget(new FittedLabel(
         QStringLiteral("Make room for music"), TextStyle{21, QFont::DemiBold, Fonts::Design::standard, -0.6}));
     lines->addWidget(
-        new TileText(QStringLiteral("One player. Your kind of desk."), secondary12, TileText::Ink::secondary));
+        new FittedLabel(QStringLiteral("One player. Your kind of desk."), secondary12, FittedLabel::Ink::secondary));
     line->addWidget(titles, 0, Qt::AlignVCenter);
     line->addStretch(1);
 
-    auto* field = new SegmentField(header);
+    auto* field = new RoundedGround(RoundedGround::Role::hover, 10, header);
     field->setObjectName(QStringLiteral("music-customize-surface"));
     field->setAccessibleName(QStringLiteral("Surface"));
     auto* pair = row(field, 2);
@@ -295,7 +281,7 @@ QWidget* MusicPersonalization::makeDesktopRows(platform::clock::Clock& clock)
 
     auto* detailRow = new QWidget(m_desktopRows);
     auto* detail = row(detailRow);
-    m_detail = new TileText(QString(), secondary12, TileText::Ink::secondary, 1, detailRow);
+    m_detail = new FittedLabel(QString(), secondary12, FittedLabel::Ink::secondary, 1, detailRow);
     detail->addWidget(m_detail, 1, Qt::AlignVCenter);
     m_showOnDesktop = new QCheckBox(QStringLiteral("Show on desktop"), detailRow);
     m_showOnDesktop->setObjectName(QStringLiteral("music-show-on-desktop"));
@@ -327,7 +313,7 @@ QWidget* MusicPersonalization::makeFineTune()
 
     m_sizeRow = new QWidget(m_options);
     auto* size = row(m_sizeRow);
-    size->addWidget(new TileText(QStringLiteral("Size"), TextStyle{12}), 0, Qt::AlignVCenter);
+    size->addWidget(new FittedLabel(QStringLiteral("Size"), TextStyle{12}), 0, Qt::AlignVCenter);
     m_size = new QSlider(Qt::Horizontal, m_sizeRow);
     m_size->setObjectName(QStringLiteral("music-player-size"));
     m_size->setAccessibleName(QStringLiteral("Size"));
@@ -337,7 +323,7 @@ QWidget* MusicPersonalization::makeFineTune()
     connect(m_size, &QSlider::valueChanged, this,
         [this](int step) { edit([this, step] { m_player->setScale(scaleAt(step)); }); });
     size->addWidget(m_size, 1, Qt::AlignVCenter);
-    m_percent = new TileText(QString(), TextStyle{12}, TileText::Ink::text, 1, m_sizeRow);
+    m_percent = new FittedLabel(QString(), TextStyle{12}, FittedLabel::Ink::primary, 1, m_sizeRow);
     m_percent->setFixedWidth(40);
     size->addWidget(m_percent, 0, Qt::AlignVCenter);
     size->addStretch(1);
@@ -347,7 +333,7 @@ QWidget* MusicPersonalization::makeFineTune()
     auto* artwork = column(m_artworkRow, 8);
     auto* picker = new QWidget(m_artworkRow);
     auto* segments = row(picker, 0);
-    segments->addWidget(new TileText(QStringLiteral("Artwork"), TextStyle{12}), 0, Qt::AlignVCenter);
+    segments->addWidget(new FittedLabel(QStringLiteral("Artwork"), TextStyle{12}), 0, Qt::AlignVCenter);
     segments->addSpacing(8);
     m_artwork = new QButtonGroup(this);
     for (const MusicArtworkStyle style : Music::allArtworkStyles) {
@@ -374,7 +360,7 @@ QWidget* MusicPersonalization::makeFineTune()
 
     auto* visualizerRow = new QWidget(m_options);
     auto* visualizer = row(visualizerRow);
-    visualizer->addWidget(new TileText(QStringLiteral("Visualizer"), TextStyle{12}), 0, Qt::AlignVCenter);
+    visualizer->addWidget(new FittedLabel(QStringLiteral("Visualizer"), TextStyle{12}), 0, Qt::AlignVCenter);
     m_visualizer = new QComboBox(visualizerRow);
     m_visualizer->setObjectName(QStringLiteral("music-visualizer"));
     m_visualizer->setAccessibleName(QStringLiteral("Visualizer"));
@@ -390,7 +376,7 @@ QWidget* MusicPersonalization::makeFineTune()
     visualizer->addStretch(1);
     options->addWidget(visualizerRow);
 
-    m_note = new TileText(QString(), TextStyle{10}, TileText::Ink::secondary, 8, m_options);
+    m_note = new FittedLabel(QString(), TextStyle{10}, FittedLabel::Ink::secondary, 8, m_options);
     options->addWidget(m_note);
     m_spectrumButtons = new QWidget(m_options);
     auto* buttons = row(m_spectrumButtons);

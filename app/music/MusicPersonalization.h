@@ -24,7 +24,7 @@ namespace vesk {
 class ControlButton;
 class DesktopMusicController;
 class PanelServices;
-class TileText;
+class FittedLabel;
 class ViewEnvironment;
 
 // The editor of how music looks on the desktop player and in the notch, one surface at a time; for
@@ -80,20 +80,20 @@ private:
     std::array<QAbstractButton*, 2> m_segments{}; // Desktop, Notch
     QWidget* m_desktopRows = nullptr;
     std::array<QAbstractButton*, 3> m_cards{};
-    TileText* m_detail = nullptr;
+    FittedLabel* m_detail = nullptr;
     QCheckBox* m_showOnDesktop = nullptr;
-    TileText* m_notchText = nullptr;
+    FittedLabel* m_notchText = nullptr;
     QAbstractButton* m_disclosure = nullptr;
     QWidget* m_options = nullptr;
     QWidget* m_sizeRow = nullptr;
     QSlider* m_size = nullptr;
-    TileText* m_percent = nullptr;
+    FittedLabel* m_percent = nullptr;
     QWidget* m_artworkRow = nullptr;
     QButtonGroup* m_artwork = nullptr;
     QCheckBox* m_moving = nullptr;
     QCheckBox* m_extraControls = nullptr;
     QComboBox* m_visualizer = nullptr;
-    TileText* m_note = nullptr;
+    FittedLabel* m_note = nullptr;
     QWidget* m_spectrumButtons = nullptr;
     QPointer<ViewEnvironment> m_environment;
 };

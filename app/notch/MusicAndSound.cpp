@@ -54,7 +54,7 @@ MusicAndSound::MusicAndSound(VeskModel& model, platform::clock::Clock& clock, Mu
     auto* column = new QVBoxLayout(m_musicColumn);
     column->setContentsMargins(0, 0, 0, 0);
     m_music = new MusicTile(
-        model.services(), clock, {true, false, true, false}, surface, visible, recordController, std::move(engage));
+        model.services(), clock, MusicTile::Form::graphite, surface, visible, recordController, std::move(engage));
     column->addWidget(m_music);
 
     QWidget* first = soundFirst ? static_cast<QWidget*>(m_sound) : m_musicColumn;

@@ -4,6 +4,7 @@
 #include "app/notch/QuickPanelController.h"
 #include "shared/NotchPresets.h"
 #include "shared/design/ControlButton.h"
+#include "shared/design/RoundedGround.h"
 #include "shared/design/Finish.h"
 #include "shared/design/Fonts.h"
 #include "shared/design/Shapes.h"
@@ -29,20 +30,6 @@ namespace vesk {
 namespace {
 
 const QString manualTitle = QStringLiteral("Manual Layout");
-
-// One module row: the rounded ground of the editor's rows.
-class RowFrame final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(Shapes::continuousRoundedRect(rect(), 8), Finish::base(ViewEnvironment::of(this).scheme));
-    }
-};
 
 QLabel* symbolLabel(const QString& name, int width, const QWidget& view)
 {
@@ -270,7 +257,7 @@ QWidget* NotchLayoutEditor::deleteConfirmation(const NotchPreset& preset)
 
 QWidget* NotchLayoutEditor::editorRow(Module module, std::optional<int> position, int count)
 {
-    auto* frame = new RowFrame;
+    auto* frame = new RoundedGround(RoundedGround::Role::base, 8);
     frame->setObjectName(QStringLiteral("notch-row-") + rawText(module));
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(8, 0, 0, 0);

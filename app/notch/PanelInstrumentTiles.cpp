@@ -1,12 +1,13 @@
 #include "app/notch/PanelInstrumentTiles.h"
 
-#include "app/panel/TileParts.h"
 #include "app/shell/VeskModel.h"
-#include "shared/Measures.h"
+#include "shared/design/ClearLayout.h"
 #include "shared/design/Dial.h"
+#include "shared/design/FittedLabel.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/TrafficGraph.h"
 #include "shared/design/ViewEnvironment.h"
+#include "shared/Measures.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -122,13 +123,13 @@ void PanelInstrumentTile::battery()
     m_stack->setSpacing(5);
     m_stack->addWidget(new Dial(Module::power, m_model->reading(Module::power, true), dialSize()), 0, Qt::AlignHCenter);
     const std::optional<Battery>& battery = m_model->battery();
-    auto* state = new TileText(battery ? battery->state : QStringLiteral("Battery unavailable"), {11, QFont::DemiBold},
-        TileText::Ink::text, 2);
+    auto* state = new FittedLabel(battery ? battery->state : QStringLiteral("Battery unavailable"),
+        {11, QFont::DemiBold}, FittedLabel::Ink::primary, 2);
     state->setObjectName(QStringLiteral("battery-state"));
     m_stack->addWidget(state);
     if (battery && battery->cycles) {
-        auto* cycles = new TileText(
-            QStringLiteral("%1 charge cycles").arg(*battery->cycles), {captionSize}, TileText::Ink::secondary);
+        auto* cycles = new FittedLabel(
+            QStringLiteral("%1 charge cycles").arg(*battery->cycles), {captionSize}, FittedLabel::Ink::secondary);
         cycles->setObjectName(QStringLiteral("battery-cycles"));
         m_stack->addWidget(cycles, 0, Qt::AlignHCenter);
     }
@@ -139,8 +140,9 @@ void PanelInstrumentTile::network()
 {
     m_stack->setSpacing(7);
     const InstrumentReading reading = m_model->reading(Module::network, true);
-    m_stack->addWidget(new TileText(reading.value, {15, QFont::DemiBold}), 0, Qt::AlignHCenter);
-    m_stack->addWidget(new TileText(reading.detail, {captionSize}, TileText::Ink::secondary), 0, Qt::AlignHCenter);
+    m_stack->addWidget(new FittedLabel(reading.value, {15, QFont::DemiBold}), 0, Qt::AlignHCenter);
+    m_stack->addWidget(
+        new FittedLabel(reading.detail, {captionSize}, FittedLabel::Ink::secondary), 0, Qt::AlignHCenter);
     const std::optional<Route>& route = m_model->route();
     if (route && route->interface) {
         const std::vector<TrafficRate>& traffic = m_model->traffic();
@@ -164,13 +166,14 @@ void PanelInstrumentTile::storage()
     m_stack->setSpacing(5);
     const std::optional<Volume> volume = m_model->volume();
     if (!volume) {
-        m_stack->addWidget(new TileText(QStringLiteral("Storage unavailable"), {captionSize}, TileText::Ink::secondary),
-            0, Qt::AlignCenter);
+        m_stack->addWidget(
+            new FittedLabel(QStringLiteral("Storage unavailable"), {captionSize}, FittedLabel::Ink::secondary), 0,
+            Qt::AlignCenter);
         return;
     }
     m_stack->addWidget(new Dial(Module::storage, storageReading(*volume), dialSize()), 0, Qt::AlignHCenter);
-    auto* free = new TileText(QStringLiteral("%1 available").arg(Measures::bytes(volume->capacity.free)), {captionSize},
-        TileText::Ink::secondary);
+    auto* free = new FittedLabel(QStringLiteral("%1 available").arg(Measures::bytes(volume->capacity.free)),
+        {captionSize}, FittedLabel::Ink::secondary);
     free->setObjectName(QStringLiteral("storage-free"));
     m_stack->addWidget(free, 0, Qt::AlignHCenter);
     m_picker = new QComboBox;
@@ -192,7 +195,7 @@ void PanelInstrumentTile::gauge()
     m_stack->setSpacing(7);
     const InstrumentReading reading = m_model->reading(m_module, true);
     m_stack->addWidget(new Dial(m_module, reading, dialSize()), 0, Qt::AlignHCenter);
-    m_stack->addWidget(new TileText(reading.detail, {captionSize}, TileText::Ink::secondary, 2));
+    m_stack->addWidget(new FittedLabel(reading.detail, {captionSize}, FittedLabel::Ink::secondary, 2));
     m_stack->addStretch(1);
 }
 
@@ -202,8 +205,8 @@ void PanelInstrumentTile::reading()
     m_stack->setSpacing(5);
     const InstrumentReading reading = m_model->reading(m_module, true);
     m_stack->addStretch(1);
-    m_stack->addWidget(new TileText(reading.value, {15, QFont::DemiBold}), 0, Qt::AlignHCenter);
-    m_stack->addWidget(new TileText(reading.detail, {captionSize}, TileText::Ink::secondary, 2));
+    m_stack->addWidget(new FittedLabel(reading.value, {15, QFont::DemiBold}), 0, Qt::AlignHCenter);
+    m_stack->addWidget(new FittedLabel(reading.detail, {captionSize}, FittedLabel::Ink::secondary, 2));
     m_stack->addStretch(1);
 }
 

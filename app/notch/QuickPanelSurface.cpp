@@ -14,7 +14,6 @@
 #include "app/panel/MonthTile.h"
 #include "app/panel/MusicAppearanceMenu.h"
 #include "app/panel/MusicTile.h"
-#include "app/panel/TileParts.h"
 #include "app/services/AssistantTile.h"
 #include "app/services/RemindersTile.h"
 #include "app/services/WeatherTile.h"
@@ -24,8 +23,10 @@
 #include "app/tools/DeskPocket.h"
 #include "app/tools/PocketView.h"
 #include "app/tools/TimerTile.h"
+#include "shared/design/ClearLayout.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
+#include "shared/design/FittedLabel.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/TelvarMark.h"
@@ -425,7 +426,7 @@ QWidget* QuickPanelSurface::bodyView()
         auto* stack = new QVBoxLayout(prompt);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(10);
-        stack->addWidget(new TileText(QStringLiteral("Your notch is empty"), {13, QFont::DemiBold}));
+        stack->addWidget(new FittedLabel(QStringLiteral("Your notch is empty"), {13, QFont::DemiBold}));
         auto* choose = new ControlButton(QStringLiteral("Choose Modules"), true, false);
         choose->setObjectName(QStringLiteral("choose-modules"));
         connect(choose, &QAbstractButton::clicked, this, [this] {
@@ -526,8 +527,8 @@ QWidget* QuickPanelSurface::tileContent(Module module)
         content = new DaysLeftTile(m_clock, true, compact);
         break;
     case Module::music:
-        content = new MusicTile(
-            m_model->services(), m_clock, {true, compact, false, false}, MusicSurface::notch, c.expanded(), &c, engage);
+        content = new MusicTile(m_model->services(), m_clock,
+            compact ? MusicTile::Form::dense : MusicTile::Form::compact, MusicSurface::notch, c.expanded(), &c, engage);
         break;
     case Module::reminders:
         content = new RemindersTile(*m_model);

@@ -1,10 +1,10 @@
 #include "app/notch/SoundControls.h"
 
-#include "app/panel/TileParts.h"
 #include "app/shell/VeskModel.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Dial.h"
 #include "shared/design/FinishPalette.h"
+#include "shared/design/FittedLabel.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
 
@@ -98,7 +98,7 @@ SoundControls::SoundControls(VeskModel& model, bool compact, bool graphite, QWid
         column->setSpacing(8);
         column->addWidget(new SoundHeader);
         column->addWidget(m_device);
-        m_noOutput = new TileText(QStringLiteral("No sound output"), {10}, TileText::Ink::secondary);
+        m_noOutput = new FittedLabel(QStringLiteral("No sound output"), {10}, FittedLabel::Ink::secondary);
         column->addWidget(m_noOutput);
         auto* levelRow = new QHBoxLayout;
         levelRow->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +168,7 @@ void SoundControls::refresh()
         m_notice = nullptr;
     }
     if (notice && !m_notice) {
-        m_notice = new TileText(*notice, {10}, TileText::Ink::secondary);
+        m_notice = new FittedLabel(*notice, {10}, FittedLabel::Ink::secondary);
         m_noticeSlot->addWidget(m_notice);
     }
 }

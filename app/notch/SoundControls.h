@@ -12,7 +12,7 @@ namespace vesk {
 
 class ControlButton;
 class Dial;
-class TileText;
+class FittedLabel;
 class VeskModel;
 
 // The controls of the current sound output: the volume dial, mute, the level slider, the output
@@ -54,8 +54,8 @@ private:
     QHBoxLayout* m_muteSlot = nullptr;
     QSlider* m_level = nullptr;
     QComboBox* m_device = nullptr;
-    TileText* m_noOutput = nullptr;
-    TileText* m_notice = nullptr;
+    FittedLabel* m_noOutput = nullptr;
+    FittedLabel* m_notice = nullptr;
     QVBoxLayout* m_noticeSlot = nullptr;
 };
 

@@ -2,10 +2,12 @@
 
 #include "app/panel/PanelServices.h"
 #include "app/panel/TileDates.h"
-#include "app/panel/TileParts.h"
+#include "shared/design/ClearLayout.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
+#include "shared/design/FittedLabel.h"
 #include "shared/design/Shapes.h"
+#include "shared/design/SymbolButton.h"
 #include "shared/design/ViewEnvironment.h"
 
 #include <QAccessible>
@@ -190,7 +192,7 @@ QWidget* CalendarTile::header(const CalendarContext& calendar)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* title = new TileText(TileDates::format(m_services.selectedDay(), m_dense ? "yMMM" : "yMMMM", calendar),
+    auto* title = new FittedLabel(TileDates::format(m_services.selectedDay(), m_dense ? "yMMM" : "yMMMM", calendar),
         {m.titleFont, QFont::DemiBold});
     title->setObjectName(QStringLiteral("calendar-title"));
     layout->addWidget(title);
@@ -243,7 +245,7 @@ QWidget* CalendarTile::setupBlock(const QString& message, const QString& button,
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(new TileText(message, {12}, TileText::Ink::secondary));
+    layout->addWidget(new FittedLabel(message, {12}, FittedLabel::Ink::secondary));
     if (!button.isEmpty()) {
         auto* press = new ControlButton(button, true, false);
         press->setEnabled(!m_services.agendaBusy());
@@ -269,8 +271,9 @@ QWidget* CalendarTile::eventRow(const AgendaEvent& event, const CalendarContext&
     const QString when = event.isAllDay
         ? QStringLiteral("All day")
         : calendar.locale.toString(calendar.local(event.start).time(), QLocale::ShortFormat);
-    layout->addWidget(new TileText(when, {m.rowFont}));
-    layout->addWidget(new TileText(event.title, {m.rowFont, QFont::Medium}, TileText::Ink::text, m.titleLines), 1);
+    layout->addWidget(new FittedLabel(when, {m.rowFont}));
+    layout->addWidget(
+        new FittedLabel(event.title, {m.rowFont, QFont::Medium}, FittedLabel::Ink::primary, m.titleLines), 1);
     // An event that does not end after it starts never offers Join.
     if (event.meetingURL && event.start.since(m_now) <= joinLead && m_now < event.end && event.start < event.end) {
         const QUrl url(*event.meetingURL);
@@ -304,7 +307,7 @@ void CalendarTile::addDetails(const CalendarContext& calendar)
     }
     const std::vector<AgendaEvent>& events = m_services.events();
     if (events.empty()) {
-        m_stack->addWidget(new TileText(QStringLiteral("No events"), {12}, TileText::Ink::secondary));
+        m_stack->addWidget(new FittedLabel(QStringLiteral("No events"), {12}, FittedLabel::Ink::secondary));
         return;
     }
     std::vector<AgendaEvent> candidates = events;
@@ -323,8 +326,8 @@ void CalendarTile::addDetails(const CalendarContext& calendar)
     for (const AgendaEvent& event : m_listed)
         m_stack->addWidget(eventRow(event, calendar));
     if (shown < candidates.size()) {
-        auto* more = new TileText(
-            QStringLiteral("+%1 more").arg(candidates.size() - shown), {captionFont}, TileText::Ink::secondary);
+        auto* more = new FittedLabel(
+            QStringLiteral("+%1 more").arg(candidates.size() - shown), {captionFont}, FittedLabel::Ink::secondary);
         more->setObjectName(QStringLiteral("calendar-more"));
         m_stack->addWidget(more);
     }

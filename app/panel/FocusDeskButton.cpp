@@ -3,10 +3,11 @@
 #include "app/focus/FocusCycleController.h"
 #include "app/focus/FocusExperienceView.h"
 #include "app/panel/PanelServices.h"
-#include "app/panel/TileParts.h"
 #include "app/shell/VeskModel.h"
 #include "shared/CalendarContext.h"
+#include "shared/design/ClearLayout.h"
 #include "shared/design/ControlButton.h"
+#include "shared/design/InkText.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
 
@@ -86,26 +87,14 @@ private:
 };
 
 // A symbol that only shows, with a help text.
-class SymbolMark : public QWidget {
-public:
-    SymbolMark(QString symbol, const QString& help) : m_symbol(std::move(symbol))
-    {
-        setToolTip(help);
-        setAccessibleName(help);
-        setFixedSize(16, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Symbols::draw(painter, m_symbol, QRectF(rect()), Finish::text(ViewEnvironment::of(this).scheme));
-    }
-
-private:
-    QString m_symbol;
-};
+QWidget* symbolMark(const QString& symbol, const QString& help)
+{
+    auto* mark = new InkText(symbol, {}, timeStyle);
+    mark->setToolTip(help);
+    mark->setAccessibleName(help);
+    mark->setFixedSize(16, 16);
+    return mark;
+}
 
 // The idle control: the title beside the timer symbol, borderless, opening its menu on a press.
 class StartMenu : public QAbstractButton {
@@ -227,7 +216,7 @@ void FocusDeskButton::buildRunning()
 {
     const FocusProgress& progress = *m_model.focusCycle().progress();
     if (progress.stage == FocusStage::rest)
-        m_row->addWidget(new SymbolMark(QStringLiteral("cup.and.saucer"), QStringLiteral("Break")));
+        m_row->addWidget(symbolMark(QStringLiteral("cup.and.saucer"), QStringLiteral("Break")));
     m_row->addWidget(new TimeLeft(m_clock, progress));
 
     const bool paused = !progress.deadline;

@@ -4,26 +4,22 @@
 #include "app/music/MusicSignalView.h"
 #include "app/music/MusicSource.h"
 #include "app/music/RecordHandle.h"
-#include "app/panel/MusicArtworkView.h"
-#include "app/panel/PlaybackPositionControl.h"
 #include "app/notch/QuickPanelController.h"
+#include "app/panel/MusicArtworkView.h"
 #include "app/panel/PanelServices.h"
-#include "app/panel/TileParts.h"
+#include "app/panel/PlaybackPositionControl.h"
 #include "shared/Module.h"
+#include "shared/design/Accessibility.h"
 #include "shared/design/ControlButton.h"
-#include "shared/design/Shapes.h"
-#include "shared/design/Symbols.h"
-#include "shared/design/ViewEnvironment.h"
+#include "shared/design/Finish.h"
+#include "shared/design/FittedLabel.h"
+#include "shared/design/InkText.h"
+#include "shared/design/RoundedGround.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPainter>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace vesk {
 
@@ -31,74 +27,7 @@ namespace {
 
 constexpr double caption2 = 10; // the platform's second caption size
 constexpr int unlimitedLines = 50;
-
-// A line of text, with a symbol before it when one is given, in an ink the scheme picks.
-class InkLabel : public QWidget {
-public:
-    InkLabel(QString symbol, QString text, TextStyle style, std::function<QColor(ColorScheme)> ink)
-        : m_symbol(std::move(symbol)), m_text(std::move(text), style), m_ink(std::move(ink))
-    {
-        setAccessibleName(m_text.text());
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QString text() const { return m_text.text(); }
-    QString symbol() const { return m_symbol; }
-    QSize sizeHint() const override
-    {
-        return {int(std::ceil(symbolWidth() + m_text.width())), int(std::ceil(m_text.height()))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = m_ink(ViewEnvironment::of(this).scheme);
-        if (!m_symbol.isEmpty()) {
-            const double side = Symbols::side(m_text.style().size);
-            Symbols::draw(painter, m_symbol, QRectF(0, (height() - side) / 2, side, side), ink, m_text.style().weight);
-        }
-        m_text.draw(painter, QRectF(symbolWidth(), 0, width() - symbolWidth(), height()), ink,
-            Qt::AlignLeft | Qt::AlignVCenter);
-    }
-
-private:
-    double symbolWidth() const { return m_symbol.isEmpty() ? 0 : Symbols::side(m_text.style().size) + 4; }
-
-    QString m_symbol;
-    FittedText m_text;
-    std::function<QColor(ColorScheme)> m_ink;
-};
-
-QColor secondaryInk(ColorScheme scheme)
-{
-    return Finish::secondary(scheme);
-}
-
-std::function<QColor(ColorScheme)> white(double level)
-{
-    return [level](ColorScheme) { return Finish::grey(level); };
-}
-
-// The rounded ground of the status strip.
-class StatusGround : public QWidget {
-public:
-    explicit StatusGround(int height)
-    {
-        setObjectName(QStringLiteral("music-status"));
-        setFixedHeight(height);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(
-            Shapes::continuousRoundedRect(QRectF(rect()), 6), Finish::hover(ViewEnvironment::of(this).scheme));
-    }
-};
+const TextStyle statusStyle{10, QFont::Medium};
 
 // Opens a menu made on demand where the user asks for one.
 class MenuFrame : public QWidget {
@@ -130,6 +59,7 @@ public:
         if (controller) {
             setAccessibleName(RecordHandle::placeTitle);
             m_handle = new RecordHandle({controller->windows(), controller->screens()}, controller, std::nullopt, this);
+            presentAsButton(*this, [this] { place(); });
         }
     }
     bool record() const { return m_handle != nullptr; }
@@ -165,27 +95,6 @@ private:
     RecordHandle* m_handle = nullptr;
 };
 
-// The record as assistive tools see it: one button, children left out, pressing places it.
-class RecordAccessible : public QAccessibleWidget {
-public:
-    explicit RecordAccessible(QWidget* slot) : QAccessibleWidget(slot, QAccessible::Button) {}
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            static_cast<const CoverSlot*>(widget())->place();
-    }
-};
-
-QAccessibleInterface* recordFactory(const QString&, QObject* object)
-{
-    if (object && object->isWidgetType() && object->objectName() == QLatin1String("notch-detach-record"))
-        return new RecordAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 QBoxLayout* bare(QBoxLayout* layout, int spacing)
 {
     layout->setContentsMargins(0, 0, 0, 0);
@@ -193,39 +102,56 @@ QBoxLayout* bare(QBoxLayout* layout, int spacing)
     return layout;
 }
 
+// Puts `next` where `previous` stood in `layout` and deletes `previous`.
+void replace(QBoxLayout& layout, QWidget* previous, QWidget* next, Qt::Alignment alignment = {})
+{
+    const int index = previous ? layout.indexOf(previous) : -1;
+    delete previous;
+    layout.insertWidget(index, next, 0, alignment);
+}
+
 } // namespace
 
-double MusicTile::coverSide(const Flags& flags)
+double MusicTile::coverSide(Form form)
 {
-    if (flags.studio)
+    switch (form) {
+    case Form::studio:
         return 106;
-    if (flags.graphite)
+    case Form::graphite:
         return 89;
-    if (flags.dense)
+    case Form::dense:
         return 38;
-    if (flags.compact)
+    case Form::compact:
         return 50;
+    case Form::full:
+        break;
+    }
     return 78;
 }
 
-QSizeF MusicTile::coverSize(const Flags& flags, MusicArtworkStyle style)
+QSizeF MusicTile::coverSize(Form form, MusicArtworkStyle style)
 {
-    const double side = coverSide(flags);
+    const double side = coverSide(form);
     if (style != MusicArtworkStyle::fullCover)
         return {side, side};
-    return {side * (flags.graphite ? 1.39 : 1.5), side};
+    const bool horizontal = form == Form::graphite || form == Form::studio;
+    return {side * (horizontal ? 1.39 : 1.5), side};
 }
 
-double MusicTile::coverRadius(const Flags& flags)
+double MusicTile::coverRadius(Form form)
 {
-    return flags.graphite ? 7 : (flags.compact ? 9 : 13);
+    if (form == Form::graphite || form == Form::studio)
+        return 7;
+    return form == Form::full ? 13 : 9;
 }
 
-std::optional<double> MusicTile::waveWidth(const Flags& flags, const MusicAppearance& look)
+std::optional<double> MusicTile::waveWidth(Form form, const MusicAppearance& look)
 {
     if (!look.showsWaveform)
         return std::nullopt;
-    return flags.graphite ? 48 : (flags.dense ? 38 : 68);
+    if (form == Form::graphite || form == Form::studio)
+        return 48;
+    return form == Form::dense ? 38 : 68;
 }
 
 std::optional<MusicTile::Setup> MusicTile::setupFor(const PanelServices& services)
@@ -257,35 +183,39 @@ MusicTile::Status MusicTile::statusFor(const NowPlaying& playback)
     return {symbol, playback.isLiveStream ? QStringLiteral("Live Radio") : QStringLiteral("Playing")};
 }
 
-MusicTile::MusicTile(PanelServices& services, platform::clock::Clock& clock, Flags flags,
+MusicTile::MusicTile(PanelServices& services, platform::clock::Clock& clock, Form form,
     std::optional<MusicSurface> surface, bool visible, QuickPanelController* recordController,
     std::function<void()> engage, QWidget* parent)
     : QWidget(parent),
       m_services(&services),
       m_clock(clock),
-      m_flags(flags),
+      m_form(form),
       m_surface(surface),
       m_visible(visible),
       m_recordController(recordController),
       m_engage(std::move(engage))
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(recordFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
     setObjectName(QStringLiteral("music-tile-content"));
-    m_stack = new QVBoxLayout(this);
-    bare(m_stack, 0);
+    auto* stack = bare(new QVBoxLayout(this), 0);
+    m_cover = new CoverSlot(m_clock, recordController);
+    buildSetup();
+    if (horizontal())
+        buildHorizontal();
+    else
+        buildStacked();
+    stack->addStretch(1);
+    stack->addWidget(m_setup);
+    stack->addWidget(m_player);
+    stack->addStretch(1);
     for (auto signal : {&PanelServices::musicAccessChanged, &PanelServices::playbackChanged,
              &PanelServices::musicBusyChanged, &PanelServices::musicNoticeChanged, &PanelServices::musicSourceChanged})
-        connect(&services, signal, this, &MusicTile::rebuild);
+        connect(&services, signal, this, &MusicTile::follow);
     if (surface)
         connect(&services,
             *surface == MusicSurface::notch ? &PanelServices::notchMusicAppearanceChanged
                                             : &PanelServices::desktopMusicAppearanceChanged,
-            this, &MusicTile::rebuild);
-    rebuild();
+            this, &MusicTile::follow);
+    follow();
 }
 
 MusicTile::~MusicTile() = default;
@@ -295,7 +225,7 @@ void MusicTile::setWindowVisible(bool visible)
     if (visible == m_visible)
         return;
     m_visible = visible;
-    rebuild();
+    follow();
 }
 
 MusicAppearance MusicTile::look() const
@@ -303,53 +233,23 @@ MusicAppearance MusicTile::look() const
     return m_surface && m_services ? m_services->musicAppearance(*m_surface) : MusicAppearance();
 }
 
-void MusicTile::rebuild()
+void MusicTile::buildSetup()
 {
-    if (!m_services)
-        return;
-    // The kept pieces are taken out first, so that clearing the layout leaves them alive.
-    for (QWidget* kept : {m_cover.data(), m_position.data(), m_signal.data()})
-        if (kept)
-            kept->setParent(this);
-    clearLayout(*m_stack);
-    m_signalUsed = false;
-    QWidget* content = nullptr;
-    if (const std::optional<Setup> s = setupFor(*m_services)) {
-        content = setup(*s);
-        delete m_position;
-    } else {
-        content = m_flags.graphite ? horizontalPlayer(m_services->playback()) : stackedPlayer(m_services->playback());
-    }
-    m_stack->addStretch(1);
-    m_stack->addWidget(content);
-    m_stack->addStretch(1);
-    if (!m_signalUsed)
-        delete m_signal;
-}
-
-QWidget* MusicTile::setup(const Setup& s)
-{
-    auto* block = new QWidget;
-    block->setObjectName(QStringLiteral("music-setup"));
-    auto* row = bare(new QHBoxLayout(block), 14);
-    if (m_flags.graphite && m_recordController)
-        row->addWidget(cover(std::nullopt), 0, Qt::AlignVCenter);
-    else
-        delete m_cover;
+    m_setup = new QWidget;
+    m_setup->setObjectName(QStringLiteral("music-setup"));
+    m_setupRow = bare(new QHBoxLayout(m_setup), 14);
     auto* column = bare(new QVBoxLayout, 10);
-    auto* help = new TileText(s.help, {12}, TileText::Ink::secondary, unlimitedLines);
-    help->setObjectName(QStringLiteral("music-setup-help"));
-    column->addWidget(help);
-    auto* button = new ControlButton(s.button, true, false);
-    button->setObjectName(QStringLiteral("music-setup-button"));
-    button->setEnabled(!m_services->musicBusy());
-    const Setup::Action action = s.action;
-    connect(button, &QAbstractButton::clicked, this, [this, action] {
+    m_help = new FittedLabel({}, {12}, FittedLabel::Ink::secondary, unlimitedLines);
+    m_help->setObjectName(QStringLiteral("music-setup-help"));
+    column->addWidget(m_help);
+    m_setupButton = new ControlButton({}, true, false);
+    m_setupButton->setObjectName(QStringLiteral("music-setup-button"));
+    connect(m_setupButton, &QAbstractButton::clicked, this, [this] {
         if (m_engage)
             m_engage();
         if (!m_services)
             return;
-        switch (action) {
+        switch (m_setupAction) {
         case Setup::Action::connect:
             m_services->connectMusic();
             break;
@@ -361,188 +261,246 @@ QWidget* MusicTile::setup(const Setup& s)
             break;
         }
     });
-    column->addWidget(button, 0, Qt::AlignLeft);
-    row->addLayout(column, 1);
-    return block;
+    column->addWidget(m_setupButton, 0, Qt::AlignLeft);
+    m_setupRow->addLayout(column, 1);
 }
 
-QWidget* MusicTile::stackedPlayer(const NowPlaying& playback)
+void MusicTile::buildStacked()
 {
-    const Flags& f = m_flags;
-    auto* player = new QWidget;
-    player->setObjectName(QStringLiteral("music-stacked-player"));
-    auto* column = bare(new QVBoxLayout(player), f.dense ? 5 : (f.compact ? 8 : 14));
+    m_player = new QWidget;
+    m_player->setObjectName(QStringLiteral("music-stacked-player"));
+    auto* column = bare(new QVBoxLayout(m_player), dense() ? 5 : (compact() ? 8 : 14));
+    m_positionColumn = column;
 
-    auto* head = bare(new QHBoxLayout, f.dense ? 7 : 10);
+    auto* head = bare(new QHBoxLayout, dense() ? 7 : 10);
     head->addStretch(1);
-    head->addWidget(cover(playback.artwork), 0, Qt::AlignVCenter);
+    m_coverRow = head;
     auto* texts = bare(new QVBoxLayout, 3);
-    auto* title = new TileText(playback.title.value_or(QStringLiteral("Nothing playing")),
-        {f.dense ? 11.0 : (f.compact ? 13.0 : 22.0), QFont::DemiBold}, TileText::Ink::text, 2);
-    title->setObjectName(QStringLiteral("music-title"));
-    texts->addWidget(title);
-    if (playback.artist) {
-        auto* artist = new TileText(*playback.artist, {f.compact ? 11.0 : 13.0}, TileText::Ink::secondary);
-        artist->setObjectName(QStringLiteral("music-artist"));
-        texts->addWidget(artist);
-    }
+    m_title = new FittedLabel(
+        {}, {dense() ? 11.0 : (compact() ? 13.0 : 22.0), QFont::DemiBold}, FittedLabel::Ink::primary, 2);
+    m_title->setObjectName(QStringLiteral("music-title"));
+    texts->addWidget(m_title);
+    m_artist = new FittedLabel({}, {compact() ? 11.0 : 13.0}, FittedLabel::Ink::secondary);
+    m_artist->setObjectName(QStringLiteral("music-artist"));
+    texts->addWidget(m_artist);
     // The spacers share what the texts leave, so the pair stays centred.
     head->addLayout(texts);
     head->addStretch(1);
     column->addLayout(head);
+    placeCover(head);
 
-    if (playback.duration)
-        column->addWidget(positionControl());
-    else if (playback.title || playback.isPlaying)
-        column->addWidget(statusStrip(playback), 0, Qt::AlignLeft);
-    if (!playback.duration)
-        delete m_position;
+    auto* strip = new RoundedGround(RoundedGround::Role::hover, 6);
+    strip->setObjectName(QStringLiteral("music-status"));
+    strip->setFixedHeight(dense() ? 19 : 22);
+    strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_status = strip;
+    m_statusRow = new QHBoxLayout(strip);
+    m_statusRow->setContentsMargins(8, 0, 8, 0);
+    m_statusRow->setSpacing(6);
+    m_statusText = new InkText({}, {}, statusStyle, InkText::Ink::secondary);
+    m_statusText->setGap(4);
+    m_statusRow->addWidget(m_statusText);
+    column->addWidget(strip, 0, Qt::AlignLeft);
 
-    column->addWidget(transport());
-    if (QWidget* line = notice(2))
-        column->addWidget(line);
-    if (!f.compact) {
-        auto* disconnect = new ControlButton(QStringLiteral("Disconnect ") + Music::title(m_services->musicSource()));
-        disconnect->setObjectName(QStringLiteral("music-disconnect"));
-        connect(disconnect, &QAbstractButton::clicked, this, [this] {
+    column->addWidget(makeTransport());
+    m_notice = new FittedLabel({}, {caption2}, FittedLabel::Ink::secondary, 2);
+    m_notice->setObjectName(QStringLiteral("music-notice"));
+    column->addWidget(m_notice);
+    if (!compact()) {
+        m_disconnect = new ControlButton;
+        m_disconnect->setObjectName(QStringLiteral("music-disconnect"));
+        connect(m_disconnect, &QAbstractButton::clicked, this, [this] {
             if (m_services)
                 m_services->disconnectMusic();
         });
-        column->addWidget(disconnect, 0, Qt::AlignLeft);
+        column->addWidget(m_disconnect, 0, Qt::AlignLeft);
     }
-    return player;
 }
 
-QWidget* MusicTile::horizontalPlayer(const NowPlaying& playback)
+void MusicTile::buildHorizontal()
 {
-    auto* player = new QWidget;
-    player->setObjectName(QStringLiteral("music-horizontal-player"));
-    auto* row = bare(new QHBoxLayout(player), 14);
-    row->addWidget(cover(playback.artwork), 0, Qt::AlignVCenter);
+    m_player = new QWidget;
+    m_player->setObjectName(QStringLiteral("music-horizontal-player"));
+    auto* row = bare(new QHBoxLayout(m_player), 14);
+    m_coverRow = row;
     auto* column = bare(new QVBoxLayout, 4);
+    m_positionColumn = column;
 
-    column->addWidget(
-        new InkLabel(icon(Module::music), QStringLiteral("Now Playing"), {10, QFont::Medium}, white(0.67)), 0,
-        Qt::AlignLeft);
-    const QString shown = playback.title.value_or(QStringLiteral("Nothing playing"));
-    auto* title = new TileText(
-        shown, {m_flags.studio ? 25.0 : 16.0, QFont::DemiBold, Fonts::Design::standard, -0.35}, TileText::Ink::text, 2);
-    title->setObjectName(QStringLiteral("music-title"));
-    title->setToolTip(shown);
-    column->addWidget(title);
-    if (playback.artist) {
-        auto* artist = new TileText(*playback.artist, {11}, TileText::Ink::secondary);
-        artist->setObjectName(QStringLiteral("music-artist"));
-        column->addWidget(artist);
-    }
-    if (playback.duration)
-        column->addWidget(positionControl());
-    else
-        delete m_position;
+    auto* heading = new InkText(icon(Module::music), QStringLiteral("Now Playing"), statusStyle);
+    heading->setColor(Finish::grey(0.67));
+    heading->setGap(4);
+    column->addWidget(heading, 0, Qt::AlignLeft);
+    m_title =
+        new FittedLabel({}, {m_form == Form::studio ? 25.0 : 16.0, QFont::DemiBold, Fonts::Design::standard, -0.35},
+            FittedLabel::Ink::primary, 2);
+    m_title->setObjectName(QStringLiteral("music-title"));
+    column->addWidget(m_title);
+    m_artist = new FittedLabel({}, {11}, FittedLabel::Ink::secondary);
+    m_artist->setObjectName(QStringLiteral("music-artist"));
+    column->addWidget(m_artist);
 
     auto* controls = bare(new QHBoxLayout, 5);
-    controls->addWidget(transport());
+    controls->addWidget(makeTransport());
     controls->addStretch(1);
-    if (!playback.duration && (playback.title || playback.isPlaying)) {
-        auto* status = new QWidget;
-        status->setObjectName(QStringLiteral("music-status"));
-        auto* strip = bare(new QHBoxLayout(status), 6);
-        strip->addWidget(new InkLabel({}, playback.isPlaying ? QStringLiteral("Playing") : QStringLiteral("Paused"),
-            {10, QFont::Medium}, white(0.68)));
-        if (QWidget* bars = signalView({46, 12}))
-            strip->addWidget(bars);
-        controls->addWidget(status);
-    }
+    m_status = new QWidget;
+    m_status->setObjectName(QStringLiteral("music-status"));
+    m_statusRow = bare(new QHBoxLayout(m_status), 6);
+    m_statusText = new InkText({}, {}, statusStyle);
+    m_statusText->setColor(Finish::grey(0.68));
+    m_statusRow->addWidget(m_statusText);
+    controls->addWidget(m_status);
     column->addLayout(controls);
-    if (QWidget* line = notice(1))
-        column->addWidget(line);
+    m_notice = new FittedLabel({}, {caption2}, FittedLabel::Ink::secondary, 1);
+    m_notice->setObjectName(QStringLiteral("music-notice"));
+    column->addWidget(m_notice);
     row->addLayout(column, 1);
-    return player;
+    placeCover(row);
 }
 
-QWidget* MusicTile::cover(const std::optional<QByteArray>& artwork)
-{
-    const MusicAppearance l = look();
-    auto* slot = static_cast<CoverSlot*>(m_cover.data());
-    if (!slot || slot->record() != (m_recordController != nullptr)) {
-        delete m_cover;
-        slot = new CoverSlot(m_clock, m_recordController);
-        m_cover = slot;
-    }
-    slot->configure(coverSize(m_flags, l.style), coverRadius(m_flags), l);
-    slot->present(artwork, m_services->playback().isPlaying, m_visible);
-    return slot;
-}
-
-QWidget* MusicTile::positionControl()
-{
-    const MusicAppearance l = look();
-    auto* control = static_cast<PlaybackPositionControl*>(m_position.data());
-    if (!control || control->waveWidth() != waveWidth(m_flags, l)) {
-        delete m_position;
-        control = new PlaybackPositionControl(*m_services, m_clock, m_flags.compact, waveWidth(m_flags, l), l);
-        m_position = control;
-    }
-    control->setAppearance(l);
-    control->setOnScreen(m_visible);
-    return control;
-}
-
-QWidget* MusicTile::transport()
+QWidget* MusicTile::makeTransport()
 {
     auto* frame = new MenuFrame([this](QWidget* parent) { return transportMenu(parent); });
     frame->setObjectName(QStringLiteral("music-transport"));
-    auto* row = bare(new QHBoxLayout(frame), 0);
-    const bool centred = !m_flags.graphite;
-    if (centred)
-        row->addStretch(1);
-    row->addWidget(new MusicPlaybackControls(
-        *m_services, m_clock, look().showsExtraControls && !m_flags.dense, !m_flags.studio, QStringLiteral("music")));
-    if (centred)
-        row->addStretch(1);
+    m_transportRow = bare(new QHBoxLayout(frame), 0);
     return frame;
 }
 
-QWidget* MusicTile::statusStrip(const NowPlaying& playback)
+void MusicTile::follow()
 {
-    const bool dense = m_flags.dense;
-    auto* strip = new StatusGround(dense ? 19 : 22);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(6);
-    const Status status = statusFor(playback);
-    row->addWidget(new InkLabel(status.symbol, status.text, {10, QFont::Medium}, secondaryInk));
-    if (QWidget* bars = signalView(dense ? QSize(44, 12) : QSize(86, 16)))
-        row->addWidget(bars);
-    return strip;
+    if (!m_services)
+        return;
+    if (const std::optional<Setup> s = setupFor(*m_services)) {
+        showSetup(*s);
+        m_player->hide();
+        m_setup->show();
+    } else {
+        showPlayer(m_services->playback());
+        m_setup->hide();
+        m_player->show();
+    }
 }
 
-QWidget* MusicTile::signalView(QSize size)
+void MusicTile::showSetup(const Setup& s)
+{
+    const bool withCover = horizontal() && m_recordController;
+    if (withCover) {
+        placeCover(m_setupRow);
+        configureCover(std::nullopt);
+    }
+    m_help->setText(s.help);
+    m_setupButton->setText(s.button);
+    m_setupButton->setEnabled(!m_services->musicBusy());
+    m_setupAction = s.action;
+}
+
+void MusicTile::showPlayer(const NowPlaying& playback)
+{
+    placeCover(m_coverRow);
+    configureCover(playback.artwork);
+    const QString shown = playback.title.value_or(QStringLiteral("Nothing playing"));
+    m_title->setText(shown);
+    if (horizontal())
+        m_title->setToolTip(shown);
+    m_artist->setText(playback.artist.value_or(QString()));
+    m_artist->setVisible(playback.artist.has_value());
+
+    configurePosition(playback.duration.has_value());
+    const bool status = !playback.duration && (playback.title || playback.isPlaying);
+    if (horizontal()) {
+        m_statusText->setText(playback.isPlaying ? QStringLiteral("Playing") : QStringLiteral("Paused"));
+    } else {
+        const Status s = statusFor(playback);
+        m_statusText->set(s.symbol, s.text);
+    }
+    m_status->setVisible(status);
+    configureSignal(status);
+    configureTransport();
+
+    const std::optional<QString>& notice = m_services->musicNotice();
+    m_notice->setText(notice.value_or(QString()));
+    m_notice->setVisible(notice.has_value());
+    if (m_disconnect)
+        m_disconnect->setText(QStringLiteral("Disconnect ") + Music::title(m_services->musicSource()));
+}
+
+void MusicTile::placeCover(QBoxLayout* row)
+{
+    if (m_coverHolder == row)
+        return;
+    if (m_coverHolder)
+        m_coverHolder->removeWidget(m_cover);
+    // The stacked head starts with a spacer that keeps the pair centred.
+    row->insertWidget(row == m_coverRow && !horizontal() ? 1 : 0, m_cover, 0, Qt::AlignVCenter);
+    m_coverHolder = row;
+}
+
+void MusicTile::configureCover(const std::optional<QByteArray>& artwork)
 {
     const MusicAppearance l = look();
-    if (!l.showsWaveform)
-        return nullptr;
-    auto* view = static_cast<MusicSignalView*>(m_signal.data());
-    if (!view || view->size() != size) {
-        delete m_signal;
-        view = new MusicSignalView(*m_services, m_clock, l, m_visible);
-        view->setFixedSize(size);
-        m_signal = view;
-    }
-    view->setAppearance(l);
-    view->setSurfaceVisible(m_visible);
-    m_signalUsed = true;
-    return view;
+    auto* slot = static_cast<CoverSlot*>(m_cover);
+    slot->configure(coverSize(m_form, l.style), coverRadius(m_form), l);
+    slot->present(artwork, m_services->playback().isPlaying, m_visible);
 }
 
-QWidget* MusicTile::notice(int lines)
+void MusicTile::configurePosition(bool shown)
 {
-    const std::optional<QString>& text = m_services->musicNotice();
-    if (!text)
-        return nullptr;
-    auto* line = new TileText(*text, {caption2}, TileText::Ink::secondary, lines);
-    line->setObjectName(QStringLiteral("music-notice"));
-    return line;
+    const MusicAppearance l = look();
+    if (shown && (!m_position || m_position->waveWidth() != waveWidth(m_form, l))) {
+        auto* control = new PlaybackPositionControl(*m_services, m_clock, compact(), waveWidth(m_form, l), l);
+        // Under the texts: after the stacked head, or after the horizontal artist line.
+        if (m_position)
+            replace(*m_positionColumn, m_position, control);
+        else
+            m_positionColumn->insertWidget(horizontal() ? m_positionColumn->indexOf(m_artist) + 1 : 1, control);
+        m_position = control;
+    }
+    if (!m_position)
+        return;
+    if (shown) {
+        m_position->setAppearance(l);
+        m_position->setOnScreen(m_visible);
+    }
+    m_position->setVisible(shown);
+}
+
+void MusicTile::configureTransport()
+{
+    const bool extra = look().showsExtraControls && !dense();
+    if (m_controls && extra == m_controlsExtra)
+        return;
+    auto* controls =
+        new MusicPlaybackControls(*m_services, m_clock, extra, m_form != Form::studio, QStringLiteral("music"));
+    if (m_controls) {
+        replace(*m_transportRow, m_controls, controls);
+    } else {
+        // Centred but in the horizontal player.
+        const bool centred = !horizontal();
+        if (centred)
+            m_transportRow->addStretch(1);
+        m_transportRow->addWidget(controls);
+        if (centred)
+            m_transportRow->addStretch(1);
+    }
+    m_controls = controls;
+    m_controlsExtra = extra;
+}
+
+void MusicTile::configureSignal(bool shown)
+{
+    const MusicAppearance l = look();
+    shown = shown && l.showsWaveform;
+    if (shown && !m_signal) {
+        m_signal = new MusicSignalView(*m_services, m_clock, l, m_visible);
+        m_signal->setFixedSize(horizontal() ? QSize(46, 12) : (dense() ? QSize(44, 12) : QSize(86, 16)));
+        m_statusRow->addWidget(m_signal);
+    }
+    if (!m_signal)
+        return;
+    if (shown) {
+        m_signal->setAppearance(l);
+        m_signal->setSurfaceVisible(m_visible);
+    }
+    m_signal->setVisible(shown);
 }
 
 QMenu* MusicTile::transportMenu(QWidget* parent) const

@@ -12,7 +12,6 @@
 
 class QBoxLayout;
 class QMenu;
-class QVBoxLayout;
 
 namespace platform::clock {
 class Clock;
@@ -20,32 +19,34 @@ class Clock;
 
 namespace vesk {
 
+class ControlButton;
+class FittedLabel;
+class InkText;
+class MusicPlaybackControls;
+class MusicSignalView;
 class PanelServices;
+class PlaybackPositionControl;
 class QuickPanelController;
 
 // The now-playing tile of the chosen player: while connected the cover, title and artist, the
 // position or a status strip, the transport and the last notice; in every other connection state
-// one help text and one button towards a working connection. Everything shown is read from the
-// services and made again when they change; only the cover and the position control stay in place,
-// as they keep state of their own. Main thread only.
+// one help text and one button towards a working connection. Its views are made once and follow
+// the services: a reading sets their texts, symbols and visibility. Only a change of the look's
+// configuration replaces the position control, the transport or the level bars it configures.
+// Main thread only.
 class MusicTile final : public QWidget {
     Q_OBJECT
 
 public:
-    // Smaller type and cover; the smallest variant; the horizontal player; the largest cover.
-    struct Flags {
-        bool compact = true;
-        bool dense = false;
-        bool graphite = false;
-        bool studio = false;
-        bool operator==(const Flags&) const = default;
-    };
+    // The five looks: the full one; smaller type and cover; the smallest; the horizontal player;
+    // the horizontal player with the largest cover.
+    enum class Form { full, compact, dense, graphite, studio };
 
-    static double coverSide(const Flags& flags);
-    static QSizeF coverSize(const Flags& flags, MusicArtworkStyle style);
-    static double coverRadius(const Flags& flags);
+    static double coverSide(Form form);
+    static QSizeF coverSize(Form form, MusicArtworkStyle style);
+    static double coverRadius(Form form);
     // The level-bar strip of the position control; none when the look shows no waveform.
-    static std::optional<double> waveWidth(const Flags& flags, const MusicAppearance& look);
+    static std::optional<double> waveWidth(Form form, const MusicAppearance& look);
 
     // What a not-connected state offers.
     struct Setup {
@@ -67,12 +68,12 @@ public:
     static Status statusFor(const NowPlaying& playback);
 
     // `visible`: whether the tile's window is on screen; it gates the animations below it.
-    MusicTile(PanelServices& services, platform::clock::Clock& clock, Flags flags, std::optional<MusicSurface> surface,
+    MusicTile(PanelServices& services, platform::clock::Clock& clock, Form form, std::optional<MusicSurface> surface,
         bool visible, QuickPanelController* recordController, std::function<void()> engage = {},
         QWidget* parent = nullptr);
     ~MusicTile() override;
 
-    const Flags& flags() const { return m_flags; }
+    Form form() const { return m_form; }
     std::optional<MusicSurface> surface() const { return m_surface; }
     bool windowVisible() const { return m_visible; }
     void setWindowVisible(bool visible);
@@ -83,31 +84,58 @@ public:
     QMenu* transportMenu(QWidget* parent) const;
 
 private:
-    void rebuild();
-    QWidget* setup(const Setup& setup);
-    QWidget* stackedPlayer(const NowPlaying& playback);
-    QWidget* horizontalPlayer(const NowPlaying& playback);
-    QWidget* cover(const std::optional<QByteArray>& artwork);
-    QWidget* positionControl();
-    QWidget* transport();
-    QWidget* statusStrip(const NowPlaying& playback);
-    // The bars of the look framed at `size`; none while the look shows no waveform.
-    QWidget* signalView(QSize size);
-    QWidget* notice(int lines);
+    bool compact() const { return m_form != Form::full; }
+    bool dense() const { return m_form == Form::dense; }
+    bool horizontal() const { return m_form == Form::graphite || m_form == Form::studio; }
+
+    void buildSetup();
+    void buildStacked();
+    void buildHorizontal();
+    QWidget* makeTransport();
+    void follow();
+    void showSetup(const Setup& setup);
+    void showPlayer(const NowPlaying& playback);
+    // Puts the cover at the front of `row`, taking it out of the row that held it.
+    void placeCover(QBoxLayout* row);
+    void configureCover(const std::optional<QByteArray>& artwork);
+    void configurePosition(bool shown);
+    void configureTransport();
+    // The bars of the look in the status strip; hidden while the look shows no waveform.
+    void configureSignal(bool shown);
 
     QPointer<PanelServices> m_services;
     platform::clock::Clock& m_clock;
-    Flags m_flags;
+    Form m_form;
     std::optional<MusicSurface> m_surface;
     bool m_visible;
     QPointer<QuickPanelController> m_recordController;
     std::function<void()> m_engage;
-    QVBoxLayout* m_stack = nullptr;
-    // Kept across rebuilds while their configuration holds.
-    QPointer<QWidget> m_cover;
-    QPointer<QWidget> m_position;
-    QPointer<QWidget> m_signal;
-    bool m_signalUsed = false;
+
+    QWidget* m_setup = nullptr;
+    QBoxLayout* m_setupRow = nullptr;
+    FittedLabel* m_help = nullptr;
+    ControlButton* m_setupButton = nullptr;
+    Setup::Action m_setupAction = Setup::Action::connect;
+
+    QWidget* m_player = nullptr;
+    QBoxLayout* m_coverRow = nullptr;
+    FittedLabel* m_title = nullptr;
+    FittedLabel* m_artist = nullptr;
+    QBoxLayout* m_positionColumn = nullptr;
+    QWidget* m_status = nullptr;
+    InkText* m_statusText = nullptr;
+    QBoxLayout* m_statusRow = nullptr;
+    QBoxLayout* m_transportRow = nullptr;
+    FittedLabel* m_notice = nullptr;
+    ControlButton* m_disconnect = nullptr;
+
+    // Views with state of their own, made for one configuration of the look.
+    QWidget* m_cover = nullptr;
+    QBoxLayout* m_coverHolder = nullptr;
+    PlaybackPositionControl* m_position = nullptr;
+    MusicPlaybackControls* m_controls = nullptr;
+    bool m_controlsExtra = false;
+    MusicSignalView* m_signal = nullptr;
 };
 
 } // namespace vesk

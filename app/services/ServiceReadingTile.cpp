@@ -1,7 +1,8 @@
 #include "app/services/ServiceReadingTile.h"
 
-#include "app/panel/TileParts.h"
 #include "app/shell/VeskModel.h"
+#include "shared/design/ClearLayout.h"
+#include "shared/design/FittedLabel.h"
 
 #include <QVBoxLayout>
 
@@ -19,12 +20,12 @@ ServiceReadingTile::ServiceReadingTile(VeskModel& model, Module module, std::fun
 
 QString ServiceReadingTile::value() const
 {
-    return static_cast<TileText*>(m_value)->text();
+    return static_cast<FittedLabel*>(m_value)->text();
 }
 
 QString ServiceReadingTile::detail() const
 {
-    return static_cast<TileText*>(m_detail)->text();
+    return static_cast<FittedLabel*>(m_detail)->text();
 }
 
 void ServiceReadingTile::showEvent(QShowEvent* event)
@@ -44,8 +45,8 @@ void ServiceReadingTile::read()
         return;
     auto& stack = static_cast<QVBoxLayout&>(*layout());
     clearLayout(stack);
-    m_value = new TileText(reading.value, {15, QFont::DemiBold});
-    m_detail = new TileText(reading.detail, {10}, TileText::Ink::secondary, 2);
+    m_value = new FittedLabel(reading.value, {15, QFont::DemiBold});
+    m_detail = new FittedLabel(reading.detail, {10}, FittedLabel::Ink::secondary, 2);
     stack.addStretch(1);
     stack.addWidget(m_value, 0, Qt::AlignHCenter);
     stack.addWidget(m_detail, 0, Qt::AlignHCenter);

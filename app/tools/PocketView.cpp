@@ -1,10 +1,13 @@
 #include "app/tools/PocketView.h"
 
-#include "app/panel/TileParts.h"
 #include "app/tools/DeskPocket.h"
 #include "app/tools/PocketInput.h"
+#include "shared/design/ClearLayout.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
+#include "shared/design/FittedLabel.h"
+#include "shared/design/InkText.h"
+#include "shared/design/RoundedGround.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
@@ -177,10 +180,10 @@ private:
 };
 
 // One item on its rounded surface, with its options menu.
-class Card final : public QWidget {
+class Card final : public RoundedGround {
 public:
     // The shelf gives the scheme the menu's symbol is drawn in.
-    Card(DeskPocket& pocket, const QUrl& url, const QWidget& shelf) : QWidget(nullptr)
+    Card(DeskPocket& pocket, const QUrl& url, const QWidget& shelf) : RoundedGround(Role::surface, 9)
     {
         setObjectName(QStringLiteral("pocket-card"));
         auto* row = new QHBoxLayout(this);
@@ -216,61 +219,6 @@ public:
         options->setMenu(menu);
         row->addWidget(options, 0, Qt::AlignVCenter);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(
-            Shapes::continuousRoundedRect(QRectF(rect()), 9), Finish::surface(ViewEnvironment::of(this).scheme));
-    }
-};
-
-// A symbol, alone or beside a caption, in the secondary or the accent ink.
-class SymbolCaption final : public QWidget {
-public:
-    SymbolCaption(QString symbol, QString text, double pointSize, bool accented, QFont::Weight weight, QWidget* parent)
-        : QWidget(parent),
-          m_symbol(std::move(symbol)),
-          m_text(std::move(text)),
-          m_size(pointSize),
-          m_accented(accented),
-          m_weight(weight)
-    {
-        setAccessibleName(m_text);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF metrics(Fonts::font(m_size));
-        const double text = m_text.isEmpty() ? 0 : 4 + metrics.horizontalAdvance(m_text);
-        return {int(std::ceil(Symbols::side(m_size) + text)),
-            int(std::ceil(std::max(metrics.height(), Symbols::side(m_size))))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const Environment environment = ViewEnvironment::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = Finish::secondary(environment.scheme);
-        const double side = Symbols::side(m_size);
-        Symbols::draw(painter, m_symbol, QRectF(0, (height() - side) / 2, side, side),
-            m_accented ? accent(environment.finish, environment.scheme) : ink, m_weight);
-        if (m_text.isEmpty())
-            return;
-        painter.setFont(Fonts::font(m_size));
-        painter.setPen(ink);
-        painter.drawText(QRectF(side + 4, 0, width() - side - 4, height()), Qt::AlignVCenter, m_text);
-    }
-
-private:
-    QString m_symbol;
-    QString m_text;
-    double m_size;
-    bool m_accented;
-    QFont::Weight m_weight;
 };
 
 } // namespace
@@ -291,7 +239,8 @@ PocketView::PocketView(DeskPocket& pocket, QWidget* parent) : QWidget(parent), m
     m_column->setSpacing(11);
 
     m_header = new QHBoxLayout();
-    m_header->addWidget(new TileText(QStringLiteral("A small place for what’s next."), {12}, TileText::Ink::secondary));
+    m_header->addWidget(
+        new FittedLabel(QStringLiteral("A small place for what’s next."), {12}, FittedLabel::Ink::secondary));
     m_header->addStretch(1);
     m_column->addLayout(m_header);
 
@@ -327,7 +276,7 @@ PocketView::PocketView(DeskPocket& pocket, QWidget* parent) : QWidget(parent), m
     buttons->addWidget(link);
     buttons->addStretch(1);
     buttons->addWidget(
-        new SymbolCaption(QStringLiteral("lock"), QStringLiteral("On this computer"), 10, false, QFont::Normal, this));
+        new InkText(QStringLiteral("lock"), QStringLiteral("On this computer"), {10}, InkText::Ink::secondary, this));
     m_column->addLayout(buttons);
 
     // The link pop-up, kept with its text while hidden.
@@ -337,7 +286,7 @@ PocketView::PocketView(DeskPocket& pocket, QWidget* parent) : QWidget(parent), m
     auto* form = new QVBoxLayout(m_popover);
     form->setContentsMargins(19, 19, 19, 19);
     form->setSpacing(12);
-    form->addWidget(new TileText(QStringLiteral("Keep a link"), {13, QFont::DemiBold}));
+    form->addWidget(new FittedLabel(QStringLiteral("Keep a link"), {13, QFont::DemiBold}));
     m_field = new QLineEdit(m_popover);
     m_field->setObjectName(QStringLiteral("pocket-link-field"));
     m_field->setPlaceholderText(QStringLiteral("https://…"));
@@ -419,7 +368,8 @@ void PocketView::rebuildItems()
         return;
     const auto& items = m_pocket->items();
     delete m_count;
-    m_count = new TileText(QStringLiteral("%1/%2").arg(items.size()).arg(capacity), {10}, TileText::Ink::secondary);
+    m_count =
+        new FittedLabel(QStringLiteral("%1/%2").arg(items.size()).arg(capacity), {10}, FittedLabel::Ink::secondary);
     m_count->setObjectName(QStringLiteral("pocket-count"));
     m_count->setMinimumWidth(m_count->sizeHint().width() + 2); // room for the last figure's overhang
     m_header->addWidget(m_count);
@@ -431,17 +381,17 @@ void PocketView::rebuildItems()
         auto* stack = new QVBoxLayout(empty);
         stack->setSpacing(10);
         stack->addStretch(1);
+        stack->addWidget(new InkText(QStringLiteral("tray.and.arrow.down"), {}, {30, QFont::ExtraLight},
+                             InkText::Ink::accent, empty),
+            0, Qt::AlignHCenter);
         stack->addWidget(
-            new SymbolCaption(QStringLiteral("tray.and.arrow.down"), QString(), 30, true, QFont::ExtraLight, empty), 0,
-            Qt::AlignHCenter);
-        stack->addWidget(
-            new TileText(QStringLiteral("Drop files or links here"), {15, QFont::Medium}), 0, Qt::AlignHCenter);
+            new FittedLabel(QStringLiteral("Drop files or links here"), {15, QFont::Medium}), 0, Qt::AlignHCenter);
         // Two lines, each centred.
         auto* lines = new QVBoxLayout();
         lines->setSpacing(0);
         for (const QString& line : {QStringLiteral("Drag them out when you need them."),
                  QStringLiteral("Files stay in their original folders.")})
-            lines->addWidget(new TileText(line, {11}, TileText::Ink::secondary), 0, Qt::AlignHCenter);
+            lines->addWidget(new FittedLabel(line, {11}, FittedLabel::Ink::secondary), 0, Qt::AlignHCenter);
         stack->addLayout(lines);
         stack->addStretch(1);
         m_items->addWidget(empty);
@@ -465,7 +415,7 @@ void PocketView::rebuildMessage()
     m_message = nullptr;
     if (!m_pocket || !m_pocket->message())
         return;
-    auto* line = new TileText(*m_pocket->message(), {10}, TileText::Ink::secondary, 2);
+    auto* line = new FittedLabel(*m_pocket->message(), {10}, FittedLabel::Ink::secondary, 2);
     line->setObjectName(QStringLiteral("pocket-message"));
     m_message = line;
     m_column->addWidget(line);

@@ -14,7 +14,7 @@ class QVBoxLayout;
 namespace vesk {
 
 class DeskPocket;
-class TileText;
+class FittedLabel;
 
 // The Pocket shelf in the notch panel: the fill count, the items as cards in two columns (or an
 // invitation to drop some), the buttons that add files and links, the store's last message and the
@@ -53,7 +53,7 @@ private:
     QWidget* m_dropArea = nullptr;
     QVBoxLayout* m_items = nullptr;
     QHBoxLayout* m_header = nullptr;
-    TileText* m_count = nullptr;
+    FittedLabel* m_count = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_message = nullptr;
     QFrame* m_popover = nullptr;

@@ -1,8 +1,8 @@
 #include "app/tools/TimerTile.h"
 
 #include "app/focus/FocusCycleController.h"
-#include "app/panel/TileParts.h"
 #include "app/shell/VeskModel.h"
+#include "shared/design/ClearLayout.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedText.h"

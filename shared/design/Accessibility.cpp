@@ -10,6 +10,30 @@ namespace {
 
 constexpr const char* hiddenProperty = "veskAccessibilityHidden";
 constexpr const char* headingProperty = "veskAccessibilityHeading";
+constexpr const char* buttonProperty = "veskAccessibilityButton";
+
+// What a view presented as a button does when pressed.
+class PressAction : public QObject {
+public:
+    PressAction(std::function<void()> press, QObject* parent) : QObject(parent), m_press(std::move(press))
+    {
+        setObjectName(QLatin1String(name));
+    }
+    static constexpr const char* name = "vesk-accessible-press";
+    // The action a view was given; none for another view.
+    static PressAction* of(const QObject& view)
+    {
+        return dynamic_cast<PressAction*>(view.findChild<QObject*>(QLatin1String(name), Qt::FindDirectChildrenOnly));
+    }
+    void press() const
+    {
+        if (m_press)
+            m_press();
+    }
+
+private:
+    std::function<void()> m_press;
+};
 
 class HiddenAccessible : public QAccessibleWidget {
 public:
@@ -28,6 +52,21 @@ public:
     explicit HeadingAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Heading) {}
 };
 
+class ButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Button) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction())
+            return;
+        if (const PressAction* action = PressAction::of(*widget()))
+            action->press();
+    }
+};
+
 QAccessibleInterface* markedFactory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -37,6 +76,8 @@ QAccessibleInterface* markedFactory(const QString&, QObject* object)
         return new HiddenAccessible(widget);
     if (object->property(headingProperty).toBool())
         return new HeadingAccessible(widget);
+    if (object->property(buttonProperty).toBool())
+        return new ButtonAccessible(widget);
     return nullptr;
 }
 
@@ -66,6 +107,13 @@ void hideFromAccessibility(QWidget& view)
 void markAsHeading(QWidget& view)
 {
     mark<HeadingAccessible>(view, headingProperty);
+}
+
+void presentAsButton(QWidget& view, std::function<void()> press)
+{
+    delete PressAction::of(view);
+    new PressAction(std::move(press), &view);
+    mark<ButtonAccessible>(view, buttonProperty);
 }
 
 bool hiddenFromAccessibility(const QWidget& view)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace vesk {
@@ -12,5 +14,9 @@ bool hiddenFromAccessibility(const QWidget& view);
 // Announces a title text as a heading, so assistive tools can jump between sections; it keeps its
 // name and everything else a plain view has.
 void markAsHeading(QWidget& view);
+
+// Announces a composed view as one button, its children left out, whose press action calls
+// `press`. The view's accessible name is the button's label.
+void presentAsButton(QWidget& view, std::function<void()> press);
 
 } // namespace vesk

@@ -19,6 +19,12 @@ FittedLabel::FittedLabel(const QString& text, TextStyle style, int lines, QWidge
     setSizePolicy(policy);
 }
 
+FittedLabel::FittedLabel(const QString& text, TextStyle style, Ink ink, int lines, QWidget* parent)
+    : FittedLabel(text, style, lines, parent)
+{
+    m_ink = ink;
+}
+
 void FittedLabel::setText(const QString& text)
 {
     if (text == m_text.text())

@@ -17,12 +17,14 @@ public:
     enum class Ink { primary, secondary };
 
     FittedLabel(const QString& text, TextStyle style, int lines = 1, QWidget* parent = nullptr);
+    FittedLabel(const QString& text, TextStyle style, Ink ink, int lines = 1, QWidget* parent = nullptr);
 
     QString text() const { return m_text.text(); }
     void setText(const QString& text);
     const TextStyle& style() const { return m_text.style(); }
     int lines() const { return m_lines; }
     void setInk(Ink ink);
+    Ink ink() const { return m_ink; }
     // A fixed colour in place of the ink; none goes back to the ink.
     void setColor(std::optional<QColor> color);
     QColor color() const;

@@ -22,6 +22,26 @@ WholePixelFont wholePixelFont(const TextStyle& style, double scale)
     return {font, ratio};
 }
 
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int lines)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (out.size() + 1 == lines) {
+            out << QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        out << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
 double FittedText::width(double scale) const
 {
     const Set set = setAt(scale);

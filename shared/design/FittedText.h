@@ -29,6 +29,9 @@ struct WholePixelFont {
 };
 WholePixelFont wholePixelFont(const TextStyle& style, double scale = 1);
 
+// The lines `text` wraps into at `width`, at most `lines`, the last kept one cut with an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int lines);
+
 // One line of text that shrinks down to its minimum scale to fit a width, and past that is cut
 // with an ellipsis. Sizes are exact to fractions of a point.
 class FittedText {

@@ -4,7 +4,6 @@
 #include "app/desktop-music/DesktopMusicPopover.h"
 #include "app/desktop-music/DesktopMusicVolume.h"
 #include "app/desktop-music/DesktopMusicWindowControls.h"
-#include "app/desktop-music/views/SymbolLabel.h"
 #include "app/music/MusicActionMenu.h"
 #include "app/panel/MusicAppearanceMenu.h"
 #include "app/panel/MusicSourceSelection.h"
@@ -13,6 +12,7 @@
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
+#include "shared/design/InkText.h"
 #include "tests/desktop-music/DesktopMusicFixture.h"
 #include "tests/shared/design/ViewRender.h"
 
@@ -37,7 +37,7 @@ QStringList textsIn(const QWidget& view)
     for (const auto* label : view.findChildren<FittedLabel*>())
         if (label->isVisibleTo(&view) && !label->text().isEmpty())
             out << label->text();
-    for (const auto* label : view.findChildren<SymbolLabel*>())
+    for (const auto* label : view.findChildren<InkText*>())
         out << label->text();
     for (const auto* button : view.findChildren<ControlButton*>())
         out << button->text();

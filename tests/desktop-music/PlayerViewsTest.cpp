@@ -2,12 +2,12 @@
 #include "app/desktop-music/views/MusicPlayerLayout.h"
 #include "app/desktop-music/views/MusicTransport.h"
 #include "app/desktop-music/views/MusicVolumePanel.h"
-#include "app/desktop-music/views/SymbolLabel.h"
 #include "app/desktop-music/views/VinylArtwork.h"
 #include "platform/clock/ManualClock.h"
-#include "shared/design/FittedLabel.h"
-#include "shared/design/NumericText.h"
 #include "shared/design/FinishPalette.h"
+#include "shared/design/FittedLabel.h"
+#include "shared/design/InkText.h"
+#include "shared/design/NumericText.h"
 #include "tests/shared/design/ViewRender.h"
 
 #include <QAbstractButton>

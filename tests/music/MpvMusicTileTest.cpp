@@ -3,7 +3,7 @@
 #include "app/music/MusicPlaybackControls.h"
 #include "app/panel/MusicArtworkView.h"
 #include "app/panel/MusicTile.h"
-#include "app/panel/TileParts.h"
+#include "shared/design/FittedLabel.h"
 #include "tests/music/MpvServices.h"
 #include "tests/shared/design/ViewRender.h"
 
@@ -19,13 +19,13 @@ TEST_F(MpvServices, TheMusicTileShowsTheTrackWithItsCoverAndPausesIt)
     ASSERT_TRUE(
         playerctlSees({QStringLiteral("metadata"), QStringLiteral("mpris:length")}, QStringLiteral("60000000")));
     test::Host host(VeskFinish::graphite, ColorScheme::dark);
-    MusicTile tile(*services, clock, {true, false, false, false}, MusicSurface::notch, true, nullptr, {}, &host.window);
+    MusicTile tile(*services, clock, MusicTile::Form::compact, MusicSurface::notch, true, nullptr, {}, &host.window);
     tile.resize(250, 200);
     host.window.show();
     services->refresh();
     const auto title = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const auto* text = tile.findChild<TileText*>(QStringLiteral("music-title"));
+        const auto* text = tile.findChild<FittedLabel*>(QStringLiteral("music-title"));
         return text ? text->text() : QString();
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return title() == QStringLiteral("Tone Song"); }, 10000))

@@ -3,9 +3,9 @@
 // visualizer and its note, the spectrum's buttons and the size slider.
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/music/MusicPersonalization.h"
-#include "app/panel/TileParts.h"
 #include "platform/screens/SimulatedScreens.h"
 
+#include "shared/design/FittedLabel.h"
 #include "tests/music/FrameFile.h"
 #include "tests/panel/MusicFixture.h"
 #include "tests/shared/design/ViewRender.h"
@@ -49,7 +49,7 @@ protected:
     bool shown(const QWidget& widget) const { return widget.isVisibleTo(view); }
     bool showsText(const QString& text) const
     {
-        for (const TileText* label : view->findChildren<TileText*>())
+        for (const FittedLabel* label : view->findChildren<FittedLabel*>())
             if (label->text() == text && shown(*label))
                 return true;
         return false;

@@ -16,7 +16,6 @@
 #include "app/panel/MusicArtworkView.h"
 #include "app/panel/MusicTile.h"
 #include "app/panel/PanelServices.h"
-#include "app/panel/TileParts.h"
 #include "app/tools/DeskPocket.h"
 #include "app/tools/PocketView.h"
 #include "platform/appearance/SimulatedDesktopAppearance.h"
@@ -26,6 +25,7 @@
 #include "shared/design/Dial.h"
 #include "shared/design/ViewEnvironment.h"
 
+#include "shared/design/FittedLabel.h"
 #include "tests/notch/PanelFixture.h"
 #include "tests/shared/design/ViewRender.h"
 #include "tests/support/MenuRows.h"
@@ -53,7 +53,7 @@ PanelLayout layoutOf(std::vector<Module> modules)
 QStringList texts(const QWidget& view)
 {
     QStringList out;
-    for (const TileText* text : view.findChildren<TileText*>())
+    for (const FittedLabel* text : view.findChildren<FittedLabel*>())
         if (!text->isHidden())
             out << text->text();
     return out;
@@ -352,7 +352,7 @@ TEST_F(Surface, TheMusicModuleGetsTheNotchTileWithItsLookMenu)
         QuickPanelSurface& surface = surfaceWith(c.modules);
         flush();
         auto* music = static_cast<MusicTile*>(surface.tileContents().back());
-        EXPECT_EQ(music->flags(), (MusicTile::Flags{true, c.dense, false, false}));
+        EXPECT_EQ(music->form(), c.dense ? MusicTile::Form::dense : MusicTile::Form::compact);
         EXPECT_EQ(music->surface(), MusicSurface::notch);
         EXPECT_EQ(music->windowVisible(), panel->expanded());
         // The look menu sits in the music tile's header, not in the panel's.
@@ -372,7 +372,7 @@ TEST_F(Surface, MusicAndAudioShowTheCombinedFaceInTheLayoutsOrder)
         ASSERT_EQ(surface.body(), Body::musicAndSound);
         auto* face = surface.findChild<MusicAndSound*>(QStringLiteral("notch-music-sound"));
         ASSERT_NE(face, nullptr);
-        EXPECT_EQ(face->music()->flags(), (MusicTile::Flags{true, false, true, false}));
+        EXPECT_EQ(face->music()->form(), MusicTile::Form::graphite);
         EXPECT_TRUE(face->music()->windowVisible());
         EXPECT_EQ(face->musicColumn()->objectName(), QStringLiteral("quick-music"));
         EXPECT_TRUE(face->sound()->graphite());

@@ -1,7 +1,7 @@
 #include "app/panel/CalendarTile.h"
 #include "app/panel/PanelServices.h"
-#include "app/panel/TileParts.h"
 #include "shared/design/ControlButton.h"
+#include "shared/design/FittedLabel.h"
 #include "tests/panel/TileRender.h"
 
 #include <QAccessible>
@@ -67,7 +67,7 @@ protected:
                 out.push_back(w);
         return out;
     }
-    QString title() { return shown<TileText>(QStringLiteral("calendar-title")).at(0)->text(); }
+    QString title() { return shown<FittedLabel>(QStringLiteral("calendar-title")).at(0)->text(); }
     std::vector<QString> strip()
     {
         std::vector<QString> out;
@@ -91,7 +91,7 @@ protected:
     }
     QString more()
     {
-        const auto lines = shown<TileText>(QStringLiteral("calendar-more"));
+        const auto lines = shown<FittedLabel>(QStringLiteral("calendar-more"));
         return lines.empty() ? QString() : lines.front()->text();
     }
     std::vector<QAbstractButton*> joins() { return shown<QAbstractButton>(QStringLiteral("calendar-join")); }
@@ -105,7 +105,7 @@ protected:
     std::vector<QString> texts()
     {
         std::vector<QString> out;
-        for (TileText* t : shown<TileText>())
+        for (FittedLabel* t : shown<FittedLabel>())
             out.push_back(t->text());
         return out;
     }

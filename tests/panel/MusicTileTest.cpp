@@ -6,12 +6,12 @@
 #include "app/panel/MusicArtworkView.h"
 #include "app/panel/MusicTile.h"
 #include "app/panel/PlaybackPositionControl.h"
-#include "app/panel/TileParts.h"
 #include "shared/design/ControlButton.h"
+#include "shared/design/FittedLabel.h"
 #include "tests/panel/MusicFixture.h"
 #include "tests/panel/OpenedLinks.h"
-#include "tests/support/MenuRows.h"
 #include "tests/panel/TileRender.h"
+#include "tests/support/MenuRows.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -22,38 +22,39 @@
 
 using namespace vesk;
 using namespace vesk::test;
-using Flags = MusicTile::Flags;
+using Form = MusicTile::Form;
 
 namespace {
 
-// Deletes the views a rebuild let go.
-void flush()
+// Whether a part shows within its view.
+bool shown(const QWidget& view, const QWidget* part)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return part && part->isVisibleTo(&view);
 }
 
 // The shown texts of a view, in creation order.
 QStringList texts(const QWidget& view)
 {
-    flush();
     QStringList out;
-    for (const TileText* text : view.findChildren<TileText*>())
-        out << text->text();
+    for (const FittedLabel* text : view.findChildren<FittedLabel*>())
+        if (shown(view, text))
+            out << text->text();
     return out;
 }
 
-// The named part of a view; an empty name finds the first of its type.
+// The named part of a view while it shows; an empty name finds the first shown of its type.
 template <typename T = QWidget>
 T* part(const QWidget& view, const char* name)
 {
-    flush();
-    return *name ? view.findChild<T*>(QString::fromLatin1(name)) : view.findChild<T*>();
+    for (T* found : view.findChildren<T*>(*name ? QString::fromLatin1(name) : QString()))
+        if (shown(view, found))
+            return found;
+    return nullptr;
 }
 
 QString textOf(const QWidget& view, const char* name)
 {
-    flush();
-    const auto* text = view.findChild<TileText*>(QString::fromLatin1(name));
+    const auto* text = part<FittedLabel>(view, name);
     return text ? text->text() : QString();
 }
 
@@ -89,7 +90,7 @@ protected:
         return services();
     }
 
-    MusicTile& tile(Flags flags, std::optional<MusicSurface> surface = MusicSurface::notch)
+    MusicTile& tile(Form flags, std::optional<MusicSurface> surface = MusicSurface::notch)
     {
         tiles.push_back(std::make_unique<MusicTile>(
             services(), clock, flags, surface, true, nullptr, [this] { ++engaged; }, &host.window));
@@ -103,24 +104,25 @@ protected:
     int engaged = 0;
 };
 
-constexpr Flags full{false, false, false, false};
-constexpr Flags compact{true, false, false, false};
-constexpr Flags dense{true, true, false, false};
-constexpr Flags graphite{true, false, true, false};
-constexpr Flags studio{true, false, true, true};
+constexpr Form full = Form::full;
+constexpr Form compact = Form::compact;
+constexpr Form dense = Form::dense;
+constexpr Form graphite = Form::graphite;
+constexpr Form studio = Form::studio;
 
 } // namespace
 
-TEST(MusicTileRules, TheCoverSizeAndCornerFollowTheFlagsInTheirOrder)
+TEST(MusicTileRules, TheCoverSizeAndCornerFollowTheForm)
 {
     struct Case {
-        Flags flags;
+        Form flags;
         double side, radius, fullCoverWidth;
     } cases[] = {
-        {full, 78, 13, 117}, {compact, 50, 9, 75}, {dense, 38, 9, 57},
-        {{false, true, false, false}, 38, 13, 57}, // dense wins without compact too
-        {graphite, 89, 7, 89 * 1.39}, {studio, 106, 7, 106 * 1.39},
-        {{true, true, false, true}, 106, 9, 159}, // studio wins over dense
+        {full, 78, 13, 117},
+        {compact, 50, 9, 75},
+        {dense, 38, 9, 57},
+        {graphite, 89, 7, 89 * 1.39},
+        {studio, 106, 7, 106 * 1.39},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MusicTile::coverSide(c.flags), c.side);
@@ -133,7 +135,7 @@ TEST(MusicTileRules, TheCoverSizeAndCornerFollowTheFlagsInTheirOrder)
     EXPECT_DOUBLE_EQ(MusicTile::coverSize(graphite, MusicArtworkStyle::fullCover).width(), 123.71);
 }
 
-TEST(MusicTileRules, TheWaveStripIsAsWideAsTheFlagsSayAndOnlyWithAWaveform)
+TEST(MusicTileRules, TheWaveStripIsAsWideAsTheFormSaysAndOnlyWithAWaveform)
 {
     MusicAppearance bars;
     MusicAppearance none;
@@ -249,7 +251,7 @@ TEST_F(MusicTileTest, TheStackedPlayerShowsTheTrackAndItsPositionOrStatus)
     EXPECT_NE(part(t, "music-stacked-player"), nullptr);
     EXPECT_EQ(textOf(t, "music-title"), QStringLiteral("Song"));
     EXPECT_EQ(textOf(t, "music-artist"), QStringLiteral("Artist"));
-    EXPECT_EQ(part<TileText>(t, "music-title")->style().size, 22);
+    EXPECT_EQ(part<FittedLabel>(t, "music-title")->style().size, 22);
     EXPECT_NE(part<PlaybackPositionControl>(t, ""), nullptr);
     EXPECT_EQ(part(t, "music-status"), nullptr);
     EXPECT_NE(part(t, "music-transport"), nullptr);
@@ -259,7 +261,7 @@ TEST_F(MusicTileTest, TheStackedPlayerShowsTheTrackAndItsPositionOrStatus)
     EXPECT_EQ(disconnect->text(), QStringLiteral("Disconnect Apple Music"));
     // The compact sizes, and no disconnect button there.
     MusicTile& small = tile(dense);
-    EXPECT_EQ(part<TileText>(small, "music-title")->style().size, 11);
+    EXPECT_EQ(part<FittedLabel>(small, "music-title")->style().size, 11);
     EXPECT_EQ(part(small, "music-disconnect"), nullptr);
 
     // A track without length: the status strip stands where the position was.
@@ -282,14 +284,49 @@ TEST_F(MusicTileTest, TheStackedPlayerShowsTheTrackAndItsPositionOrStatus)
     EXPECT_NE(part(t, "music-setup-button"), nullptr);
 }
 
+TEST_F(MusicTileTest, ReadingsUpdateTheSameViewsInEveryState)
+{
+    connected();
+    const NowPlaying song = services().playback();
+    NowPlaying stream = song;
+    stream.duration = std::nullopt;
+    for (Form form : {full, graphite}) {
+        SCOPED_TRACE(int(form));
+        MusicTile& t = tile(form);
+        // Once through the track and the stream, so the position and the bars exist.
+        services().updateMusic(MusicAccess::connected, stream, false);
+        services().updateMusic(MusicAccess::connected, song, false);
+        std::vector<QPointer<QWidget>> views;
+        for (QWidget* view : t.findChildren<QWidget*>())
+            views.emplace_back(view);
+
+        struct Step {
+            MusicAccess access;
+            NowPlaying reading;
+            const char* title; // empty: the setup shows
+        } steps[] = {{MusicAccess::connected, stream, "Song"},
+            {MusicAccess::connected, NowPlaying(), "Nothing playing"}, {MusicAccess::notConnected, NowPlaying(), ""},
+            {MusicAccess::connected, song, "Song"}};
+        for (const Step& step : steps) {
+            services().updateMusic(step.access, step.reading, false);
+            EXPECT_EQ(textOf(t, "music-title"), QString::fromLatin1(step.title));
+            EXPECT_EQ(part(t, "music-setup") != nullptr, !*step.title);
+            EXPECT_EQ(part(t, "music-status") != nullptr, step.reading.title && !step.reading.duration);
+        }
+        EXPECT_EQ(t.findChildren<QWidget*>().size(), qsizetype(views.size()));
+        for (const QPointer<QWidget>& view : views)
+            EXPECT_NE(view.data(), nullptr);
+    }
+}
+
 TEST_F(MusicTileTest, TheHorizontalPlayerHasNoDisconnectAndOnlyPlayingOrPaused)
 {
     connected();
     MusicTile& t = tile(graphite);
     EXPECT_NE(part(t, "music-horizontal-player"), nullptr);
-    EXPECT_EQ(part<TileText>(t, "music-title")->style().size, 16);
-    EXPECT_EQ(part<TileText>(t, "music-title")->toolTip(), QStringLiteral("Song"));
-    EXPECT_EQ(part<TileText>(tile(studio), "music-title")->style().size, 25);
+    EXPECT_EQ(part<FittedLabel>(t, "music-title")->style().size, 16);
+    EXPECT_EQ(part<FittedLabel>(t, "music-title")->toolTip(), QStringLiteral("Song"));
+    EXPECT_EQ(part<FittedLabel>(tile(studio), "music-title")->style().size, 25);
     EXPECT_EQ(part(t, "music-disconnect"), nullptr);
     EXPECT_NE(part<PlaybackPositionControl>(t, ""), nullptr);
 
@@ -306,14 +343,14 @@ TEST_F(MusicTileTest, TheHorizontalPlayerHasNoDisconnectAndOnlyPlayingOrPaused)
     EXPECT_EQ(status->findChildren<QWidget*>().front()->accessibleName(), QStringLiteral("Paused"));
 }
 
-TEST_F(MusicTileTest, TheStatusBarsAreSizedByTheFlagsKeptAcrossReadingsAndGoWithTheWaveform)
+TEST_F(MusicTileTest, TheStatusBarsAreSizedByTheFormKeptAcrossReadingsAndGoWithTheWaveform)
 {
     connected();
     NowPlaying stream = services().playback();
     stream.duration = std::nullopt;
     services().updateMusic(MusicAccess::connected, stream, false);
     struct Case {
-        Flags flags;
+        Form flags;
         QSize bars;
     } cases[] = {{compact, {86, 16}}, {dense, {44, 12}}, {graphite, {46, 12}}};
     for (const Case& c : cases) {
@@ -345,8 +382,8 @@ TEST_F(MusicTileTest, TheLastNoticeShowsUnderTheTransport)
     program.actor.drain();
     ASSERT_TRUE(services().musicNotice());
     EXPECT_EQ(textOf(t, "music-notice"), *services().musicNotice());
-    EXPECT_EQ(part<TileText>(t, "music-notice")->lines(), 2);
-    EXPECT_EQ(part<TileText>(tile(graphite), "music-notice")->lines(), 1);
+    EXPECT_EQ(part<FittedLabel>(t, "music-notice")->lines(), 2);
+    EXPECT_EQ(part<FittedLabel>(tile(graphite), "music-notice")->lines(), 1);
 }
 
 TEST_F(MusicTileTest, TheTransportWaitsWhileACommandRunsAndDenseTilesHaveNoExtras)
@@ -410,10 +447,10 @@ TEST_F(MusicTileTest, RendersOfEveryStateAndBothLayouts)
     runPlayer();
     for (VeskFinish finish : {VeskFinish::graphite, VeskFinish::monochrome})
         for (const State& state : states)
-            for (Flags flags : {compact, full, graphite}) {
+            for (Form flags : {compact, full, graphite}) {
                 const QString name =
                     QStringLiteral("music-tile-%1-%2-%3")
-                        .arg(state.name, flags.graphite ? "horizontal" : (flags.compact ? "compact" : "stacked"),
+                        .arg(state.name, flags == graphite ? "horizontal" : (flags == compact ? "compact" : "stacked"),
                             rawText(finish));
                 SCOPED_TRACE(name.toStdString());
                 NowPlaying reading;
@@ -428,10 +465,9 @@ TEST_F(MusicTileTest, RendersOfEveryStateAndBothLayouts)
                 services().updateMusic(state.access, reading, false);
                 Host window(finish, ColorScheme::dark);
                 MusicTile t(services(), clock, flags, MusicSurface::notch, true, nullptr, {}, &window.window);
-                t.resize(flags.graphite ? 390 : 250, flags.graphite ? 150 : (flags.compact ? 200 : 280));
+                t.resize(flags == graphite ? 390 : 250, flags == graphite ? 150 : (flags == compact ? 200 : 280));
                 window.window.show();
                 t.show();
-                flush();
                 clock.advance(MusicArtworkView::fadeDuration);
                 const QImage image = render(t, name, QColor(20, 20, 20));
                 if (state.access != MusicAccess::connected) {
@@ -445,7 +481,7 @@ TEST_F(MusicTileTest, RendersOfEveryStateAndBothLayouts)
                 EXPECT_LT(distance(pixel(image, middle.x(), middle.y()), QColor(200, 40, 40)), 24);
                 auto* title = part(t, "music-title");
                 EXPECT_TRUE(inked(image, QRectF(title->mapTo(&t, QPoint()), title->size()), QColor(20, 20, 20)));
-                EXPECT_GE(title->height(), static_cast<TileText*>(title)->heightForWidth(title->width()));
+                EXPECT_GE(title->height(), static_cast<FittedLabel*>(title)->heightForWidth(title->width()));
                 EXPECT_EQ(part(t, "music-status") != nullptr, state.stream);
             }
 }

@@ -1,8 +1,8 @@
 #include "app/tools/PocketView.h"
 
-#include "app/panel/TileParts.h"
 #include "app/tools/DeskPocket.h"
 #include "shared/AtomicFile.h"
+#include "shared/design/FittedLabel.h"
 #include "tests/panel/TileRender.h"
 
 #include <QCoreApplication>
@@ -63,7 +63,7 @@ protected:
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     QString message() const
     {
-        auto* line = shelf->findChild<TileText*>(QStringLiteral("pocket-message"));
+        auto* line = shelf->findChild<FittedLabel*>(QStringLiteral("pocket-message"));
         return line ? line->text() : QString();
     }
     static std::vector<QString> menuOf(QWidget& card)

@@ -1,6 +1,6 @@
 #include "app/desktop-music/views/MusicPlaybackStrip.h"
 
-#include "app/desktop-music/views/SymbolLabel.h"
+#include "shared/design/InkText.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/ViewEnvironment.h"
 
@@ -21,8 +21,8 @@ QString stateText(bool playing)
 MusicPlaybackStrip::MusicPlaybackStrip(bool playing, Builder wave, QWidget* parent)
     : QWidget(parent),
       m_playing(playing),
-      m_label(new SymbolLabel(
-          QStringLiteral("waveform"), stateText(playing), TextStyle{11, QFont::Medium}, SymbolLabel::Ink::secondary))
+      m_label(new InkText(
+          QStringLiteral("waveform"), stateText(playing), TextStyle{11, QFont::Medium}, InkText::Ink::secondary))
 {
     setFixedHeight(int(stripHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

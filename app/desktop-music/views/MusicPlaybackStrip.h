@@ -8,7 +8,7 @@ class QHBoxLayout;
 
 namespace vesk {
 
-class SymbolLabel;
+class InkText;
 
 // A slim pill that says whether the player is playing, with the caller's wave at its end. The label
 // keeps its whole width; the spacer and the wave give way first.
@@ -25,7 +25,7 @@ public:
 
     bool playing() const { return m_playing; }
     void setPlaying(bool playing);
-    const SymbolLabel& label() const { return *m_label; }
+    const InkText& label() const { return *m_label; }
     QWidget* wave() const { return m_wave; }
 
 protected:
@@ -33,7 +33,7 @@ protected:
 
 private:
     bool m_playing;
-    SymbolLabel* m_label;
+    InkText* m_label;
     QWidget* m_wave = nullptr;
 };
 

@@ -1,8 +1,8 @@
 #include "app/desktop-music/views/MusicPlayerLayout.h"
 
-#include "app/desktop-music/views/SymbolLabel.h"
 #include "app/desktop-music/views/VinylArtwork.h"
 #include "shared/design/FittedLabel.h"
+#include "shared/design/InkText.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -26,8 +26,7 @@ MusicPlayerLayout::MusicPlayerLayout(
       m_buildTransport(std::move(transport)),
       m_buildVolume(std::move(volume)),
       m_column(new QVBoxLayout(this)),
-      m_heading(new SymbolLabel(
-          QStringLiteral("music.note"), {}, TextStyle{12, QFont::DemiBold}, SymbolLabel::Ink::secondary)),
+      m_heading(new InkText(QStringLiteral("music.note"), {}, TextStyle{12, QFont::DemiBold}, InkText::Ink::secondary)),
       m_record(new VinylArtworkView(recordSize)),
       m_title(new FittedLabel({}, TextStyle{23, QFont::DemiBold, Fonts::Design::standard, -0.65, 0.8}, 3)),
       m_detail(new FittedLabel({}, TextStyle{12}, 2))

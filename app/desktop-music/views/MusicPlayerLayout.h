@@ -12,7 +12,7 @@ class QVBoxLayout;
 namespace vesk {
 
 class FittedLabel;
-class SymbolLabel;
+class InkText;
 class VinylArtworkView;
 
 // A music player card: a heading, the record with the title and detail beside it, then the
@@ -39,7 +39,7 @@ public:
     // Shows new content and builds the three areas anew, in the order status, transport, volume.
     void setContent(Content content);
 
-    const SymbolLabel& heading() const { return *m_heading; }
+    const InkText& heading() const { return *m_heading; }
     const VinylArtworkView& record() const { return *m_record; }
     const FittedLabel& title() const { return *m_title; }
     // Absent without a detail.
@@ -55,7 +55,7 @@ private:
     Content m_content;
     Builder m_buildStatus, m_buildTransport, m_buildVolume;
     QVBoxLayout* m_column;
-    SymbolLabel* m_heading;
+    InkText* m_heading;
     VinylArtworkView* m_record;
     FittedLabel* m_title;
     FittedLabel* m_detail;

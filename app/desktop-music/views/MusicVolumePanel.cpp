@@ -1,11 +1,12 @@
 #include "app/desktop-music/views/MusicVolumePanel.h"
 
 #include "app/desktop-music/views/RowViews.h"
-#include "app/desktop-music/views/SymbolLabel.h"
-#include "shared/Measures.h"
+#include "shared/design/InkText.h"
+#include "shared/design/RoundedGround.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
+#include "shared/Measures.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -23,20 +24,6 @@ QColor primary(const QWidget* view, double opacity)
     color.setAlphaF(float(opacity));
     return color;
 }
-
-// Paints the capsule behind the three controls.
-class ControlCapsule : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(Shapes::capsule(QRectF(rect())), primary(this, 0.07));
-    }
-};
 
 bool isMuted(const AudioState& sound)
 {
@@ -101,9 +88,9 @@ MusicVolumePanel::MusicVolumePanel(
       m_sound(std::move(sound)),
       m_volume(volume),
       m_control(std::move(control)),
-      m_label(new SymbolLabel({}, {}, TextStyle{12, QFont::DemiBold})),
+      m_label(new InkText({}, {}, TextStyle{12, QFont::DemiBold})),
       m_bar(new LevelBar),
-      m_capsule(new ControlCapsule),
+      m_capsule(new RoundedGround(RoundedGround::Role::inkWash, RoundedGround::capsule)),
       m_controls(new QHBoxLayout(m_capsule))
 {
     m_label->setNumeric(&clock);

@@ -17,7 +17,7 @@ class Clock;
 
 namespace vesk {
 
-class SymbolLabel;
+class InkText;
 
 // A thin level bar of a value from 0 to 1 in the primary ink.
 class LevelBar : public QWidget {
@@ -69,7 +69,7 @@ public:
     static std::vector<Control> controls(const AudioState& sound);
 
     void setState(AudioState sound, std::optional<double> volume);
-    const SymbolLabel& label() const { return *m_label; }
+    const InkText& label() const { return *m_label; }
     // Absent without a level.
     const LevelBar* bar() const { return m_bar->isHidden() ? nullptr : m_bar; }
     const std::vector<QWidget*>& controlViews() const { return m_views; }
@@ -83,7 +83,7 @@ private:
     AudioState m_sound;
     std::optional<double> m_volume;
     Builder m_control;
-    SymbolLabel* m_label;
+    InkText* m_label;
     LevelBar* m_bar;
     QWidget* m_capsule;
     QHBoxLayout* m_controls;

@@ -1,4 +1,3 @@
-#include "app/panel/TileParts.h"
 #include "shared/design/FittedLabel.h"
 
 #include <QHBoxLayout>
@@ -22,9 +21,9 @@ TEST(WrappedText, TakesTheHeightOfItsLinesInNestedLayouts)
         const char* name;
         std::function<QWidget*()> make;
     } cases[] = {
-        {"tile text",
+        {"secondary ink",
             [] {
-                return new TileText(longTitle, {13, QFont::Medium}, TileText::Ink::text, 2);
+                return new FittedLabel(longTitle, {13, QFont::Medium}, FittedLabel::Ink::secondary, 2);
             }},
         {"fitted label",
             [] {
