@@ -27,4 +27,16 @@ bool foldedContains(const QString& haystack, const QString& needle)
     return fold(haystack).contains(fold(needle));
 }
 
+QString sentence(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+QString literalMnemonics(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 } // namespace vesk::Text

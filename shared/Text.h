@@ -11,4 +11,10 @@ QString fold(const QString& text);
 // True when `haystack` contains `needle` once both are folded.
 bool foldedContains(const QString& haystack, const QString& needle);
 
+// The text with its first letter in capitals, for a name that opens a sentence ("your music player").
+QString sentence(QString text);
+
+// The text as a menu item or button shows it literally: each "&" doubled, so none marks a mnemonic.
+QString literalMnemonics(QString text);
+
 } // namespace vesk::Text

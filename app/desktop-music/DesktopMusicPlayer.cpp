@@ -26,6 +26,7 @@
 #include "shared/design/Shapes.h"
 #include "shared/design/TelvarMark.h"
 #include "shared/design/ViewEnvironment.h"
+#include "shared/Text.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -225,7 +226,7 @@ void DesktopMusicPlayer::refresh()
 {
     const auto& services = m_model->services();
     const NowPlaying& playback = services.playback();
-    const QString source = Music::title(services.musicSource());
+    const QString source = Text::sentence(services.musicTitle(services.musicSource()));
     const bool sleeve = m_layout == DesktopMusicLayout::sleeve;
     if (sleeve && m_cover.setBytes(playback.artwork.value_or(QByteArray()))) {
         m_sleeveImage = QImage();
@@ -365,19 +366,19 @@ QWidget* DesktopMusicPlayer::connectRow()
     line->addWidget(text(denied ? QStringLiteral("Allow playback access.") : QStringLiteral("Ready when you are."), 10,
                         QFont::Normal, 1, true),
         1);
-    const QString title = denied ? QStringLiteral("Allow access…")
-        : m_shape->installed     ? m_shape->connectionLabel
-        : spotify                ? QStringLiteral("Get Spotify")
-                                 : m_shape->connectionLabel;
+    // This desktop has no privacy settings to open yet: a denied player offers no button.
+    if (denied)
+        return view;
+    const QString title = m_shape->installed ? m_shape->connectionLabel
+        : spotify                            ? QStringLiteral("Get Spotify")
+                                             : m_shape->connectionLabel;
     m_connect = new ControlButton(title, true, true);
     m_connect->setObjectName(QStringLiteral("desktop-music-connect"));
     connect(m_connect, &QAbstractButton::clicked, this,
-        [services = QPointer<PanelServices>(&services), denied, download = !m_shape->installed && spotify] {
+        [services = QPointer<PanelServices>(&services), download = !m_shape->installed && spotify] {
             if (!services)
                 return;
-            if (denied)
-                services->openPrivacy(QStringLiteral("Automation"));
-            else if (download)
+            if (download)
                 services->openMusicDownload();
             else
                 services->connectMusic();

@@ -4,6 +4,7 @@
 #include "shared/design/Finish.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
+#include "shared/Text.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -31,7 +32,9 @@ void MusicActionMenu::rebuild()
     if (!m_services)
         return;
     PanelServices& services = *m_services;
-    const QString player = Music::title(services.musicSource());
+    const QString player = Text::literalMnemonics(services.musicTitle(services.musicSource()));
+    // The album search opens the source's web store, which keeps its own name.
+    const QString store = Text::literalMnemonics(Music::title(services.musicSource()));
     const NowPlaying& reading = services.playback();
     const QPointer<PanelServices> weak = m_services;
     const auto call = [weak](void (PanelServices::*operation)()) {
@@ -42,7 +45,7 @@ void MusicActionMenu::rebuild()
     };
     m_menu->addAction(QStringLiteral("Open ") + player, call(&PanelServices::openMusicPlayer));
     if (reading.album)
-        m_menu->addAction(QStringLiteral("Find album in ") + player, call(&PanelServices::findMusicAlbum));
+        m_menu->addAction(QStringLiteral("Find album in ") + store, call(&PanelServices::findMusicAlbum));
     if (reading.duration) {
         m_menu->addSeparator();
         const auto seek = [weak](WidgetMusicAction action) {

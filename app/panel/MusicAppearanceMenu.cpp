@@ -6,6 +6,7 @@
 #include "shared/design/FittedText.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
+#include "shared/Text.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -177,8 +178,9 @@ void MusicAppearanceMenu::addSongActions(QMenu& menu)
                 (m_services.data()->*action)();
         };
     };
-    connect(menu.addAction(QStringLiteral("Open ") + Music::title(services.musicSource())), &QAction::triggered, this,
-        call(&PanelServices::openMusicPlayer));
+    connect(
+        menu.addAction(QStringLiteral("Open ") + Text::literalMnemonics(services.musicTitle(services.musicSource()))),
+        &QAction::triggered, this, call(&PanelServices::openMusicPlayer));
     QAction* album = menu.addAction(QStringLiteral("Find Album"));
     album->setEnabled(playback.album.has_value());
     connect(album, &QAction::triggered, this, call(&PanelServices::findMusicAlbum));

@@ -2,6 +2,7 @@
 
 #include "app/panel/PanelServices.h"
 #include "shared/design/Fonts.h"
+#include "shared/Text.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -26,7 +27,7 @@ MusicSourceMenu::MusicSourceMenu(PanelServices& services, QWidget* parent)
     m_picker->setObjectName(QStringLiteral("music-source"));
     m_picker->setAccessibleName(QStringLiteral("Music source"));
     for (MusicSource source : Music::allSources)
-        m_picker->addItem(Music::title(source), static_cast<int>(source));
+        m_picker->addItem(QString(), static_cast<int>(source));
     sync();
     connect(&services, &PanelServices::musicSourceChanged, this, &MusicSourceMenu::sync);
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
@@ -43,7 +44,7 @@ QMenu* MusicSourceMenu::addTo(QMenu& menu, PanelServices& services)
     auto* group = new QActionGroup(sources);
     const QPointer<PanelServices> target(&services);
     for (MusicSource source : Music::allSources) {
-        QAction* row = sources->addAction(Music::title(source));
+        QAction* row = sources->addAction(Text::literalMnemonics(Text::sentence(services.musicTitle(source))));
         row->setCheckable(true);
         row->setChecked(source == services.musicSource());
         group->addAction(row);
@@ -62,8 +63,13 @@ void MusicSourceMenu::setLabelHidden(bool hidden)
 
 void MusicSourceMenu::sync()
 {
-    if (m_services)
-        m_picker->setCurrentIndex(m_picker->findData(static_cast<int>(m_services->musicSource())));
+    if (!m_services)
+        return;
+    // The desktop's music player may have changed since the last look.
+    for (int i = 0; i < m_picker->count(); ++i)
+        m_picker->setItemText(
+            i, Text::sentence(m_services->musicTitle(static_cast<MusicSource>(m_picker->itemData(i).toInt()))));
+    m_picker->setCurrentIndex(m_picker->findData(static_cast<int>(m_services->musicSource())));
 }
 
 MusicSourcePicker::MusicSourcePicker(PanelServices& services, QWidget* parent)

@@ -13,6 +13,7 @@
 #include "shared/design/ControlButton.h"
 #include "shared/design/Finish.h"
 #include "shared/design/FittedLabel.h"
+#include "shared/Text.h"
 #include "shared/design/InkText.h"
 #include "shared/design/RoundedGround.h"
 
@@ -165,7 +166,8 @@ std::optional<MusicTile::Setup> MusicTile::setupFor(const PanelServices& service
     case MusicAccess::notRunning:
         return Setup{services.musicHelp(), services.musicConnectionLabel(), Action::connect};
     case MusicAccess::denied:
-        return Setup{services.musicHelp(), QStringLiteral("Automation Settings"), Action::automationSettings};
+        // This desktop has no privacy settings to open yet: no button.
+        return Setup{services.musicHelp(), QString(), Action::automationSettings};
     case MusicAccess::unavailable:
         if (services.musicSource() == MusicSource::spotify && !services.musicSourceInstalled())
             return Setup{services.musicHelp(), QStringLiteral("Get Spotify"), Action::download};
@@ -389,6 +391,7 @@ void MusicTile::showSetup(const Setup& s)
     }
     m_help->setText(s.help);
     m_setupButton->setText(s.button);
+    m_setupButton->setVisible(!s.button.isEmpty());
     m_setupButton->setEnabled(!m_services->musicBusy());
     m_setupAction = s.action;
 }
@@ -420,7 +423,7 @@ void MusicTile::showPlayer(const NowPlaying& playback)
     m_notice->setText(notice.value_or(QString()));
     m_notice->setVisible(notice.has_value());
     if (m_disconnect)
-        m_disconnect->setText(QStringLiteral("Disconnect ") + Music::title(m_services->musicSource()));
+        m_disconnect->setText(QStringLiteral("Disconnect ") + m_services->musicTitle(m_services->musicSource()));
 }
 
 void MusicTile::placeCover(QBoxLayout* row)
@@ -509,7 +512,8 @@ QMenu* MusicTile::transportMenu(QWidget* parent) const
     if (!m_services)
         return menu;
     const QPointer<PanelServices> services = m_services;
-    QObject::connect(menu->addAction(QStringLiteral("Open ") + Music::title(services->musicSource())),
+    QObject::connect(menu->addAction(QStringLiteral("Open ")
+                         + Text::literalMnemonics(services->musicTitle(services->musicSource()))),
         &QAction::triggered, menu, [services] {
             if (services)
                 services->openMusicPlayer();

@@ -133,6 +133,9 @@ public:
     bool musicSourceInstalled() const;
     QString musicConnectionLabel() const;
     QString musicHelp() const;
+    // How texts name the source's player: Spotify, or the desktop's music player by the name its
+    // desktop entry gives ("Rhythmbox"), "your music player" while none is installed.
+    QString musicTitle(MusicSource source) const;
 
     // Switches music on for the chosen player, starting it behind this program when needed.
     void connectMusic();
@@ -230,6 +233,7 @@ private:
     void setMusicNotice(std::optional<QString> notice);
     // Which application the source is, when one is installed.
     std::optional<QString> musicApplication() const;
+    std::optional<QString> musicApplication(MusicSource source) const;
     void launchDidFinish(qint64 revision, std::optional<qint64> pid);
     void cancelMusicTask();
     void endMusicTask();

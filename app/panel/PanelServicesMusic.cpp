@@ -10,6 +10,7 @@
 #include "platform/players/Players.h"
 #include "platform/workspace/Workspace.h"
 #include "shared/Observed.h"
+#include "shared/Text.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -88,7 +89,8 @@ std::optional<InstrumentReading> PanelServices::musicReading() const
     const QString detail = m_playback.artist ? *m_playback.artist
         : m_playback.isPlaying               ? QStringLiteral("Playing")
                                              : QStringLiteral("No track playing");
-    return InstrumentReading{m_playback.title.value_or(Music::title(m_musicSource)), detail, std::nullopt, {}};
+    return InstrumentReading{
+        m_playback.title.value_or(Text::sentence(musicTitle(m_musicSource))), detail, std::nullopt, {}};
 }
 
 std::optional<bool> PanelServices::musicPlaying() const
@@ -124,9 +126,14 @@ std::optional<qint64> PanelServices::musicPID() const
 
 std::optional<QString> PanelServices::musicApplication() const
 {
+    return musicApplication(m_musicSource);
+}
+
+std::optional<QString> PanelServices::musicApplication(MusicSource source) const
+{
     if (!m_musicPlatform)
         return std::nullopt;
-    for (const QString& entry : m_musicPlatform->players.desktopEntries(Music::player(m_musicSource))) {
+    for (const QString& entry : m_musicPlatform->players.desktopEntries(Music::player(source))) {
         const QString id = entry + QStringLiteral(".desktop");
         if (platform::workspace::Workspace::acceptsID(id) && m_musicPlatform->workspace.applicationURL(id))
             return id;
@@ -139,24 +146,37 @@ bool PanelServices::musicSourceInstalled() const
     return musicApplication().has_value();
 }
 
+QString PanelServices::musicTitle(MusicSource source) const
+{
+    // Only the player the desktop chooses goes by its entry's name; the others by their own.
+    if (Music::player(source).defaultHandlerTypes.isEmpty())
+        return Music::title(source);
+    if (const auto application = musicApplication(source))
+        if (const auto name = m_musicPlatform->workspace.applicationName(*application); name && !name->isEmpty())
+            return *name;
+    return QStringLiteral("your music player");
+}
+
 QString PanelServices::musicConnectionLabel() const
 {
     const QString verb =
         m_musicAccess == MusicAccess::notRunning ? QStringLiteral("Open ") : QStringLiteral("Connect ");
-    return verb + Music::applicationName(m_musicSource);
+    return verb + musicTitle(m_musicSource);
 }
 
 QString PanelServices::musicHelp() const
 {
-    const QString title = Music::title(m_musicSource);
-    if (!musicSourceInstalled())
+    const QString title = musicTitle(m_musicSource);
+    if (!musicSourceInstalled()) {
+        if (!Music::player(m_musicSource).defaultHandlerTypes.isEmpty())
+            return QStringLiteral("Install a music player to connect this player.");
         return QStringLiteral("Install ") + title + QStringLiteral(" to connect this player.");
+    }
     switch (m_musicAccess) {
     case MusicAccess::unavailable:
-        return title + QStringLiteral(" is not responding.");
+        return Text::sentence(title + QStringLiteral(" is not responding."));
     case MusicAccess::notRunning:
-        return QStringLiteral("Open ") + Music::applicationName(m_musicSource)
-            + QStringLiteral(" to connect its playback controls.");
+        return QStringLiteral("Open ") + title + QStringLiteral(" to connect its playback controls.");
     case MusicAccess::denied: {
         const bool player = m_musicPlatform && m_musicPlatform->isPlayer;
         const QString program = player ? QStringLiteral("Tallowmere Live Music") : QStringLiteral("Tallowmere");
@@ -542,7 +562,7 @@ void PanelServices::commandFailed(quint64 task, MusicSource source)
 {
     if (m_musicTask != task)
         return;
-    setMusicNotice(Music::title(source) + QStringLiteral(" did not accept that command."));
+    setMusicNotice(Text::sentence(musicTitle(source) + QStringLiteral(" did not accept that command.")));
     setMusicBusy(false);
     endMusicTask();
 }
@@ -571,7 +591,7 @@ void PanelServices::commandFromWidget(WidgetMusicAction action, std::function<vo
 {
     if (!m_musicPlatform) {
         const VeskError error(
-            QStringLiteral("Connect ") + Music::title(m_musicSource) + QStringLiteral(" in Tallowmere once."));
+            QStringLiteral("Connect ") + musicTitle(m_musicSource) + QStringLiteral(" in Tallowmere once."));
         m_executor.post(this, [done = std::move(done), error] { done(error); });
         return;
     }
@@ -582,7 +602,7 @@ void PanelServices::commandFromWidget(WidgetMusicAction action, std::function<vo
         if (const auto selection = self->m_musicPlatform->store.read<MusicSourceSelection>(Key::musicSourceSelection))
             if (self->applySelection(*selection) && selection->enabled)
                 self->refreshMusic(true, false, std::nullopt);
-        const QString title = Music::title(self->m_musicSource);
+        const QString title = self->musicTitle(self->m_musicSource);
         if (!self->m_musicEnabled) {
             done(VeskError(QStringLiteral("Connect ") + title + QStringLiteral(" in Tallowmere once.")));
             return;

@@ -2,9 +2,11 @@
 
 namespace platform::workspace {
 
-void SimulatedWorkspace::install(const QString& desktopID)
+void SimulatedWorkspace::install(const QString& desktopID, const QString& name)
 {
     m_installed.try_emplace(desktopID);
+    if (!name.isEmpty())
+        m_names.insert_or_assign(desktopID, name);
 }
 
 void SimulatedWorkspace::failOpening(const QString& desktopID, const QString& error)
@@ -17,6 +19,17 @@ std::optional<QString> SimulatedWorkspace::applicationURL(const QString& desktop
     if (!acceptsID(desktopID) || !m_installed.contains(desktopID))
         return std::nullopt;
     return QStringLiteral("/usr/share/applications/") + desktopID;
+}
+
+std::optional<QString> SimulatedWorkspace::applicationName(const QString& desktopID) const
+{
+    if (!applicationURL(desktopID))
+        return std::nullopt;
+    if (const auto named = m_names.find(desktopID); named != m_names.end())
+        return named->second;
+    QString name = desktopID;
+    name.chop(8); // ".desktop"
+    return name;
 }
 
 std::optional<QString> SimulatedWorkspace::openApplication(const QString& desktopID, bool activates)

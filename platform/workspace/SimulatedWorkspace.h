@@ -17,11 +17,13 @@ public:
         bool operator==(const Opening&) const = default;
     };
 
-    void install(const QString& desktopID);
+    // Its entry's name is `name`, or the id without ".desktop" when none is given.
+    void install(const QString& desktopID, const QString& name = {});
     // The next openings of the application fail with `error`.
     void failOpening(const QString& desktopID, const QString& error);
 
     std::optional<QString> applicationURL(const QString& desktopID) const override;
+    std::optional<QString> applicationName(const QString& desktopID) const override;
     std::optional<QString> openApplication(const QString& desktopID, bool activates) override;
 
     const std::vector<Opening>& openings() const { return m_openings; }
@@ -52,6 +54,7 @@ private:
     std::vector<std::pair<QString, std::function<void(std::optional<QString>)>>> m_pending;
     int m_helperOpenings = 0;
     std::map<QString, std::optional<QString>> m_installed; // id to the error its opening gives
+    std::map<QString, QString> m_names;
     std::vector<Opening> m_openings;
 };
 

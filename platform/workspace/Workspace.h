@@ -22,6 +22,8 @@ public:
 
     // Where the installed application's desktop file lies; absent when none has that id.
     virtual std::optional<QString> applicationURL(const QString& desktopID) const = 0;
+    // The name its desktop entry gives it ("Rhythmbox"); absent when none has that id.
+    virtual std::optional<QString> applicationName(const QString& desktopID) const = 0;
     // Opens the installed application; without `activates` it asks the desktop not to raise it.
     // Gives the error's text, or nothing when it opened.
     virtual std::optional<QString> openApplication(const QString& desktopID, bool activates) = 0;

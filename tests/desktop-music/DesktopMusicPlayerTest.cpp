@@ -92,16 +92,18 @@ TEST_F(DesktopMusicPlayerTest, LayoutsShowTheirTextsForEachAccessState)
         std::optional<NowPlaying> playing;
         QStringList mini;   // texts the Mini layout shows
         QStringList sleeve; // and the Sleeve
+        QStringList absent = {};
     };
     const std::vector<Case> cases{
         {"nothing-playing", MusicSource::appleMusic, MusicAccess::connected, NowPlaying{},
-            {"Nothing playing", "Apple Music", "Paused"}, {"Nothing playing", "Apple Music", "Paused"}},
-        {"denied", MusicSource::appleMusic, MusicAccess::denied, std::nullopt,
-            {"Allow playback access.", "Allow access…"}, {"Connect a player"}},
+            {"Nothing playing", "Your music player", "Paused"}, {"Nothing playing", "Your music player", "Paused"}},
+        // No privacy settings to open here: no button that would do nothing.
+        {"denied", MusicSource::appleMusic, MusicAccess::denied, std::nullopt, {"Allow playback access."},
+            {"Connect a player"}, {"Allow access…"}},
         {"spotify-missing", MusicSource::spotify, MusicAccess::notConnected, std::nullopt,
             {"Ready when you are.", "Get Spotify", "Connect Spotify"}, {"Connect a player", "Spotify"}},
         {"music-missing", MusicSource::appleMusic, MusicAccess::notConnected, std::nullopt,
-            {"Ready when you are.", "Connect Music"}, {"Connect a player"}},
+            {"Ready when you are.", "Connect your music player"}, {"Connect a player"}},
         {"live", MusicSource::appleMusic, MusicAccess::connected, reading("Radio One", std::nullopt, true),
             {"Radio One", "Artist", "LIVE"}, {"Radio One", "Artist", "Album", "Live Radio"}},
         {"track", MusicSource::appleMusic, MusicAccess::connected, reading("Song", 200.0, false, false),
@@ -119,6 +121,8 @@ TEST_F(DesktopMusicPlayerTest, LayoutsShowTheirTextsForEachAccessState)
             for (const QString& text : expected)
                 EXPECT_TRUE(shownTexts.contains(text)) << rawValue(layout) << " lacks " << text.toStdString() << " in "
                                                        << shownTexts.join(" | ").toStdString();
+            for (const QString& text : c.absent)
+                EXPECT_FALSE(shownTexts.contains(text)) << rawValue(layout) << " shows " << text.toStdString();
             render(QStringLiteral("desktop-player-%1-%2").arg(rawValue(layout).data(), c.name));
             // Status words are shown whole.
             for (const auto* label : playerView().layoutView().findChildren<FittedLabel*>())
@@ -156,17 +160,17 @@ TEST_F(DesktopMusicPlayerTest, TheConnectButtonDoesWhatItsTitleSaysAndWaitsWhile
     const auto connectButton = [&] {
         return playerView().layoutView().findChild<ControlButton*>(QStringLiteral("desktop-music-connect"));
     };
+    // Denied: no privacy settings to open here, so no button.
     services().updateMusic(MusicAccess::denied, NowPlaying(), false);
-    ASSERT_TRUE(connectButton());
-    EXPECT_EQ(connectButton()->text(), "Allow access…");
-    EXPECT_TRUE(connectButton()->prominent());
-    EXPECT_TRUE(connectButton()->small());
+    EXPECT_FALSE(connectButton());
 
     // Spotify is not installed: the button offers it and opens its download page.
     LinkCatcher links;
     chooseSource(MusicSource::spotify);
     ASSERT_TRUE(connectButton());
     EXPECT_EQ(connectButton()->text(), "Get Spotify");
+    EXPECT_TRUE(connectButton()->prominent());
+    EXPECT_TRUE(connectButton()->small());
     connectButton()->click();
     ASSERT_EQ(links.opened.size(), 1u);
     EXPECT_FALSE(services().musicBusy());

@@ -50,11 +50,12 @@ TEST_F(ActionMenuTest, TheItemsFollowTheReadingEachTimeTheMenuOpens)
         QStringList items;
     };
     const std::vector<Case> cases{
+        // The album search opens the web store, which keeps its name.
         {"a whole reading", full, MusicSource::appleMusic,
-            {"Open Apple Music", "Find album in Apple Music", "—", "Back 10 seconds", "Forward 10 seconds", "—",
+            {"Open your music player", "Find album in Apple Music", "—", "Back 10 seconds", "Forward 10 seconds", "—",
                 "Copy song link", "Copy song details"}},
         {"nothing playing", NowPlaying{}, MusicSource::appleMusic,
-            {"Open Apple Music", "—", "Copy song link (off)", "Copy song details (off)",
+            {"Open your music player", "—", "Copy song link (off)", "Copy song details (off)",
                 MusicActionMenu::noLinkNote + " (off)"}},
         {"Spotify", full, MusicSource::spotify,
             {"Open Spotify", "Find album in Spotify", "—", "Back 10 seconds", "Forward 10 seconds", "—",
@@ -81,7 +82,7 @@ TEST_F(ActionMenuTest, WhileACommandRunsOnlyTheTwoSeekItemsAreOff)
     ASSERT_TRUE(services.musicBusy());
     const QString noLink = MusicActionMenu::noLinkNote + " (off)";
     EXPECT_EQ(items(button),
-        (QStringList{"Open Apple Music", "Find album in Apple Music", "—", "Back 10 seconds (off)",
+        (QStringList{"Open Rhythmbox", "Find album in Apple Music", "—", "Back 10 seconds (off)",
             "Forward 10 seconds (off)", "—", "Copy song link (off)", "Copy song details", noLink}));
 
     // An item calls the services: a seek starts a command once the first is done.

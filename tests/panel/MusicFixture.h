@@ -56,9 +56,9 @@ struct MusicFixture {
     FakePlayer player;
 
     // The desktop's music player, installed and running, playing a track of 200 s at 30 s.
-    void runPlayer(const QString& entry = rhythmbox)
+    void runPlayer(const QString& entry = rhythmbox, const QString& name = QStringLiteral("Rhythmbox"))
     {
-        workspace.install(entry + QStringLiteral(".desktop"));
+        workspace.install(entry + QStringLiteral(".desktop"), name);
         players.addPlayer(entry, playerPid, [this](const platform::players::Event& e) { return player(e); });
         play("Song", "Artist", 200, 30);
     }

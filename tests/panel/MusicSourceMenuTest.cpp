@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ TEST_F(SourceMenuTest, PickingAPlayerSelectsItAndAFailedSaveShowsTheOldOneAgain)
     MusicSourceMenu menu(*program.services);
     QComboBox& picker = *menu.picker();
     EXPECT_EQ(picker.objectName(), QStringLiteral("music-source"));
-    EXPECT_EQ(entries(picker), (QStringList{"Apple Music", "Spotify"}));
-    EXPECT_EQ(picker.currentText(), QStringLiteral("Apple Music"));
+    EXPECT_EQ(entries(picker), (QStringList{"Your music player", "Spotify"}));
+    EXPECT_EQ(picker.currentText(), QStringLiteral("Your music player"));
     emit picker.activated(1);
     EXPECT_EQ(stored(), (MusicSourceSelection{MusicSource::spotify, true}));
     EXPECT_EQ(picker.currentText(), QStringLiteral("Spotify"));
@@ -42,7 +43,27 @@ TEST_F(SourceMenuTest, PickingAPlayerSelectsItAndAFailedSaveShowsTheOldOneAgain)
     MusicSourceMenu lostMenu(*lost.services);
     lostMenu.picker()->setCurrentIndex(1);
     emit lostMenu.picker()->activated(1);
-    EXPECT_EQ(lostMenu.picker()->currentText(), QStringLiteral("Apple Music"));
+    EXPECT_EQ(lostMenu.picker()->currentText(), QStringLiteral("Your music player"));
+}
+
+// The desktop's own music player is named as its desktop entry names it, in the picker and the
+// submenu alike, and again once the desktop chooses another.
+TEST_F(SourceMenuTest, TheDesktopsMusicPlayerGoesByItsEntrysName)
+{
+    workspace.install(rhythmbox + QStringLiteral(".desktop"), QStringLiteral("Rhythmbox"));
+    MusicSourceMenu menu(*program.services);
+    EXPECT_EQ(entries(*menu.picker()), (QStringList{"Rhythmbox", "Spotify"}));
+
+    players.setDefaultMusicPlayer(QStringLiteral("org.example.Tunes"));
+    workspace.install(QStringLiteral("org.example.Tunes.desktop"), QStringLiteral("Tunes & Tapes"));
+    program.services->selectMusicSource(MusicSource::spotify);
+    EXPECT_EQ(entries(*menu.picker()), (QStringList{"Tunes & Tapes", "Spotify"}));
+    program.services->selectMusicSource(MusicSource::appleMusic);
+    QMenu parent;
+    QMenu* sources = MusicSourceMenu::addTo(parent, *program.services);
+    ASSERT_EQ(sources->actions().size(), 2);
+    EXPECT_EQ(sources->actions().front()->text(), QStringLiteral("Tunes && Tapes"));
+    EXPECT_EQ(program.services->musicConnectionLabel(), QStringLiteral("Connect Tunes & Tapes"));
 }
 
 TEST_F(SourceMenuTest, TheCaptionShowsOnlyForSpotifyAndFollowsItsInstallation)

@@ -177,15 +177,16 @@ TEST_F(MusicTileTest, EveryStateButConnectedOffersOneHelpTextAndOneButton)
         const char *help, *button;
     } cases[] = {
         {MusicSource::appleMusic, true, MusicAccess::notConnected,
-            "Show the current track and control playback in Apple Music.", "Connect Music"},
+            "Show the current track and control playback in Rhythmbox.", "Connect Rhythmbox"},
         {MusicSource::appleMusic, true, MusicAccess::needsConsent,
-            "Show the current track and control playback in Apple Music.", "Connect Music"},
-        {MusicSource::appleMusic, true, MusicAccess::notRunning, "Open Music to connect its playback controls.",
-            "Open Music"},
+            "Show the current track and control playback in Rhythmbox.", "Connect Rhythmbox"},
+        {MusicSource::appleMusic, true, MusicAccess::notRunning, "Open Rhythmbox to connect its playback controls.",
+            "Open Rhythmbox"},
+        // No privacy settings to open on this desktop: no button.
         {MusicSource::appleMusic, true, MusicAccess::denied,
-            "Allow Tallowmere to control Apple Music in the desktop's privacy settings.", "Automation Settings"},
-        {MusicSource::appleMusic, true, MusicAccess::unavailable, "Apple Music is not responding.", "Try Again"},
-        {MusicSource::appleMusic, false, MusicAccess::unavailable, "Install Apple Music to connect this player.",
+            "Allow Tallowmere to control Rhythmbox in the desktop's privacy settings.", nullptr},
+        {MusicSource::appleMusic, true, MusicAccess::unavailable, "Rhythmbox is not responding.", "Try Again"},
+        {MusicSource::appleMusic, false, MusicAccess::unavailable, "Install a music player to connect this player.",
             "Try Again"},
         {MusicSource::spotify, true, MusicAccess::unavailable, "Spotify is not responding.", "Try Again"},
         {MusicSource::spotify, false, MusicAccess::unavailable, "Install Spotify to connect this player.",
@@ -193,14 +194,15 @@ TEST_F(MusicTileTest, EveryStateButConnectedOffersOneHelpTextAndOneButton)
     };
     int index = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(c.help);
         // A desktop of its own per case: what is installed differs.
         MusicFixture world;
         MusicProgram p(
             world.clock, world.players, world.workspace, world.store, false, QStringLiteral("case-%1").arg(index++));
         if (c.installed)
             world.workspace.install(
-                c.source == MusicSource::spotify ? QStringLiteral("spotify.desktop") : rhythmbox + ".desktop");
+                c.source == MusicSource::spotify ? QStringLiteral("spotify.desktop") : rhythmbox + ".desktop",
+                c.source == MusicSource::spotify ? QStringLiteral("Spotify") : QStringLiteral("Rhythmbox"));
         world.select(c.source, false);
         p.services->applySelection({c.source, false});
         p.services->updateMusic(c.access, NowPlaying(), false);
@@ -210,6 +212,10 @@ TEST_F(MusicTileTest, EveryStateButConnectedOffersOneHelpTextAndOneButton)
             &host.window);
         EXPECT_EQ(texts(t), QStringList{c.help});
         const auto buttons = t.findChildren<ControlButton*>();
+        if (!c.button) {
+            EXPECT_TRUE(buttons.isEmpty());
+            continue;
+        }
         ASSERT_EQ(buttons.size(), 1);
         EXPECT_EQ(buttons.front()->text(), QString::fromUtf8(c.button));
         EXPECT_TRUE(buttons.front()->isEnabled());
@@ -258,7 +264,7 @@ TEST_F(MusicTileTest, TheStackedPlayerShowsTheTrackAndItsPositionOrStatus)
     EXPECT_EQ(part(t, "music-notice"), nullptr);
     auto* disconnect = part<ControlButton>(t, "music-disconnect");
     ASSERT_NE(disconnect, nullptr);
-    EXPECT_EQ(disconnect->text(), QStringLiteral("Disconnect Apple Music"));
+    EXPECT_EQ(disconnect->text(), QStringLiteral("Disconnect Rhythmbox"));
     // The compact sizes, and no disconnect button there.
     MusicTile& small = tile(dense);
     EXPECT_EQ(part<FittedLabel>(small, "music-title")->style().size, 11);
@@ -425,12 +431,12 @@ TEST_F(MusicTileTest, TheTransportMenuOpensThePlayerAndCopiesTheSong)
     connected();
     MusicTile& t = tile(compact);
     std::unique_ptr<QMenu> menu(t.transportMenu(nullptr));
-    EXPECT_EQ(rows(*menu), (QStringList{"Open Apple Music", "Copy song details"}));
+    EXPECT_EQ(rows(*menu), (QStringList{"Open Rhythmbox", "Copy song details"}));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     row(*menu, QStringLiteral("Copy song details"))->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Song — Artist"));
     const std::size_t before = workspace.openings().size();
-    row(*menu, QStringLiteral("Open Apple Music"))->trigger();
+    row(*menu, QStringLiteral("Open Rhythmbox"))->trigger();
     EXPECT_EQ(workspace.openings().size(), before + 1);
 }
 
@@ -537,14 +543,14 @@ TEST_F(AppearanceMenuTest, TheItemsFollowTheSurfaceTheLayoutAndTheConnection)
     NowPlaying reading = services().playback();
     reading.album = std::nullopt;
     services().updateMusic(MusicAccess::connected, reading, false);
-    const QStringList songs{"—", "Open Apple Music", "[Find Album]", "[Copy Song Link]", "Copy Song Details"};
+    const QStringList songs{"—", "Open Rhythmbox", "[Find Album]", "[Copy Song Link]", "Copy Song Details"};
     EXPECT_EQ(
         rows(*menu(MusicSurface::notch, std::nullopt, {}).menu()), (QStringList{"Music source", "—"} + look + songs));
     reading.album = QStringLiteral("Album");
     reading.trackURL = QUrl(QStringLiteral("https://example.org/song"));
     services().updateMusic(MusicAccess::connected, reading, false);
     EXPECT_EQ(rows(*menu(MusicSurface::notch, std::nullopt, {}).menu()).mid(9),
-        (QStringList{"—", "Open Apple Music", "Find Album", "Copy Song Link", "Copy Song Details"}));
+        (QStringList{"—", "Open Rhythmbox", "Find Album", "Copy Song Link", "Copy Song Details"}));
 
     row(*menus.front()->menu(), MusicAppearanceMenu::placeTitle)->trigger();
     EXPECT_EQ(placed, 1);
@@ -617,9 +623,9 @@ TEST_F(AppearanceMenuTest, TheSourceSubmenuSelectsThePlayer)
     MusicAppearanceMenu& m = menu(MusicSurface::notch, std::nullopt, {});
     QMenu* sources = m.menu()->actions().front()->menu();
     ASSERT_NE(sources, nullptr);
-    EXPECT_EQ(rows(*sources), (QStringList{"✓Apple Music", "Spotify"}));
+    EXPECT_EQ(rows(*sources), (QStringList{"✓Your music player", "Spotify"}));
     row(*sources, QStringLiteral("Spotify"))->trigger();
     EXPECT_EQ(services().musicSource(), MusicSource::spotify);
     m.populate();
-    EXPECT_EQ(rows(*m.menu()->actions().front()->menu()), (QStringList{"Apple Music", "✓Spotify"}));
+    EXPECT_EQ(rows(*m.menu()->actions().front()->menu()), (QStringList{"Your music player", "✓Spotify"}));
 }

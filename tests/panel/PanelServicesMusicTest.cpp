@@ -124,22 +124,22 @@ TEST_F(MusicTest, EachResultOfTheAccessCheckGivesItsStateReadingsAndTexts)
         const char* help;
         const char* label;
     };
-    const char* showHelp = "Show the current track and control playback in Apple Music.";
+    const char* showHelp = "Show the current track and control playback in Rhythmbox.";
     const std::vector<Case> cases{
-        {"granted", true, true, false, 0, MusicAccess::connected, showHelp, "Connect Music"},
-        {"granted, read fails", true, true, true, 0, MusicAccess::unavailable, "Apple Music is not responding.",
-            "Connect Music"},
-        {"consent needed", true, true, false, -1744, MusicAccess::needsConsent, showHelp, "Connect Music"},
+        {"granted", true, true, false, 0, MusicAccess::connected, showHelp, "Connect Rhythmbox"},
+        {"granted, read fails", true, true, true, 0, MusicAccess::unavailable, "Rhythmbox is not responding.",
+            "Connect Rhythmbox"},
+        {"consent needed", true, true, false, -1744, MusicAccess::needsConsent, showHelp, "Connect Rhythmbox"},
         {"denied", true, true, false, -1743, MusicAccess::denied,
-            "Allow Tallowmere to control Apple Music in the desktop's privacy settings.", "Connect Music"},
+            "Allow Tallowmere to control Rhythmbox in the desktop's privacy settings.", "Connect Rhythmbox"},
         {"process gone", true, true, false, -600, MusicAccess::notRunning,
-            "Open Music to connect its playback controls.", "Open Music"},
-        {"other failure", true, true, false, -1, MusicAccess::unavailable, "Apple Music is not responding.",
-            "Connect Music"},
-        {"not running", true, false, false, 0, MusicAccess::notRunning, "Open Music to connect its playback controls.",
-            "Open Music"},
+            "Open Rhythmbox to connect its playback controls.", "Open Rhythmbox"},
+        {"other failure", true, true, false, -1, MusicAccess::unavailable, "Rhythmbox is not responding.",
+            "Connect Rhythmbox"},
+        {"not running", true, false, false, 0, MusicAccess::notRunning,
+            "Open Rhythmbox to connect its playback controls.", "Open Rhythmbox"},
         {"not installed", false, false, false, 0, MusicAccess::unavailable,
-            "Install Apple Music to connect this player.", "Connect Music"},
+            "Install a music player to connect this player.", "Connect your music player"},
     };
     select(MusicSource::appleMusic, true);
     for (const auto& c : cases) {
@@ -147,7 +147,7 @@ TEST_F(MusicTest, EachResultOfTheAccessCheckGivesItsStateReadingsAndTexts)
         players.removePlayer(rhythmbox);
         workspace = {};
         if (c.installed)
-            workspace.install(rhythmbox + QStringLiteral(".desktop"));
+            workspace.install(rhythmbox + QStringLiteral(".desktop"), QStringLiteral("Rhythmbox"));
         if (c.running)
             runPlayer();
         player.gone = c.readFails;
@@ -176,12 +176,12 @@ TEST_F(MusicTest, ReadingsFallBackToThePlayerAndHandOnArtworkUpToItsLimit)
     reading.isPlaying = true;
     reading.artwork = QByteArray(PanelServices::artworkLimit, 'a');
     services.updateMusic(MusicAccess::connected, reading, false);
-    EXPECT_EQ(services.musicReading(), (InstrumentReading{"Apple Music", "Playing", std::nullopt, {}}));
+    EXPECT_EQ(services.musicReading(), (InstrumentReading{"Rhythmbox", "Playing", std::nullopt, {}}));
     EXPECT_EQ(services.musicArtwork(), reading.artwork);
     reading.isPlaying = false;
     reading.artwork = QByteArray(PanelServices::artworkLimit + 1, 'a');
     services.updateMusic(MusicAccess::connected, reading, false);
-    EXPECT_EQ(services.musicReading(), (InstrumentReading{"Apple Music", "No track playing", std::nullopt, {}}));
+    EXPECT_EQ(services.musicReading(), (InstrumentReading{"Rhythmbox", "No track playing", std::nullopt, {}}));
     EXPECT_EQ(services.musicArtwork(), std::nullopt);
 }
 
@@ -302,7 +302,7 @@ TEST_F(MusicTest, ConnectStartsAPlayerBehindTheProgramAndWaitsForItOnTheBus)
     p.services->disconnectMusic();
     p.services->connectMusic();
     EXPECT_EQ(p.services->musicAccess(), MusicAccess::unavailable);
-    EXPECT_EQ(p.services->musicHelp(), QStringLiteral("Install Apple Music to connect this player."));
+    EXPECT_EQ(p.services->musicHelp(), QStringLiteral("Install a music player to connect this player."));
 }
 
 TEST_F(MusicTest, SelectingAPlayerWritesAdoptsAndConnectsIt)
@@ -428,7 +428,7 @@ TEST_F(MusicTest, ACommandIsConfirmedByTheReadingsOrTakenAsItIsAfterTwoSeconds)
     player.gone = true;
     ASSERT_TRUE(services.command(PlaybackAction::next()));
     p.actor.drain();
-    EXPECT_EQ(services.musicNotice(), QStringLiteral("Apple Music did not accept that command."));
+    EXPECT_EQ(services.musicNotice(), QStringLiteral("Rhythmbox did not accept that command."));
     EXPECT_FALSE(services.musicBusy());
     EXPECT_EQ(services.playback(), kept);
     EXPECT_EQ(services.musicAccess(), MusicAccess::connected);
@@ -474,15 +474,15 @@ TEST_F(MusicTest, AWidgetCommandBringsTheStateUpToDateAndNamesWhatStoodInItsWay)
     };
     const std::vector<Case> cases{
         {"music off", [this] { select(MusicSource::appleMusic, false); }, WidgetMusicAction::toggle,
-            QStringLiteral("Connect Apple Music in Tallowmere once.")},
+            QStringLiteral("Connect Rhythmbox in Tallowmere once.")},
         {"player not running", [this] { players.removePlayer(rhythmbox); }, WidgetMusicAction::toggle,
-            QStringLiteral("Open Music to connect its playback controls.")},
+            QStringLiteral("Open Rhythmbox to connect its playback controls.")},
         {"player not installed",
             [this] {
                 players.removePlayer(rhythmbox);
                 workspace = {};
             },
-            WidgetMusicAction::next, QStringLiteral("Install Apple Music to connect this player.")},
+            WidgetMusicAction::next, QStringLiteral("Install a music player to connect this player.")},
         {"a stream", [this] { play("Radio", "Station"); }, WidgetMusicAction::forwardTen,
             QStringLiteral("This stream does not support seeking.")},
         {"no access", [this] { players.setAuthorizationStatus(-1743); }, WidgetMusicAction::next,
@@ -524,7 +524,7 @@ TEST_F(MusicTest, AFailedWidgetCommandReportsTheNotice)
     });
     const auto error = widgetCommand(p, WidgetMusicAction::toggle, clock);
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), QStringLiteral("Apple Music did not accept that command."));
+    EXPECT_EQ(error->message(), QStringLiteral("Rhythmbox did not accept that command."));
 }
 
 TEST_F(MusicTest, TheWidgetFileIsWrittenOnlyForNewRecordsOfTheChosenSwitchedOnPlayer)

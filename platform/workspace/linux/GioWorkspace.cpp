@@ -37,6 +37,17 @@ std::optional<QString> GioWorkspace::applicationURL(const QString& desktopID) co
     return QString::fromUtf8(file);
 }
 
+std::optional<QString> GioWorkspace::applicationName(const QString& desktopID) const
+{
+    const auto info = lookUp(desktopID);
+    if (!info)
+        return std::nullopt;
+    const char* name = g_app_info_get_name(G_APP_INFO(info.get()));
+    if (!name || !*name)
+        return std::nullopt;
+    return QString::fromUtf8(name);
+}
+
 std::optional<QString> GioWorkspace::openApplication(const QString& desktopID, bool activates)
 {
     const auto info = lookUp(desktopID);

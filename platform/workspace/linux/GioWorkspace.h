@@ -9,6 +9,7 @@ namespace platform::workspace {
 class GioWorkspace final : public Workspace {
 public:
     std::optional<QString> applicationURL(const QString& desktopID) const override;
+    std::optional<QString> applicationName(const QString& desktopID) const override;
     std::optional<QString> openApplication(const QString& desktopID, bool activates) override;
 
     // Helpers through /proc, signals and pidfds.

@@ -59,6 +59,7 @@ TEST(GioWorkspace, OpensOnlyInstalledDesktopFilesWithoutAskingToRaise)
         SCOPED_TRACE(c.id);
         const QString id = QString::fromLatin1(c.id);
         EXPECT_EQ(workspace.applicationURL(id).has_value(), c.found);
+        EXPECT_EQ(workspace.applicationName(id).has_value(), c.found);
         const auto error = workspace.openApplication(id, false);
         EXPECT_EQ(!error.has_value(), c.opens) << error.value_or(QString()).toStdString();
         if (error) {
@@ -69,6 +70,8 @@ TEST(GioWorkspace, OpensOnlyInstalledDesktopFilesWithoutAskingToRaise)
     EXPECT_TRUE(workspace.openApplication(outside, false).has_value());
     EXPECT_EQ(workspace.applicationURL(QStringLiteral("tallowmere-recorder.desktop")),
         applications + QStringLiteral("/tallowmere-recorder.desktop"));
+    // Texts name an application as its entry does.
+    EXPECT_EQ(workspace.applicationName(QStringLiteral("tallowmere-recorder.desktop")), QStringLiteral("Recorder"));
 
     // The launched program runs on its own; wait for what it wrote.
     QFile ran(bin + QStringLiteral("/ran"));

@@ -185,7 +185,7 @@ TEST_F(Publisher, AMusicButtonWithReadingsRewritesTheSnapshotAndReloadsTheMusicK
     settle();
     ASSERT_TRUE(answer);
     ASSERT_TRUE(*answer) << "no player is connected";
-    EXPECT_EQ((*answer)->message(), QStringLiteral("Connect Apple Music in Tallowmere once."));
+    EXPECT_EQ((*answer)->message(), QStringLiteral("Connect your music player in Tallowmere once."));
     EXPECT_EQ(model->widgetSaved(), clock.now()) << "a forced write";
     EXPECT_EQ(widgets.requests(), QStringList({QStringLiteral("vesk.music"), QStringLiteral("vesk.music.sleeve")}));
 }
