@@ -211,7 +211,10 @@ TEST_F(MusicTileTest, EveryStateButConnectedOffersOneHelpTextAndOneButton)
             *p.services, world.clock, compact, MusicSurface::notch, true, nullptr, [&] { ++engagedHere; },
             &host.window);
         EXPECT_EQ(texts(t), QStringList{c.help});
-        const auto buttons = t.findChildren<ControlButton*>();
+        QList<ControlButton*> buttons;
+        for (auto* button : t.findChildren<ControlButton*>())
+            if (button->isVisibleTo(&t))
+                buttons << button;
         if (!c.button) {
             EXPECT_TRUE(buttons.isEmpty());
             continue;
