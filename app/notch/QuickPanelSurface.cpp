@@ -50,13 +50,21 @@ const QString workPresetID = QStringLiteral("work");
 // The title, left out entirely rather than cut when the row cannot give it its whole width.
 class HeaderTitle : public QWidget {
 public:
-    HeaderTitle(QString text, double size) : m_text(std::move(text), {size, QFont::DemiBold})
+    HeaderTitle() : m_text({}, {15, QFont::DemiBold})
     {
         setObjectName(QStringLiteral("notch-panel-title"));
-        setAccessibleName(m_text.text());
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     QString text() const { return m_text.text(); }
+    void set(const QString& text, double size)
+    {
+        if (text == m_text.text() && size == m_text.style().size)
+            return;
+        m_text = FittedText(text, {size, QFont::DemiBold});
+        setAccessibleName(text);
+        updateGeometry();
+        update();
+    }
     bool fits() const { return width() + 0.5 >= m_text.width(); }
     QSize sizeHint() const override { return {int(std::ceil(m_text.width())), int(std::ceil(m_text.height()))}; }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
@@ -78,12 +86,17 @@ private:
 // The mark, shrunk about its centre in the music face.
 class HeaderMark : public QWidget {
 public:
-    explicit HeaderMark(bool small) : m_scale(small ? 0.73 : 1)
+    HeaderMark() : m_mark(new VeskMark(this))
     {
+        m_mark->hide();
+        setSmall(false);
+    }
+    void setSmall(bool small)
+    {
+        m_scale = small ? 0.73 : 1;
         const int side = small ? 23 : 30;
         setFixedSize(side, side);
-        m_mark = new VeskMark(this);
-        m_mark->hide();
+        update();
     }
 
 protected:
@@ -98,8 +111,8 @@ protected:
     }
 
 private:
-    double m_scale;
-    VeskMark* m_mark = nullptr;
+    double m_scale = 1;
+    VeskMark* m_mark;
 };
 
 // One module tile: its rounded ground and border, the header and the content.
@@ -154,16 +167,32 @@ private:
     Module m_module;
 };
 
-ControlButton* symbolButton(const QString& symbol, const QString& label, const QString& help, bool small,
-    const QString& identifier = {}, bool prominent = false)
+ControlButton* symbolButton(const QString& identifier = {})
 {
-    auto* button = new ControlButton({}, prominent, small);
-    button->setSymbol(symbol);
-    button->setAccessibleName(label);
-    button->setToolTip(help);
+    auto* button = new ControlButton;
     if (!identifier.isEmpty())
         button->setObjectName(identifier);
     return button;
+}
+
+// Shows a header button's symbol, label and help at the header's size.
+void present(ControlButton& button, const QString& symbol, const QString& label, const QString& help, bool small)
+{
+    button.setSymbol(symbol);
+    button.setAccessibleName(label);
+    button.setToolTip(help);
+    button.setSmall(small);
+}
+
+// Takes a view out of the tree at once, so nothing finds it, and deletes it once the current event
+// is handled: a press inside it may be what replaced it.
+void retire(QWidget* view)
+{
+    if (!view)
+        return;
+    view->hide();
+    view->setParent(nullptr);
+    view->deleteLater();
 }
 
 // The notch's music look menu, for the header in music mode and the music tile's header.
@@ -284,120 +313,183 @@ void QuickPanelSurface::rebuild()
 {
     if (!m_controller || !m_model)
         return;
-    // The editor keeps its half-typed state across rebuilds, so it is taken out first.
-    m_stack->removeWidget(m_editor);
-    m_editor->hide();
-    m_contents.clear();
-    clearLayout(*m_stack);
-
     const Frame f = frame();
     const double inset = f.padding + f.margin;
     m_stack->setContentsMargins(int(inset), int(inset), int(inset), int(inset));
     m_stack->setSpacing(int(f.spacing));
-    m_body = bodyFor(m_controller->editingLayout(), m_controller->showingPocket(), m_controller->showsMusicAndSound(),
-        m_controller->layout());
-    m_stack->addWidget(header());
-    m_stack->addWidget(bodyView(), 1);
+    QuickPanelController& c = *m_controller;
+    m_body = bodyFor(c.editingLayout(), c.showingPocket(), c.showsMusicAndSound(), c.layout());
+    if (!m_header) {
+        buildHeader();
+        m_stack->addWidget(m_header);
+    }
+    updateHeader();
+    updateBody();
     update();
 }
 
-QWidget* QuickPanelSurface::header()
+void QuickPanelSurface::buildHeader()
 {
-    QuickPanelController& c = *m_controller;
-    const bool music = c.showsMusicAndSound();
-    const bool editing = c.editingLayout();
-    const bool pocket = c.showingPocket();
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    // The panel's height counts on it.
-    if (!music)
-        row->setFixedHeight(int(QuickPanelMetrics::headerHeight));
     const auto act = [this](auto&& call) {
         return [this, call] {
             if (m_controller)
                 call(*m_controller);
         };
     };
+    m_header = new QWidget;
+    auto* layout = new QHBoxLayout(m_header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    m_headerRow = layout;
+    auto* mark = new HeaderMark;
+    m_mark = mark;
+    layout->addWidget(mark);
+    auto* title = new HeaderTitle;
+    m_title = title;
+    layout->addWidget(title, 1);
 
-    layout->addWidget(new HeaderMark(music));
-    layout->addWidget(new HeaderTitle(titleFor(pocket, editing, music, c.presets()), music ? 13 : 15), 1);
+    m_shortcuts = new QToolButton;
+    m_shortcuts->setObjectName(QStringLiteral("notch-shortcuts"));
+    m_shortcuts->setAccessibleName(QStringLiteral("App Shortcuts"));
+    m_shortcuts->setToolTip(QStringLiteral("Open an app from this layout"));
+    m_shortcuts->setAutoRaise(true);
+    m_shortcuts->setPopupMode(QToolButton::InstantPopup);
+    m_shortcuts->setMenu(new QMenu(m_shortcuts));
+    layout->addWidget(m_shortcuts);
+    m_focusSlot = layout->count();
 
-    if (!editing && !pocket) {
-        const std::vector<AppShortcut> shortcuts = c.shortcuts().items(c.presets().selectedID);
-        if (!shortcuts.empty()) {
-            auto* menuButton = new QToolButton;
-            menuButton->setObjectName(QStringLiteral("notch-shortcuts"));
-            menuButton->setAccessibleName(QStringLiteral("App Shortcuts"));
-            menuButton->setToolTip(QStringLiteral("Open an app from this layout"));
-            menuButton->setAutoRaise(true);
-            menuButton->setPopupMode(QToolButton::InstantPopup);
-            menuButton->setIcon(
-                Symbols::pixmap(QStringLiteral("square.grid.2x2"), 14, Finish::text(ViewEnvironment::of(this).scheme)));
-            auto* menu = new QMenu(menuButton);
-            for (const AppShortcut& shortcut : shortcuts)
-                menu->addAction(shortcut.name, this, [this, shortcut] {
-                    if (m_controller)
-                        m_controller->shortcuts().launch(shortcut);
-                });
-            menuButton->setMenu(menu);
-            layout->addWidget(menuButton);
-        }
-        if (c.presets().selectedID == workPresetID)
-            layout->addWidget(new FocusDeskButton(*m_model, m_clock,
-                act([](QuickPanelController& p) { p.pinWhileInteracting(); }), QStringLiteral("Start focus"), true));
-        auto* assistant = symbolButton(QStringLiteral("sparkles"), QStringLiteral("Ask Claude"),
-            QStringLiteral("Ask Claude"), music, QStringLiteral("notch-ask-claude"));
-        connect(assistant, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.openAssistant(); }));
-        layout->addWidget(assistant);
-        const bool mirrorOpen = c.cameraMirror().isOpen();
-        auto* mirror = symbolButton(mirrorOpen ? QStringLiteral("web.camera.fill") : QStringLiteral("web.camera"),
-            QStringLiteral("Camera Mirror"), QStringLiteral("Camera Mirror: check how you look before a call"), music,
-            QStringLiteral("notch-mirror"));
-        connect(mirror, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.toggleCameraMirror(); }));
-        layout->addWidget(mirror);
+    m_assistant = symbolButton(QStringLiteral("notch-ask-claude"));
+    connect(m_assistant, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.openAssistant(); }));
+    layout->addWidget(m_assistant);
+    m_mirror = symbolButton(QStringLiteral("notch-mirror"));
+    connect(m_mirror, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.toggleCameraMirror(); }));
+    layout->addWidget(m_mirror);
+    m_pocket = symbolButton(QStringLiteral("notch-pocket"));
+    connect(m_pocket, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePocket(); }));
+    layout->addWidget(m_pocket);
+    m_lookSlot = layout->count();
+    m_pin = symbolButton(QStringLiteral("quick-panel-pin"));
+    connect(m_pin, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePin(); }));
+    layout->addWidget(m_pin);
+    m_dashboard = symbolButton();
+    connect(
+        m_dashboard, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.open(Module::overview); }));
+    layout->addWidget(m_dashboard);
+
+    m_customize = new ControlButton;
+    m_customize->setObjectName(QStringLiteral("customize-notch"));
+    connect(m_customize, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.toggleEditor(); }));
+    layout->addWidget(m_customize);
+
+    m_close = new ControlButton;
+    m_close->setSymbol(QStringLiteral("xmark"));
+    m_close->setObjectName(QStringLiteral("close-quick-panel"));
+    m_close->setAccessibleName(QStringLiteral("Close Notch"));
+    m_close->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(m_close, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.close(); }));
+    layout->addWidget(m_close);
+}
+
+void QuickPanelSurface::updateHeader()
+{
+    QuickPanelController& c = *m_controller;
+    const bool music = c.showsMusicAndSound();
+    const bool editing = c.editingLayout();
+    const bool pocket = c.showingPocket();
+    // The panel's height counts on it.
+    if (music) {
+        m_header->setMinimumHeight(0);
+        m_header->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        m_header->setFixedHeight(int(QuickPanelMetrics::headerHeight));
     }
-    if (!editing) {
-        auto* pocketButton = symbolButton(pocket ? QStringLiteral("arrow.left") : QStringLiteral("tray"),
-            pocket ? QStringLiteral("Back to instruments") : QStringLiteral("Open Pocket"), QStringLiteral("Pocket"),
-            music, QStringLiteral("notch-pocket"));
-        connect(pocketButton, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePocket(); }));
-        layout->addWidget(pocketButton);
-        if (music)
-            layout->addWidget(musicLookMenu(c, m_model->services()));
-        if (c.notch() && c.opensOnHover()) {
-            const bool pinned = c.isPinned();
-            auto* pin = symbolButton(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
-                pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Pin Notch"),
-                pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Keep the Notch open"), music,
-                QStringLiteral("quick-panel-pin"));
-            connect(pin, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePin(); }));
-            layout->addWidget(pin);
-        }
-        auto* dashboard = symbolButton(
-            QStringLiteral("macwindow"), QStringLiteral("Open Dashboard"), QStringLiteral("Open Dashboard"), music);
-        connect(
-            dashboard, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.open(Module::overview); }));
-        layout->addWidget(dashboard);
-    }
-    auto* customize = new ControlButton(editing ? QStringLiteral("Done") : QString(), editing, music);
-    if (!editing)
-        customize->setSymbol(QStringLiteral("slider.horizontal.3"));
-    customize->setObjectName(QStringLiteral("customize-notch"));
-    customize->setAccessibleName(editing ? QStringLiteral("Done") : QStringLiteral("Customize Notch"));
-    customize->setToolTip(editing ? QStringLiteral("Close module editor") : QStringLiteral("Customize Notch"));
-    connect(customize, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.toggleEditor(); }));
-    layout->addWidget(customize);
+    static_cast<HeaderMark*>(m_mark)->setSmall(music);
+    static_cast<HeaderTitle*>(m_title)->set(titleFor(pocket, editing, music, c.presets()), music ? 13 : 15);
 
-    auto* close = new ControlButton({}, false, music);
-    close->setSymbol(QStringLiteral("xmark"));
-    close->setObjectName(QStringLiteral("close-quick-panel"));
-    close->setAccessibleName(QStringLiteral("Close Notch"));
-    close->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(close, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.close(); }));
-    layout->addWidget(close);
-    return row;
+    const bool tools = !editing && !pocket;
+    const std::vector<AppShortcut> shortcuts =
+        tools ? c.shortcuts().items(c.presets().selectedID) : std::vector<AppShortcut>();
+    QMenu* menu = m_shortcuts->menu();
+    menu->clear();
+    for (const AppShortcut& shortcut : shortcuts)
+        menu->addAction(shortcut.name, this, [this, shortcut] {
+            if (m_controller)
+                m_controller->shortcuts().launch(shortcut);
+        });
+    m_shortcuts->setIcon(
+        Symbols::pixmap(QStringLiteral("square.grid.2x2"), 14, Finish::text(ViewEnvironment::of(this).scheme)));
+    m_shortcuts->setVisible(!shortcuts.empty());
+
+    const bool focus = tools && c.presets().selectedID == workPresetID;
+    if (focus && !m_focus) {
+        m_focus = new FocusDeskButton(
+            *m_model, m_clock,
+            [controller = m_controller] {
+                if (controller)
+                    controller->pinWhileInteracting();
+            },
+            QStringLiteral("Start focus"), true);
+        m_headerRow->insertWidget(m_focusSlot, m_focus);
+    }
+    if (m_focus)
+        m_focus->setVisible(focus);
+
+    present(
+        *m_assistant, QStringLiteral("sparkles"), QStringLiteral("Ask Claude"), QStringLiteral("Ask Claude"), music);
+    m_assistant->setVisible(tools);
+    const bool mirrorOpen = c.cameraMirror().isOpen();
+    present(*m_mirror, mirrorOpen ? QStringLiteral("web.camera.fill") : QStringLiteral("web.camera"),
+        QStringLiteral("Camera Mirror"), QStringLiteral("Camera Mirror: check how you look before a call"), music);
+    m_mirror->setVisible(tools);
+
+    present(*m_pocket, pocket ? QStringLiteral("arrow.left") : QStringLiteral("tray"),
+        pocket ? QStringLiteral("Back to instruments") : QStringLiteral("Open Pocket"), QStringLiteral("Pocket"),
+        music);
+    m_pocket->setVisible(!editing);
+    const bool look = !editing && music;
+    if (look && !m_look) {
+        m_look = musicLookMenu(c, m_model->services());
+        m_headerRow->insertWidget(m_focus ? m_lookSlot + 1 : m_lookSlot, m_look);
+    }
+    if (m_look)
+        m_look->setVisible(look);
+    const bool pinned = c.isPinned();
+    present(*m_pin, pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
+        pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Pin Notch"),
+        pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Keep the Notch open"), music);
+    m_pin->setVisible(!editing && c.notch() && c.opensOnHover());
+    present(*m_dashboard, QStringLiteral("macwindow"), QStringLiteral("Open Dashboard"),
+        QStringLiteral("Open Dashboard"), music);
+    m_dashboard->setVisible(!editing);
+
+    m_customize->setText(editing ? QStringLiteral("Done") : QString());
+    m_customize->setProminent(editing);
+    m_customize->setSmall(music);
+    m_customize->setSymbol(editing ? QString() : QStringLiteral("slider.horizontal.3"));
+    m_customize->setAccessibleName(editing ? QStringLiteral("Done") : QStringLiteral("Customize Notch"));
+    m_customize->setToolTip(editing ? QStringLiteral("Close module editor") : QStringLiteral("Customize Notch"));
+    m_close->setSmall(music);
+}
+
+void QuickPanelSurface::updateBody()
+{
+    QuickPanelController& c = *m_controller;
+    const PanelLayout layout = c.layout();
+    const BodyKey key{m_body, layout.modules(), layout.usesCompactStrip(), c.backdrop() == NotchBackdrop::black};
+    if (key != m_bodyKey) {
+        m_bodyKey = key;
+        if (m_bodyView != m_editor)
+            retire(m_bodyView);
+        m_stack->removeWidget(m_editor);
+        m_editor->hide();
+        m_contents.clear();
+        m_bodyView = bodyView();
+        m_stack->addWidget(m_bodyView, 1);
+        m_bodyView->show();
+    }
+    for (QWidget* content : m_contents)
+        if (auto* music = qobject_cast<MusicTile*>(content))
+            music->setWindowVisible(c.expanded());
 }
 
 QWidget* QuickPanelSurface::bodyView()
@@ -406,7 +498,6 @@ QWidget* QuickPanelSurface::bodyView()
     const PanelLayout layout = c.layout();
     switch (m_body) {
     case Body::editor:
-        m_editor->show();
         return m_editor;
     case Body::pocket:
         return new PocketView(c.pocket());

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QToolButton;
 class QVBoxLayout;
 
 namespace platform::clock {
@@ -22,13 +23,15 @@ class Clock;
 namespace vesk {
 
 class Animator;
+class ControlButton;
 class NotchLayoutEditor;
 class QuickPanelController;
 class VeskModel;
 
 // The whole content of the open notch panel: the header, one of the bodies, and the panel's
-// rounded background and border over its backdrop. It keeps nothing but the editor it shows; it
-// redraws from the controller and the model. Main thread only.
+// rounded background and border over its backdrop. The header keeps its controls and sets their
+// symbols, labels and visibility from the controller; the body is made again only when its kind,
+// modules, compactness or ground change. Main thread only.
 class QuickPanelSurface : public QWidget {
     Q_OBJECT
 
@@ -92,10 +95,21 @@ private:
     };
     void paintGround(QPainter& painter, const Frame& f, ColorScheme scheme, VeskFinish finish) const;
 
+    // What the body view is made for; the tiles follow their readings themselves.
+    struct BodyKey {
+        Body body;
+        std::vector<Module> modules;
+        bool compact;
+        bool black;
+        bool operator==(const BodyKey&) const = default;
+    };
+
     void followExpanded();
     void scheduleRebuild();
     void rebuild();
-    QWidget* header();
+    void buildHeader();
+    void updateHeader();
+    void updateBody();
     QWidget* bodyView();
     QWidget* tile(Module module);
     QWidget* tileContent(Module module);
@@ -106,6 +120,24 @@ private:
     Body m_body = Body::empty;
     QVBoxLayout* m_stack = nullptr;
     NotchLayoutEditor* m_editor = nullptr;
+    QWidget* m_header = nullptr;
+    QHBoxLayout* m_headerRow = nullptr;
+    QWidget* m_mark = nullptr;
+    QWidget* m_title = nullptr;
+    QToolButton* m_shortcuts = nullptr;
+    QWidget* m_focus = nullptr;
+    int m_focusSlot = 0;
+    ControlButton* m_assistant = nullptr;
+    ControlButton* m_mirror = nullptr;
+    ControlButton* m_pocket = nullptr;
+    QWidget* m_look = nullptr;
+    int m_lookSlot = 0;
+    ControlButton* m_pin = nullptr;
+    ControlButton* m_dashboard = nullptr;
+    ControlButton* m_customize = nullptr;
+    ControlButton* m_close = nullptr;
+    std::optional<BodyKey> m_bodyKey;
+    QWidget* m_bodyView = nullptr;
     std::vector<QWidget*> m_contents;
     bool m_rebuildPending = false;
     std::unique_ptr<Animator> m_animator;

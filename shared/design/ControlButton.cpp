@@ -22,6 +22,24 @@ ControlButton::ControlButton(const QString& text, bool prominent, bool small, QW
     setFocusPolicy(Qt::TabFocus);
 }
 
+void ControlButton::setProminent(bool prominent)
+{
+    if (prominent == m_prominent)
+        return;
+    m_prominent = prominent;
+    update();
+}
+
+void ControlButton::setSmall(bool small)
+{
+    if (small == m_small)
+        return;
+    m_small = small;
+    setFont(Fonts::font(fontSize(), QFont::DemiBold));
+    updateGeometry();
+    update();
+}
+
 void ControlButton::setSymbol(const QString& name)
 {
     m_symbol = name;

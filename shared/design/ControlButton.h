@@ -18,7 +18,9 @@ public:
         const QString& text = {}, bool prominent = false, bool small = false, QWidget* parent = nullptr);
 
     bool prominent() const { return m_prominent; }
+    void setProminent(bool prominent);
     bool small() const { return m_small; }
+    void setSmall(bool small);
     // A system symbol before the text (or alone when the text is empty).
     void setSymbol(const QString& name);
     QString symbol() const { return m_symbol; }

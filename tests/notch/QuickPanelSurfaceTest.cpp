@@ -50,6 +50,16 @@ PanelLayout layoutOf(std::vector<Module> modules)
     return PanelLayout(std::move(modules));
 }
 
+// The named view of `view` while it shows there.
+template <typename T = QWidget>
+T* shown(const QWidget& view, const QString& name)
+{
+    for (T* found : view.findChildren<T*>(name))
+        if (found->isVisibleTo(&view))
+            return found;
+    return nullptr;
+}
+
 QStringList texts(const QWidget& view)
 {
     QStringList out;
@@ -211,7 +221,7 @@ TEST_F(Surface, StripTilesAreCompactAndTheEditorAndEmptyPromptReplaceThem)
     EXPECT_TRUE(surface.editor()->isVisibleTo(&surface));
     EXPECT_EQ(surface.findChild<QWidget*>(QStringLiteral("notch-panel-title"))->accessibleName(),
         QStringLiteral("Notch Modules"));
-    EXPECT_EQ(surface.findChild<QWidget*>(QStringLiteral("notch-pocket")), nullptr);
+    EXPECT_EQ(shown(surface, QStringLiteral("notch-pocket")), nullptr);
     panel->toggleEditor();
     flush();
     EXPECT_EQ(surface.body(), Body::compactStrip);
@@ -226,10 +236,42 @@ TEST_F(Surface, StripTilesAreCompactAndTheEditorAndEmptyPromptReplaceThem)
 TEST_F(Surface, ThePinButtonNeedsANotchAndHoverOpening)
 {
     QuickPanelSurface& surface = surfaceWith({Module::power});
-    EXPECT_NE(surface.findChild<QAbstractButton*>(QStringLiteral("quick-panel-pin")), nullptr);
+    EXPECT_NE(shown<QAbstractButton>(surface, QStringLiteral("quick-panel-pin")), nullptr);
     panel->setOpensOnHover(false);
     flush();
-    EXPECT_EQ(surface.findChild<QAbstractButton*>(QStringLiteral("quick-panel-pin")), nullptr);
+    EXPECT_EQ(shown<QAbstractButton>(surface, QStringLiteral("quick-panel-pin")), nullptr);
+}
+
+TEST_F(Surface, TheHeaderKeepsItsControlsAndTheBodyItsTilesAcrossChanges)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::power, Module::network});
+    const QPointer<QWidget> customize = shown(surface, QStringLiteral("customize-notch"));
+    const QPointer<QWidget> pocket = shown(surface, QStringLiteral("notch-pocket"));
+    ASSERT_NE(customize, nullptr);
+    ASSERT_NE(pocket, nullptr);
+    const std::vector<QWidget*> tiles = surface.tileContents();
+    const QPointer<QWidget> firstTile = tiles.front();
+
+    // A change the body does not show keeps its tiles.
+    const QPointer<QWidget> pin = shown(surface, QStringLiteral("quick-panel-pin"));
+    panel->setOpensOnHover(false);
+    flush();
+    EXPECT_EQ(surface.tileContents(), tiles);
+    EXPECT_EQ(shown(surface, QStringLiteral("quick-panel-pin")), nullptr);
+    panel->setOpensOnHover(true);
+    flush();
+    EXPECT_EQ(shown(surface, QStringLiteral("quick-panel-pin")), pin.data());
+
+    panel->toggleEditor();
+    flush();
+    EXPECT_EQ(shown(surface, QStringLiteral("notch-pocket")), nullptr);
+    EXPECT_EQ(shown(surface, QStringLiteral("customize-notch")), customize.data());
+    EXPECT_EQ(customize->accessibleName(), QStringLiteral("Done"));
+    EXPECT_EQ(firstTile, nullptr);
+    panel->toggleEditor();
+    flush();
+    EXPECT_EQ(shown(surface, QStringLiteral("notch-pocket")), pocket.data());
+    EXPECT_EQ(customize->accessibleName(), QStringLiteral("Customize Notch"));
 }
 
 TEST_F(Surface, InstrumentTilesShowMissingReadings)
