@@ -1,6 +1,7 @@
 // The notch backdrop picture beside libvips' own tools, in one run on the same 24-megapixel photo
 // (6000 × 4000 JPEG): ours (shrink-on-load to 1,800 px wide, Gaussian blur σ 20, JPEG Q 86, read
-// back) against vipsthumbnail to 1,800 px wide, then vips gaussblur σ 20 saving the JPEG at Q 86.
+// back) against vipsthumbnail to 1,800 px wide, then vips gaussblur σ 20 with the same float mask
+// cut off at the same amplitude, saving the JPEG at Q 86.
 // Wall time is the median of five runs, each on a fresh copy so no operation cache answers. Peak
 // memory: ours as this process's high-water mark over the first run (reset before it), also less
 // its resident size before; theirs as GNU time's maximum resident size of the larger of the tools.
@@ -138,8 +139,9 @@ void BesideTheVipsTools(benchmark::State& state)
                     QStringLiteral("-o"), thumbnail},
                 folder.filePath(QStringLiteral("time-shrink")));
             const Tool blurred = timed(QStringLiteral("vips"),
-                {QStringLiteral("gaussblur"), thumbnail, folder.filePath(QStringLiteral("theirs-out.jpg")) + save,
-                    blur},
+                {QStringLiteral("gaussblur"), thumbnail, folder.filePath(QStringLiteral("theirs-out.jpg")) + save, blur,
+                    QStringLiteral("--min-ampl"), QString::number(NotchPicture::minAmplitude),
+                    QStringLiteral("--precision"), QStringLiteral("float")},
                 folder.filePath(QStringLiteral("time-blur")));
             if (!shrink.ok || !blurred.ok) {
                 state.SkipWithError("the vips tools failed");

@@ -1,39 +1,45 @@
 #include "app/notch/NotchPicture.h"
 
+#include "app/notch/picture/PictureModule.h"
+#include "platform/bundle/InstallTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
-// glib names a struct member "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <vips/vips.h>
-#pragma pop_macro("signals")
-
 #include <cstdio>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace vesk {
 
 namespace {
 
-// Drops a vips reference when it goes out of scope.
-struct Ref {
-    VipsImage* image = nullptr;
-    ~Ref()
-    {
-        if (image)
-            g_object_unref(image);
-    }
-};
+Q_LOGGING_CATEGORY(lcPicture, "vesk.notch.picture")
 
-bool started()
+// The image pipeline, loaded on the first store and kept for the run.
+picture::StoreFunction pipeline()
 {
     static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] { ok = VIPS_INIT("tallowmere") == 0; });
-    return ok;
+    static picture::StoreFunction store = nullptr;
+    std::call_once(once, [] {
+        const QByteArray installed = QFile::encodeName(platform::bundle::InstallTree::root()
+            + QStringLiteral("/lib/tallowmere/") + QLatin1String(picture::moduleName));
+        void* module = ::dlopen(installed.constData(), RTLD_NOW | RTLD_LOCAL);
+        // Outside the install tree (the test and benchmark programs) the run path names the module's folder.
+        if (!module)
+            module = ::dlopen(picture::moduleName, RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            qCWarning(lcPicture) << "The picture module does not load:" << ::dlerror();
+            return;
+        }
+        store = reinterpret_cast<picture::StoreFunction>(::dlsym(module, picture::storeSymbol));
+        if (!store)
+            qCWarning(lcPicture) << "The picture module has no store function.";
+    });
+    return store;
 }
 
 } // namespace
@@ -47,53 +53,29 @@ QString NotchPicture::location()
 NotchPicture::Result NotchPicture::store(const QString& source, const QString& destination)
 {
     const QString unreadable = QStringLiteral("This picture could not be read.");
-    if (destination.isEmpty() || !started())
-        return {std::nullopt, QStringLiteral("The picture could not be stored.")};
-    const QByteArray path = QFile::encodeName(source);
-    Ref header;
-    header.image = vips_image_new_from_file(path.constData(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
-    if (!header.image) {
-        vips_error_clear();
-        return {std::nullopt, unreadable};
-    }
-    const double pixels = double(vips_image_get_width(header.image)) * double(vips_image_get_height(header.image));
-    if (pixels < 1)
-        return {std::nullopt, unreadable};
-    // Checked from the header, before a single pixel is decoded.
-    if (pixels > maxPixels)
-        return {std::nullopt, QStringLiteral("This picture is larger than 100 megapixels.")};
-
-    Ref scaled, flat, blurred;
-    if (vips_thumbnail(path.constData(), &scaled.image, maxWidth, "height", VIPS_MAX_COORD, "size", VIPS_SIZE_DOWN,
-            "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
-        != 0) {
-        vips_error_clear();
-        return {std::nullopt, unreadable};
-    }
-    VipsImage* ground = scaled.image;
-    if (vips_image_hasalpha(ground)) {
-        if (vips_flatten(ground, &flat.image, nullptr) != 0) {
-            vips_error_clear();
-            return {std::nullopt, unreadable};
-        }
-        ground = flat.image;
-    }
-    if (vips_gaussblur(ground, &blurred.image, sigma(vips_image_get_width(ground)), nullptr) != 0) {
-        vips_error_clear();
-        return {std::nullopt, unreadable};
-    }
+    const QString unstored = QStringLiteral("The picture could not be stored.");
+    const picture::StoreFunction run = destination.isEmpty() ? nullptr : pipeline();
+    if (!run)
+        return {std::nullopt, unstored};
     QDir().mkpath(QFileInfo(destination).absolutePath());
+    const QByteArray path = QFile::encodeName(source);
     const QByteArray target = QFile::encodeName(destination);
     const QByteArray partial = target + ".partial";
-    // Decoding runs as the JPEG is written, so a broken file fails here and leaves the old one.
-    if (vips_jpegsave(blurred.image, partial.constData(), "Q", quality, "strip", TRUE, nullptr) != 0) {
-        vips_error_clear();
-        QFile::remove(QString::fromLocal8Bit(partial));
+    const picture::Request request{
+        path.constData(), partial.constData(), maxWidth, maxPixels, quality, &NotchPicture::sigma, minAmplitude};
+    switch (run(&request)) {
+    case picture::Outcome::stored:
+        break;
+    case picture::Outcome::tooLarge:
+        return {std::nullopt, QStringLiteral("This picture is larger than 100 megapixels.")};
+    case picture::Outcome::failed:
+        return {std::nullopt, unstored};
+    case picture::Outcome::unreadable:
         return {std::nullopt, unreadable};
     }
     if (std::rename(partial.constData(), target.constData()) != 0) {
         QFile::remove(QString::fromLocal8Bit(partial));
-        return {std::nullopt, QStringLiteral("The picture could not be stored.")};
+        return {std::nullopt, unstored};
     }
     QImage image(destination);
     if (image.isNull())

@@ -13,6 +13,8 @@ struct NotchPicture {
     static constexpr int maxWidth = 1800;
     static constexpr double maxPixels = 100e6;
     static constexpr int quality = 86;
+    // Where the blur's mask is cut off, against its peak: far enough out that the blur keeps its sigma.
+    static constexpr double minAmplitude = 0.001;
 
     struct Result {
         std::optional<QImage> image; // the stored picture

@@ -1,4 +1,5 @@
-// `cmake --install` into a fresh home: the desktop entry, the icons and the telvar-vesk scheme.
+// `cmake --install` into a fresh home: the desktop entry, the icons, the telvar-vesk scheme and the
+// program's modules.
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -80,6 +81,8 @@ TEST(DesktopInstall, GivesTheEntryTheIconsAndTheSchemeHandlerInAFreshHome)
         const QString entry = QString::fromUtf8(file.readAll());
         EXPECT_EQ(entryValue(entry, QStringLiteral("Exec")), c.exec + QStringLiteral(" %u"));
         EXPECT_TRUE(QFileInfo(c.prefix + QStringLiteral("/bin/tallowmere")).isExecutable());
+        // The backdrop picture's module, which the program loads from beside its helpers.
+        EXPECT_TRUE(QFileInfo::exists(c.prefix + QStringLiteral("/lib/tallowmere/libtallowmere-picture.so")));
         EXPECT_TRUE(entryValue(entry, QStringLiteral("MimeType"))
                         .split(u';')
                         .contains(QStringLiteral("x-scheme-handler/telvar-vesk")));

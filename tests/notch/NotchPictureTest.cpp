@@ -1,11 +1,13 @@
 // The backdrop picture: scaled and blurred into a JPEG, refused when it does not decode or is too
-// large, and chosen through the controller off the main thread.
+// large, and chosen through the controller off the main thread; the blur keeps its sigma.
 #include "app/notch/NotchPicture.h"
 
 #include "tests/notch/PanelFixture.h"
 
 #include <QFile>
 #include <QSignalSpy>
+
+#include <vector>
 
 using namespace vesk;
 
@@ -72,6 +74,42 @@ TEST(NotchPictureStore, PhotosBecomeBlurredJpegsAtMost1800Wide)
         EXPECT_LT(qGreen(beside), 240);
     }
     EXPECT_FALSE(QFile::exists(destination + QStringLiteral(".partial")));
+}
+
+// A black-and-white step blurred with sigma σ climbs from a quarter to three quarters of the way
+// over 1.349 σ, the Gaussian's interquartile range; a mask cut off near its peak makes it steeper.
+TEST(NotchPictureStore, TheBlurOfAStepIsAsWideAsItsSigma)
+{
+    const QString destination =
+        test::TestEnvironment::current().dataHome() + QStringLiteral("/Tallowmere/notch-picture.jpg");
+    for (const int width : {400, 900, 1800}) {
+        QImage step(width, 64, QImage::Format_RGB32);
+        for (int y = 0; y < step.height(); ++y)
+            for (int x = 0; x < width; ++x)
+                step.setPixel(x, y, x < width / 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        const QString source = test::TestEnvironment::current().makeFolder(QStringLiteral("photos"))
+            + QStringLiteral("/step%1.png").arg(width);
+        ASSERT_TRUE(step.save(source, "PNG"));
+        const NotchPicture::Result result = NotchPicture::store(source, destination);
+        ASSERT_TRUE(result.image) << result.notice.toStdString();
+
+        // Each column's mean over the middle rows, which evens out the JPEG's blocks.
+        std::vector<double> level(width);
+        for (int x = 0; x < width; ++x) {
+            double sum = 0;
+            for (int y = 16; y < 48; ++y)
+                sum += qGreen(result.image->pixel(x, y));
+            level[x] = sum / 32;
+        }
+        const auto crossing = [&](double value) {
+            for (int x = 1; x < width; ++x)
+                if (level[x - 1] < value && level[x] >= value)
+                    return x - 1 + (value - level[x - 1]) / (level[x] - level[x - 1]);
+            return -1.0;
+        };
+        const double rise = crossing(255 * 0.75) - crossing(255 * 0.25);
+        EXPECT_NEAR(rise / (1.349 * NotchPicture::sigma(width)), 1.0, 0.02) << width << " pixels wide";
+    }
 }
 
 TEST(NotchPictureStore, ABrokenOrHugePictureLeavesTheStoredOneAlone)
