@@ -39,11 +39,93 @@ double SystemClock::uptime() const
     return read(CLOCK_MONOTONIC);
 }
 
+// Handles of pending callbacks, in deadline order (equal deadlines in the order they were asked for),
+// behind one timerfd armed to the first of them.
+struct SystemClock::Timers {
+    struct Key {
+        std::int64_t due; // CLOCK_BOOTTIME nanoseconds
+        std::uint64_t order;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Timer {
+        std::function<void()> fn;
+        std::shared_ptr<std::function<void()>> cancel; // cleared when it fires, so the handle reads inactive
+    };
+
+    int fd = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::map<Key, Timer> queue;
+    std::uint64_t next = 0;
+    // The deadline the descriptor is set to: 0 while disarmed, `expired` once it went off and
+    // nothing has set it since (it then reads ready until it is set).
+    static constexpr std::int64_t expired = -1;
+    std::int64_t armed = 0;
+
+    ~Timers()
+    {
+        if (notifier) {
+            notifier->setEnabled(false);
+            // It may be the sender of the signal being handled right now.
+            notifier.release()->deleteLater();
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void arm(std::int64_t due)
+    {
+        if (due == armed)
+            return;
+        itimerspec timing{};
+        // A zero value disarms; a deadline already past fires at once. Either way the expiry count
+        // starts again from zero, so the descriptor is never read.
+        timing.it_value.tv_sec = static_cast<time_t>(due / 1'000'000'000);
+        timing.it_value.tv_nsec = static_cast<long>(due % 1'000'000'000);
+        ::timerfd_settime(fd, due ? TFD_TIMER_ABSTIME : 0, &timing, nullptr);
+        armed = due;
+    }
+
+    void rearm() { arm(queue.empty() ? 0 : queue.begin()->first.due); }
+
+    void fire()
+    {
+        armed = expired;
+        const std::int64_t now = nanoseconds();
+        // Callbacks asked for while these run wait for the next turn of the event loop.
+        const std::uint64_t asked = next;
+        while (!queue.empty() && queue.begin()->first.due <= now && queue.begin()->first.order < asked) {
+            auto node = queue.extract(queue.begin());
+            *node.mapped().cancel = nullptr;
+            node.mapped().fn();
+        }
+        rearm();
+    }
+
+    static std::int64_t nanoseconds()
+    {
+        timespec ts{};
+        ::clock_gettime(CLOCK_BOOTTIME, &ts);
+        return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    }
+};
+
 Handle SystemClock::after(double seconds, std::function<void()> fn)
 {
-    const int fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (!m_timers) {
+        m_timers = std::make_shared<Timers>();
+        m_timers->fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (m_timers->fd >= 0) {
+            m_timers->notifier = std::make_unique<QSocketNotifier>(m_timers->fd, QSocketNotifier::Read);
+            QObject::connect(m_timers->notifier.get(), &QSocketNotifier::activated, m_timers->notifier.get(),
+                [weak = std::weak_ptr<Timers>(m_timers)] {
+                    // Held while the callbacks run, one of which may end the clock.
+                    if (auto timers = weak.lock())
+                        timers->fire();
+                });
+        }
+    }
     auto cancel = std::make_shared<std::function<void()>>();
-    if (fd < 0) {
+    if (m_timers->fd < 0) {
         // Without a descriptor the event loop's own timer is the fallback.
         auto* timer = new QTimer;
         timer->setSingleShot(true);
@@ -58,31 +140,17 @@ Handle SystemClock::after(double seconds, std::function<void()> fn)
         return Handle(cancel);
     }
 
-    const double wait = std::max(seconds, 1e-9); // a zero value would disarm the timer
-    itimerspec timing{};
-    timing.it_value.tv_sec = static_cast<time_t>(wait);
-    timing.it_value.tv_nsec = static_cast<long>((wait - std::floor(wait)) * 1e9);
-    if (timing.it_value.tv_sec == 0 && timing.it_value.tv_nsec == 0)
-        timing.it_value.tv_nsec = 1;
-    ::timerfd_settime(fd, 0, &timing, nullptr);
-
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
-    auto release = [notifier, fd] {
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-        ::close(fd);
+    Timers& timers = *m_timers;
+    const Timers::Key key{
+        Timers::nanoseconds() + static_cast<std::int64_t>(std::ceil(std::max(0.0, seconds) * 1e9)), timers.next++};
+    timers.queue.emplace(key, Timers::Timer{std::move(fn), cancel});
+    *cancel = [weak = std::weak_ptr<Timers>(m_timers), key] {
+        // The descriptor stays armed: waking once with nothing due costs less than setting it twice.
+        if (auto timers = weak.lock())
+            timers->queue.erase(key);
     };
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [cancel, release, fd, fn = std::move(fn)] {
-        uint64_t expirations = 0;
-        if (::read(fd, &expirations, sizeof expirations) != sizeof expirations)
-            return;
-        if (!*cancel)
-            return;
-        *cancel = nullptr;
-        release();
-        fn();
-    });
-    *cancel = release;
+    if (timers.queue.begin()->first == key)
+        timers.arm(key.due);
     return Handle(cancel);
 }
 

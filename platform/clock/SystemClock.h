@@ -7,7 +7,8 @@
 namespace platform::clock {
 
 // The real clock: `after` fires from a timerfd on CLOCK_BOOTTIME, so it counts suspended time and
-// has no coarse-timer slack.
+// has no coarse-timer slack. One descriptor serves every pending callback of the clock: it is armed
+// to the earliest deadline of a queue kept in deadline order. Main thread only.
 class SystemClock final : public Clock {
 public:
     vesk::Date now() const override;
@@ -18,7 +19,9 @@ public:
     Handle frames(std::function<void(double)> fn) override;
 
 private:
+    struct Timers;
     struct Ticker;
+    std::shared_ptr<Timers> m_timers;
     std::shared_ptr<Ticker> m_ticker;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/clock/ManualClock.h"
 #include "platform/clock/SystemClock.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -172,4 +173,71 @@ TEST(SystemClock, FrameRunsShareOneTickAndStopWhenCancelled)
     const std::size_t last = second.size();
     QTest::qWait(60);
     EXPECT_EQ(second.size(), last);
+}
+
+namespace {
+
+int openDescriptors()
+{
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+TEST(SystemClock, PendingCallbacksShareOneDescriptorAndFireInDeadlineOrder)
+{
+    SystemClock clock;
+    std::vector<int> fired;
+    clock.after(0.001, [&] { fired.push_back(0); }); // the clock's descriptor is made on first use
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.size() == 1; }, 2000));
+
+    const int before = openDescriptors();
+    // Asked for out of order.
+    for (const auto& [delay, id] : std::vector<std::pair<double, int>>{{0.06, 6}, {0.02, 2}, {0.04, 4}, {0.08, 8}})
+        clock.after(delay, [&fired, id = id] { fired.push_back(id); });
+    Handle first = clock.after(0.01, [&] { fired.push_back(1); });
+    std::vector<Handle> later;
+    for (int i = 0; i < 30; ++i)
+        later.push_back(clock.after(60, [&] { fired.push_back(-1); }));
+    EXPECT_EQ(openDescriptors(), before);
+
+    first.cancel(); // the earliest goes; the descriptor armed for it still serves the rest
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fired.size() == 5; }, 2000));
+    EXPECT_EQ(fired, (std::vector<int>{0, 2, 4, 6, 8}));
+    for (Handle& handle : later)
+        handle.cancel();
+}
+
+TEST(SystemClock, ACallbackMayAskForMoreAndCancelOthers)
+{
+    SystemClock clock;
+    std::vector<QString> events;
+    Handle victim;
+    clock.after(0.01, [&] {
+        events.push_back(QStringLiteral("first"));
+        // Due at once, yet it waits for the next turn of the event loop, after this callback.
+        clock.after(0, [&] { events.push_back(QStringLiteral("asked while firing")); });
+        victim.cancel();
+        events.push_back(QStringLiteral("first ends"));
+    });
+    victim = clock.after(0.01, [&] { events.push_back(QStringLiteral("cancelled")); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 3; }, 2000));
+    QTest::qWait(30);
+    EXPECT_EQ(events,
+        (std::vector<QString>{
+            QStringLiteral("first"), QStringLiteral("first ends"), QStringLiteral("asked while firing")}));
+}
+
+TEST(SystemClock, NothingFiresOnceTheClockIsGone)
+{
+    bool ran = false;
+    Handle pending;
+    {
+        SystemClock clock;
+        pending = clock.after(0.01, [&] { ran = true; });
+    }
+    QTest::qWait(50);
+    EXPECT_FALSE(ran);
+    pending.cancel(); // harmless without its clock
 }
