@@ -1,6 +1,10 @@
-// The built Live Music helper's CPU time over 60 s with the player shown while mpv plays a track,
-// side by side with the same 60 s once the track is paused. All on private servers: an X server
-// with openbox, a session bus with mpv's MPRIS script, and a sound server with a null sink.
+// The built Live Music helper's CPU time while mpv plays a track with a cover, in the Mini and the
+// Sleeve layout side by side, then the same once the track is paused. The layouts take turns (two
+// 30 s windows each, switched through the store as the menu does) and each figure is their sum over
+// 60 s. All on private servers: an X server with openbox, a session bus with mpv's MPRIS script, and
+// a sound server with a null sink. TALLOWMERE_HELPER may name another build of the helper.
+// Goal: Sleeve at most Mini's cost.
+#include "app/desktop-music/DesktopMusicLayout.h"
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "app/desktop-music/PlayerFootprint.h"
 #include "app/panel/MusicSourceSelection.h"
@@ -21,14 +25,21 @@
 #include <QStandardPaths>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace {
 
 using namespace vesk;
 using Key = DesktopMusicStore::Key;
 
-const QString helper = QStringLiteral(VESK_BUNDLE_DIR "/lib/tallowmere/tallowmere-live-music");
+QString helper()
+{
+    const QByteArray other = qgetenv("TALLOWMERE_HELPER");
+    return other.isEmpty() ? QStringLiteral(VESK_BUNDLE_DIR "/lib/tallowmere/tallowmere-live-music")
+                           : QString::fromLocal8Bit(other);
+}
 
 bool write(const QString& path, const QByteArray& bytes)
 {
@@ -64,9 +75,12 @@ void BM_HelperCpuPlayingThenPaused(benchmark::State& state)
     test::TestEnvironment home;
     qunsetenv("TALLOWMERE_SIMULATE");
     write(home.configHome() + QStringLiteral("/mimeapps.list"), "[Default Applications]\naudio/mpeg=mpv.desktop\n");
-    const QString track = home.home() + QStringLiteral("/tone.wav");
+    const QString album = home.home() + QStringLiteral("/album");
+    QDir().mkpath(album);
+    const QString track = album + QStringLiteral("/tone.wav");
     write(track,
         test::toneWav(600, QStringLiteral("Tone Song"), QStringLiteral("Test Artist"), QStringLiteral("Test Album")));
+    write(album + QStringLiteral("/cover.jpg"), test::solidJpeg(900));
 
     bench::PrivateDesktop desktop;
     if (const QString error = desktop.start(); !error.isEmpty()) {
@@ -91,10 +105,11 @@ void BM_HelperCpuPlayingThenPaused(benchmark::State& state)
 
     DesktopMusicStore store(VeskSnapshot::file(QStringLiteral(VESK_APP_GROUP)));
     store.write(MusicSourceSelection{MusicSource::appleMusic, true}, Key::musicSourceSelection);
+    store.write(DesktopMusicLayout::vertical, Key::layout);
     store.write(true, Key::enabled);
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(helper, {});
+    process.start(helper(), {});
     if (!process.waitForStarted(5000)
         || !waitFor([&] { return store.read<PlayerFootprint>(Key::footprint).has_value(); }, 10)) {
         state.SkipWithError("the helper showed no window");
@@ -106,17 +121,30 @@ void BM_HelperCpuPlayingThenPaused(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         return bench::cpuSeconds(pid) - before;
     };
+    const auto inTurns = [&] {
+        double mini = 0, sleeve = 0;
+        for (int turn = 0; turn < 2; ++turn)
+            for (const DesktopMusicLayout layout : {DesktopMusicLayout::vertical, DesktopMusicLayout::sleeve}) {
+                store.write(layout, Key::layout);
+                std::this_thread::sleep_for(std::chrono::seconds(3)); // laid out again and settled
+                (layout == DesktopMusicLayout::sleeve ? sleeve : mini) += cpuOver(30);
+            }
+        return std::pair{mini, sleeve};
+    };
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::seconds(5)); // connected and settled
-        const double playing = cpuOver(60);
+        const auto [miniPlaying, sleevePlaying] = inTurns();
         playerctl(QStringLiteral("pause"));
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        const double paused = cpuOver(60);
-        state.counters["playing_cpu_s_over_60s"] = playing;
-        state.counters["paused_cpu_s_over_60s"] = paused;
-        state.counters["playing_percent_of_core"] = playing / 60 * 100;
-        state.counters["paused_percent_of_core"] = paused / 60 * 100;
+        const auto [miniPaused, sleevePaused] = inTurns();
+        state.counters["mini_playing_percent_of_core"] = miniPlaying / 60 * 100;
+        state.counters["sleeve_playing_percent_of_core"] = sleevePlaying / 60 * 100;
+        state.counters["mini_paused_percent_of_core"] = miniPaused / 60 * 100;
+        state.counters["sleeve_paused_percent_of_core"] = sleevePaused / 60 * 100;
+        state.counters["sleeve_over_mini_playing"] = sleevePlaying / miniPlaying;
         state.counters["still_running"] = process.state() == QProcess::Running;
+        double load[3] = {};
+        if (::getloadavg(load, 3) > 0)
+            state.counters["load_average_1min"] = load[0];
     }
     store.write(false, Key::enabled);
     process.waitForFinished(10000);
