@@ -22,6 +22,10 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace vesk {
 
 namespace {
@@ -101,6 +105,68 @@ QBoxLayout* bare(QBoxLayout* layout, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
+}
+
+// A player's column whose gaps give way when it is placed in less height than its rows and gaps
+// take, so rows of fixed height (the transport's circles) keep theirs; with room enough it is a
+// plain column.
+class YieldingColumn final : public QVBoxLayout {
+public:
+    explicit YieldingColumn(int gap, QWidget* parent = nullptr) : QVBoxLayout(parent)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(gap);
+    }
+
+    // What its gaps take with room enough.
+    int gapsHeight() const { return std::max(0, int(shownRows().size()) - 1) * spacing(); }
+
+    void setGeometry(const QRect& rect) override
+    {
+        const std::vector<QLayoutItem*> rows = shownRows();
+        int needed = 0;
+        for (QLayoutItem* row : rows)
+            needed += rowHeight(*row, rect.width());
+        const int gaps = int(rows.size()) - 1;
+        if (gaps <= 0 || needed + gaps * spacing() <= rect.height() || needed > rect.height()) {
+            QVBoxLayout::setGeometry(rect);
+            return;
+        }
+        QLayout::setGeometry(rect);
+        const double gap = double(rect.height() - needed) / gaps;
+        double y = rect.top();
+        for (QLayoutItem* row : rows) {
+            const int height = rowHeight(*row, rect.width());
+            QRect place(rect.left(), int(std::lround(y)), rect.width(), height);
+            if (row->alignment() & Qt::AlignLeft)
+                place.setWidth(std::min(rect.width(), row->sizeHint().width()));
+            row->setGeometry(place);
+            y += height + gap;
+        }
+    }
+
+private:
+    std::vector<QLayoutItem*> shownRows() const
+    {
+        std::vector<QLayoutItem*> rows;
+        for (int i = 0; i < count(); ++i)
+            if (!itemAt(i)->isEmpty())
+                rows.push_back(itemAt(i));
+        return rows;
+    }
+    static int rowHeight(QLayoutItem& row, int width)
+    {
+        return row.hasHeightForWidth() ? row.heightForWidth(width) : row.sizeHint().height();
+    }
+};
+
+// Drops the sizes `layout` and the layouts inside it keep from their last pass.
+void forgetSizes(QLayout& layout)
+{
+    for (int i = 0; i < layout.count(); ++i)
+        if (QLayout* inner = layout.itemAt(i)->layout())
+            forgetSizes(*inner);
+    layout.invalidate();
 }
 
 // Puts `next` where `previous` stood in `layout` and deletes `previous`.
@@ -271,8 +337,8 @@ void MusicTile::buildStacked()
 {
     m_player = new QWidget;
     m_player->setObjectName(QStringLiteral("music-stacked-player"));
-    auto* column = bare(new QVBoxLayout(m_player), dense() ? 5 : (compact() ? 8 : 14));
-    m_positionColumn = column;
+    auto* column = new YieldingColumn(dense() ? 5 : (compact() ? 8 : 14), m_player);
+    m_positionColumn = m_rows = column;
 
     auto* head = bare(new QHBoxLayout, dense() ? 7 : 10);
     head->addStretch(1);
@@ -325,8 +391,8 @@ void MusicTile::buildHorizontal()
     m_player->setObjectName(QStringLiteral("music-horizontal-player"));
     auto* row = bare(new QHBoxLayout(m_player), 14);
     m_coverRow = row;
-    auto* column = bare(new QVBoxLayout, 4);
-    m_positionColumn = column;
+    auto* column = new YieldingColumn(4);
+    m_positionColumn = m_rows = column;
 
     auto* heading = new InkText(icon(Module::music), QStringLiteral("Now Playing"), statusStyle);
     heading->setColor(Finish::grey(0.67));
@@ -424,6 +490,25 @@ void MusicTile::showPlayer(const NowPlaying& playback)
     m_notice->setVisible(notice.has_value());
     if (m_disconnect)
         m_disconnect->setText(QStringLiteral("Disconnect ") + m_services->musicTitle(m_services->musicSource()));
+    fitTitle();
+}
+
+void MusicTile::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitTitle();
+}
+
+void MusicTile::fitTitle()
+{
+    // The title keeps its second line while every row still fits once the gaps have given way;
+    // otherwise it takes one, so the rows under it keep their height.
+    m_title->setMaximumHeight(QWIDGETSIZE_MAX);
+    forgetSizes(*m_player->layout());
+    const int wanted =
+        m_player->layout()->totalHeightForWidth(width()) - static_cast<YieldingColumn*>(m_rows)->gapsHeight();
+    if (wanted > height())
+        m_title->setMaximumHeight(m_title->sizeHint().height());
 }
 
 void MusicTile::placeCover(QBoxLayout* row)

@@ -83,6 +83,9 @@ public:
     // The transport's menu: opening the player and copying the song's details.
     QMenu* transportMenu(QWidget* parent) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     bool compact() const { return m_form != Form::full; }
     bool dense() const { return m_form == Form::dense; }
@@ -102,6 +105,7 @@ private:
     void configureTransport();
     // The bars of the look in the status strip; hidden while the look shows no waveform.
     void configureSignal(bool shown);
+    void fitTitle();
 
     QPointer<PanelServices> m_services;
     platform::clock::Clock& m_clock;
@@ -122,6 +126,8 @@ private:
     FittedLabel* m_title = nullptr;
     FittedLabel* m_artist = nullptr;
     QBoxLayout* m_positionColumn = nullptr;
+    // The player's rows, whose gaps give way before the title's second line.
+    QBoxLayout* m_rows = nullptr;
     QWidget* m_status = nullptr;
     InkText* m_statusText = nullptr;
     QBoxLayout* m_statusRow = nullptr;

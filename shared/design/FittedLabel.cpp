@@ -66,6 +66,14 @@ QSize FittedLabel::minimumSizeHint() const
     return {int(std::ceil(FittedText(QStringLiteral("…"), style()).width())), sizeHint().height()};
 }
 
+FittedText::Block FittedLabel::block() const
+{
+    FittedText::Block shown = m_text.block(width(), m_lines);
+    for (int lines = m_lines - 1; lines >= 1 && shown.height() > height() + 0.5; --lines)
+        shown = m_text.block(width(), lines);
+    return shown;
+}
+
 int FittedLabel::heightForWidth(int width) const
 {
     return int(std::ceil(m_text.block(width, m_lines).height()));

@@ -28,8 +28,9 @@ public:
     // A fixed colour in place of the ink; none goes back to the ink.
     void setColor(std::optional<QColor> color);
     QColor color() const;
-    // The lines as drawn at the current width, and their scale.
-    FittedText::Block block() const { return m_text.block(width(), m_lines); }
+    // The lines as drawn at the current size, and their scale: a label held lower than its lines
+    // need shows the whole lines its height holds, the last one cut.
+    FittedText::Block block() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -287,6 +287,38 @@ TEST_F(DesktopMusicPlayerTest, TheStudioHeaderIsAnnouncedAsAHeadingAndNoOtherTex
         EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->role(), plainRole) << label->text().toStdString();
 }
 
+TEST_F(DesktopMusicPlayerTest, TheStudioTransportStandsWholeInItsFace)
+{
+    shown(DesktopMusicLayout::horizontal);
+    struct Case {
+        const char* name;
+        NowPlaying playing;
+    };
+    const std::vector<Case> cases{
+        {"short", reading("Song", 200.0)},
+        {"two-lines", reading("A Song With A Title Long Enough To Take Two Lines", 200.0)},
+        {"stream", reading("A Radio Station With A Long Name On Two Lines", std::nullopt, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services().updateMusic(MusicAccess::connected, c.playing, false);
+        // The player builds a new view for the reading; its rows show on the pass after.
+        settle();
+        settle();
+        render(QStringLiteral("desktop-player-studio-%1").arg(c.name));
+        for (const char* key : {"music-previous", "music-toggle", "music-next"}) {
+            const auto* button = playerView().layoutView().findChild<QWidget*>(QString::fromLatin1(key));
+            ASSERT_NE(button, nullptr) << key;
+            const QWidget* clipper = test::clipperOf(*button, playerView());
+            EXPECT_EQ(clipper, nullptr) << key << " is cut by " << clipper->metaObject()->className() << " "
+                                        << clipper->objectName().toStdString();
+        }
+        const auto* title = playerView().layoutView().findChild<QWidget*>(QStringLiteral("music-title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(test::clipperOf(*title, playerView()), nullptr);
+    }
+}
+
 TEST_F(DesktopMusicPlayerTest, HideSwitchesThePlayerOffOrSaysWhyNot)
 {
     shown();

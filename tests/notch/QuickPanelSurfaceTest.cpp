@@ -38,6 +38,8 @@
 #include <QSignalSpy>
 #include <QSlider>
 
+#include <cstring>
+
 using namespace vesk;
 using vesk::test::PanelFixture;
 using Body = QuickPanelSurface::Body;
@@ -464,6 +466,48 @@ TEST_F(Surface, RendersOfTheMusicAndSoundFace)
             const auto* divider = face->findChild<QWidget*>(QStringLiteral("music-sound-divider"));
             EXPECT_LT(art->mapTo(&window(), QPoint()).x(), divider->mapTo(&window(), QPoint()).x());
             EXPECT_GT(face->sound()->mapTo(&window(), QPoint()).x(), divider->mapTo(&window(), QPoint()).x());
+        }
+}
+
+TEST_F(Surface, TheMusicTransportStandsWholeInEveryNotchFace)
+{
+    addOutput(QStringLiteral("Speakers"), 0.6f);
+    struct Case {
+        const char* name;
+        std::vector<Module> modules;
+    } cases[] = {
+        {"tile", {Module::music}},
+        {"two", {Module::music, Module::calendar}},
+        {"strip", {Module::music, Module::power, Module::network}},
+        {"face", {Module::music, Module::audio}},
+    };
+    for (const Case& c : cases)
+        for (const char* title : {"Song", "A Song With A Title Long Enough To Take Two Lines"}) {
+            const QString name = QStringLiteral("notch-panel-transport-%1-%2").arg(c.name).arg(std::strlen(title));
+            SCOPED_TRACE(name.toStdString());
+            QuickPanelSurface& surface = surfaceWith(c.modules);
+            model->startObservingAudioOutput();
+            NowPlaying reading;
+            reading.title = QString::fromLatin1(title);
+            reading.artist = QStringLiteral("Artist");
+            reading.isPlaying = true;
+            reading.duration = 200;
+            model->services().updateMusic(MusicAccess::connected, reading, false);
+            startLoop();
+            panel->show(std::nullopt, std::nullopt);
+            advance(0.3);
+            flush();
+            const Size size = panel->panelSize();
+            window().resize(int(size.width), int(size.height));
+            flush();
+            test::render(window(), name, QColor(90, 110, 140));
+            for (const char* key : {"music-previous", "music-toggle", "music-next"}) {
+                const auto* button = surface.findChild<QWidget*>(QString::fromLatin1(key));
+                ASSERT_NE(button, nullptr) << key;
+                const QWidget* clipper = test::clipperOf(*button, surface);
+                EXPECT_EQ(clipper, nullptr) << key << " is cut by " << clipper->metaObject()->className() << " "
+                                            << clipper->objectName().toStdString();
+            }
         }
 }
 

@@ -78,4 +78,20 @@ inline QColor pixel(const QImage& image, int x, int y)
     return QColor::fromRgba(image.pixel(x, y));
 }
 
+// The first ancestor of `view`, up to `top`, that cuts part of it off; none when it shows whole.
+inline const QWidget* clipperOf(const QWidget& view, const QWidget& top)
+{
+    QRect placed = view.rect();
+    const QWidget* child = &view;
+    for (const QWidget* parent = view.parentWidget(); parent; parent = parent->parentWidget()) {
+        placed.translate(child->pos());
+        if (!parent->rect().contains(placed))
+            return parent;
+        if (parent == &top)
+            break;
+        child = parent;
+    }
+    return nullptr;
+}
+
 } // namespace vesk::test
