@@ -625,7 +625,7 @@ QWidget* QuickPanelSurface::tileContent(Module module)
         content = new RemindersTile(*m_model);
         break;
     case Module::weather:
-        content = new WeatherTile(*m_model);
+        content = new WeatherTile(m_model->weather(), true, compact);
         break;
     case Module::timer:
         content = new TimerTile(*m_model, m_clock, true, compact, engage);

@@ -1,15 +1,103 @@
 #pragma once
 
-#include "app/services/ServiceReadingTile.h"
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QLineEdit;
+class QProgressBar;
+class QStackedLayout;
+class QVBoxLayout;
 
 namespace vesk {
 
-// The weather module's tile. The weather service has no city or forecast yet, so it shows the module's reading; it asks the service to refresh each time it appears.
-class WeatherTile final : public ServiceReadingTile {
+class ControlButton;
+class TileText;
+class WeatherService;
+class WeatherSymbol;
+class WeatherUnits;
+
+// The weather service's view: the forecast for the chosen city, a waiting face while the first
+// forecast is read, and the city picker. The notch panel shows it compact (dense with more than two
+// modules), the dashboard in full. It keeps its widgets and follows the service's fields.
+class WeatherTile final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit WeatherTile(VeskModel& model, QWidget* parent = nullptr);
+    enum class Face { forecast, waiting, picker };
+
+    WeatherTile(WeatherService& weather, bool compact, bool dense, QWidget* parent = nullptr);
+
+    bool compact() const { return m_compact; }
+    bool dense() const { return m_dense; }
+    Face face() const { return m_face; }
+    QString query() const;
+    bool choosing() const { return m_choosing; }
+    void setChoosing(bool choosing);
+    // The forecast face's menu: "Change City" and "Refresh".
+    QMenu& menu();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Cell {
+        QWidget* frame = nullptr;
+        TileText* hour = nullptr;
+        WeatherSymbol* symbol = nullptr;
+        TileText* temperature = nullptr;
+    };
+    struct ResultRow {
+        QWidget* button = nullptr;
+        TileText* name = nullptr;
+        TileText* area = nullptr;
+    };
+
+    QWidget* makeForecast();
+    QWidget* makeWaiting();
+    QWidget* makePicker();
+    void update();
+    void updateForecast();
+    void updateWaiting();
+    void updatePicker();
+    void pick(std::size_t row);
+    void applyScheme();
+
+    QPointer<WeatherService> m_weather;
+    bool m_compact;
+    bool m_dense;
+    bool m_choosing = false;
+    Face m_face = Face::picker;
+
+    QStackedLayout* m_stack = nullptr;
+    QWidget* m_forecast = nullptr;
+    QWidget* m_waiting = nullptr;
+    QWidget* m_picker = nullptr;
+
+    WeatherSymbol* m_symbol = nullptr;
+    TileText* m_temperature = nullptr;
+    TileText* m_title = nullptr;
+    TileText* m_city = nullptr;
+    TileText* m_range = nullptr;
+    std::vector<Cell> m_cells;
+    ControlButton* m_refresh = nullptr;
+    WeatherUnits* m_units = nullptr;
+
+    QProgressBar* m_progress = nullptr;
+    TileText* m_waitingText = nullptr;
+
+    QLineEdit* m_field = nullptr;
+    ControlButton* m_cancel = nullptr;
+    QVBoxLayout* m_resultColumn = nullptr;
+    std::vector<ResultRow> m_rows;
+    TileText* m_status = nullptr;
+    QMenu* m_menu = nullptr;
+    bool m_followsEnvironment = false;
 };
 
 } // namespace vesk

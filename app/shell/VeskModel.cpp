@@ -13,6 +13,7 @@
 #include "shared/Observed.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <QThread>
 
 #include <algorithm>
@@ -68,7 +69,10 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
     m_storageHistory = std::make_unique<StorageHistoryController>(m_defaults);
     m_deskSessions = std::make_unique<DeskSessions>(m_clock);
     m_focusCycle = std::make_unique<FocusCycleController>(m_clock);
-    m_weather = std::make_unique<WeatherService>();
+    if (!platform.http)
+        m_ownHttp = std::make_unique<QNetworkAccessManager>();
+    m_weather = std::make_unique<WeatherService>(
+        m_clock, platform.executor, m_defaults, platform.widgets, platform.http ? *platform.http : *m_ownHttp);
     m_reminders = std::make_unique<RemindersService>();
     m_assistant = std::make_unique<AssistantService>();
 

@@ -33,6 +33,8 @@
 #include <set>
 #include <vector>
 
+class QNetworkAccessManager;
+
 namespace platform::audio {
 class ProcessTaps;
 }
@@ -130,6 +132,8 @@ public:
         platform::players::Players* players = nullptr;
         platform::workspace::Workspace* workspace = nullptr;
         platform::executor::Executor* musicActor = nullptr; // one serial worker; none: `executor`
+        // The weather's requests; none: the model makes one of its own.
+        QNetworkAccessManager* http = nullptr;
     };
 
     explicit VeskModel(Platform platform, QObject* parent = nullptr);
@@ -271,6 +275,7 @@ private:
     DesktopMusicStore& m_store;
     bool m_isPlayer = false;
 
+    std::unique_ptr<QNetworkAccessManager> m_ownHttp;
     std::unique_ptr<PanelServices> m_services;
     std::unique_ptr<CacheCleanup> m_cacheCleanup;
     std::unique_ptr<StorageHistoryController> m_storageHistory;

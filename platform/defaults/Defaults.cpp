@@ -199,6 +199,17 @@ void Defaults::set(const QString& key, Value value)
     emit changed(key);
 }
 
+bool Defaults::keepUnreadable(const QString& key)
+{
+    const auto it = m_values.find(key);
+    const QString copy = key + QStringLiteral("-unreadable");
+    if (it == m_values.end() || m_values.contains(copy))
+        return false;
+    qCInfo(lcDefaults) << "a stored value could not be read and was kept under" << copy;
+    set(copy, it->second);
+    return true;
+}
+
 template <typename T>
 std::optional<T> Defaults::get(const QString& key) const
 {

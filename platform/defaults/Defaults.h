@@ -48,6 +48,9 @@ public:
     void setTextList(const QString& key, const QStringList& value);
     void setData(const QString& key, const QByteArray& value);
     void remove(const QString& key);
+    // A value under `key` that its reader could not decode is copied once to "<key>-unreadable",
+    // with one log line, so that the next write under `key` loses nothing. Gives whether it copied.
+    bool keepUnreadable(const QString& key);
 
     QString filePath() const { return m_path; }
     // Where a corrupt file was moved aside, when one was.

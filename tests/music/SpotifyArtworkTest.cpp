@@ -5,166 +5,37 @@
 #include "platform/executor/QueuedExecutor.h"
 #include "tests/music/PlayerFiles.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TlsServer.h"
 
-#include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkRequest>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace vesk {
 namespace {
 
-// A manager that trusts the test's certificate and nothing else.
-class TrustingManager final : public QNetworkAccessManager {
-public:
-    explicit TrustingManager(QList<QSslCertificate> trusted) : m_trusted(std::move(trusted)) {}
-
-protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& original, QIODevice* data) override
-    {
-        QNetworkRequest request(original);
-        QSslConfiguration ssl = request.sslConfiguration();
-        ssl.setCaCertificates(m_trusted);
-        request.setSslConfiguration(ssl);
-        return QNetworkAccessManager::createRequest(op, request, data);
-    }
-
-private:
-    QList<QSslCertificate> m_trusted;
-};
-
-struct Answer {
-    QByteArray head; // status line and headers, without the blank line
-    QByteArray body;
-};
-
-class ArtworkServer {
-public:
-    bool start(const QString& folder)
-    {
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-            {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=i.scdn.co", "-addext",
-                "subjectAltName=DNS:i.scdn.co,DNS:*.scdn.co,DNS:evil.example", "-keyout", folder + "/key.pem", "-out",
-                folder + "/cert.pem"});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-            return false;
-        QFile certFile(folder + "/cert.pem"), keyFile(folder + "/key.pem");
-        if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
-            return false;
-        certificate = QSslCertificate(certFile.readAll());
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setLocalCertificate(certificate);
-        config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
-        m_tls.setSslConfiguration(config);
-        QObject::connect(&m_tls, &QTcpServer::pendingConnectionAvailable, [this] {
-            while (auto* socket = qobject_cast<QSslSocket*>(m_tls.nextPendingConnection()))
-                serve(socket);
-        });
-        QObject::connect(&m_proxy, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = m_proxy.nextPendingConnection())
-                tunnel(socket);
-        });
-        return m_tls.listen(QHostAddress::LocalHost) && m_proxy.listen(QHostAddress::LocalHost);
-    }
-
-    quint16 proxyPort() const { return m_proxy.serverPort(); }
-
-    QSslCertificate certificate;
-    std::map<QByteArray, Answer> answers; // by path
-    QList<QByteArray> requests;           // request heads, in order
-    QList<QByteArray> fetched;            // "host path" of each request, in order
-
-private:
-    void tunnel(QTcpSocket* client)
-    {
-        QObject::connect(client, &QTcpSocket::readyRead, client, [this, client] {
-            if (client->property("upstream").isValid())
-                return;
-            const QByteArray head = client->peek(4096);
-            if (!head.contains("\r\n\r\n"))
-                return;
-            client->read(head.indexOf("\r\n\r\n") + 4);
-            if (head.contains("CONNECT down.scdn.co")) { // a host that cannot be reached
-                client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
-                client->disconnectFromHost();
-                return;
-            }
-            auto* upstream = new QTcpSocket(client);
-            client->setProperty("upstream", true);
-            QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream] {
-                client->write("HTTP/1.1 200 Connection established\r\n\r\n");
-                QObject::connect(client, &QTcpSocket::readyRead, upstream,
-                    [client, upstream] { upstream->write(client->readAll()); });
-                QObject::connect(upstream, &QTcpSocket::readyRead, client,
-                    [client, upstream] { client->write(upstream->readAll()); });
-                if (client->bytesAvailable())
-                    upstream->write(client->readAll());
-            });
-            QObject::connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-            QObject::connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
-            upstream->connectToHost(QHostAddress::LocalHost, m_tls.serverPort());
-        });
-        QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-    }
-
-    void serve(QSslSocket* socket)
-    {
-        QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
-            const QByteArray head = socket->peek(8192);
-            if (!head.contains("\r\n\r\n"))
-                return;
-            socket->read(head.indexOf("\r\n\r\n") + 4);
-            requests << head.left(head.indexOf("\r\n\r\n"));
-            const QByteArray path = head.split(' ').value(1);
-            for (const QByteArray& line : head.split('\n'))
-                if (line.toLower().startsWith("host:"))
-                    fetched << line.mid(5).trimmed().replace(":443", "") + " " + path;
-            const auto it = answers.find(path);
-            const Answer answer =
-                it == answers.end() ? Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 0", {}} : it->second;
-            socket->write(answer.head + "\r\nConnection: close\r\n\r\n" + answer.body);
-            socket->disconnectFromHost();
-        });
-        QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-    QSslServer m_tls;
-    QTcpServer m_proxy;
-};
+using test::Answer;
+using test::TlsServer;
+using test::TrustingManager;
 
 Answer ok(const QByteArray& body, bool announced = true)
 {
-    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nSet-Cookie: seen=1";
-    if (announced)
-        head += "\r\nContent-Length: " + QByteArray::number(body.size());
-    return {head, body};
+    return test::ok(body, "image/jpeg", announced);
 }
 
 class SpotifyArtworkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QSslSocket::supportsSsl() || QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        if (!TlsServer::available())
             GTEST_SKIP() << "no TLS or no openssl";
-        ASSERT_TRUE(server.start(test::TestEnvironment::current().makeFolder(QStringLiteral("tls"))));
-        network = std::make_unique<TrustingManager>(QList<QSslCertificate>{server.certificate});
-        network->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.proxyPort()));
+        ASSERT_TRUE(server.start(test::TestEnvironment::current().makeFolder(QStringLiteral("tls")),
+            {QStringLiteral("i.scdn.co"), QStringLiteral("*.scdn.co"), QStringLiteral("evil.example")}));
+        server.unreachable = {"down.scdn.co"};
+        network = server.manager();
     }
 
     std::optional<SpotifyArtwork::Result> load(const QString& url)
@@ -181,7 +52,7 @@ protected:
         return result;
     }
 
-    ArtworkServer server;
+    TlsServer server;
     std::unique_ptr<TrustingManager> network;
     platform::executor::QueuedExecutor executor;
 };

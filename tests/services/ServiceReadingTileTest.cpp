@@ -1,6 +1,5 @@
 #include "app/services/AssistantTile.h"
 #include "app/services/RemindersTile.h"
-#include "app/services/WeatherTile.h"
 
 #include "tests/shell/model/ModelFixture.h"
 
@@ -26,7 +25,6 @@ TEST_F(ServiceTiles, EachTileShowsItsOwnModulesReading)
         std::function<std::unique_ptr<ServiceReadingTile>()> make;
     };
     const Case cases[] = {
-        {Module::weather, [&] { return std::make_unique<WeatherTile>(m); }},
         {Module::reminders, [&] { return std::make_unique<RemindersTile>(m); }},
         {Module::assistant, [&] { return std::make_unique<AssistantTile>(m); }},
     };

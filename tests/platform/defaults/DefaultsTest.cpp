@@ -180,3 +180,23 @@ TEST(Defaults, TheStandardStoreLivesUnderTheConfigHome)
     EXPECT_EQ(Defaults::standardPath(QStringLiteral("gr.marovin.vesk")),
         vesk::test::TestEnvironment::current().configHome() + QStringLiteral("/gr.marovin.vesk/defaults.json"));
 }
+
+TEST(Defaults, AnUnreadableValueIsKeptOnceBesideItsKeyAndOutlivesTheNextWrite)
+{
+    const QString dir = folder();
+    const QString key = QStringLiteral("vesk-weather-report-v1");
+    const QString copy = key + QStringLiteral("-unreadable");
+    {
+        auto store = Defaults::isolated(dir);
+        store->setData(key, QByteArray("{\"broken\""));
+        EXPECT_FALSE(store->keepUnreadable(QStringLiteral("missing")));
+        EXPECT_TRUE(store->keepUnreadable(key));
+        store->setData(key, QByteArray("{}"));
+        // A second unreadable value never replaces the first copy.
+        EXPECT_FALSE(store->keepUnreadable(key));
+    }
+    auto store = Defaults::isolated(dir);
+    EXPECT_EQ(store->data(copy), QByteArray("{\"broken\""));
+    EXPECT_EQ(store->data(key), QByteArray("{}"));
+    EXPECT_FALSE(store->contains(QStringLiteral("missing-unreadable")));
+}
