@@ -107,8 +107,8 @@ void CurlFetch(benchmark::State& state)
         state.SkipWithError("no TLS server or no curl");
         return;
     }
-    const QString address = WeatherAnswers::forecastAddress(QStringLiteral("api.open-meteo.com"), athens)
-                                .toString(QUrl::FullyEncoded);
+    const QString address =
+        WeatherAnswers::forecastAddress(QStringLiteral("api.open-meteo.com"), athens).toString(QUrl::FullyEncoded);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

@@ -1,12 +1,13 @@
 #include "app/services/WeatherTile.h"
 
 #include "app/panel/TileDates.h"
-#include "app/panel/TileParts.h"
+#include "shared/design/FittedLabel.h"
 #include "app/services/WeatherService.h"
 #include "app/services/WeatherSymbol.h"
 #include "shared/CalendarContext.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
+#include "shared/design/RoundedGround.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/ViewEnvironment.h"
 
@@ -96,9 +97,9 @@ protected:
 };
 
 // The "Units" switch: "°C" and "°F" on one rounded field.
-class WeatherUnits final : public QWidget {
+class WeatherUnits final : public RoundedGround {
 public:
-    explicit WeatherUnits(QWidget* parent) : QWidget(parent)
+    explicit WeatherUnits(QWidget* parent) : RoundedGround(Role::hover, 8, parent)
     {
         setObjectName(QStringLiteral("weather-units"));
         setAccessibleName(QStringLiteral("Units"));
@@ -115,15 +116,6 @@ public:
     }
     QButtonGroup& group() { return m_group; }
     void show(bool fahrenheit) { m_group.button(fahrenheit ? 1 : 0)->setChecked(true); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(
-            Shapes::continuousRoundedRect(QRectF(rect()), 8), Finish::hover(ViewEnvironment::of(this).scheme));
-    }
 
 private:
     QButtonGroup m_group;
@@ -185,10 +177,10 @@ QWidget* WeatherTile::makeForecast()
     nowRow->addWidget(m_symbol, 0, Qt::AlignVCenter);
     auto* figures = new QWidget(now);
     auto* figureLines = column(figures, 1);
-    m_temperature = new TileText(QString(), TextStyle{size.temperature, QFont::DemiBold, Fonts::Design::rounded},
-        TileText::Ink::text, 1, figures);
+    m_temperature = new FittedLabel(QString(), TextStyle{size.temperature, QFont::DemiBold, Fonts::Design::rounded},
+        FittedLabel::Ink::primary, 1, figures);
     m_temperature->setObjectName(QStringLiteral("weather-temperature"));
-    m_title = new TileText(QString(), TextStyle{size.title}, TileText::Ink::secondary, 1, figures);
+    m_title = new FittedLabel(QString(), TextStyle{size.title}, FittedLabel::Ink::secondary, 1, figures);
     m_title->setObjectName(QStringLiteral("weather-condition"));
     figureLines->addWidget(m_temperature);
     figureLines->addWidget(m_title);
@@ -198,9 +190,9 @@ QWidget* WeatherTile::makeForecast()
 
     auto* place = new QWidget(face);
     auto* placeRow = row(place, 6);
-    m_city = new TileText(QString(), TextStyle{size.city, QFont::DemiBold}, TileText::Ink::text, 1, place);
+    m_city = new FittedLabel(QString(), TextStyle{size.city, QFont::DemiBold}, FittedLabel::Ink::primary, 1, place);
     m_city->setObjectName(QStringLiteral("weather-city-name"));
-    m_range = new TileText(QString(), TextStyle{size.city}, TileText::Ink::secondary, 1, place);
+    m_range = new FittedLabel(QString(), TextStyle{size.city}, FittedLabel::Ink::secondary, 1, place);
     m_range->setObjectName(QStringLiteral("weather-range"));
     placeRow->addWidget(m_city, 0, Qt::AlignVCenter);
     placeRow->addStretch(1);
@@ -216,10 +208,10 @@ QWidget* WeatherTile::makeForecast()
             cell.frame = new QWidget(strip);
             cell.frame->setObjectName(QStringLiteral("weather-hour-%1").arg(i));
             auto* cellLines = column(cell.frame, 2);
-            cell.hour = new TileText(QString(), TextStyle{size.hour}, TileText::Ink::secondary, 1, cell.frame);
+            cell.hour = new FittedLabel(QString(), TextStyle{size.hour}, FittedLabel::Ink::secondary, 1, cell.frame);
             cell.symbol = new WeatherSymbol(size.hourSymbol, cell.frame);
             cell.temperature =
-                new TileText(QString(), TextStyle{size.hourTemperature}, TileText::Ink::text, 1, cell.frame);
+                new FittedLabel(QString(), TextStyle{size.hourTemperature}, FittedLabel::Ink::primary, 1, cell.frame);
             cellLines->addWidget(cell.hour, 0, Qt::AlignHCenter);
             cellLines->addWidget(cell.symbol, 0, Qt::AlignHCenter);
             cellLines->addWidget(cell.temperature, 0, Qt::AlignHCenter);
@@ -252,7 +244,7 @@ QWidget* WeatherTile::makeForecast()
         buttonRow->addWidget(m_units, 0, Qt::AlignVCenter);
         lines->addWidget(buttons);
 
-        auto* credit = new TileText(attribution, TextStyle{10}, TileText::Ink::secondary, 3, face);
+        auto* credit = new FittedLabel(attribution, TextStyle{10}, FittedLabel::Ink::secondary, 3, face);
         credit->setObjectName(QStringLiteral("weather-attribution"));
         lines->addWidget(credit);
     }
@@ -271,7 +263,7 @@ QWidget* WeatherTile::makeWaiting()
     m_progress->setTextVisible(false);
     m_progress->setFixedSize(64, 6);
     lines->addWidget(m_progress, 0, Qt::AlignHCenter);
-    m_waitingText = new TileText(QString(), TextStyle{11}, TileText::Ink::secondary, 2, face);
+    m_waitingText = new FittedLabel(QString(), TextStyle{11}, FittedLabel::Ink::secondary, 2, face);
     m_waitingText->setObjectName(QStringLiteral("weather-waiting-text"));
     lines->addWidget(m_waitingText, 0, Qt::AlignHCenter);
     auto* change = new ControlButton(QStringLiteral("Change city"), false, true, face);
@@ -288,8 +280,8 @@ QWidget* WeatherTile::makePicker()
     face->setObjectName(QStringLiteral("weather-picker"));
     auto* lines = column(face, 6);
     if (!m_dense) {
-        auto* heading = new TileText(QStringLiteral("Choose a city"),
-            TextStyle{m_compact ? 11.0 : 15.0, QFont::DemiBold}, TileText::Ink::text, 1, face);
+        auto* heading = new FittedLabel(QStringLiteral("Choose a city"),
+            TextStyle{m_compact ? 11.0 : 15.0, QFont::DemiBold}, FittedLabel::Ink::primary, 1, face);
         heading->setObjectName(QStringLiteral("weather-picker-heading"));
         lines->addWidget(heading);
     }
@@ -327,7 +319,7 @@ QWidget* WeatherTile::makePicker()
     auto* list = new QWidget(scroll);
     list->setAutoFillBackground(false);
     m_resultColumn = column(list, 2);
-    m_status = new TileText(QString(), TextStyle{10}, TileText::Ink::secondary, 2, list);
+    m_status = new FittedLabel(QString(), TextStyle{10}, FittedLabel::Ink::secondary, 2, list);
     m_status->setObjectName(QStringLiteral("weather-status"));
     m_resultColumn->addWidget(m_status);
     m_resultColumn->addStretch(1);
@@ -428,8 +420,8 @@ void WeatherTile::updatePicker()
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto* lines = column(button, 0);
         lines->setContentsMargins(0, 2, 0, 2);
-        entry.name = new TileText(QString(), TextStyle{11, QFont::Medium}, TileText::Ink::text, 1, button);
-        entry.area = new TileText(QString(), TextStyle{9}, TileText::Ink::secondary, 1, button);
+        entry.name = new FittedLabel(QString(), TextStyle{11, QFont::Medium}, FittedLabel::Ink::primary, 1, button);
+        entry.area = new FittedLabel(QString(), TextStyle{9}, FittedLabel::Ink::secondary, 1, button);
         for (QWidget* text : {static_cast<QWidget*>(entry.name), static_cast<QWidget*>(entry.area)})
             text->setAttribute(Qt::WA_TransparentForMouseEvents);
         lines->addWidget(entry.name);

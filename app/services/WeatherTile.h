@@ -16,7 +16,7 @@ class QVBoxLayout;
 namespace vesk {
 
 class ControlButton;
-class TileText;
+class FittedLabel;
 class WeatherService;
 class WeatherSymbol;
 class WeatherUnits;
@@ -48,14 +48,14 @@ protected:
 private:
     struct Cell {
         QWidget* frame = nullptr;
-        TileText* hour = nullptr;
+        FittedLabel* hour = nullptr;
         WeatherSymbol* symbol = nullptr;
-        TileText* temperature = nullptr;
+        FittedLabel* temperature = nullptr;
     };
     struct ResultRow {
         QWidget* button = nullptr;
-        TileText* name = nullptr;
-        TileText* area = nullptr;
+        FittedLabel* name = nullptr;
+        FittedLabel* area = nullptr;
     };
 
     QWidget* makeForecast();
@@ -80,22 +80,22 @@ private:
     QWidget* m_picker = nullptr;
 
     WeatherSymbol* m_symbol = nullptr;
-    TileText* m_temperature = nullptr;
-    TileText* m_title = nullptr;
-    TileText* m_city = nullptr;
-    TileText* m_range = nullptr;
+    FittedLabel* m_temperature = nullptr;
+    FittedLabel* m_title = nullptr;
+    FittedLabel* m_city = nullptr;
+    FittedLabel* m_range = nullptr;
     std::vector<Cell> m_cells;
     ControlButton* m_refresh = nullptr;
     WeatherUnits* m_units = nullptr;
 
     QProgressBar* m_progress = nullptr;
-    TileText* m_waitingText = nullptr;
+    FittedLabel* m_waitingText = nullptr;
 
     QLineEdit* m_field = nullptr;
     ControlButton* m_cancel = nullptr;
     QVBoxLayout* m_resultColumn = nullptr;
     std::vector<ResultRow> m_rows;
-    TileText* m_status = nullptr;
+    FittedLabel* m_status = nullptr;
     QMenu* m_menu = nullptr;
     bool m_followsEnvironment = false;
 };

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             if (decode<WeatherPlace>(encode(place)) != place)
                 std::abort();
-        } catch (const VeskError&) {
-        }
+        } catch (const VeskError&) {}
     }
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "app/panel/TileParts.h"
+#include "shared/design/FittedLabel.h"
 #include "app/services/WeatherService.h"
 #include "app/services/WeatherSymbol.h"
 #include "app/services/WeatherTile.h"
@@ -8,6 +8,7 @@
 #include "platform/widgets/SimulatedWidgetCenter.h"
 #include "tests/panel/TileRender.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QNetworkAccessManager>
@@ -71,7 +72,7 @@ struct Shown {
 QStringList texts(const QWidget& root)
 {
     QStringList out;
-    for (const TileText* text : root.findChildren<TileText*>())
+    for (const FittedLabel* text : root.findChildren<FittedLabel*>())
         if (text->isVisibleTo(&root) && !text->text().isEmpty())
             out << text->text();
     return out;
@@ -178,7 +179,7 @@ TEST(WeatherTile, ThePickerSearchesAsTypedAndCancelEmptiesTheField)
     auto* field = first.tile.findChild<QLineEdit*>(QStringLiteral("weather-city"));
     ASSERT_TRUE(field);
     EXPECT_EQ(field->placeholderText(), QStringLiteral("City"));
-    auto status = [&] { return first.tile.findChild<TileText*>(QStringLiteral("weather-status"))->text(); };
+    auto status = [&] { return first.tile.findChild<FittedLabel*>(QStringLiteral("weather-status"))->text(); };
     EXPECT_EQ(status(), QStringLiteral("No location access needed."));
     QTest::keyClicks(field, QStringLiteral("A"));
     EXPECT_FALSE(none.service->searching());

@@ -11,6 +11,7 @@
 #include "app/shell/StorageModel.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 
 using namespace vesk;
@@ -158,7 +159,8 @@ TEST_F(PublisherPart, OnlyAStoredSnapshotIsRenewedAndItKeepsItsTime)
 class LoopPart : public ModelFixture {
 protected:
     PanelServices services{PanelServices::Agenda{clock, executor}};
-    WeatherService weather;
+    QNetworkAccessManager http;
+    WeatherService weather{clock, executor, *defaults, widgets, http};
     RemindersService reminders;
     SoundOutput sound{clock, executor, *defaults, hardware};
     StorageModel storage{executor};
