@@ -159,8 +159,8 @@ WeatherTile::WeatherTile(WeatherService& weather, bool compact, bool dense, QWid
     for (auto changed : {&WeatherService::placeChanged, &WeatherService::reportChanged, &WeatherService::busyChanged,
              &WeatherService::messageChanged, &WeatherService::fahrenheitChanged, &WeatherService::resultsChanged,
              &WeatherService::searchingChanged})
-        connect(&weather, changed, this, &WeatherTile::update);
-    update();
+        connect(&weather, changed, this, &WeatherTile::follow);
+    follow();
 }
 
 QWidget* WeatherTile::makeForecast()
@@ -339,10 +339,10 @@ void WeatherTile::setChoosing(bool choosing)
     if (choosing == m_choosing)
         return;
     m_choosing = choosing;
-    update();
+    follow();
 }
 
-void WeatherTile::update()
+void WeatherTile::follow()
 {
     if (!m_weather)
         return;
@@ -462,7 +462,7 @@ void WeatherTile::pick(std::size_t row)
     m_weather->choose(place);
     m_choosing = false;
     m_field->clear();
-    update();
+    follow();
 }
 
 void WeatherTile::showEvent(QShowEvent* event)

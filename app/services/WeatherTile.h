@@ -61,7 +61,8 @@ private:
     QWidget* makeForecast();
     QWidget* makeWaiting();
     QWidget* makePicker();
-    void update();
+    // Shows the face the service's fields ask for and brings its widgets up to date.
+    void follow();
     void updateForecast();
     void updateWaiting();
     void updatePicker();
