@@ -1,9 +1,12 @@
 // The desktop player's drawing: a full repaint of each layout through its window's view at scale
 // 1.2, with a playing track whose cover is 768 pixels square. The median of 300 repaints per
-// layout; the target is 4 ms. Everything runs on simulated backends and the offscreen platform.
+// layout; the target is 4 ms. Then, Mini and Sleeve side by side, the frame a playing track repaints
+// many times a second: the signal's bars alone, through the window's view (median of 600 frames;
+// goal: Sleeve at most Mini's cost). Everything runs on simulated backends and the offscreen platform.
 #include "bench/OffscreenApplication.h"
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/desktop-music/DesktopMusicWindow.h"
+#include "app/music/MusicSignalView.h"
 #include "app/panel/PanelServices.h"
 #include "app/shell/VeskModel.h"
 #include "app/shell/readings/AudioHardware.h"
@@ -143,6 +146,44 @@ void BM_FullRepaintAtScale(benchmark::State& state)
 BENCHMARK(BM_FullRepaintAtScale)
     ->Arg(int(DesktopMusicLayout::vertical))
     ->Arg(int(DesktopMusicLayout::horizontal))
+    ->Arg(int(DesktopMusicLayout::sleeve))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SignalFrame(benchmark::State& state)
+{
+    application();
+    Desk desk;
+    const auto layout = static_cast<DesktopMusicLayout>(state.range(0));
+    desk.player->setLayout(layout);
+    desk.player->panel()->show();
+    QCoreApplication::processEvents();
+    auto* view = desk.player->panel()->findChild<QGraphicsView*>(QStringLiteral("desktop-music-player"));
+    const auto signals_ = desk.player->panel()->content().findChildren<MusicSignalView*>();
+    if (!view || signals_.isEmpty()) {
+        state.SkipWithError("the layout shows no signal");
+        return;
+    }
+    // The bars' rectangle as the view's viewport holds it.
+    const QWidget* bars = signals_.front();
+    const QRectF inContent(bars->mapTo(&desk.player->panel()->content(), QPoint(0, 0)), QSizeF(bars->size()));
+    const QRect frame = view->mapFromScene(inContent).boundingRect().adjusted(-1, -1, 1, 1);
+    for (auto _ : state) {
+        std::vector<double> times;
+        for (int i = 0; i < 600; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            view->viewport()->repaint(frame);
+            times.push_back(double(timer.nsecsElapsed()) / 1e3);
+        }
+        std::sort(times.begin(), times.end());
+        state.counters["median_us"] = times[times.size() / 2];
+        state.counters["frame_px"] = double(frame.width() * frame.height());
+    }
+    state.SetLabel(rawValue(layout).data());
+}
+BENCHMARK(BM_SignalFrame)
+    ->Arg(int(DesktopMusicLayout::vertical))
     ->Arg(int(DesktopMusicLayout::sleeve))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -229,7 +229,7 @@ void DesktopMusicPlayer::refresh()
     const QString source = Text::sentence(services.musicTitle(services.musicSource()));
     const bool sleeve = m_layout == DesktopMusicLayout::sleeve;
     if (sleeve && m_cover.setBytes(playback.artwork.value_or(QByteArray()))) {
-        m_sleeveImage = QImage();
+        m_body = QImage();
         update();
     }
     if (m_title) {
@@ -559,32 +559,33 @@ void DesktopMusicPlayer::paintEvent(QPaintEvent*)
         GraphitePanelSurface::paint(painter, body, radius, chassis(environment.finish));
         return;
     }
-    const QPainterPath clip = Shapes::continuousRoundedRect(body, radius);
-    const auto [top, bottom] = gradient(environment.scheme, environment.finish);
-    QLinearGradient fill(body.topLeft(), body.bottomLeft());
-    fill.setColorAt(0, top);
-    fill.setColorAt(1, bottom);
-    painter.fillPath(clip, fill);
-    if (m_layout == DesktopMusicLayout::sleeve) {
-        // The backdrop clips itself to its frame; drawn once into an image, the body's corners clip it.
-        const double pixels = std::max(1.0, painter.deviceTransform().m11());
-        const QSize wanted = (QSizeF(size()) * pixels).toSize();
-        if (m_sleeveImage.size() != wanted) {
-            m_sleeveImage = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
-            m_sleeveImage.setDevicePixelRatio(pixels);
-            m_sleeveImage.fill(Qt::transparent);
-            QPainter backdrop(&m_sleeveImage);
-            backdrop.setRenderHint(QPainter::Antialiasing);
-            AlbumSleeveBackdrop::paint(backdrop, body.size(), m_cover.image());
+    const double pixels = std::max(1.0, painter.deviceTransform().m11());
+    const BodyKey key{(QSizeF(size()) * pixels).toSize(), pixels, environment.scheme, environment.finish, m_layout};
+    if (m_body.isNull() || !(key == m_bodyKey)) {
+        m_bodyKey = key;
+        m_body = QImage(key.pixelSize, QImage::Format_ARGB32_Premultiplied);
+        m_body.setDevicePixelRatio(pixels);
+        m_body.fill(Qt::transparent);
+        QPainter canvas(&m_body);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath clip = Shapes::continuousRoundedRect(body, radius);
+        const auto [top, bottom] = gradient(environment.scheme, environment.finish);
+        QLinearGradient fill(body.topLeft(), body.bottomLeft());
+        fill.setColorAt(0, top);
+        fill.setColorAt(1, bottom);
+        canvas.fillPath(clip, fill);
+        if (m_layout == DesktopMusicLayout::sleeve) {
+            // The backdrop clips itself to its frame; the body's corners clip it.
+            canvas.save();
+            canvas.setClipPath(clip);
+            AlbumSleeveBackdrop::paint(canvas, body.size(), m_cover.image());
+            canvas.restore();
         }
-        painter.save();
-        painter.setClipPath(clip);
-        painter.drawImage(QPointF(0, 0), m_sleeveImage);
-        painter.restore();
+        QColor border = Finish::text(environment.scheme);
+        border.setAlphaF(0.13f);
+        Shapes::strokeInsideRoundedRect(canvas, body, radius, QPen(border, 1));
     }
-    QColor border = Finish::text(environment.scheme);
-    border.setAlphaF(0.13f);
-    Shapes::strokeInsideRoundedRect(painter, body, radius, QPen(border, 1));
+    painter.drawImage(QPointF(0, 0), m_body);
 }
 
 } // namespace vesk

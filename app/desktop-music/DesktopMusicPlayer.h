@@ -114,7 +114,18 @@ private:
     QPointer<MusicSignalView> m_signal;
     QPointer<MusicTile> m_tile; // Sleeve's without a player, or the one in Studio's face
     CoverImage m_cover;         // the sleeve, decoded once per change of bytes
-    QImage m_sleeveImage;       // its backdrop as last drawn, at the pixel scale it was drawn for
+    // The body (fill, sleeve and border) as last drawn, with what it was drawn for: the views on it
+    // repaint small parts of it many times a second, which then only copy from it.
+    struct BodyKey {
+        QSize pixelSize;
+        double pixels = 1;
+        ColorScheme scheme = ColorScheme::dark;
+        VeskFinish finish = VeskFinish::graphite;
+        DesktopMusicLayout layout = DesktopMusicLayout::vertical;
+        bool operator==(const BodyKey&) const = default;
+    };
+    BodyKey m_bodyKey;
+    QImage m_body;
 };
 
 } // namespace vesk

@@ -241,6 +241,29 @@ TEST_F(DesktopMusicPlayerTest, BodiesHaveTheirSizesRadiiBordersAndGradients)
     }
 }
 
+// The body is drawn once and copied while the views on it repaint; a new look or cover draws it again.
+TEST_F(DesktopMusicPlayerTest, TheBodyFollowsANewLookAndANewCover)
+{
+    shown(DesktopMusicLayout::vertical);
+    setLook(VeskAppearance::light, VeskFinish::graphite);
+    EXPECT_LE(distance(pixel(render(QStringLiteral("desktop-player-body-light")), 60, 2), Finish::grey(0.995)), 4);
+    setLook(VeskAppearance::dark, VeskFinish::graphite);
+    EXPECT_LE(distance(pixel(render(QStringLiteral("desktop-player-body-dark")), 60, 2), VeskFinishColors::gray()), 4);
+
+    shown(DesktopMusicLayout::sleeve);
+    const int h = int(vesk::size(DesktopMusicLayout::sleeve).height);
+    for (const QColor cover : {QColor(220, 30, 30), QColor(30, 30, 220)}) {
+        NowPlaying playing = reading("Song", 200.0);
+        playing.artwork = test::png(cover, {64, 64});
+        services().updateMusic(MusicAccess::connected, playing, false);
+        settle();
+        // Where the scrim is clear, the cover shows as it is.
+        const QColor shown =
+            pixel(render(QStringLiteral("desktop-player-sleeve-%1").arg(cover.name().mid(1))), 40, int(h * 0.39));
+        EXPECT_LE(distance(shown, cover), 12) << cover.name().toStdString();
+    }
+}
+
 TEST_F(DesktopMusicPlayerTest, ControlsCarryTheirIdentifiers)
 {
     shown();
