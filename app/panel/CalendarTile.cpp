@@ -264,13 +264,12 @@ QWidget* CalendarTile::eventRow(const AgendaEvent& event, const CalendarContext&
     const Metrics m = metrics(m_compact, m_dense);
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("calendar-event"));
-    row->setAccessibleName(event.id);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    const QString when = event.isAllDay
-        ? QStringLiteral("All day")
-        : calendar.locale.toString(calendar.local(event.start).time(), QLocale::ShortFormat);
+    const QString when = event.isAllDay ? QStringLiteral("All day") : TileDates::format(event.start, "jmm", calendar);
+    // Assistive tools read the row as its title and time, never the store's key.
+    row->setAccessibleName(event.title + QStringLiteral(", ") + when);
     layout->addWidget(new FittedLabel(when, {m.rowFont}));
     layout->addWidget(
         new FittedLabel(event.title, {m.rowFont, QFont::Medium}, FittedLabel::Ink::primary, m.titleLines), 1);

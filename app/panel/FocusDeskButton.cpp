@@ -3,6 +3,7 @@
 #include "app/focus/FocusCycleController.h"
 #include "app/focus/FocusExperienceView.h"
 #include "app/panel/PanelServices.h"
+#include "app/panel/TileDates.h"
 #include "app/shell/VeskModel.h"
 #include "shared/CalendarContext.h"
 #include "shared/design/ClearLayout.h"
@@ -199,7 +200,7 @@ void FocusDeskButton::fillMenu(QMenu& menu)
     // An event already under way is never offered: onDesk picks it, and it has started.
     if (const auto desk = AgendaEvent::onDesk(m_model.services().workAgenda(), now); desk && desk->start > now) {
         const CalendarContext calendar = CalendarContext::current();
-        const QString at = calendar.locale.toString(calendar.local(desk->start).time(), QLocale::ShortFormat);
+        const QString at = TileDates::format(desk->start, "jmm", calendar);
         add(QStringLiteral("Until %1 · %2").arg(desk->title, at),
             [this, start = desk->start] { m_model.startFocus(start); });
         menu.addSeparator();

@@ -315,3 +315,32 @@ TEST_F(CalendarTileTest, RendersEveryFlagFinishSchemeAndLocale)
             << look.name.toStdString();
     });
 }
+
+TEST_F(CalendarTileTest, RowsShowTheLocalesShortTimeAndReadAsTitleAndTime)
+{
+    clock.setWall(at(2026, 3, 10, 1));
+    store.storeEvents = {
+        storeEvent("early", at(2026, 3, 10, 3, 50), at(2026, 3, 10, 4, 20)), allDay("holiday", {2026, 3, 10})};
+    struct Case {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        QString time;
+    } cases[] = {
+        // The C locale's own short form has seconds; the tile's never does.
+        {QLocale::C, QLocale::AnyTerritory, QStringLiteral("03:50")},
+        {QLocale::English, QLocale::UnitedStates, QStringLiteral("3:50\u202FAM")},
+        {QLocale::German, QLocale::Germany, QStringLiteral("03:50")},
+    };
+    for (const Case& c : cases) {
+        UserLocale locale(c.language, c.territory);
+        SCOPED_TRACE(QLocale().name().toStdString());
+        show(false, false);
+        const std::vector<QString> shownTexts = texts();
+        EXPECT_NE(std::ranges::find(shownTexts, c.time), shownTexts.end());
+        std::vector<QString> names;
+        for (QWidget* row : shown<QWidget>(QStringLiteral("calendar-event")))
+            names.push_back(row->accessibleName());
+        EXPECT_EQ(
+            names, (std::vector<QString>{QStringLiteral("holiday, All day"), QStringLiteral("early, ") + c.time}));
+    }
+}

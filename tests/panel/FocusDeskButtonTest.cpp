@@ -99,10 +99,10 @@ TEST_F(FocusDeskButtonTest, IdleMenuOffersTheNextMeetingTheCycleAndTheMinutes)
     };
     const Case cases[] = {
         {"no meeting", {}, true, join({"Focus cycle", "-"}, minutes)},
-        {"a meeting ahead", {standup}, true, join({"Until Standup · 10:30 AM", "-", "Focus cycle", "-"}, minutes)},
+        {"a meeting ahead", {standup}, true, join({"Until Standup · 10:30\u202FAM", "-", "Focus cycle", "-"}, minutes)},
         // The meeting under way is the one on the desk, and it has started: no meeting item at all.
         {"a meeting under way", {running, standup}, true, join({"Focus cycle", "-"}, minutes)},
-        {"single timer", {standup}, false, join({"Until Standup · 10:30 AM", "-"}, minutes)},
+        {"single timer", {standup}, false, join({"Until Standup · 10:30\u202FAM", "-"}, minutes)},
         {"single timer, no meeting", {}, false, minutes},
     };
     for (const Case& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(FocusDeskButtonTest, MenuItemsEngageAndStart)
         bool single;
     };
     const Case cases[] = {
-        {QStringLiteral("Until Standup · 10:30 AM"), at(2026, 3, 10, 10, 30), true},
+        {QStringLiteral("Until Standup · 10:30\u202FAM"), at(2026, 3, 10, 10, 30), true},
         {QStringLiteral("Focus cycle"), at(2026, 3, 10, 9, 25), false},
         {QStringLiteral("15 minutes"), at(2026, 3, 10, 9, 15), true},
         {QStringLiteral("50 minutes"), at(2026, 3, 10, 9, 50), true},
