@@ -3,6 +3,7 @@
 #include "app/shell/VeskModel.h"
 #include "shared/design/ClearLayout.h"
 #include "shared/design/Dial.h"
+#include "shared/design/NumericText.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/TrafficGraph.h"
@@ -33,19 +34,29 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         const QColor ink = Finish::text(ViewEnvironment::of(this).scheme);
-        const TextStyle style{captionSize, QFont::Normal, Fonts::Design::standard, 0, 0.75};
         const double side = Symbols::side(captionSize);
-        const double half = width() / 2.0;
+        const double room = width() / 2.0 - side - 2;
         Symbols::draw(painter, QStringLiteral("arrow.down"), QRectF(0, (height() - side) / 2, side, side), ink);
-        FittedText(m_down, style)
-            .draw(painter, QRectF(side + 2, 0, half - side - 2, height()), ink, Qt::AlignLeft | Qt::AlignVCenter);
-        const FittedText up(m_up, style);
-        const double upWidth = std::min(up.width(), half - side - 2);
-        up.draw(painter, QRectF(width() - upWidth, 0, upWidth, height()), ink, Qt::AlignRight | Qt::AlignVCenter);
+        const NumericText down = fitted(m_down, room);
+        down.draw(painter, QPointF(side + 2, baseline(down)), ink);
+        const NumericText up = fitted(m_up, room);
+        up.draw(painter, QPointF(width() - up.width(), baseline(up)), ink);
         Symbols::draw(painter, QStringLiteral("arrow.up"),
-            QRectF(width() - upWidth - side - 2, (height() - side) / 2, side, side), ink);
+            QRectF(width() - up.width() - side - 2, (height() - side) / 2, side, side), ink);
     }
+
+private:
+    // A speed with digits of one width, shrunk down to three quarters of its size when the half
+    // row cannot hold it.
+    static NumericText fitted(const QString& text, double room)
+    {
+        const NumericText natural(text, TextStyle{captionSize});
+        const double scale = natural.width() > room ? std::max(0.75, room / natural.width()) : 1;
+        return scale == 1 ? natural : NumericText(text, TextStyle{captionSize * scale});
+    }
+    double baseline(const NumericText& text) const { return (height() - text.height()) / 2 + text.ascent(); }
 
 private:
     QString m_down;

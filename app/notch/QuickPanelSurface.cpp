@@ -24,6 +24,7 @@
 #include "app/tools/PocketView.h"
 #include "app/tools/TimerTile.h"
 #include "shared/design/ClearLayout.h"
+#include "shared/design/Accessibility.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
@@ -54,6 +55,7 @@ public:
     {
         setObjectName(QStringLiteral("notch-panel-title"));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        markAsHeading(*this);
     }
     QString text() const { return m_text.text(); }
     void set(const QString& text, double size)
@@ -150,6 +152,7 @@ public:
         setObjectName(QStringLiteral("quick-%1").arg(rawText(module)));
         setAccessibleName(panelTitle(module));
         setFixedHeight(16);
+        markAsHeading(*this);
     }
 
 protected:

@@ -1,6 +1,7 @@
 #include "app/notch/SoundControls.h"
 
 #include "app/shell/VeskModel.h"
+#include "shared/design/Accessibility.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Dial.h"
 #include "shared/design/FinishPalette.h"
@@ -30,6 +31,7 @@ public:
         setObjectName(QStringLiteral("quick-audio"));
         setAccessibleName(QStringLiteral("Sound"));
         setFixedHeight(14);
+        markAsHeading(*this);
     }
 
 protected:

@@ -291,14 +291,14 @@ TEST_F(DesktopMusicPlayerTest, ControlsCarryTheirIdentifiers)
     EXPECT_EQ(playerView().volumeButton()->accessibleName(), "Output volume");
 }
 
-TEST_F(DesktopMusicPlayerTest, TheStudioHeaderIsAnnouncedAsAHeadingAndNoOtherText)
+TEST_F(DesktopMusicPlayerTest, TheStudioHeaderAndTheSoundLabelAreTheOnlyHeadings)
 {
     shown(DesktopMusicLayout::horizontal);
     QStringList headings;
     for (QWidget* view : playerView().layoutView().findChildren<QWidget*>())
         if (QAccessible::queryAccessibleInterface(view)->role() == QAccessible::Heading)
             headings << QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name);
-    EXPECT_EQ(headings, QStringList{"Music + Sound"});
+    EXPECT_EQ(headings, (QStringList{"Music + Sound", "Sound"}));
 
     // Mini's texts are the same kind of label, and keep the role of a plain one.
     FittedLabel plain(QStringLiteral("Plain"), TextStyle{});

@@ -319,6 +319,23 @@ TEST_F(Surface, InstrumentTilesShowBatteryTrafficAndThePickedVolume)
     EXPECT_EQ(tile->volumePicker()->currentText(), QStringLiteral("Disk"));
 }
 
+TEST_F(Surface, ThePanelTitleTheTileHeadersAndTheSoundLabelAreHeadings)
+{
+    const auto headings = [](const QWidget& view) {
+        QStringList out;
+        for (QWidget* part : view.findChildren<QWidget*>())
+            if (QAccessibleInterface* element = QAccessible::queryAccessibleInterface(part);
+                element && element->role() == QAccessible::Heading && part->isVisibleTo(&view))
+                out << element->text(QAccessible::Name);
+        return out;
+    };
+    QuickPanelSurface& grid = surfaceWith({Module::power, Module::calendar});
+    EXPECT_EQ(headings(grid), (QStringList{"Tallowmere", "Power", "Calendar"}));
+    QuickPanelSurface& face = surfaceWith({Module::music, Module::audio});
+    EXPECT_TRUE(headings(face).contains(QStringLiteral("Music + Sound")));
+    EXPECT_TRUE(headings(face).contains(QStringLiteral("Sound")));
+}
+
 TEST_F(Surface, SoundControlsFollowTheOutputAndDriveIt)
 {
     const auto speakers = addOutput(QStringLiteral("Speakers"), 0.5f);
