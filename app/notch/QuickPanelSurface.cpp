@@ -388,6 +388,7 @@ void QuickPanelSurface::buildHeader()
     m_close->setSymbol(QStringLiteral("xmark"));
     m_close->setObjectName(QStringLiteral("close-quick-panel"));
     m_close->setAccessibleName(QStringLiteral("Close Notch"));
+    m_close->setToolTip(QStringLiteral("Close Notch"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_close, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.close(); }));
     layout->addWidget(m_close);

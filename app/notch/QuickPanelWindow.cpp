@@ -15,6 +15,8 @@ QuickPanelWindow::QuickPanelWindow(const platform::screens::Screens& screens, co
     setWindowTitle(title);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The panel is shown without being activated, and Qt shows tooltips only in the active window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }

@@ -68,14 +68,31 @@ QSize ControlButton::sizeHint() const
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
+void ControlButton::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void ControlButton::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
 void ControlButton::paintEvent(QPaintEvent*)
 {
     const Environment environment = ViewEnvironment::of(this);
     const QRectF bounds = rect();
     const QColor ink =
         m_prominent ? activeInk(environment.finish, environment.scheme) : Finish::text(environment.scheme);
-    const QColor fill =
-        m_prominent ? activeFill(environment.finish, environment.scheme) : Finish::hover(environment.scheme);
+    // Under the pointer a plain button lifts from the hover grey to the line grey, one step
+    // further from the ground in either scheme.
+    const QColor fill = m_prominent ? activeFill(environment.finish, environment.scheme)
+        : m_hovered && isEnabled()  ? Finish::line(environment.scheme)
+                                    : Finish::hover(environment.scheme);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -27,12 +27,16 @@ public:
 
     // The opacity of the whole button in its current state.
     double opacity() const;
+    // Whether the pointer rests on it: an enabled plain button then lifts its fill.
+    bool hovered() const { return m_hovered; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     double fontSize() const { return m_small ? 12 : 13; }
@@ -43,6 +47,7 @@ private:
     bool m_prominent;
     bool m_small;
     QString m_symbol;
+    bool m_hovered = false;
 };
 
 } // namespace vesk

@@ -23,6 +23,7 @@
 #include "platform/defaults/Defaults.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Dial.h"
+#include "shared/design/Finish.h"
 #include "shared/design/ViewEnvironment.h"
 
 #include "shared/design/FittedLabel.h"
@@ -33,10 +34,14 @@
 #include <QAccessible>
 #include <QGraphicsEffect>
 #include <QMenu>
+#include <QApplication>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QElapsedTimer>
+#include <QToolTip>
+#include <QTest>
 
 #include <cstring>
 
@@ -334,6 +339,50 @@ TEST_F(Surface, ThePanelTitleTheTileHeadersAndTheSoundLabelAreHeadings)
     QuickPanelSurface& face = surfaceWith({Module::music, Module::audio});
     EXPECT_TRUE(headings(face).contains(QStringLiteral("Music + Sound")));
     EXPECT_TRUE(headings(face).contains(QStringLiteral("Sound")));
+}
+
+TEST_F(Surface, HeaderButtonsShowTheirTipInTheInactivePanelAndLiftUnderThePointer)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::power});
+    startLoop();
+    panel->show(std::nullopt, std::nullopt);
+    advance(0.2);
+    flush();
+    // The panel opens without taking the focus: another window stays the active one.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_FALSE(window().isActiveWindow());
+    auto* close = surface.findChild<ControlButton*>(QStringLiteral("close-quick-panel"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->toolTip(), close->accessibleName());
+
+    // The desktop's tooltip delay runs on a real timer.
+    auto* assistant = surface.findChild<ControlButton*>(QStringLiteral("notch-ask-claude"));
+    ASSERT_NE(assistant, nullptr);
+    QTest::mouseMove(assistant, assistant->rect().center());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QToolTip::isVisible() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Ask Claude"));
+    QToolTip::hideText();
+
+    // Under the pointer the plain button's fill steps from the hover grey to the line grey.
+    const ColorScheme scheme = ViewEnvironment::of(close).scheme;
+    const auto fill = [&](const char* name) {
+        const QImage image = test::render(*close, QString::fromLatin1(name), Qt::magenta);
+        return test::pixel(image, 3, image.height() / 2);
+    };
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(close, &leave);
+    EXPECT_LE(test::distance(fill("control-button-resting"), Finish::hover(scheme)), 3);
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QCoreApplication::sendEvent(close, &enter);
+    EXPECT_LE(test::distance(fill("control-button-hovered"), Finish::line(scheme)), 3);
+    QCoreApplication::sendEvent(close, &leave);
+    EXPECT_LE(test::distance(fill("control-button-left"), Finish::hover(scheme)), 3);
 }
 
 TEST_F(Surface, SoundControlsFollowTheOutputAndDriveIt)
