@@ -25,14 +25,10 @@ picture::StoreFunction pipeline()
     static std::once_flag once;
     static picture::StoreFunction store = nullptr;
     std::call_once(once, [] {
-        const QByteArray installed = QFile::encodeName(platform::bundle::InstallTree::root()
-            + QStringLiteral("/lib/tallowmere/") + QLatin1String(picture::moduleName));
-        void* module = ::dlopen(installed.constData(), RTLD_NOW | RTLD_LOCAL);
-        // Outside the install tree (the test and benchmark programs) the run path names the module's folder.
-        if (!module)
-            module = ::dlopen(picture::moduleName, RTLD_NOW | RTLD_LOCAL);
+        QString error;
+        void* module = platform::bundle::InstallTree::openModule(picture::moduleName, &error);
         if (!module) {
-            qCWarning(lcPicture) << "The picture module does not load:" << ::dlerror();
+            qCWarning(lcPicture) << "The picture module does not load:" << error;
             return;
         }
         store = reinterpret_cast<picture::StoreFunction>(::dlsym(module, picture::storeSymbol));

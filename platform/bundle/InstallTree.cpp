@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+
+#include <dlfcn.h>
 
 namespace platform::bundle::InstallTree {
 
@@ -39,6 +42,18 @@ QString programIcon()
 QString widgetPlugin()
 {
     return root() + QStringLiteral("/lib/tallowmere/widgets/libtallowmere_widget.so");
+}
+
+void* openModule(const char* fileName, QString* error)
+{
+    const QByteArray installed =
+        QFile::encodeName(root() + QStringLiteral("/lib/tallowmere/") + QString::fromUtf8(fileName));
+    void* module = ::dlopen(installed.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        module = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    if (!module && error)
+        *error = QString::fromLocal8Bit(::dlerror());
+    return module;
 }
 
 } // namespace platform::bundle::InstallTree

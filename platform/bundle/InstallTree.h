@@ -14,6 +14,11 @@ QString widgetPlugin();
 // The program's icon as the desktop entry names it, in the tree's hicolor theme.
 QString programIcon();
 
+// Opens a module of lib/tallowmere/ and keeps it for the run; outside the tree (the test and benchmark
+// programs) the run path names the module's folder. Null, with the loader's reason in `error`, when
+// it does not load.
+void* openModule(const char* fileName, QString* error);
+
 // The same paths under a given root.
 QString rootFor(const QString& applicationDir);
 

@@ -1,7 +1,7 @@
 #include "platform/calendar/EventStore.h"
 
 #include "platform/calendar/SimulatedEventStore.h"
-#include "platform/calendar/linux/EdsEventStore.h"
+#include "platform/calendar/ModuleEventStore.h"
 #include "platform/services/Services.h"
 
 namespace platform::calendar {
@@ -10,7 +10,7 @@ std::unique_ptr<EventStore> makeEventStore(const Services& services)
 {
     if (services.simulates(platform::Area::calendar))
         return std::make_unique<SimulatedEventStore>();
-    return std::make_unique<EdsEventStore>();
+    return std::make_unique<ModuleEventStore>();
 }
 
 } // namespace platform::calendar

@@ -86,6 +86,31 @@ TEST_P(Program, RefusesToStartWithAnUnknownSimulatedArea)
         "TALLOWMERE_SIMULATE names \xe2\x80\x9cscrren\xe2\x80\x9d, which is no area."));
 }
 
+// The image and calendar libraries live in modules that load on the first picture store and the
+// first calendar read; a start that does neither maps none of them.
+TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarLibraries)
+{
+    for (const char* module : {"libtallowmere-picture.so", "libtallowmere-calendar.so"})
+        EXPECT_TRUE(QFile::exists(bundle + QStringLiteral("/lib/tallowmere/") + QLatin1String(module))) << module;
+    QProcess process;
+    process.setProcessEnvironment(offscreen());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(bundle + QStringLiteral("/bin/tallowmere"), {QStringLiteral("--without-dashboard")});
+    ASSERT_TRUE(process.waitForStarted(5000)) << process.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return catchesTerm(process.processId()) || process.state() != QProcess::Running; }, 10000));
+    QTest::qWait(2000); // well past the tray
+    ASSERT_EQ(process.state(), QProcess::Running);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Core")) << "the maps list the program's libraries";
+    for (const char* library : {"libvips", "libecal", "libedataserver", "libtallowmere-"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+}
+
 TEST(WidgetHost, ListsThePluginsOwnInfoRecord)
 {
     QProcess host;

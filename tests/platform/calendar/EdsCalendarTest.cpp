@@ -2,7 +2,7 @@
 #include "app/panel/PanelServices.h"
 #include "platform/clock/ManualClock.h"
 #include "platform/executor/ThreadPoolExecutor.h"
-#include "platform/calendar/linux/EdsEventStore.h"
+#include "platform/calendar/ModuleEventStore.h"
 #include "platform/executor/QueuedExecutor.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
@@ -19,7 +19,7 @@
 
 using namespace vesk;
 using platform::calendar::AuthorizationStatus;
-using platform::calendar::EdsEventStore;
+using platform::calendar::ModuleEventStore;
 
 namespace {
 
@@ -137,7 +137,7 @@ const AgendaEvent& named(const std::vector<AgendaEvent>& events, const char* tit
 TEST_F(EdsCalendar, TheLinkReadsTheDayOfTheClockChangeFromTheStore)
 {
     ASSERT_TRUE(startStore());
-    EdsEventStore store("Europe/Berlin");
+    ModuleEventStore store("Europe/Berlin");
     auto link = std::make_shared<CalendarLink>(&store, executor, berlin);
 
     const auto reading = link->read(at(3, 29, 0), at(3, 29, 0));
@@ -190,7 +190,7 @@ TEST_F(EdsCalendar, TheLinkReadsTheDayOfTheClockChangeFromTheStore)
 
 TEST_F(EdsCalendar, WithoutTheRegistryTheCalendarIsUnavailableAndAVanishedStoreFailsTheRead)
 {
-    EdsEventStore store("Europe/Berlin");
+    ModuleEventStore store("Europe/Berlin");
     EXPECT_EQ(store.authorizationStatus(), AuthorizationStatus::unknown);
     EXPECT_FALSE(store.requestFullAccess());
 
@@ -214,7 +214,7 @@ TEST_F(EdsCalendar, WithoutTheRegistryTheCalendarIsUnavailableAndAVanishedStoreF
 TEST_F(EdsCalendar, ThePanelServicesListTodaysEventsWithTheirMeetingLinks)
 {
     ASSERT_TRUE(startStore());
-    EdsEventStore store("Europe/Berlin");
+    ModuleEventStore store("Europe/Berlin");
     platform::clock::ManualClock clock(at(3, 29, 9, 30));
     platform::executor::ThreadPoolExecutor pool(2);
     PanelServices services(PanelServices::Agenda{clock, pool, &store, berlin});
