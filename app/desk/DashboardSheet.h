@@ -8,6 +8,13 @@ namespace vesk {
 // The sheets shown over the dashboard.
 enum class DashboardSheet { discover, sessions, bar, layouts, setup, welcome };
 
+// Whether the dashboard can show the sheet yet. None is built: an item that asks for one stays
+// disabled until its sheet is.
+constexpr bool isAvailable(DashboardSheet)
+{
+    return false;
+}
+
 constexpr auto vesk_raw_names(DashboardSheet)
 {
     return std::array{

@@ -5,6 +5,7 @@
 #include "app/desktop-music/views/MusicVolumePanel.h"
 #include "app/music/MusicPressStyle.h"
 #include "app/shell/VeskModel.h"
+#include "shared/Text.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/InkText.h"
 #include "shared/design/Shapes.h"
@@ -86,7 +87,7 @@ void DesktopMusicOutputPicker::refresh()
     const quint32 chosen = selection();
     QString shown;
     for (const OutputDevice& device : m_model->audio().outputs) {
-        QAction* action = m_menu->addAction(device.name);
+        QAction* action = m_menu->addAction(Text::literalMnemonics(device.name));
         action->setCheckable(true);
         action->setChecked(device.id == chosen);
         action->setData(device.id);

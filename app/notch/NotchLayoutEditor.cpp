@@ -3,6 +3,7 @@
 #include "app/notch/NotchPresetPicker.h"
 #include "app/notch/QuickPanelController.h"
 #include "shared/NotchPresets.h"
+#include "shared/Text.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/RoundedGround.h"
 #include "shared/design/Finish.h"
@@ -154,7 +155,7 @@ QWidget* NotchLayoutEditor::presetBar()
         auto* layouts = menu->addMenu(QStringLiteral("Manage layouts"));
         const auto current = m_controller->layout();
         for (const auto& preset : m_controller->presets().custom) {
-            auto* entry = layouts->addMenu(preset.name);
+            auto* entry = layouts->addMenu(Text::literalMnemonics(preset.name));
             connect(entry->addAction(QStringLiteral("Rename…")), &QAction::triggered, this, [this, preset] {
                 startNaming({PresetNameEdit::Kind::rename, preset.id}, preset.name);
             });

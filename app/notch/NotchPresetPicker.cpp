@@ -1,6 +1,7 @@
 #include "app/notch/NotchPresetPicker.h"
 
 #include "app/notch/QuickPanelController.h"
+#include "shared/Text.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -28,7 +29,7 @@ void NotchPresetPicker::rebuild()
     m_menu.addSection(title);
     const auto& presets = m_controller->presets();
     auto add = [this, &presets](const QString& name, const std::optional<QString>& id) {
-        auto* action = m_menu.addAction(name);
+        auto* action = m_menu.addAction(Text::literalMnemonics(name));
         action->setCheckable(true);
         action->setChecked(presets.selectedID == id);
         m_group->addAction(action);

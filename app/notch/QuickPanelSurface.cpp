@@ -14,6 +14,7 @@
 #include "app/panel/MonthTile.h"
 #include "app/panel/MusicAppearanceMenu.h"
 #include "app/panel/MusicTile.h"
+#include "app/services/AssistantPanel.h"
 #include "app/services/AssistantTile.h"
 #include "app/services/RemindersTile.h"
 #include "app/services/WeatherTile.h"
@@ -23,6 +24,7 @@
 #include "app/tools/DeskPocket.h"
 #include "app/tools/PocketView.h"
 #include "app/tools/TimerTile.h"
+#include "shared/Text.h"
 #include "shared/design/ClearLayout.h"
 #include "shared/design/Accessibility.h"
 #include "shared/design/ControlButton.h"
@@ -363,9 +365,12 @@ void QuickPanelSurface::buildHeader()
 
     m_assistant = symbolButton(QStringLiteral("notch-ask-claude"));
     connect(m_assistant, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.openAssistant(); }));
+    // Disabled until their windows are built.
+    m_assistant->setEnabled(AssistantPanel::available);
     layout->addWidget(m_assistant);
     m_mirror = symbolButton(QStringLiteral("notch-mirror"));
     connect(m_mirror, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.toggleCameraMirror(); }));
+    m_mirror->setEnabled(CameraMirror::available);
     layout->addWidget(m_mirror);
     m_pocket = symbolButton(QStringLiteral("notch-pocket"));
     connect(m_pocket, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePocket(); }));
@@ -416,7 +421,7 @@ void QuickPanelSurface::updateHeader()
     QMenu* menu = m_shortcuts->menu();
     menu->clear();
     for (const AppShortcut& shortcut : shortcuts)
-        menu->addAction(shortcut.name, this, [this, shortcut] {
+        menu->addAction(Text::literalMnemonics(shortcut.name), this, [this, shortcut] {
             if (m_controller)
                 m_controller->shortcuts().launch(shortcut);
         });

@@ -1,16 +1,20 @@
 #include "app/notch/StatusMenu.h"
 
+#include "app/desk/DashboardSheet.h"
 #include "app/desk/DeskSessions.h"
 #include "app/focus/FocusCycleController.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/pet/DeskCompanion.h"
+#include "app/services/AssistantPanel.h"
 #include "app/settings/DeskShortcuts.h"
 #include "app/shell/AppUpdater.h"
 #include "app/shell/VeskModel.h"
 #include "app/tools/CameraMirror.h"
 #include "app/tools/DeskPocket.h"
 #include "app/tools/LauncherController.h"
+#include "shared/Text.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
 
@@ -26,9 +30,11 @@ StatusMenu::StatusMenu(QuickPanelController& controller)
 
 StatusMenu::~StatusMenu() = default;
 
-QAction* StatusMenu::addItem(QMenu& menu, const QString& text, void (StatusMenu::*action)())
+QAction* StatusMenu::addItem(QMenu& menu, const QString& text, void (StatusMenu::*action)(), bool available)
 {
-    auto* item = menu.addAction(text);
+    // Names of layouts, shortcuts and sessions are shown as they are written, "&" included.
+    auto* item = menu.addAction(Text::literalMnemonics(text));
+    item->setEnabled(available);
     connect(item, &QAction::triggered, this, [this, item, action] {
         m_triggered = item;
         (this->*action)();
@@ -46,6 +52,10 @@ std::optional<QString> StatusMenu::represented() const
 void StatusMenu::menuNeedsUpdate()
 {
     m_menu->clear();
+    // The layouts are one choice: radio items of one exclusive group.
+    delete m_layouts;
+    m_layouts = new QActionGroup(m_menu.get());
+    m_layouts->setExclusive(true);
     if (!m_controller)
         return;
     auto& controller = *m_controller;
@@ -70,17 +80,17 @@ void StatusMenu::menuNeedsUpdate()
 
     addItem(menu, controller.expanded() ? QStringLiteral("Close Notch") : QStringLiteral("Open Notch"),
         &StatusMenu::toggleFromMenuBar);
-    addItem(menu, QStringLiteral("Ask Claude"), &StatusMenu::showAssistant);
-    auto* mirror = addItem(menu, QStringLiteral("Camera Mirror"), &StatusMenu::toggleMirror);
+    addItem(menu, QStringLiteral("Ask Claude"), &StatusMenu::showAssistant, AssistantPanel::available);
+    auto* mirror = addItem(menu, QStringLiteral("Camera Mirror"), &StatusMenu::toggleMirror, CameraMirror::available);
     mirror->setCheckable(true);
     mirror->setChecked(controller.cameraMirror().isOpen());
-    addItem(menu, QStringLiteral("Launcher (Alt+Space)"), &StatusMenu::showLauncher);
-    addItem(menu, QStringLiteral("Clipboard History"), &StatusMenu::showClipboard);
-    addItem(menu, QStringLiteral("Busy Apps"), &StatusMenu::showBusyApps);
+    addItem(menu, QStringLiteral("Launcher (Alt+Space)"), &StatusMenu::showLauncher, LauncherController::available);
+    addItem(menu, QStringLiteral("Clipboard History"), &StatusMenu::showClipboard, LauncherController::available);
+    addItem(menu, QStringLiteral("Busy Apps"), &StatusMenu::showBusyApps, LauncherController::available);
     addItem(menu, QStringLiteral("Customize Notch…"), &StatusMenu::editFromMenuBar);
     menu.addSeparator();
 
-    auto* pet = addItem(menu, QStringLiteral("Show Desk Pet"), &StatusMenu::togglePet);
+    auto* pet = addItem(menu, QStringLiteral("Show Desk Pet"), &StatusMenu::togglePet, DeskCompanion::available);
     pet->setCheckable(true);
     pet->setChecked(controller.pet().enabled());
     const auto shortcuts = controller.shortcuts().items(presets.selectedID);
@@ -91,12 +101,13 @@ void StatusMenu::menuNeedsUpdate()
     }
     addSessions(*menu.addMenu(QStringLiteral("Desk Sessions")));
 
-    addItem(menu, QStringLiteral("Desktop Bar…"), &StatusMenu::showBarSettings);
+    addItem(menu, QStringLiteral("Desktop Bar…"), &StatusMenu::showBarSettings, isAvailable(DashboardSheet::bar));
     addItem(menu,
         QStringLiteral("Pocket · ") + QString::number(controller.pocket().items().size()) + QStringLiteral(" items"),
         &StatusMenu::showPocketFromMenu);
-    addItem(menu, QStringLiteral("Discover Tallowmere"), &StatusMenu::showGuide);
-    addItem(menu, QStringLiteral("Choose a desk setup…"), &StatusMenu::showDeskSetup);
+    addItem(menu, QStringLiteral("Discover Tallowmere"), &StatusMenu::showGuide, isAvailable(DashboardSheet::discover));
+    addItem(
+        menu, QStringLiteral("Choose a desk setup…"), &StatusMenu::showDeskSetup, isAvailable(DashboardSheet::setup));
     addItem(menu, QStringLiteral("Open Dashboard"), &StatusMenu::openDashboardFromMenuBar);
     addItem(menu, controller.updater ? controller.updater->menuTitle() : QStringLiteral("Check for Updates…"),
         &StatusMenu::checkForUpdates);
@@ -109,6 +120,7 @@ void StatusMenu::addPresetItem(const std::optional<NotchPreset>& preset, QMenu& 
     auto* item = addItem(menu, preset ? preset->name : QStringLiteral("Manual Layout"), &StatusMenu::applyMenuPreset);
     item->setCheckable(true);
     item->setChecked(preset ? selected == preset->id : !selected);
+    m_layouts->addAction(item);
     if (preset)
         item->setData(preset->id);
 }
@@ -132,7 +144,8 @@ void StatusMenu::addSessions(QMenu& menu)
         }
     }
     menu.addSeparator();
-    addItem(menu, QStringLiteral("Configure sessions…"), &StatusMenu::configureSessions);
+    addItem(menu, QStringLiteral("Configure sessions…"), &StatusMenu::configureSessions,
+        isAvailable(DashboardSheet::sessions));
 }
 
 void StatusMenu::applyMenuPreset()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 
 namespace vesk {
@@ -34,7 +35,8 @@ public:
 
 private:
     void addPresetItem(const std::optional<NotchPreset>& preset, QMenu& menu);
-    QAction* addItem(QMenu& menu, const QString& text, void (StatusMenu::*action)());
+    // An item whose target is not built yet is disabled.
+    QAction* addItem(QMenu& menu, const QString& text, void (StatusMenu::*action)(), bool available = true);
     void addSessions(QMenu& menu);
 
     void applyMenuPreset();
@@ -67,6 +69,7 @@ private:
     QPointer<QuickPanelController> m_controller;
     std::unique_ptr<QMenu> m_menu;
     QPointer<QAction> m_triggered;
+    QPointer<QActionGroup> m_layouts;
 };
 
 } // namespace vesk

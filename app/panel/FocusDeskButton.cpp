@@ -6,6 +6,7 @@
 #include "app/panel/TileDates.h"
 #include "app/shell/VeskModel.h"
 #include "shared/CalendarContext.h"
+#include "shared/Text.h"
 #include "shared/design/ClearLayout.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/InkText.h"
@@ -190,11 +191,12 @@ void FocusDeskButton::fillMenu(QMenu& menu)
 {
     menu.clear();
     auto add = [&](const QString& title, std::function<void()> action) {
-        connect(menu.addAction(title), &QAction::triggered, this, [this, action = std::move(action)] {
-            if (m_engage)
-                m_engage();
-            action();
-        });
+        connect(menu.addAction(Text::literalMnemonics(title)), &QAction::triggered, this,
+            [this, action = std::move(action)] {
+                if (m_engage)
+                    m_engage();
+                action();
+            });
     };
     const Date now = m_clock.now();
     // An event already under way is never offered: onDesk picks it, and it has started.

@@ -24,7 +24,7 @@ const QString defaultTitle = QStringLiteral("Music Appearance");
 // A checkable row of an exclusive group.
 QAction* choice(QMenu& menu, QActionGroup& group, const QString& text, bool checked, std::function<void()> chosen)
 {
-    QAction* action = menu.addAction(text);
+    QAction* action = menu.addAction(Text::literalMnemonics(text));
     action->setCheckable(true);
     action->setChecked(checked);
     group.addAction(action);
@@ -142,7 +142,7 @@ void MusicAppearanceMenu::addLook(QMenu& menu, const MusicAppearance& look)
             [this](bool on) { write([on](MusicAppearance& l) { l.movesArtwork = on; }); });
     }
     menu.addSeparator();
-    QAction* extra = menu.addAction(QStringLiteral("Show Shuffle & Repeat"));
+    QAction* extra = menu.addAction(Text::literalMnemonics(QStringLiteral("Show Shuffle & Repeat")));
     extra->setCheckable(true);
     extra->setChecked(look.showsExtraControls);
     connect(extra, &QAction::triggered, this,
@@ -157,7 +157,8 @@ void MusicAppearanceMenu::addLook(QMenu& menu, const MusicAppearance& look)
 
     if (look.visualization() != MusicSignalStyle::spectrum)
         return;
-    menu.addAction(QStringLiteral("Optional audio permission · No audio saved"))->setEnabled(false);
+    // This desktop asks no permission for it: the spectrum reads the sound server's output stream.
+    menu.addAction(QStringLiteral("Reads the sound server's output · No audio saved"))->setEnabled(false);
     const MusicSpectrum::State state = m_services->spectrum().state();
     // The desktop has no audio privacy pane, so only the retry is offered.
     if (state == MusicSpectrum::State::unavailable || state == MusicSpectrum::State::quiet)

@@ -20,6 +20,9 @@ class DeskCompanion final : public QObject {
     Q_OBJECT
 
 public:
+    // There is no pet to show yet: the controls that switch it on stay disabled.
+    static constexpr bool available = false;
+
     explicit DeskCompanion(QObject* parent = nullptr) : QObject(parent) {}
 
     // Called when the user changes the pet's settings; never called yet.

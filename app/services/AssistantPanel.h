@@ -17,6 +17,9 @@ class AssistantPanel final : public QObject {
     Q_OBJECT
 
 public:
+    // There is no window yet: the controls that open it stay disabled.
+    static constexpr bool available = false;
+
     explicit AssistantPanel(QObject* parent = nullptr) : QObject(parent) {}
 
     // Opens the window on the screen, attached under the notch when a rectangle is given.

@@ -194,7 +194,7 @@ bool MainProgram::start()
     const bool withoutDashboard = m_environment.withoutDashboard;
     VeskLifecycle::Platform platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows,
         [&activity = p.activity] { return activity.isActive(); }, [withoutDashboard] { return withoutDashboard; },
-        p.appearance.get()};
+        p.appearance.get(), p.pointer.get()};
     VeskLifecycle::Services services{
         p.powerWatcher, p.launcher, p.notchControls, p.downloads, p.headphones, p.updater, p.widgetExecution};
     VeskApp::Makers makers{

@@ -6,6 +6,8 @@
 #include "app/shell/VeskCommands.h"
 #include "app/shell/VeskModel.h"
 #include "platform/executor/Executor.h"
+#include "platform/screens/Pointer.h"
+#include "platform/screens/Screens.h"
 #include "shared/design/ViewEnvironment.h"
 
 #include <QCoreApplication>
@@ -85,6 +87,31 @@ VeskSettings& VeskApp::settings()
     return *m_settings;
 }
 
+void VeskApp::centreOnPointerScreen(QWidget& window) const
+{
+    const auto& screens = m_platform.screens;
+    std::optional<platform::screens::Screen> screen;
+    if (m_platform.pointer) {
+        const Point at = m_platform.pointer->location();
+        for (const auto& candidate : screens.screens())
+            if (candidate.frame.contains(at))
+                screen = candidate;
+    }
+    if (!screen)
+        screen = screens.mainScreen();
+    if (!screen)
+        return;
+    // The size the first showing would give it.
+    if (!window.testAttribute(Qt::WA_Resized))
+        window.adjustSize();
+    const auto& visible = screen->visibleFrame;
+    const double w = window.width();
+    const double h = window.height();
+    const auto rect = Rect::make(
+        visible.origin.x + (visible.size.width - w) / 2, visible.origin.y + (visible.size.height - h) / 2, w, h);
+    window.setGeometry(screens.space().toQt(rect).toRect());
+}
+
 void VeskApp::dress(QWidget& window)
 {
     auto& environment = ViewEnvironment::install(window, m_platform.appearance);
@@ -102,6 +129,8 @@ void VeskApp::dress(QWidget& window)
 void VeskApp::showSettings()
 {
     auto& window = settings();
+    if (!window.isVisible())
+        centreOnPointerScreen(window);
     window.show();
     window.raise();
     window.activateWindow();

@@ -47,11 +47,12 @@ public:
     // given at start).
     void launch(std::vector<QUrl> links);
 
-    // The settings window, made on first use.
+    // The settings window, made on first use; it opens centred on the screen under the pointer.
     VeskSettings& settings();
     void showSettings();
 
 private:
+    void centreOnPointerScreen(QWidget& window) const;
     // The view environment (finish, colour scheme, reduce motion) and appearance of one window.
     void dress(QWidget& window);
 

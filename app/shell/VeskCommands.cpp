@@ -79,6 +79,7 @@ QMenuBar* VeskCommands::menuBar(QWidget& window) const
             targets.quickPanel->showForDashboardScreen();
     });
     auto* launcher = notch->addAction(QStringLiteral("Show Launcher"));
+    launcher->setEnabled(LauncherController::available);
     QObject::connect(
         launcher, &QAction::triggered, bar, [&launcher = targets.launcher] { launcher.show(LauncherPage::search); });
     auto* layouts = notch->addMenu(QStringLiteral("Layouts"));
@@ -121,12 +122,15 @@ QMenuBar* VeskCommands::menuBar(QWidget& window) const
 
     auto* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("menu-help"));
+    // Disabled until their sheets are built.
     auto* welcome = help->addAction(QStringLiteral("Welcome Tour"));
+    welcome->setEnabled(isAvailable(DashboardSheet::welcome));
     QObject::connect(welcome, &QAction::triggered, bar, [targets] {
         if (targets.quickPanel)
             targets.quickPanel->showDashboardSheet(DashboardSheet::welcome);
     });
     auto* discover = help->addAction(QStringLiteral("Discover Tallowmere"));
+    discover->setEnabled(isAvailable(DashboardSheet::discover));
     QObject::connect(discover, &QAction::triggered, bar, [targets] {
         if (targets.quickPanel)
             targets.quickPanel->showDashboardSheet(DashboardSheet::discover);

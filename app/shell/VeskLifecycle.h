@@ -24,8 +24,9 @@ namespace platform::executor {
 class Executor;
 }
 namespace platform::screens {
+class Pointer;
 class Screens;
-}
+} // namespace platform::screens
 namespace platform::windows {
 class Windows;
 }
@@ -71,6 +72,8 @@ public:
         std::function<bool()> launchedFromLoginItems;
         // The desktop's colour scheme and motion wish, which every window's views follow.
         platform::appearance::DesktopAppearance* appearance = nullptr;
+        // Where the pointer is, so a window opens on the screen the user works on; none: the main screen.
+        platform::screens::Pointer* pointer = nullptr;
     };
 
     // The process-wide services the start-up wires, made once by the composition root.

@@ -15,6 +15,9 @@ class CameraMirror final : public QObject {
     Q_OBJECT
 
 public:
+    // Nothing shows the mirror yet: the controls that open it stay disabled.
+    static constexpr bool available = false;
+
     explicit CameraMirror(QObject* parent = nullptr) : QObject(parent) {}
 
     bool isOpen() const { return false; }

@@ -16,6 +16,9 @@ class LauncherController final : public QObject {
     Q_OBJECT
 
 public:
+    // There is no window yet: the controls that open it stay disabled.
+    static constexpr bool available = false;
+
     explicit LauncherController(QObject* parent = nullptr);
 
     // Keeps the notch panel weakly.

@@ -115,6 +115,14 @@ void StandardUserDriver::showError(const QString& message, std::function<void()>
         acknowledged);
 }
 
+void StandardUserDriver::showNoUpdateFeed(std::function<void()> acknowledged)
+{
+    present(QStringLiteral("This build does not check for updates."),
+        QStringLiteral("It was built without an update feed. Update it with its package manager or from its download "
+                       "page."),
+        {}, {{"update-ok", QStringLiteral("OK"), acknowledged}}, acknowledged);
+}
+
 void StandardUserDriver::dismissUpdateInstallation()
 {
     if (m_delegate)
@@ -169,10 +177,11 @@ void StandardUserDriver::present(const QString& title, const QString& message, c
     for (auto& button : buttons) {
         auto* push = new QPushButton(button.text, window);
         push->setObjectName(QString::fromLatin1(button.name));
+        // Every button closes the window; what it answers may open the next one.
         connect(push, &QPushButton::clicked, this, [this, window, pressed = button.pressed] {
             if (m_window != window)
                 return;
-            window->closed = nullptr;
+            closeWindow();
             if (pressed)
                 pressed();
         });

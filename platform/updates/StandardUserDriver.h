@@ -29,6 +29,7 @@ public:
     void showReadyToInstallOnQuit(const UpdateItem& item, std::function<void()> acknowledged) override;
     void showUpToDate(const QString& version, std::function<void()> acknowledged) override;
     void showError(const QString& message, std::function<void()> acknowledged) override;
+    void showNoUpdateFeed(std::function<void()> acknowledged) override;
     void dismissUpdateInstallation() override;
 
     // The window on screen, if one is.

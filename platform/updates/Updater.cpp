@@ -160,8 +160,7 @@ void Updater::checkForUpdates()
     switch (m_phase) {
     case Phase::idle:
         if (feedURL().isEmpty()) {
-            m_driver.showError(
-                QStringLiteral("This build of Tallowmere has no update feed, so it cannot look for updates."), [] {});
+            m_driver.showNoUpdateFeed([] {});
             return;
         }
         begin(true);

@@ -36,6 +36,8 @@ public:
     virtual void showReadyToInstallOnQuit(const UpdateItem& item, std::function<void()> acknowledged) = 0;
     virtual void showUpToDate(const QString& version, std::function<void()> acknowledged) = 0;
     virtual void showError(const QString& message, std::function<void()> acknowledged) = 0;
+    // A check asked of a build that has no update feed; no session is open.
+    virtual void showNoUpdateFeed(std::function<void()> acknowledged) = 0;
     virtual void dismissUpdateInstallation() = 0;
 };
 

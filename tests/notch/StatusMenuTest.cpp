@@ -12,7 +12,10 @@
 #include "platform/updates/UpdaterHost.h"
 
 #include "tests/notch/LayoutsFixture.h"
+#include "tests/shared/design/ViewRender.h"
+#include "tests/support/MenuRows.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -49,11 +52,11 @@ protected:
                 continue;
             }
             if (item->menu()) {
-                out << indent + QStringLiteral("> ") + item->text();
+                out << indent + QStringLiteral("> ") + shownText(*item);
                 out << lines(*item->menu(), indent + QStringLiteral("  "));
                 continue;
             }
-            out << indent + (item->isChecked() ? QStringLiteral("[x] ") : QString()) + item->text()
+            out << indent + (item->isChecked() ? QStringLiteral("[x] ") : QString()) + shownText(*item)
                     + (item->isEnabled() ? QString() : QStringLiteral(" (off)"));
         }
         return out;
@@ -65,14 +68,14 @@ protected:
         if (!submenu.isEmpty()) {
             in = nullptr;
             for (auto* action : menu().actions()) {
-                if (action->menu() && action->text() == submenu)
+                if (action->menu() && shownText(*action) == submenu)
                     in = action->menu();
             }
             if (!in)
                 return nullptr;
         }
         for (auto* action : in->actions()) {
-            if (action->text() == text)
+            if (shownText(*action) == text)
                 return action;
         }
         return nullptr;
@@ -109,15 +112,16 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
     install();
     QStringList expected{QStringLiteral("Layouts (off)"), QStringLiteral("Music"), QStringLiteral("Work"),
         QStringLiteral("Laptop"), QStringLiteral("-"), QStringLiteral("[x] Manual Layout"), QStringLiteral("-"),
-        QStringLiteral("Open Notch"), QStringLiteral("Ask Claude"), QStringLiteral("Camera Mirror"),
-        QStringLiteral("Launcher (Alt+Space)"), QStringLiteral("Clipboard History"), QStringLiteral("Busy Apps"),
-        QStringLiteral("Customize Notch…"), QStringLiteral("-"), QStringLiteral("Show Desk Pet"),
-        QStringLiteral("> Desk Sessions")};
+        QStringLiteral("Open Notch"), QStringLiteral("Ask Claude (off)"), QStringLiteral("Camera Mirror (off)"),
+        QStringLiteral("Launcher (Alt+Space) (off)"), QStringLiteral("Clipboard History (off)"),
+        QStringLiteral("Busy Apps (off)"), QStringLiteral("Customize Notch…"), QStringLiteral("-"),
+        QStringLiteral("Show Desk Pet (off)"), QStringLiteral("> Desk Sessions")};
     expected << sessionsOfBuiltIns;
-    expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions…") << QStringLiteral("Desktop Bar…")
-             << QStringLiteral("Pocket · 0 items") << QStringLiteral("Discover Tallowmere")
-             << QStringLiteral("Choose a desk setup…") << QStringLiteral("Open Dashboard")
-             << QStringLiteral("Check for Updates…") << QStringLiteral("Quit Tallowmere");
+    expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions… (off)")
+             << QStringLiteral("Desktop Bar… (off)") << QStringLiteral("Pocket · 0 items")
+             << QStringLiteral("Discover Tallowmere (off)") << QStringLiteral("Choose a desk setup… (off)")
+             << QStringLiteral("Open Dashboard") << QStringLiteral("Check for Updates…")
+             << QStringLiteral("Quit Tallowmere");
     EXPECT_EQ(lines(menu()), expected);
     EXPECT_EQ(panel->statusItem()->toolTip(), QStringLiteral("Tallowmere Layouts"));
     EXPECT_EQ(menu().title(), QStringLiteral("Tallowmere"));
@@ -180,31 +184,70 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
     const std::vector<Case> cases{
         {"Work", [&] { return panel.presets().selectedID == QStringLiteral("work"); }},
         {"Manual Layout", [&] { return !panel.presets().selectedID; }},
-        {"Launcher (Alt+Space)", [&] { return launcher.page() == LauncherPage::search; }},
-        {"Busy Apps", [&] { return launcher.page() == LauncherPage::apps; }},
-        {"Clipboard History", [&] { return launcher.page() == LauncherPage::clipboard; }},
-        {"Ask Claude", [&] { return assistant == std::vector{screen}; }},
-        {"Camera Mirror", [&] { return mirror == std::vector{screen}; }},
-        {"Show Desk Pet", [&] { return panel.pet().enabled(); }},
-        {"Desktop Bar…",
-            [&] { return model->dashboardSheet() == DashboardSheet::bar && opened.back() == Module::overview; }},
-        {"Discover Tallowmere", [&] { return model->dashboardSheet() == DashboardSheet::discover; }},
-        {"Choose a desk setup…", [&] { return model->dashboardSheet() == DashboardSheet::setup; }},
         {"Open Notch", [&] { return panel.isPinned(); }},
         {"Close Notch", [&] { return !panel.expanded(); }},
         {"Customize Notch…", [&] { return panel.editingLayout() && panel.isPinned(); }},
         {"Pocket · 0 items", [&] { return panel.showingPocket() && !panel.editingLayout(); }},
-        {"Open Dashboard", [&] { return !panel.expanded() && opened.size() == 4; }},
+        {"Open Dashboard", [&] { return !panel.expanded() && opened.size() == 1; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         trigger(QString::fromUtf8(c.item));
         EXPECT_TRUE(c.reached());
     }
-    trigger(QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions"));
-    EXPECT_EQ(model->dashboardSheet(), DashboardSheet::sessions);
-    trigger(QStringLiteral("Show Desk Pet"));
-    EXPECT_FALSE(panel.pet().enabled());
+
+    // Items whose target is not built yet are disabled, never silently inert.
+    for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Ask Claude"), {}},
+             {QStringLiteral("Camera Mirror"), {}}, {QStringLiteral("Launcher (Alt+Space)"), {}},
+             {QStringLiteral("Clipboard History"), {}}, {QStringLiteral("Busy Apps"), {}},
+             {QStringLiteral("Show Desk Pet"), {}}, {QStringLiteral("Desktop Bar…"), {}},
+             {QStringLiteral("Discover Tallowmere"), {}}, {QStringLiteral("Choose a desk setup…"), {}},
+             {QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions")}}) {
+        SCOPED_TRACE(text.toStdString());
+        auto* action = item(text, submenu);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->isEnabled());
+    }
+    EXPECT_TRUE(assistant.empty());
+    EXPECT_TRUE(mirror.empty());
+    EXPECT_EQ(model->dashboardSheet(), std::nullopt);
+}
+
+// The layouts are one exclusive choice, drawn as radio items; their names show as written.
+TEST_F(StatusMenuTest, TheLayoutsAreRadioItemsOfOneExclusiveGroup)
+{
+    auto& panel = install();
+    NotchPresets presets = withDeepWork();
+    presets.custom.front().name = QStringLiteral("Rock & Roll");
+    presets.selectedID = QStringLiteral("work");
+    panel.restoreDeskPresets(presets);
+    menu();
+    // Opened again, the menu holds one group only, not one more per opening.
+    QMenu& status = menu();
+    EXPECT_EQ(status.findChildren<QActionGroup*>().size(), 1);
+    const auto shown = [&status](const QString& name) { return row(status, name); };
+
+    const QStringList layouts{QStringLiteral("Music"), QStringLiteral("Work"), QStringLiteral("Laptop"),
+        QStringLiteral("Rock & Roll"), QStringLiteral("Manual Layout")};
+    QActionGroup* group = shown(QStringLiteral("Work")) ? shown(QStringLiteral("Work"))->actionGroup() : nullptr;
+    ASSERT_NE(group, nullptr);
+    for (const QString& name : layouts) {
+        SCOPED_TRACE(name.toStdString());
+        auto* action = shown(name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isCheckable());
+        EXPECT_EQ(action->actionGroup(), group);
+    }
+    EXPECT_TRUE(group->isExclusive());
+    EXPECT_EQ(group->actions().size(), layouts.size());
+    EXPECT_EQ(group->checkedAction(), shown(QStringLiteral("Work")));
+
+    status.adjustSize();
+    render(status, QStringLiteral("status-menu-layouts"), Qt::white);
+    shown(QStringLiteral("Rock & Roll"))->trigger();
+    settle();
+    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("C1"));
+    EXPECT_TRUE(lines(menu()).contains(QStringLiteral("[x] Rock & Roll")));
 }
 
 TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
@@ -238,7 +281,7 @@ TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
     // While it runs the submenu pauses, resumes and ends it instead of listing layouts.
     EXPECT_EQ(lines(*item(QStringLiteral("Desk Sessions"))->menu()),
         (QStringList{QStringLiteral("Pause session"), QStringLiteral("End Work session"), QStringLiteral("-"),
-            QStringLiteral("Configure sessions…")}));
+            QStringLiteral("Configure sessions… (off)")}));
     trigger(QStringLiteral("Pause session"), QStringLiteral("Desk Sessions"));
     EXPECT_FALSE(model->focusCycle().progress()->deadline);
     trigger(QStringLiteral("Resume session"), QStringLiteral("Desk Sessions"));

@@ -64,7 +64,7 @@ QStringList rows(QMenu& menu)
 {
     QStringList out;
     for (QAction* action : menu.actions()) {
-        QString row = action->isSeparator() ? QStringLiteral("—") : action->text();
+        QString row = action->isSeparator() ? QStringLiteral("—") : shownText(*action);
         if (action->isChecked())
             row.prepend(QStringLiteral("✓"));
         if (!action->isEnabled())
@@ -535,6 +535,9 @@ TEST_F(AppearanceMenuTest, TheItemsFollowTheSurfaceTheLayoutAndTheConnection)
         (QStringList{
             "Music source", "—", "Studio", "✓Sleeve", "Mini", "—", "—", "Show Shuffle & Repeat", "Visualizer"}));
     MusicAppearanceMenu& m = *menus.back();
+    // "&" is shown, not taken for a mnemonic marker.
+    m.menu()->adjustSize();
+    test::render(*m.menu(), QStringLiteral("music-look-menu-sleeve"), Qt::white);
     row(*m.menu(), QStringLiteral("Studio"))->trigger();
     EXPECT_EQ(layout, DesktopMusicLayout::horizontal);
     EXPECT_EQ(engaged, 0); // the layout is the binding's, not a look
@@ -602,7 +605,7 @@ TEST_F(AppearanceMenuTest, TheSpectrumLineAndItsRetryShowOnlyForTheSpectrum)
     spectrum.setVisualization(MusicSignalStyle::spectrum);
     services().setMusicAppearance(spectrum, MusicSurface::notch);
     MusicAppearanceMenu& m = menu(MusicSurface::notch, std::nullopt, {});
-    EXPECT_EQ(rows(*m.menu()).back(), QStringLiteral("[Optional audio permission · No audio saved]"));
+    EXPECT_EQ(rows(*m.menu()).back(), QStringLiteral("[Reads the sound server's output · No audio saved]"));
     EXPECT_EQ(row(*m.menu(), QStringLiteral("Try Spectrum Again")), nullptr);
 
     // The player runs but nothing can tap it.

@@ -40,8 +40,8 @@ protected:
     int made = 0;
     platform::appearance::SimulatedDesktopAppearance desktop;
     std::unique_ptr<VeskApp> app = std::make_unique<VeskApp>(
-        VeskLifecycle::Platform{
-            clock, executor, *defaults, screens, windows, [] { return true; }, [] { return false; }, &desktop},
+        VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [] { return true; }, [] { return false; },
+            &desktop, &pointer},
         VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution},
         makers());
 };
@@ -104,6 +104,34 @@ TEST_F(App, TheSettingsWindowReportsItselfAndFollowsTheAppearance)
     // The dashboard was shown once; keep-in-Dock keeps the entry.
     settings.setKeepInDock(true);
     EXPECT_EQ(defaults->boolean(VeskLifecycle::keepInDockKey), true);
+}
+
+// The settings window opens in the middle of the screen the pointer is on, wherever the primary is.
+TEST_F(App, TheSettingsWindowOpensCentredOnTheScreenUnderThePointer)
+{
+    auto primary = platform::screens::SimulatedScreens::builtInDisplay();
+    primary.frame = Rect::make(0, 0, 1440, 900);
+    primary.visibleFrame = Rect::make(0, 0, 1440, 875);
+    auto second = primary;
+    second.id = QStringLiteral("second");
+    second.displayNumber = 2;
+    second.builtIn = false;
+    second.frame = Rect::make(1440, 0, 1920, 1080);
+    second.visibleFrame = Rect::make(1440, 40, 1920, 1040);
+    screens.setDisplays({primary, second});
+    app->launch({});
+    settle();
+
+    for (const auto& [at, screen] : {std::pair{Point{2000, 500}, second}, std::pair{Point{100, 100}, primary}}) {
+        SCOPED_TRACE(screen.id.toStdString());
+        pointer.setLocation(at);
+        app->showSettings();
+        const Rect frame = screens.space().fromQt(QRectF(app->settings().geometry()));
+        EXPECT_TRUE(screen.visibleFrame.contains(Point{frame.minX(), frame.minY()}));
+        EXPECT_NEAR(frame.midX(), screen.visibleFrame.midX(), 1);
+        EXPECT_NEAR(frame.midY(), screen.visibleFrame.midY(), 1);
+        app->settings().close();
+    }
 }
 
 TEST_F(App, TheDashboardsViewsFollowTheFinishTheAppearanceAndTheDesktop)

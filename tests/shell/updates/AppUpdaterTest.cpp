@@ -9,6 +9,7 @@
 #include "platform/updates/StandardUpdaterController.h"
 #include "platform/updates/Updater.h"
 #include "tests/shell/updates/LocalHttpServer.h"
+#include "tests/shared/design/ViewRender.h"
 #include "tests/shell/updates/UpdateFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -195,8 +196,7 @@ TEST_F(AppUpdaterTest, ABuildWithoutAFeedNeverChecksAndTheCommandSaysSo)
 
     updater->check();
     ASSERT_TRUE(waitFor([] { return updateWindow() != nullptr; }));
-    EXPECT_EQ(
-        windowMessage(), QStringLiteral("This build of Tallowmere has no update feed, so it cannot look for updates."));
+    EXPECT_EQ(windowTitle(), QStringLiteral("This build does not check for updates."));
     EXPECT_FALSE(framework().sessionInProgress());
 
     // The window stands in the middle of the screen, its texts clear of every edge.
@@ -207,7 +207,14 @@ TEST_F(AppUpdaterTest, ABuildWithoutAFeedNeverChecksAndTheCommandSaysSo)
         const QRect inside = window->rect().marginsRemoved(QMargins(16, 16, 16, 16));
         EXPECT_TRUE(inside.contains(label->geometry())) << label->objectName().toStdString();
     }
+    vesk::test::render(*window, QStringLiteral("update-window-without-feed"), Qt::white);
+    // Its one button closes it, with no session to end.
     press("update-ok");
+    EXPECT_EQ(updateWindow(), nullptr);
+    updater->check();
+    ASSERT_TRUE(waitFor([] { return updateWindow() != nullptr; }));
+    updateWindow()->close();
+    EXPECT_EQ(updateWindow(), nullptr);
 }
 
 TEST(UpdaterHost, SimulatedUpdatesNeverReachTheNetwork)
