@@ -818,3 +818,18 @@ TEST_F(Surface, PocketOpensTheShelfInsideThePanel)
     EXPECT_TRUE(window().rect().contains(placed));
     test::render(window(), QStringLiteral("notch-panel-pocket"), QColor(90, 110, 140));
 }
+
+// The assistant and the camera mirror have no window yet: their buttons show, disabled.
+TEST_F(Surface, ButtonsWhoseWindowIsNotBuiltAreDisabled)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::power});
+    for (const char* name : {"notch-ask-claude", "notch-mirror"}) {
+        SCOPED_TRACE(name);
+        auto* button = shown<QAbstractButton>(surface, QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled());
+    }
+    auto* pocket = shown<QAbstractButton>(surface, QStringLiteral("notch-pocket"));
+    ASSERT_NE(pocket, nullptr);
+    EXPECT_TRUE(pocket->isEnabled());
+}
