@@ -21,4 +21,12 @@ double NowPlaying::position(double continuousNow) const
     return std::min(elapsed, *duration);
 }
 
+bool NowPlaying::sameTrackAndState(const NowPlaying& other) const
+{
+    NowPlaying aligned = other;
+    aligned.elapsed = elapsed;
+    aligned.sampledAt = sampledAt;
+    return aligned == *this;
+}
+
 } // namespace vesk

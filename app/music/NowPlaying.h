@@ -34,6 +34,16 @@ struct NowPlaying {
     double position(const platform::clock::Clock& clock) const;
     double position(double continuousNow) const;
 
+    // Where the track was when it was read; every read of a playing track gives a new one.
+    struct Sample {
+        double elapsed = 0;
+        std::optional<double> sampledAt;
+        bool operator==(const Sample&) const = default;
+    };
+    Sample sample() const { return Sample{elapsed, sampledAt}; }
+    // Equal in everything a user reads, leaving the position sample aside.
+    bool sameTrackAndState(const NowPlaying& other) const;
+
     bool operator==(const NowPlaying&) const = default;
 };
 

@@ -118,10 +118,7 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
             self->showPocket();
     };
 
-    model.onAudioChange = [self](const AudioState& previous, const AudioState& next) {
-        if (self)
-            self->audioChanged(previous, next);
-    };
+    connect(&model, &VeskModel::audioChanged, this, &QuickPanelController::audioChanged);
 
     m_smartLayouts->migrateAudioRules(!m_outputLayouts.isEmpty());
     m_smartLayouts->onChange = [self] {
@@ -135,14 +132,12 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
     };
     m_pet->updateFocus(model.focusSession());
     m_pet->updateFocusPhase(model.focusCycle().progress());
-    model.onFocusChange = [self](const std::optional<FocusSession>& session) {
-        if (!self)
-            return;
-        self->m_pet->updateFocus(session);
-        self->m_pet->updateFocusPhase(self->m_model ? self->m_model->focusCycle().progress() : std::nullopt);
-        self->scheduleSmartLayoutReview();
-        self->updateBridgeFrame();
-    };
+    connect(&model, &VeskModel::sessionChanged, this, [this](const std::optional<FocusSession>& session) {
+        m_pet->updateFocus(session);
+        m_pet->updateFocusPhase(m_model ? m_model->focusCycle().progress() : std::nullopt);
+        scheduleSmartLayoutReview();
+        updateBridgeFrame();
+    });
     // A plain timer's pause changes no session, so the strip follows the progress itself.
     connect(&model.focusCycle(), &FocusCycleController::progressChanged, this, [this] {
         updateBridgeFrame();
@@ -164,15 +159,18 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
         return playing ? std::optional(Music::bundleIdentifier(services.musicSource())) : std::nullopt;
     };
     m_pet->setPlayingSource(playingSource(model.services(), model.services().musicPlaying() == true));
-    QPointer<PanelServices> services(&model.services());
-    model.services().onPlaybackChange = [self, services, playingSource](bool playing) {
-        if (self && services)
-            self->m_pet->setPlayingSource(playingSource(*services, playing));
+    PanelServices& services = model.services();
+    connect(&services, &PanelServices::musicUpdated, this,
+        [this, &services, playingSource](bool playing) { m_pet->setPlayingSource(playingSource(services, playing)); });
+    connect(&services, &PanelServices::trackChanged, this, &QuickPanelController::trackChanged);
+    // The player's change notices are read while the pet or the strip's glances show music.
+    const auto wantNotices = [this, &services] {
+        services.setPlayerNoticesWanted(m_pet->enabled() || (m_mode == Mode::compact && showsGlances()));
     };
-    model.services().onTrackChange = [self](const NowPlaying& reading) {
-        if (self)
-            self->trackChanged(reading);
-    };
+    connect(this, &QuickPanelController::modeChanged, &services, wantNotices);
+    connect(this, &QuickPanelController::showsGlancesChanged, &services, wantNotices);
+    connect(m_pet.get(), &DeskCompanion::enabledChanged, &services, wantNotices);
+    wantNotices();
 
     makeWindows();
 
@@ -624,14 +622,6 @@ void QuickPanelController::syncCompanion()
     else if (m_notch)
         frame = m_notch->bridge;
     m_pet->updateAnchor(screen, frame, m_showsNotchTab, finish());
-}
-
-void QuickPanelController::playerDidChange()
-{
-    if (!m_pet->enabled() && !(m_mode == Mode::compact && showsGlances()))
-        return;
-    if (m_model)
-        m_model->services().musicChangedExternally();
 }
 
 } // namespace vesk

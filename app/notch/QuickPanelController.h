@@ -238,7 +238,6 @@ public:
     void displayConfigurationChanged();
     void syncCompanion();
     void reconcileFocus();
-    void playerDidChange();
 
     // ---- commands ----
     void showFromMenuBar();

@@ -95,9 +95,6 @@ public:
     // The program's one live spectrum, made with the services and kept for their life.
     MusicSpectrum& spectrum() const { return *m_spectrum; }
 
-    // Called on the main thread after a change of what the widgets show of music or the agenda.
-    std::function<void()> onWidgetChange;
-
     // The throttled player read (when music is enabled) and then the throttled agenda read.
     void refresh();
     // The music half of `refresh` alone.
@@ -145,6 +142,10 @@ public:
     void reloadDesktopMusicAppearance();
     // A change notice of the chosen player: one forced read after a short wait.
     void musicChangedExternally();
+    // Whether a surface shows what the chosen player's change notices would bring; while it does,
+    // each notice of the player leads to `musicChangedExternally`. Off until a surface says so.
+    bool playerNoticesWanted() const { return m_playerNoticesWanted; }
+    void setPlayerNoticesWanted(bool wanted) { m_playerNoticesWanted = wanted; }
 
     // Whether the selection differed and was applied.
     bool applySelection(const MusicSourceSelection& selection);
@@ -167,10 +168,6 @@ public:
     static inline const QString remainingTimeKey = QStringLiteral("vesk-music-remaining-time");
     bool remainingTime() const;
     void setRemainingTime(bool remaining);
-
-    // Called after every music update with whether music plays, and when the track changed.
-    std::function<void(bool)> onPlaybackChange;
-    std::function<void(const NowPlaying&)> onTrackChange;
 
     // ---- agenda (main thread) ----
     AgendaAccess agendaAccess() const { return m_agendaAccess; }
@@ -195,7 +192,17 @@ public:
 signals:
     void musicSourceChanged();
     void musicAccessChanged();
+    // What a user reads of the playback changed: the track, its state, its cover. A new position
+    // sample alone announces only `positionChanged`.
     void playbackChanged();
+    // The playback's position sample changed: the position shown follows it.
+    void positionChanged();
+    // After every music update, with whether music plays.
+    void musicUpdated(bool playing);
+    // The connected player plays another track (another title or artist).
+    void trackChanged(const NowPlaying& playback);
+    // What the widgets show of music or the agenda may have changed.
+    void widgetsStale();
     void musicBusyChanged();
     void musicNoticeChanged();
     void notchMusicAppearanceChanged();
@@ -258,6 +265,7 @@ private:
     std::optional<QString> m_musicNotice;
     platform::clock::Handle m_externalRefresh;
     bool m_musicEnabled = false;
+    bool m_playerNoticesWanted = false;
     qint64 m_connectionRevision = 0;
     std::optional<quint64> m_coverTask;
     std::optional<QUrl> m_requestedCover;

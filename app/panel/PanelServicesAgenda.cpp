@@ -84,8 +84,8 @@ void PanelServices::applyAgenda(Date today, const AgendaReading& reading)
     const std::optional<Date> date = reading.today ? std::optional<Date>(today) : std::nullopt;
     assignObserved(this, m_todayDate, date, &PanelServices::todayDateChanged);
     m_agendaTask.reset();
-    if ((calendarReading() != notedReading || m_todayDate != notedDate) && onWidgetChange)
-        onWidgetChange();
+    if (calendarReading() != notedReading || m_todayDate != notedDate)
+        emit widgetsStale();
 }
 
 void PanelServices::requestAgenda()

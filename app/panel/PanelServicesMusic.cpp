@@ -56,6 +56,11 @@ void PanelServices::startMusic(std::optional<MusicPlatform> music, platform::exe
     m_musicPlatform.emplace(std::move(*music));
     MusicPlatform& m = *m_musicPlatform;
     m_link = std::make_unique<MusicLink>(m.players, m_clock, m.actor, std::nullopt, m.exchange);
+    // Only the chosen player's notices count, and only while a surface wants them.
+    connect(&m.players, &platform::players::Players::playerChanged, this, [this](qint64 pid) {
+        if (m_playerNoticesWanted && musicPID() == pid)
+            musicChangedExternally();
+    });
     m_notchMusicAppearance = MusicAppearance::load(m.defaults, MusicSurface::notch);
     followRemainingTime();
     m_desktopMusicAppearance = m.store.read<MusicAppearance>(Key::artwork).value_or(MusicAppearance());
@@ -466,20 +471,25 @@ void PanelServices::updateMusic(MusicAccess access, const NowPlaying& reading, b
     const auto playingBefore = musicPlaying();
     const auto artworkBefore = musicArtwork();
     assignObserved(this, m_musicAccess, access, &PanelServices::musicAccessChanged);
-    const bool trackChanged = next.title != m_playback.title || next.artist != m_playback.artist;
-    assignObserved(this, m_playback, next, &PanelServices::playbackChanged);
-    if (onPlaybackChange)
-        onPlaybackChange(musicPlaying() == true);
-    if (trackChanged && access == MusicAccess::connected && onTrackChange)
-        onTrackChange(next);
+    const bool newTrack = next.title != m_playback.title || next.artist != m_playback.artist;
+    // A new sample of a playing track changes nothing a user reads; the position follows it alone.
+    const bool shownChanged = !next.sameTrackAndState(m_playback);
+    const bool sampleChanged = next.sample() != m_playback.sample();
+    m_playback = next;
+    if (shownChanged)
+        emit playbackChanged();
+    if (sampleChanged)
+        emit positionChanged();
+    emit musicUpdated(musicPlaying() == true);
+    if (newTrack && access == MusicAccess::connected)
+        emit trackChanged(next);
     const bool offered = access == MusicAccess::connected || access == MusicAccess::notRunning
         || (access == MusicAccess::unavailable && !musicSourceInstalled());
     if (publish && offered)
         updateMusicWidget(WidgetMusicSnapshot(musicReading(), musicPlaying(), musicPosition(), musicArtwork(),
             rawText(m_musicSource), access == MusicAccess::connected ? m_playback.album : std::nullopt));
-    if ((musicReading() != readingBefore || musicPlaying() != playingBefore || musicArtwork() != artworkBefore)
-        && onWidgetChange)
-        onWidgetChange();
+    if (musicReading() != readingBefore || musicPlaying() != playingBefore || musicArtwork() != artworkBefore)
+        emit widgetsStale();
     // Started last: a download that answers at once updates the state set above.
     if (startsCover)
         startCover(*m_requestedCover);

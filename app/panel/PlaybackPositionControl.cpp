@@ -133,6 +133,7 @@ PlaybackPositionControl::PlaybackPositionControl(PanelServices& services, platfo
             m_scrub.reset();
         redraw();
     });
+    connect(&services, &PanelServices::positionChanged, this, &PlaybackPositionControl::redraw);
     connect(&services, &PanelServices::remainingTimeChanged, this, &PlaybackPositionControl::redraw);
     connect(&services, &QObject::destroyed, this, [this] { m_timeline.cancel(); });
     redraw();

@@ -221,12 +221,6 @@ bool MainProgram::start()
         &p.activity, &DesktopActivity::becameActive, &lifecycle, &VeskLifecycle::applicationDidBecomeActive);
     QObject::connect(
         &p.activity, &DesktopActivity::resignedActive, &lifecycle, &VeskLifecycle::applicationDidResignActive);
-    // Only the chosen player's change notices reach the panel.
-    QObject::connect(
-        p.players.get(), &platform::players::Players::playerChanged, p.app.get(), [app = p.app.get()](qint64 pid) {
-            if (app->model().services().musicPID() == pid)
-                app->quickPanel().playerDidChange();
-        });
     answerRequests(*p.server, lifecycle);
     serveWidgetIntents(*p.server, p.intents, p.app->model(), p.hardware, p.widgets, p.widgetExecution);
     p.app->launch(m_environment.links);

@@ -15,9 +15,9 @@ BatteryNotice::Reading readingOf(const std::optional<Battery>& battery)
 }
 } // namespace
 
-PowerWatcher::PowerWatcher(
-    platform::power::Power& power, platform::widgets::WidgetCenter& widgets, platform::clock::Clock& clock)
-    : m_power(power), m_widgets(widgets), m_clock(clock)
+PowerWatcher::PowerWatcher(platform::power::Power& power, platform::widgets::WidgetCenter& widgets,
+    platform::clock::Clock& clock, QObject* parent)
+    : QObject(parent), m_power(power), m_widgets(widgets), m_clock(clock)
 {}
 
 void PowerWatcher::start()
@@ -36,8 +36,8 @@ void PowerWatcher::start()
 void PowerWatcher::changed()
 {
     const auto reading = readingOf(PowerHardware::read(m_power));
-    if (auto notice = BatteryNotice::activity(m_noticed, reading); notice && onNotice)
-        onNotice(*notice);
+    if (auto notice = BatteryNotice::activity(m_noticed, reading))
+        emit noticed(*notice);
     m_noticed = reading;
 
     const bool sameState = reading.state == m_lastState;

@@ -7,7 +7,8 @@
 #include "platform/widgets/WidgetCenter.h"
 #include "shared/Date.h"
 
-#include <functional>
+#include <QObject>
+
 #include <memory>
 #include <optional>
 
@@ -16,21 +17,24 @@ namespace vesk {
 // Reacts to power-source changes of the main program: battery notices for the notch, and reloads
 // of the power and overview widgets when the state changes or the charge moved by 5 points with
 // 120 seconds since the last such reload. Main thread only; one per program, made by its root.
-class PowerWatcher {
+class PowerWatcher final : public QObject {
+    Q_OBJECT
+
 public:
     static constexpr int reloadDelta = 5;
     static constexpr double reloadInterval = 120;
 
-    PowerWatcher(
-        platform::power::Power& power, platform::widgets::WidgetCenter& widgets, platform::clock::Clock& clock);
+    PowerWatcher(platform::power::Power& power, platform::widgets::WidgetCenter& widgets, platform::clock::Clock& clock,
+        QObject* parent = nullptr);
 
     // Installs the change notification and takes the first reading; a second call does nothing,
     // and a failed installation leaves the watcher unstarted so that a later call tries again.
     void start();
     bool started() const { return m_source != nullptr; }
 
-    // Where notices go; the notch panel sets it at start-up.
-    std::function<void(const NotchActivity&)> onNotice;
+signals:
+    // A battery notice for the notch.
+    void noticed(const NotchActivity& notice);
 
 private:
     void changed();

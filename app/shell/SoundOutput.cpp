@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <utility>
 
 namespace vesk {
 
@@ -45,16 +46,56 @@ void SoundOutput::startObserving()
     if (m_observing)
         return;
     m_observing = true;
-    if (!m_listener) {
-        QPointer<SoundOutput> self(this);
-        m_listener = [self](quint32, const platform::audio::PropertyAddress*) {
+    QPointer<SoundOutput> self(this);
+    m_hardware.observeDefaultOutput(
+        [self](quint32, const platform::audio::PropertyAddress*, const platform::audio::PropertyData*) {
             // Never read inside the hardware's callback: hop through the event loop.
             if (self)
                 self->m_executor.post(self.data(), [self] { self->read(false); });
-        };
-    }
-    m_hardware.observeDefaultOutput(m_listener);
+        });
     read(true);
+}
+
+AudioHardware::Listener SoundOutput::deviceListener(quint32 device)
+{
+    QPointer<SoundOutput> self(this);
+    return [self, device](quint32 count, const platform::audio::PropertyAddress* addresses,
+               const platform::audio::PropertyData* values) {
+        if (!self)
+            return;
+        std::vector<Notice> notices;
+        for (quint32 i = 0; i < count; ++i)
+            notices.push_back(Notice{addresses[i],
+                values && !std::holds_alternative<std::monostate>(values[i]) ? std::optional(values[i])
+                                                                             : std::nullopt});
+        self->m_executor.post(
+            self.data(), [self, device, notices = std::move(notices)] { self->noticed(device, notices); });
+    };
+}
+
+void SoundOutput::noticed(quint32 device, const std::vector<Notice>& notices)
+{
+    using namespace platform::audio;
+    // Only a level or mute the shown output already has is taken from the notice; anything else
+    // (another device, a value the notice lacks, a property that was absent) is read afresh.
+    if (device != m_audio.current) {
+        read(false);
+        return;
+    }
+    AudioState state = m_audio;
+    for (const Notice& notice : notices) {
+        const auto* level = notice.value ? std::get_if<float>(&*notice.value) : nullptr;
+        const auto* mute = notice.value ? std::get_if<quint32>(&*notice.value) : nullptr;
+        if (notice.address == address::virtualMainVolume && level && std::isfinite(*level) && state.volume) {
+            state.volume = Measures::clamp(double(*level));
+        } else if (notice.address == address::mute && mute && state.muted) {
+            state.muted = *mute != 0;
+        } else {
+            read(false);
+            return;
+        }
+    }
+    take(std::move(state));
 }
 
 void SoundOutput::read(bool reloadDevices)
@@ -66,14 +107,16 @@ void SoundOutput::read(bool reloadDevices)
         m_deviceList = m_hardware.outputs();
         state = m_hardware.readState(m_deviceList);
     }
+    take(std::move(state));
+}
 
+void SoundOutput::take(AudioState state)
+{
     const bool shownChanged =
         state.current != m_audio.current || state.volume != m_audio.volume || state.muted != m_audio.muted;
     if (!(state == m_audio)) {
-        const AudioState old = m_audio;
-        assignObserved(this, m_audio, state, &SoundOutput::audioChanged);
-        if (onChange)
-            onChange(old, m_audio);
+        const AudioState previous = std::exchange(m_audio, std::move(state));
+        emit audioChanged(previous, m_audio);
     }
     if (m_observing)
         followOutput(m_audio.current);
@@ -83,17 +126,13 @@ void SoundOutput::read(bool reloadDevices)
 
 void SoundOutput::followOutput(const std::optional<quint32>& current)
 {
-    if (m_observedOutput) {
-        if (current == m_observedOutput)
-            return;
-        m_hardware.observeOutput(*m_observedOutput, false, m_listener);
-        m_observedOutput = current;
-        if (current)
-            m_hardware.observeOutput(*current, true, m_listener);
-    } else if (current) {
-        m_observedOutput = current;
-        m_hardware.observeOutput(*current, true, m_listener);
-    }
+    if (current == m_observedOutput)
+        return;
+    if (m_observedOutput)
+        m_hardware.observeOutput(*m_observedOutput, false, {});
+    m_observedOutput = current;
+    if (current)
+        m_hardware.observeOutput(*current, true, deviceListener(*current));
 }
 
 void SoundOutput::setVolume(double fraction)

@@ -2,6 +2,7 @@
 
 #include "app/shell/AudioPreset.h"
 #include "app/shell/VolumeRequest.h"
+#include "app/shell/readings/AudioHardware.h"
 #include "app/shell/readings/AudioState.h"
 #include "platform/audio/AudioObjects.h"
 #include "platform/clock/Clock.h"
@@ -23,8 +24,6 @@ class Executor;
 
 namespace vesk {
 
-class AudioHardware;
-
 // The central model's sound output: the state of the default output kept in step with the
 // hardware, the single coalescing volume writer, mute, output selection and the presets kept per
 // output uid. Main thread only.
@@ -39,9 +38,6 @@ public:
         platform::defaults::Defaults& defaults, AudioHardware& hardware, QObject* parent = nullptr);
     ~SoundOutput() override;
 
-    // Called after `audioChanged` with the old and the new state.
-    std::function<void(const AudioState&, const AudioState&)> onChange;
-
     const AudioState& audio() const { return m_audio; }
     const std::optional<QString>& audioNotice() const { return m_audioNotice; }
     const std::optional<VolumeRequest>& volumePreview() const { return m_volumePreview; }
@@ -52,6 +48,8 @@ public:
     // A volume write is queued or in flight.
     bool writing() const { return m_volumeWriter; }
 
+    // Follows the hardware from now on. A volume or mute notice that carries its new value for the
+    // shown output is taken as it stands, without asking the hardware again.
     void startObserving();
     // Reads the state; `reloadDevices` lists the outputs again first.
     void read(bool reloadDevices);
@@ -62,7 +60,8 @@ public:
     void recallPreset();
 
 signals:
-    void audioChanged();
+    // The state went from `previous` to `current`, which `audio()` now gives.
+    void audioChanged(const AudioState& previous, const AudioState& current);
     void audioNoticeChanged();
     void volumePreviewChanged();
     void presetsChanged();
@@ -77,6 +76,15 @@ private:
     void setVolumePreview(std::optional<VolumeRequest> preview);
     void writePendingVolume();
     void finishVolumeWriter();
+    // Takes a state read or reported, announcing what changed.
+    void take(AudioState state);
+    // A change notice of an output device, with the values it carried (empty where none).
+    struct Notice {
+        platform::audio::PropertyAddress address;
+        std::optional<platform::audio::PropertyData> value;
+    };
+    void noticed(quint32 device, const std::vector<Notice>& notices);
+    AudioHardware::Listener deviceListener(quint32 device);
     void followOutput(const std::optional<quint32>& current);
     // Runs a hardware call, keeping its refusal as the notice, then reads the outcome.
     void apply(const std::function<void()>& call);
@@ -97,7 +105,6 @@ private:
     platform::clock::Handle m_volumePause;
     bool m_observing = false;
     std::optional<quint32> m_observedOutput;
-    std::function<void(quint32, const platform::audio::PropertyAddress*)> m_listener;
 };
 
 } // namespace vesk

@@ -79,10 +79,8 @@ void VeskLifecycle::prepareInterface()
     model->startObservingAudioOutput();
 
     m_services.power.start();
-    m_services.power.onNotice = [panel](const NotchActivity& activity) {
-        if (panel)
-            panel->showActivity(activity);
-    };
+    const auto show = [panel](const NotchActivity& activity) { panel->showActivity(activity); };
+    connect(&m_services.power, &PowerWatcher::noticed, panel.data(), show);
 
     m_services.launcher.install(*panel);
     panel->launcher = &m_services.launcher;
@@ -109,17 +107,13 @@ void VeskLifecycle::prepareInterface()
 
     m_services.notchControls.install(*model, *panel);
 
-    m_services.downloads.onFinish = [panel](const QString& name) {
-        if (panel)
-            panel->showActivity(NotchActivity{QStringLiteral("arrow.down.circle.fill"), name,
-                QStringLiteral("Downloaded"), NotchActivity::Gauge::none(), NotchActivity::Tone::signal});
-    };
+    connect(&m_services.downloads, &DownloadWatcher::finished, panel.data(), [panel](const QString& name) {
+        panel->showActivity(NotchActivity{QStringLiteral("arrow.down.circle.fill"), name, QStringLiteral("Downloaded"),
+            NotchActivity::Gauge::none(), NotchActivity::Tone::signal});
+    });
     m_services.downloads.start();
 
-    m_services.headphones.onNotice = [panel](const NotchActivity& activity) {
-        if (panel)
-            panel->showActivity(activity);
-    };
+    connect(&m_services.headphones, &HeadphonesWatcher::noticed, panel.data(), show);
     m_services.headphones.start();
 
     m_services.updater.setOnFound([panel](const QString& version) {

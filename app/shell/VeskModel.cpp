@@ -95,10 +95,6 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
     connect(m_sound.get(), &SoundOutput::presetsChanged, this, &VeskModel::presetsChanged);
     connect(m_sound.get(), &SoundOutput::widgetsStale, m_publisher.get(), &SnapshotPublisher::scheduleSoundReload);
     connect(m_sound.get(), &SoundOutput::volumeRequested, m_publisher.get(), &SnapshotPublisher::cancelSoundReload);
-    m_sound->onChange = [this](const AudioState& old, const AudioState& now) {
-        if (onAudioChange)
-            onAudioChange(old, now);
-    };
 
     connect(m_storage.get(), &StorageModel::volumesChanged, this, &VeskModel::volumesChanged);
     connect(m_storage.get(), &StorageModel::pickedVolumeChanged, this, &VeskModel::pickedVolumeChanged);
@@ -129,24 +125,19 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
         if (!self)
             return;
         self->m_deskSessions->applyPower(session);
-        if (self->onFocusChange)
-            self->onFocusChange(session);
+        emit self->sessionChanged(session);
     };
 
     if (!m_isPlayer) {
         m_deskSessions->applyPower(m_focusCycle->session());
-        m_services->onWidgetChange = [self] {
-            if (self)
-                self->m_publisher->scheduleReload();
-        };
+        connect(m_services.get(), &PanelServices::widgetsStale, m_publisher.get(), &SnapshotPublisher::scheduleReload);
     }
 }
 
 VeskModel::~VeskModel()
 {
     m_focusCycle->onChange = nullptr;
-    m_services->onWidgetChange = nullptr;
-    m_sound->onChange = nullptr;
+    disconnect(m_services.get(), nullptr, m_publisher.get(), nullptr);
     cancelScan();
     // The parts end first and quietly: nothing is passed on from a model being taken apart.
     for (QObject* part :

@@ -155,11 +155,6 @@ public:
     SnapshotPublisher& publisher() const { return *m_publisher; }
     StorageModel& storage() const { return *m_storage; }
 
-    // Set once by the notch panel: the old and the new sound state at every change.
-    std::function<void(const AudioState&, const AudioState&)> onAudioChange;
-    // Set once by the notch panel: the focus session at every change of the focus cycle.
-    std::function<void(const std::optional<FocusSession>&)> onFocusChange;
-
     // ---- observed state ----
     std::optional<DashboardSheet> dashboardSheet() const { return m_dashboardSheet; }
     void setDashboardSheet(std::optional<DashboardSheet> sheet);
@@ -241,7 +236,10 @@ signals:
     void deskPageChanged();
     void moduleChanged();
     void overviewLayoutChanged();
-    void audioChanged();
+    // The sound state went from `previous` to `current`, which `audio()` now gives.
+    void audioChanged(const AudioState& previous, const AudioState& current);
+    // The focus session at every change of the focus cycle.
+    void sessionChanged(const std::optional<FocusSession>& session);
     void batteryChanged();
     void routeChanged();
     void wifiChanged();

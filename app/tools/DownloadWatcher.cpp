@@ -4,7 +4,9 @@
 
 namespace vesk {
 
-DownloadWatcher::DownloadWatcher(platform::defaults::Defaults& defaults) : m_defaults(defaults) {}
+DownloadWatcher::DownloadWatcher(platform::defaults::Defaults& defaults, QObject* parent)
+    : QObject(parent), m_defaults(defaults)
+{}
 
 void DownloadWatcher::start()
 {

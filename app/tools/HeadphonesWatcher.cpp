@@ -4,7 +4,9 @@
 
 namespace vesk {
 
-HeadphonesWatcher::HeadphonesWatcher(platform::defaults::Defaults& defaults) : m_defaults(defaults) {}
+HeadphonesWatcher::HeadphonesWatcher(platform::defaults::Defaults& defaults, QObject* parent)
+    : QObject(parent), m_defaults(defaults)
+{}
 
 void HeadphonesWatcher::start()
 {

@@ -2,9 +2,8 @@
 
 #include "app/tools/NotchActivity.h"
 
+#include <QObject>
 #include <QString>
-
-#include <functional>
 
 namespace platform::defaults {
 class Defaults;
@@ -13,20 +12,23 @@ class Defaults;
 namespace vesk {
 
 // The watcher for headphones connecting and leaving. Nothing watches Bluetooth yet: starting only
-// records that it started while the setting is on, and `onNotice` is never called. One per program,
+// records that it started while the setting is on, and `noticed` is never emitted. One per program,
 // made by its composition root. Main thread only.
-class HeadphonesWatcher final {
+class HeadphonesWatcher final : public QObject {
+    Q_OBJECT
+
 public:
     static inline const QString enabledKey = QStringLiteral("vesk-headphone-notices");
 
-    explicit HeadphonesWatcher(platform::defaults::Defaults& defaults);
-
-    // Receives a notice for each connection and disconnection; set once at start-up.
-    std::function<void(const NotchActivity&)> onNotice;
+    explicit HeadphonesWatcher(platform::defaults::Defaults& defaults, QObject* parent = nullptr);
 
     // Starts once, and only while the setting is on (off by default).
     void start();
     bool started() const { return m_started; }
+
+signals:
+    // A notice for each connection and disconnection.
+    void noticed(const NotchActivity& notice);
 
 private:
     platform::defaults::Defaults& m_defaults;

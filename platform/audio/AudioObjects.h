@@ -11,7 +11,8 @@ namespace platform::audio {
 //
 // Listener blocks are delivered on the main thread. A block stays registered until the very same
 // block is removed from the same object and address; a block removed before a pending delivery
-// runs is not called.
+// runs is not called. A backend that learns the new value together with the change passes it with
+// the delivery; a listener given no value reads the property.
 class AudioObjects {
 public:
     virtual ~AudioObjects() = default;

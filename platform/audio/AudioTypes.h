@@ -84,14 +84,27 @@ using PropertyData = std::variant<std::monostate, quint32, float, QString, std::
 constexpr quint32 textReferenceSize = 8;
 quint32 dataSize(const PropertyData& data);
 
-// A listener receives the number of changed addresses and the addresses. A block is the registered
-// form of a listener: it is removed only by passing the very block that was added.
+// A listener receives the number of changed addresses and the addresses.
 using PropertyListener = std::function<void(quint32 count, const PropertyAddress* addresses)>;
-using ListenerBlock = std::shared_ptr<const PropertyListener>;
+// A listener that also receives, for each address, the value it changed to as the backend reported it
+// with the change (an empty value where the notice carried none), so that it needs no read for it.
+// `values` is null when the notice carried no values at all.
+using PropertyValueListener =
+    std::function<void(quint32 count, const PropertyAddress* addresses, const PropertyData* values)>;
+// A block is the registered form of a listener: it is removed only by passing the very block that
+// was added.
+using ListenerBlock = std::shared_ptr<const PropertyValueListener>;
+
+inline ListenerBlock makeListenerBlock(PropertyValueListener listener)
+{
+    return std::make_shared<const PropertyValueListener>(std::move(listener));
+}
 
 inline ListenerBlock makeListenerBlock(PropertyListener listener)
 {
-    return std::make_shared<const PropertyListener>(std::move(listener));
+    return makeListenerBlock(
+        PropertyValueListener([listener = std::move(listener)](quint32 count, const PropertyAddress* addresses,
+                                  const PropertyData*) { listener(count, addresses); }));
 }
 
 } // namespace platform::audio

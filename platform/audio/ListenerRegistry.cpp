@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <mutex>
 
 namespace platform::audio {
@@ -22,6 +23,7 @@ struct Delivery {
     Key key;
     quint64 registration = 0;
     ListenerBlock block;
+    std::optional<PropertyData> value;
 };
 
 } // namespace
@@ -90,15 +92,22 @@ std::size_t ListenerRegistry::count() const
 
 void ListenerRegistry::notify(ObjectID object, const std::vector<PropertyAddress>& changed)
 {
+    notify(object, changed, {});
+}
+
+void ListenerRegistry::notify(
+    ObjectID object, const std::vector<PropertyAddress>& changed, const std::vector<PropertyData>& values)
+{
     std::vector<Delivery> deliveries;
     {
         std::lock_guard lock(m_shared->mutex);
-        for (const PropertyAddress& address : changed) {
-            const auto found = m_shared->entries.find(Key{object, address});
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            const auto found = m_shared->entries.find(Key{object, changed[i]});
             if (found == m_shared->entries.end())
                 continue;
+            const auto value = i < values.size() ? std::optional(values[i]) : std::nullopt;
             for (const Registration& r : found->second)
-                deliveries.push_back(Delivery{found->first, r.id, r.block});
+                deliveries.push_back(Delivery{found->first, r.id, r.block, value});
         }
     }
     QCoreApplication* app = QCoreApplication::instance();
@@ -113,7 +122,7 @@ void ListenerRegistry::notify(ObjectID object, const std::vector<PropertyAddress
                 const auto shared = weak.lock();
                 if (!shared || !shared->stillRegistered(d.key, d.registration))
                     continue;
-                (*d.block)(1, &d.key.second);
+                (*d.block)(1, &d.key.second, d.value ? &*d.value : nullptr);
             }
         },
         Qt::QueuedConnection);

@@ -25,8 +25,10 @@ public:
     std::size_t count() const;
 
     // Calls every block registered on `object` for one of `changed`, once per address, with that
-    // address; on the main thread, after the caller returns.
+    // address; on the main thread, after the caller returns. `values`, when given, holds the new value
+    // of each changed address in the same order and is passed on with it.
     void notify(ObjectID object, const std::vector<PropertyAddress>& changed);
+    void notify(ObjectID object, const std::vector<PropertyAddress>& changed, const std::vector<PropertyData>& values);
 
 private:
     struct Shared;

@@ -120,6 +120,12 @@ void SimulatedAudio::fire(ObjectID object, const std::vector<PropertyAddress>& a
     m_listeners.notify(object, addresses);
 }
 
+void SimulatedAudio::report(ObjectID object, const PropertyAddress& address, PropertyData value)
+{
+    setProperty(object, address, value);
+    m_listeners.notify(object, {address}, {std::move(value)});
+}
+
 std::size_t SimulatedAudio::listenerCount(ObjectID object, const PropertyAddress& address) const
 {
     return m_listeners.count(object, address);

@@ -45,6 +45,9 @@ public:
 
     // Notifies the listeners of those addresses as a change on the hardware would.
     void fire(ObjectID object, const std::vector<PropertyAddress>& addresses);
+    // Sets the value and notifies the listeners with it, as a sound server that sends the new state
+    // with its change notice does.
+    void report(ObjectID object, const PropertyAddress& address, PropertyData value);
     std::size_t listenerCount(ObjectID object, const PropertyAddress& address) const;
     std::size_t listenerCount() const;
     // Every successful set, in order.

@@ -24,11 +24,8 @@ protected:
             MusicSourceSelection{MusicSource::appleMusic, true}, DesktopMusicStore::Key::musicSourceSelection));
         services = std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor}, std::nullopt,
             PanelServices::MusicPlatform{*players, workspace, *defaults, store, widgets, actor, false});
-        // As the main program does: only the chosen player's notices reach the services.
-        QObject::connect(players.get(), &platform::players::Players::playerChanged, services.get(), [this](qint64 pid) {
-            if (services->musicPID() == pid)
-                services->musicChangedExternally();
-        });
+        // As the notch does while it shows music: the chosen player's notices reach the services.
+        services->setPlayerNoticesWanted(true);
     }
     void TearDown() override
     {

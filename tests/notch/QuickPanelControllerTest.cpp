@@ -392,7 +392,7 @@ TEST_F(Panel, SoundChangesShowALevelOrTheNewOutput)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         advance(10); // the previous glance is over
-        model->onAudioChange(c.before, c.after);
+        emit model->audioChanged(c.before, c.after);
         ASSERT_EQ(panel->glance().has_value(), c.shows.has_value());
         if (!c.shows)
             continue;

@@ -18,7 +18,7 @@ protected:
         store.storeEvents = {storeEvent("standup", at(2026, 3, 10, 9, 30), at(2026, 3, 10, 9, 45)),
             storeEvent("review", at(2026, 3, 10, 14), at(2026, 3, 10, 15)),
             storeEvent("tomorrow", at(2026, 3, 11, 10), at(2026, 3, 11, 11))};
-        services->onWidgetChange = [this] { ++widgetChanges; };
+        QObject::connect(services.get(), &PanelServices::widgetsStale, [this] { ++widgetChanges; });
     }
 
     std::vector<QString> titles(const std::vector<AgendaEvent>& events) const

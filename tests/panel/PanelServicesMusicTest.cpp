@@ -641,8 +641,9 @@ TEST_F(MusicTest, TrackAndPlayingCallbacksFollowEveryUpdate)
     auto& services = connected();
     std::vector<bool> playing;
     std::vector<QString> tracks;
-    services.onPlaybackChange = [&](bool on) { playing.push_back(on); };
-    services.onTrackChange = [&](const NowPlaying& n) { tracks.push_back(n.title.value_or("-")); };
+    QObject::connect(&services, &PanelServices::musicUpdated, [&](bool on) { playing.push_back(on); });
+    QObject::connect(
+        &services, &PanelServices::trackChanged, [&](const NowPlaying& n) { tracks.push_back(n.title.value_or("-")); });
     NowPlaying reading = services.playback();
     services.updateMusic(MusicAccess::connected, reading, false); // same track
     reading.artist = QStringLiteral("Another");                   // same title, another artist

@@ -36,7 +36,8 @@ public:
     void start()
     {
         watcher.start();
-        watcher.onNotice = [this](const NotchActivity& notice) { notices.push_back(notice); };
+        QObject::connect(
+            &watcher, &PowerWatcher::noticed, [this](const NotchActivity& notice) { notices.push_back(notice); });
     }
 };
 

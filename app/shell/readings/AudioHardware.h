@@ -19,8 +19,9 @@ namespace vesk {
 // Safe from any thread; listeners are called on the main thread.
 class AudioHardware final {
 public:
-    // Receives the number of changed addresses and the addresses.
-    using Listener = std::function<void(quint32 count, const platform::audio::PropertyAddress* addresses)>;
+    // Receives the number of changed addresses, the addresses and, where the notice carried them,
+    // the values they changed to (null when it carried none).
+    using Listener = platform::audio::PropertyValueListener;
 
     explicit AudioHardware(platform::audio::AudioObjects& objects);
 

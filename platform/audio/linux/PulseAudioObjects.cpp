@@ -157,18 +157,27 @@ struct PulseAudioObjects::State {
         pending.clear();
     }
 
-    // Remembers a sink's values; says which of its addresses changed since the last time.
-    std::vector<PropertyAddress> remember(Entry& e, const pa_sink_info& info)
+    struct Changes {
+        std::vector<PropertyAddress> addresses;
+        std::vector<PropertyData> values; // as a read would answer them
+    };
+
+    // Remembers a sink's values; says which of its addresses changed since the last time, and to what.
+    Changes remember(Entry& e, const pa_sink_info& info)
     {
-        std::vector<PropertyAddress> changed;
+        Changes changes;
         const pa_volume_t volume = pa_cvolume_avg(&info.volume);
-        if (e.volume != volume)
-            changed.push_back(address::virtualMainVolume);
-        if (e.muted != (info.mute != 0))
-            changed.push_back(address::mute);
+        if (e.volume != volume) {
+            changes.addresses.push_back(address::virtualMainVolume);
+            changes.values.emplace_back(volumeFraction(info.volume));
+        }
+        if (e.muted != (info.mute != 0)) {
+            changes.addresses.push_back(address::mute);
+            changes.values.emplace_back(quint32(info.mute != 0 ? 1 : 0));
+        }
         e.volume = volume;
         e.muted = info.mute != 0;
-        return changed;
+        return changes;
     }
 
     // On the Pulse thread, from here on.
@@ -230,9 +239,10 @@ struct PulseAudioObjects::State {
                         const auto found = info ? self->sinks.find(info->index) : self->sinks.end();
                         if (found == self->sinks.end())
                             return;
-                        const auto changed = self->remember(found->second, *info);
-                        if (!changed.empty())
-                            self->listeners->notify(found->second.device, changed);
+                        // The notice carries the new values, so that no listener has to ask again.
+                        const auto changes = self->remember(found->second, *info);
+                        if (!changes.addresses.empty())
+                            self->listeners->notify(found->second.device, changes.addresses, changes.values);
                     },
                     this));
             }

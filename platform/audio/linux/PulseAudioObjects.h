@@ -16,7 +16,8 @@ namespace platform::audio {
 //
 // Reads ask the server afresh. Listeners on the system object hear 'dev#' when sinks come or go and
 // 'dOut' when the default sink changes; both also when the server appears or goes away. Listeners on
-// a device hear 'vmvc' and 'mute' when the sink's volume or mute changed.
+// a device hear 'vmvc' and 'mute' when the sink's volume or mute changed, with the new value as a
+// read would give it: the server sends the sink's state with the change.
 class PulseAudioObjects final : public AudioObjects {
 public:
     explicit PulseAudioObjects(std::shared_ptr<PulseConnection> connection);

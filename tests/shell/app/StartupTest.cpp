@@ -97,21 +97,21 @@ TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
     const NotchActivity low{QStringLiteral("battery.25percent"), QStringLiteral("Low battery"),
         QStringLiteral("9% left · plug in soon"), NotchActivity::Gauge::battery(9, false),
         NotchActivity::Tone::critical};
-    powerWatcher.onNotice(low);
+    emit powerWatcher.noticed(low);
     EXPECT_EQ(panel->glance(), Glance::makeActivity(low));
     advance(QuickPanelController::activityDuration - 0.01);
     EXPECT_TRUE(panel->glance());
     advance(0.01);
     EXPECT_FALSE(panel->glance());
 
-    downloads.onFinish(QStringLiteral("report.pdf"));
+    emit downloads.finished(QStringLiteral("report.pdf"));
     EXPECT_EQ(panel->glance(),
         Glance::makeActivity(NotchActivity{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("report.pdf"),
             QStringLiteral("Downloaded"), NotchActivity::Gauge::none(), NotchActivity::Tone::signal}));
 
     const NotchActivity headset{QStringLiteral("headphones"), QStringLiteral("Headset"), QStringLiteral("Connected"),
         NotchActivity::Gauge::ring(80), NotchActivity::Tone::good};
-    headphones.onNotice(headset);
+    emit headphones.noticed(headset);
     EXPECT_EQ(panel->glance()->activity, headset);
 
     // An update found in the background.
@@ -125,20 +125,20 @@ TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
 
     // Gone the panel, the callbacks do nothing.
     panel.reset();
-    powerWatcher.onNotice(low);
-    downloads.onFinish(QStringLiteral("file.zip"));
-    headphones.onNotice(headset);
+    emit powerWatcher.noticed(low);
+    emit downloads.finished(QStringLiteral("file.zip"));
+    emit headphones.noticed(headset);
 }
 
 TEST_F(Startup, NoticesWaitForAGlanceToBePossible)
 {
     launch();
     panel->setShowsGlances(false);
-    downloads.onFinish(QStringLiteral("report.pdf"));
+    emit downloads.finished(QStringLiteral("report.pdf"));
     EXPECT_FALSE(panel->glance());
     panel->setShowsGlances(true);
     panel->showForDashboardScreen(); // pinned open: no glances either
-    downloads.onFinish(QStringLiteral("report.pdf"));
+    emit downloads.finished(QStringLiteral("report.pdf"));
     EXPECT_FALSE(panel->glance());
 }
 

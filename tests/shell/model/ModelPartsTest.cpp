@@ -61,6 +61,46 @@ TEST_F(SoundOutputPart, OnlyAChangeOfTheShownDeviceLevelOrMuteMakesTheWidgetsSta
     }
 }
 
+TEST_F(SoundOutputPart, ANoticeCarryingTheNewLevelOrMuteIsTakenWithoutAskingAgainAndReachesEverySubscriber)
+{
+    using namespace platform::audio;
+    using namespace platform::audio::address;
+    const auto speakers = addOutput(QStringLiteral("Speakers"), 0.5f);
+    SoundOutput sound(clock, executor, *defaults, hardware);
+    using Change = std::pair<AudioState, AudioState>;
+    std::vector<Change> first, second;
+    QObject::connect(&sound, &SoundOutput::audioChanged,
+        [&](const AudioState& previous, const AudioState& current) { first.emplace_back(previous, current); });
+    QObject::connect(&sound, &SoundOutput::audioChanged,
+        [&](const AudioState& previous, const AudioState& current) { second.emplace_back(previous, current); });
+    sound.startObserving();
+    settle();
+    first.clear();
+    second.clear();
+
+    // The device's level and mute can no longer be read: only a notice's own value can move them.
+    audio.fail(SimulatedAudio::Call::get, speakers, virtualMainVolume, status::unspecified);
+    audio.fail(SimulatedAudio::Call::get, speakers, mute, status::unspecified);
+    QSignalSpy stale(&sound, &SoundOutput::widgetsStale);
+    audio.report(speakers, virtualMainVolume, 0.8f);
+    settle();
+    EXPECT_DOUBLE_EQ(sound.audio().volume.value_or(-1), 0.8f);
+    audio.report(speakers, mute, quint32(1));
+    settle();
+    EXPECT_EQ(sound.audio().muted, true);
+    EXPECT_EQ(stale.count(), 2);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].first.volume, 0.5);
+    EXPECT_DOUBLE_EQ(first[0].second.volume.value_or(-1), 0.8f);
+    EXPECT_EQ(first[1].second.muted, true);
+    EXPECT_EQ(first, second) << "a second subscriber hears every change beside the first";
+
+    // A notice without its value is read: the failing read shows the level gone.
+    audio.fire(speakers, {virtualMainVolume});
+    settle();
+    EXPECT_EQ(sound.audio().volume, std::nullopt);
+}
+
 TEST_F(SoundOutputPart, EachNewLevelIsAnnouncedAndTheWriterIsBusyUntilItSettles)
 {
     addOutput(QStringLiteral("Speakers"), 0.5f);

@@ -145,7 +145,8 @@ TEST_F(ModelState, FocusShortcutsStartOnlyAllowedLengthsAndReachDeskSessionsAndT
 {
     VeskModel& model = make();
     std::vector<std::optional<FocusSession>> reported;
-    model.onFocusChange = [&](const std::optional<FocusSession>& session) { reported.push_back(session); };
+    QObject::connect(&model, &VeskModel::sessionChanged,
+        [&](const std::optional<FocusSession>& session) { reported.push_back(session); });
     const InstrumentReading idle{QStringLiteral("—"), QStringLiteral("Ready"), std::nullopt, {}};
     EXPECT_EQ(model.reading(Module::timer), idle);
 
@@ -176,12 +177,18 @@ TEST_F(ModelState, FocusShortcutsStartOnlyAllowedLengthsAndReachDeskSessionsAndT
 TEST_F(ModelState, TheHelperConnectsNoWidgetCallbackAndPublishesNothing)
 {
     VeskModel& helper = make(true);
-    EXPECT_FALSE(helper.services().onWidgetChange);
+    emit helper.services().widgetsStale();
     helper.refresh();
-    settle();
+    advance(VeskModel::servicesPublishDelay);
     EXPECT_FALSE(QFile::exists(*VeskSnapshot::file()));
     EXPECT_TRUE(widgets.requests().isEmpty());
 
     VeskModel& main = make(false);
-    EXPECT_TRUE(main.services().onWidgetChange);
+    main.refresh();
+    settle();
+    advance(VeskModel::soundPublishDelay);
+    widgets.clear();
+    emit main.services().widgetsStale();
+    advance(VeskModel::servicesPublishDelay);
+    EXPECT_FALSE(widgets.requests().isEmpty()) << "the main program's services reach the publisher";
 }

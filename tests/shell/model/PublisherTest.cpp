@@ -168,7 +168,7 @@ TEST_F(Publisher, ServiceChangesPublishOnceWithAReloadOfEveryTimeline)
 {
     firstRefresh();
     for (int change = 0; change < 3; ++change) {
-        model->services().onWidgetChange();
+        emit model->services().widgetsStale();
         advance(0.2);
     }
     EXPECT_TRUE(widgets.requests().isEmpty());

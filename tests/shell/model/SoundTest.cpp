@@ -230,10 +230,10 @@ TEST_F(Sound, TheListenersFollowTheCurrentDevice)
 TEST_F(Sound, AChangeOfTheOutputListAloneSchedulesNoPublish)
 {
     int changes = 0;
-    model->onAudioChange = [&](const AudioState& before, const AudioState& after) {
+    QObject::connect(model.get(), &VeskModel::audioChanged, [&](const AudioState& before, const AudioState& after) {
         ++changes;
         EXPECT_LT(before.outputs.size(), after.outputs.size());
-    };
+    });
     widgets.clear();
     addOutput(QStringLiteral("Display"), 0.5f, false);
     model->refresh();

@@ -103,20 +103,26 @@ TEST_F(AudioHardwarePulseTest, ListenersHearAnotherClientChangeTheOutput)
     const quint32 ten = *hardware.readState({}).current;
 
     std::vector<quint32> selectors;
+    std::vector<PropertyData> values; // what each notice said the address changed to
     int defaultChanges = 0;
-    hardware.observeDefaultOutput([&](quint32, const PropertyAddress*) { ++defaultChanges; });
-    hardware.observeOutput(ten, true, [&](quint32 count, const PropertyAddress* addresses) {
-        for (quint32 i = 0; i < count; ++i)
+    hardware.observeDefaultOutput([&](quint32, const PropertyAddress*, const PropertyData*) { ++defaultChanges; });
+    hardware.observeOutput(ten, true, [&](quint32 count, const PropertyAddress* addresses, const PropertyData* data) {
+        for (quint32 i = 0; i < count; ++i) {
             selectors.push_back(addresses[i].selector);
+            values.push_back(data ? data[i] : PropertyData());
+        }
     });
 
     server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("vesk_ten"), QStringLiteral("40%")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !selectors.empty(); }, patience));
     EXPECT_EQ(selectors, std::vector<quint32>{selector::virtualMainVolume});
     EXPECT_NEAR(hardware.readState({}).volume.value_or(-1), 0.4, 1e-4);
+    ASSERT_TRUE(std::holds_alternative<float>(values.front())) << "the notice carries the new level";
+    EXPECT_NEAR(std::get<float>(values.front()), 0.4, 1e-4);
     server.pactl({QStringLiteral("set-sink-mute"), QStringLiteral("vesk_ten"), QStringLiteral("toggle")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return selectors.size() == 2; }, patience));
     EXPECT_EQ(selectors.back(), selector::mute);
+    EXPECT_EQ(values.back(), PropertyData(quint32(1)));
 
     server.pactl({QStringLiteral("set-default-sink"), QStringLiteral("vesk_phones")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return defaultChanges == 1; }, patience));
@@ -134,7 +140,7 @@ TEST_F(AudioHardwarePulseTest, EmptyWhileNoServerRunsThenTheDevicesOnceItStarts)
     AudioBackend backend = AudioBackend::make(platform::Services(QString()));
     AudioHardware hardware(*backend.objects);
     int defaultChanges = 0;
-    hardware.observeDefaultOutput([&](quint32, const PropertyAddress*) { ++defaultChanges; });
+    hardware.observeDefaultOutput([&](quint32, const PropertyAddress*, const PropertyData*) { ++defaultChanges; });
 
     EXPECT_TRUE(hardware.outputs().empty());
     EXPECT_EQ(hardware.readState(hardware.outputs()), AudioState{});

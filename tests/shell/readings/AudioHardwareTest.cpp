@@ -362,7 +362,7 @@ TEST_F(AudioHardwareTest, DefaultOutputListenerHearsSwitchesOnTheMainThread)
     const ObjectID device = addCurrentOutput();
     const ObjectID other = audio.addDevice(QStringLiteral("o"), QStringLiteral("Other"));
     std::vector<PropertyAddress> heard;
-    hardware.observeDefaultOutput([&](quint32 count, const PropertyAddress* addresses) {
+    hardware.observeDefaultOutput([&](quint32 count, const PropertyAddress* addresses, const PropertyData*) {
         EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
         heard.insert(heard.end(), addresses, addresses + count);
     });
@@ -393,7 +393,7 @@ TEST_F(AudioHardwareTest, OutputListenersFollowTheDeviceAndAreRemovedByIdentity)
 
     std::map<ObjectID, std::vector<PropertyAddress>> heard;
     auto listenerFor = [&](ObjectID device) {
-        return [&heard, device](quint32 count, const PropertyAddress* addresses) {
+        return [&heard, device](quint32 count, const PropertyAddress* addresses, const PropertyData*) {
             heard[device].insert(heard[device].end(), addresses, addresses + count);
         };
     };
@@ -431,10 +431,10 @@ TEST_F(AudioHardwareTest, OutputListenersFollowTheDeviceAndAreRemovedByIdentity)
 TEST_F(AudioHardwareTest, ListenersOfAVanishedDeviceAreStillRemoved)
 {
     const ObjectID device = addCurrentOutput();
-    hardware.observeOutput(device, true, [](quint32, const PropertyAddress*) {});
+    hardware.observeOutput(device, true, [](quint32, const PropertyAddress*, const PropertyData*) {});
     ASSERT_EQ(audio.listenerCount(), 2u);
     audio.removeDevice(device);
 
-    hardware.observeOutput(device, false, [](quint32, const PropertyAddress*) {});
+    hardware.observeOutput(device, false, [](quint32, const PropertyAddress*, const PropertyData*) {});
     EXPECT_EQ(audio.listenerCount(), 0u);
 }
