@@ -34,28 +34,9 @@ QColor ink(const QWidget* view, double opacity = 1)
 
 } // namespace
 
-DesktopMusicVolumeSlider::DesktopMusicVolumeSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+DesktopMusicVolumeSlider::DesktopMusicVolumeSlider(QWidget* parent) : LevelSlider(parent)
 {
-    setRange(0, steps);
-    setSingleStep(steps / 100);
-    setPageStep(steps / 10);
-    setFixedHeight(20);
     setFocusPolicy(Qt::NoFocus);
-}
-
-void DesktopMusicVolumeSlider::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double knob = 16, track = 4;
-    const double span = width() - knob;
-    const double x = knob / 2 + span * fraction();
-    const QRectF rail(knob / 2, (height() - track) / 2, span, track);
-    painter.fillPath(Shapes::capsule(rail), ink(this, 0.16));
-    painter.fillPath(Shapes::capsule(QRectF(rail.left(), rail.top(), x - rail.left(), track)), ink(this));
-    painter.setPen(QPen(ink(this, 0.2), 0.5));
-    painter.setBrush(QColor(Qt::white));
-    painter.drawEllipse(Shapes::circle(QPointF(x, height() / 2.0), knob));
 }
 
 DesktopMusicOutputPicker::DesktopMusicOutputPicker(VeskModel& model, QWidget* parent)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "shared/design/LevelSlider.h"
+
 #include <QAbstractButton>
 #include <QPointer>
-#include <QSlider>
 #include <QWidget>
 
 #include <memory>
@@ -21,18 +22,12 @@ class InkText;
 class VeskModel;
 
 // The output level slider: 0 to 1 without steps (fine whole steps underneath), tinted with the
-// primary ink.
-class DesktopMusicVolumeSlider final : public QSlider {
+// primary ink; a press on its rail jumps there.
+class DesktopMusicVolumeSlider final : public LevelSlider {
     Q_OBJECT
 
 public:
-    static constexpr int steps = 1000;
-
     explicit DesktopMusicVolumeSlider(QWidget* parent = nullptr);
-    double fraction() const { return double(value()) / steps; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // A pop-up button of the outputs: it shows the chosen one and opens a menu that is a window of its

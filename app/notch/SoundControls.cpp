@@ -4,12 +4,14 @@
 #include "shared/design/Accessibility.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Dial.h"
+#include "shared/design/LevelSlider.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -46,6 +48,25 @@ protected:
     }
 };
 
+// The picker in the finish's greys, its list included (a combo box hands its palette to it),
+// rather than the platform's light control inside a dark face.
+void finishPicker(QComboBox& picker)
+{
+    const ColorScheme scheme = ViewEnvironment::of(&picker).scheme;
+    QPalette palette = picker.palette();
+    for (const auto role : {QPalette::Button, QPalette::Window, QPalette::Base, QPalette::AlternateBase})
+        palette.setColor(role, Finish::hover(scheme));
+    for (const auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text, QPalette::HighlightedText})
+        palette.setColor(role, Finish::text(scheme));
+    palette.setColor(QPalette::Highlight, Finish::line(scheme));
+    palette.setColor(QPalette::Light, Finish::line(scheme));
+    palette.setColor(QPalette::Mid, Finish::line(scheme));
+    palette.setColor(QPalette::Dark, Finish::line(scheme));
+    palette.setColor(QPalette::Shadow, Finish::base(scheme));
+    if (palette != picker.palette())
+        picker.setPalette(palette);
+}
+
 } // namespace
 
 SoundControls::SoundControls(VeskModel& model, bool compact, bool graphite, QWidget* parent)
@@ -54,8 +75,7 @@ SoundControls::SoundControls(VeskModel& model, bool compact, bool graphite, QWid
     m_dial = new Dial(Module::audio, model.reading(Module::audio, true), dialSize(), false, graphite);
     m_muteSlot = new QHBoxLayout;
     m_muteSlot->setContentsMargins(0, 0, 0, 0);
-    m_level = new QSlider(Qt::Horizontal);
-    m_level->setRange(0, sliderSteps);
+    m_level = new LevelSlider;
     m_level->setObjectName(QStringLiteral("quick-output-level"));
     m_level->setAccessibleName(QStringLiteral("Output Volume"));
     if (graphite)
@@ -67,6 +87,7 @@ SoundControls::SoundControls(VeskModel& model, bool compact, bool graphite, QWid
     m_device = new QComboBox;
     m_device->setObjectName(QStringLiteral("quick-output-device"));
     m_device->setAccessibleName(QStringLiteral("Sound Output"));
+    m_device->setFixedHeight(22);
     if (graphite)
         m_device->setFocusPolicy(Qt::NoFocus);
     connect(m_device, &QComboBox::activated, this, [this](int index) {
@@ -80,12 +101,11 @@ SoundControls::SoundControls(VeskModel& model, bool compact, bool graphite, QWid
         auto* stack = new QVBoxLayout(this);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(compact ? 5 : 8);
-        auto* dialRow = new QHBoxLayout;
+        // The dial is centred in the whole width; the mute button lies over its trailing side.
+        auto* dialRow = new QGridLayout;
         dialRow->setContentsMargins(0, 0, 0, 0);
-        dialRow->addStretch(1);
-        dialRow->addWidget(m_dial);
-        dialRow->addStretch(1);
-        dialRow->addLayout(m_muteSlot);
+        dialRow->addWidget(m_dial, 0, 0, Qt::AlignCenter);
+        dialRow->addLayout(m_muteSlot, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
         stack->addLayout(dialRow);
         stack->addWidget(m_level);
         stack->addWidget(m_device);
@@ -117,6 +137,13 @@ SoundControls::SoundControls(VeskModel& model, bool compact, bool graphite, QWid
     connect(&model, &VeskModel::audioNoticeChanged, this, &SoundControls::refresh);
     connect(&model, &VeskModel::volumePreviewChanged, this, &SoundControls::refresh);
     refresh();
+}
+
+void SoundControls::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Shown in its window, the picker takes the window's scheme.
+    finishPicker(*m_device);
 }
 
 QSlider* SoundControls::outputLevel() const
@@ -210,6 +237,7 @@ void SoundControls::refreshDevices()
     m_device->setCurrentIndex(std::max(0, m_device->findData(audio.current.value_or(0))));
     m_device->setEnabled(audio.canSwitch);
     m_device->setToolTip(device ? device->name : QStringLiteral("Sound Output"));
+    finishPicker(*m_device);
     m_device->setVisible(!audio.outputs.empty());
     if (m_noOutput)
         m_noOutput->setVisible(audio.outputs.empty());

@@ -12,6 +12,7 @@ namespace vesk {
 
 class ControlButton;
 class Dial;
+class LevelSlider;
 class FittedLabel;
 class VeskModel;
 
@@ -41,6 +42,9 @@ public:
     // The graphite face's "No sound output", when shown.
     bool showsNoOutput() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
     void refreshMute();
@@ -52,7 +56,7 @@ private:
     Dial* m_dial = nullptr;
     ControlButton* m_mute = nullptr;
     QHBoxLayout* m_muteSlot = nullptr;
-    QSlider* m_level = nullptr;
+    LevelSlider* m_level = nullptr;
     QComboBox* m_device = nullptr;
     FittedLabel* m_noOutput = nullptr;
     FittedLabel* m_notice = nullptr;

@@ -404,6 +404,22 @@ TEST_F(DesktopMusicPlayerTest, TheVolumeButtonsShareOnePopoverOutsideTheWindow)
     EXPECT_EQ(playerView().volumeButton()->symbol(), "speaker.slash.fill");
 }
 
+TEST(DesktopMusicVolumeSliderTest, APressOnTheRailJumpsThereAndDragsOn)
+{
+    DesktopMusicVolumeSlider slider;
+    slider.resize(216, 20);
+    const auto at = [&](double fraction) {
+        return QPoint(int(std::lround(LevelSlider::knob / 2 + fraction * (216 - LevelSlider::knob))), 10);
+    };
+    QTest::mousePress(&slider, Qt::LeftButton, {}, at(0.8));
+    EXPECT_NEAR(slider.fraction(), 0.8, 0.005);
+    QTest::mouseMove(&slider, at(0.25));
+    EXPECT_NEAR(slider.fraction(), 0.25, 0.005);
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, at(0.25));
+    EXPECT_FALSE(slider.isSliderDown());
+    EXPECT_NEAR(slider.fraction(), 0.25, 0.005);
+}
+
 TEST_F(DesktopMusicPlayerTest, TheVolumePanelFollowsTheSoundState)
 {
     using namespace platform::audio::address;

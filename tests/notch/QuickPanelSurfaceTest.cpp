@@ -417,6 +417,54 @@ TEST_F(Surface, SoundControlsFollowTheOutputAndDriveIt)
     EXPECT_TRUE(sound->muteButton()->prominent());
 }
 
+TEST_F(Surface, SoundControlsWearTheFinishCentreTheDialAndJumpWhereTheRailIsPressed)
+{
+    addOutput(QStringLiteral("Speakers"), 0.3f);
+    for (const bool graphite : {false, true}) {
+        SCOPED_TRACE(graphite ? "graphite" : "tile");
+        QuickPanelSurface& surface =
+            surfaceWith(graphite ? std::vector{Module::music, Module::audio} : std::vector{Module::audio});
+        model->startObservingAudioOutput();
+        startLoop();
+        panel->show(std::nullopt, std::nullopt);
+        advance(VeskModel::soundPublishDelay);
+        flush();
+        const Size size = panel->panelSize();
+        window().resize(int(size.width), int(size.height));
+        flush();
+        auto* sound = surface.findChild<SoundControls*>();
+        ASSERT_NE(sound, nullptr);
+        QSlider* level = sound->outputLevel();
+        ASSERT_NE(level, nullptr);
+        if (!graphite) {
+            // The mute button lies over the dial's row without pushing the dial aside.
+            const QPoint dial = sound->volumeDial()->mapTo(sound, sound->volumeDial()->rect().center());
+            EXPECT_LE(std::abs(dial.x() - sound->width() / 2), 1);
+        }
+
+        // A press at four fifths of the rail sets four fifths, not one page more.
+        const double knob = 16;
+        QTest::mouseClick(level, Qt::LeftButton, {},
+            QPoint(int(std::lround(knob / 2 + 0.8 * (level->width() - knob))), level->height() / 2));
+        advance(VeskModel::volumeWritePause + 0.01);
+        ASSERT_FALSE(volumeWrites().empty());
+        EXPECT_NEAR(volumeWrites().back(), 0.8, 0.01);
+        flush();
+
+        const ColorScheme scheme = ViewEnvironment::of(sound).scheme;
+        const QImage image = test::render(
+            window(), QStringLiteral("sound-controls-%1").arg(graphite ? "graphite" : "tile"), QColor(90, 110, 140));
+        // The filled rail is the primary ink, and the picker wears the finish's greys.
+        const QPoint rail =
+            level->mapTo(&window(), QPoint(int(knob / 2 + 0.3 * (level->width() - knob)), level->height() / 2));
+        EXPECT_LE(test::distance(test::pixel(image, rail.x(), rail.y()), Finish::text(scheme)), 24);
+        QComboBox* picker = sound->outputDevice();
+        ASSERT_NE(picker, nullptr);
+        const QPoint inside = picker->mapTo(&window(), QPoint(4, picker->height() / 2));
+        EXPECT_LE(test::distance(test::pixel(image, inside.x(), inside.y()), Finish::hover(scheme)), 24);
+    }
+}
+
 TEST_F(Surface, SoundControlsWithoutOutputsOrAnUnknownCurrentOne)
 {
     make();
