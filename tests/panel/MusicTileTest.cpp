@@ -17,8 +17,11 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -379,6 +382,30 @@ TEST_F(MusicTileTest, TheStatusBarsAreSizedByTheFormKeptAcrossReadingsAndGoWithT
     services().setMusicAppearance(still, MusicSurface::notch);
     EXPECT_EQ(part<MusicSignalView>(t, ""), nullptr);
     EXPECT_NE(part(t, "music-status"), nullptr);
+}
+
+TEST_F(MusicTileTest, AMinuteOfOneTrackKeepsEveryWidgetOfTheTileWhileThePositionAdvances)
+{
+    connected();
+    MusicTile& view = tile(compact);
+    const QList<QWidget*> before = view.findChildren<QWidget*>();
+    std::vector<QPointer<QWidget>> kept(before.begin(), before.end());
+    auto* position = part<PlaybackPositionControl>(view, "");
+    ASSERT_TRUE(position);
+    const double start = position->position();
+
+    // Read every 2.5 s as an open surface does, the player moving on with the clock.
+    for (int step = 1; step <= 24; ++step) {
+        clock.advance(PanelServices::musicInterval);
+        play("Song", "Artist", 200, 30 + step * PanelServices::musicInterval);
+        services().refresh();
+        program.actor.drain();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(std::ranges::all_of(kept, [](const QPointer<QWidget>& w) { return !w.isNull(); }))
+        << "a widget of the tile was let go";
+    EXPECT_EQ(view.findChildren<QWidget*>(), before) << "a widget was made again";
+    EXPECT_NEAR(position->position(), start + 60, 0.5);
 }
 
 TEST_F(MusicTileTest, TheLastNoticeShowsUnderTheTransport)
