@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -393,6 +394,8 @@ TEST_F(MusicTileTest, AMinuteOfOneTrackKeepsEveryWidgetOfTheTileWhileThePosition
     auto* position = part<PlaybackPositionControl>(view, "");
     ASSERT_TRUE(position);
     const double start = position->position();
+    QSignalSpy shownChanges(&services(), &PanelServices::playbackChanged);
+    QSignalSpy samples(&services(), &PanelServices::positionChanged);
 
     // Read every 2.5 s as an open surface does, the player moving on with the clock.
     for (int step = 1; step <= 24; ++step) {
@@ -406,6 +409,8 @@ TEST_F(MusicTileTest, AMinuteOfOneTrackKeepsEveryWidgetOfTheTileWhileThePosition
         << "a widget of the tile was let go";
     EXPECT_EQ(view.findChildren<QWidget*>(), before) << "a widget was made again";
     EXPECT_NEAR(position->position(), start + 60, 0.5);
+    EXPECT_EQ(shownChanges.count(), 0) << "nothing a user reads changed";
+    EXPECT_GT(samples.count(), 0) << "the new samples are announced apart";
 }
 
 TEST_F(MusicTileTest, TheLastNoticeShowsUnderTheTransport)
