@@ -3,6 +3,10 @@
 // playing wave. The players area is simulated and the reading is handed to the panel services, so
 // only what the panel shows differs between the runs.
 #include "app/music/NativeMusicRecord.h"
+#include "app/notch/NotchCommands.h"
+#include "app/notch/NotchGlances.h"
+#include "app/notch/NotchLayouts.h"
+#include "app/notch/NotchPlacement.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/notch/QuickPanelWindow.h"
 #include "app/panel/MusicTile.h"
@@ -39,14 +43,14 @@ void PanelOnMusic(benchmark::State& state)
     services.updateMusic(MusicAccess::connected, bench::playingTrack(), false);
 
     QuickPanelController& panel = app->quickPanel();
-    panel.replaceDeskModules({Module::music, Module::overview, Module::audio});
-    if (!panel.expanded())
-        panel.showFromMenuBar();
+    panel.layouts().replaceDeskModules({Module::music, Module::overview, Module::audio});
+    if (!panel.placement().expanded())
+        panel.commands().showFromMenuBar();
     bench::cpuOver(1.5); // the panel opens and the record spins up
-    QuickPanelWindow* shown = panel.window();
+    QuickPanelWindow* shown = panel.placement().window();
     MusicTile* tile = shown && shown->isVisible() ? shown->findChild<MusicTile*>() : nullptr;
     NativeMusicRecord* record = tile ? tile->findChild<NativeMusicRecord*>() : nullptr;
-    if (!tile || !panel.expanded()) {
+    if (!tile || !panel.placement().expanded()) {
         state.SkipWithError("the open panel shows no music tile");
         return;
     }

@@ -2,6 +2,10 @@
 // plays a track with a cover and the cover breathes, and over a minute with the panel closed. mpv
 // runs on a private session bus and sound server, and the program talks to it over MPRIS.
 #include "app/music/MusicAppearance.h"
+#include "app/notch/NotchCommands.h"
+#include "app/notch/NotchGlances.h"
+#include "app/notch/NotchLayouts.h"
+#include "app/notch/NotchPlacement.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/notch/QuickPanelWindow.h"
 #include "app/panel/MusicArtworkView.h"
@@ -98,7 +102,7 @@ VeskApp* connectedProgram(benchmark::State& state)
     }
     VeskApp& app = *p.main->app();
     PanelServices& services = app.model().services();
-    app.quickPanel().replaceDeskModules({Module::music});
+    app.quickPanel().layouts().replaceDeskModules({Module::music});
     MusicAppearance moving;
     moving.movesArtwork = true;
     services.setMusicAppearance(moving, MusicSurface::notch);
@@ -123,10 +127,11 @@ void PanelOpenOnTheMusicTile(benchmark::State& state)
     if (!app)
         return;
     QuickPanelController& panel = app->quickPanel();
-    panel.show(std::nullopt, std::nullopt);
+    panel.placement().show(std::nullopt, std::nullopt);
     bench::cpuOver(3); // the panel opens and its tiles settle
-    MusicArtworkView* cover = panel.window() ? panel.window()->findChild<MusicArtworkView*>() : nullptr;
-    if (!panel.expanded() || !cover || !cover->isVisible() || !cover->animates()) {
+    MusicArtworkView* cover =
+        panel.placement().window() ? panel.placement().window()->findChild<MusicArtworkView*>() : nullptr;
+    if (!panel.placement().expanded() || !cover || !cover->isVisible() || !cover->animates()) {
         state.SkipWithError("the panel does not show the music tile's moving cover");
         return;
     }
@@ -141,9 +146,9 @@ void PanelClosed(benchmark::State& state)
     if (!app)
         return;
     QuickPanelController& panel = app->quickPanel();
-    panel.close();
+    panel.placement().close();
     bench::cpuOver(3);
-    if (panel.expanded()) {
+    if (panel.placement().expanded()) {
         state.SkipWithError("the panel did not close");
         return;
     }

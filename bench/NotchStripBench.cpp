@@ -2,6 +2,10 @@
 // a running timer (one redraw a second).
 #include "app/focus/FocusCycleController.h"
 #include "app/notch/NotchBridge.h"
+#include "app/notch/NotchCommands.h"
+#include "app/notch/NotchGlances.h"
+#include "app/notch/NotchLayouts.h"
+#include "app/notch/NotchPlacement.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/notch/QuickPanelWindow.h"
 #include "bench/InProcessProgram.h"
@@ -21,7 +25,7 @@ using bench::program;
 NotchBridge* strip(benchmark::State& state)
 {
     VeskApp* app = program().main ? program().main->app() : nullptr;
-    QuickPanelWindow* window = app ? app->quickPanel().bridgeWindow() : nullptr;
+    QuickPanelWindow* window = app ? app->quickPanel().placement().bridgeWindow() : nullptr;
     NotchBridge* view = window && window->isVisible() ? window->findChild<NotchBridge*>() : nullptr;
     if (!view)
         state.SkipWithError("the notch strip is not on screen");

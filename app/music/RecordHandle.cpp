@@ -82,6 +82,11 @@ RecordHandle::~RecordHandle()
     finish();
 }
 
+QuickPanelController* RecordHandle::controller() const
+{
+    return m_controller;
+}
+
 void RecordHandle::setController(QuickPanelController* controller)
 {
     m_controller = controller;

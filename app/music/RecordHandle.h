@@ -40,6 +40,11 @@ public:
         platform::windows::Windows& windows;
         const platform::screens::Screens& screens;
     };
+    // What a tile needs to carry the handle: its platform and the panel it reports the drag to.
+    struct Setup {
+        Platform platform;
+        QuickPanelController* controller;
+    };
 
     // The small floating record that follows the pointer: 66 points square, transparent for input.
     class Ghost final : public QWidget {
@@ -63,7 +68,7 @@ public:
 
     // The controller is held weakly.
     void setController(QuickPanelController* controller);
-    QuickPanelController* controller() const { return m_controller; }
+    QuickPanelController* controller() const;
     void setCover(std::optional<QByteArray> cover);
     const std::optional<QByteArray>& cover() const { return m_cover; }
 

@@ -39,7 +39,7 @@ protected:
 } // namespace
 
 MusicAndSound::MusicAndSound(VeskModel& model, platform::clock::Clock& clock, MusicSurface surface, bool visible,
-    bool soundFirst, QuickPanelController* recordController, std::function<void()> engage, QWidget* parent)
+    bool soundFirst, const RecordHandle::Setup* record, std::function<void()> engage, QWidget* parent)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
@@ -53,8 +53,8 @@ MusicAndSound::MusicAndSound(VeskModel& model, platform::clock::Clock& clock, Mu
         surface == MusicSurface::notch ? QStringLiteral("quick-music") : QStringLiteral("desktop-horizontal-music"));
     auto* column = new QVBoxLayout(m_musicColumn);
     column->setContentsMargins(0, 0, 0, 0);
-    m_music = new MusicTile(
-        model.services(), clock, MusicTile::Form::graphite, surface, visible, recordController, std::move(engage));
+    m_music =
+        new MusicTile(model.services(), clock, MusicTile::Form::graphite, surface, visible, record, std::move(engage));
     column->addWidget(m_music);
 
     QWidget* first = soundFirst ? static_cast<QWidget*>(m_sound) : m_musicColumn;

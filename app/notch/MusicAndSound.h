@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/music/MusicAppearance.h"
+#include "app/music/RecordHandle.h"
 #include "shared/Geometry.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ public:
     static constexpr double soundWidth = 229;
 
     MusicAndSound(VeskModel& model, platform::clock::Clock& clock, MusicSurface surface, bool visible,
-        bool soundFirst = false, QuickPanelController* recordController = nullptr, std::function<void()> engage = {},
+        bool soundFirst = false, const RecordHandle::Setup* record = nullptr, std::function<void()> engage = {},
         QWidget* parent = nullptr);
 
     SoundControls* sound() const { return m_sound; }

@@ -1,5 +1,9 @@
 #include "app/notch/NotchBridge.h"
 
+#include "app/notch/NotchCommands.h"
+#include "app/notch/NotchGlances.h"
+#include "app/notch/NotchPlacement.h"
+
 #include "app/focus/FocusExperienceView.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/Fonts.h"
@@ -21,8 +25,6 @@
 namespace vesk {
 
 namespace {
-
-using Glance = QuickPanelController::Glance;
 
 constexpr double defaultRowHeight = 32;
 constexpr double defaultShoulder = 24;
@@ -112,7 +114,7 @@ void NotchIsland::setGlance(const Glance& glance, VeskFinish finish)
 {
     if (glance == m_glance && finish == m_finish)
         return;
-    const bool gaugeChanged = glance.activity != m_glance.activity;
+    const bool gaugeChanged = glance.activity() != m_glance.activity();
     m_glance = glance;
     m_finish = finish;
     easeLit();
@@ -212,9 +214,10 @@ double NotchIsland::batteryFill() const
 
 void NotchIsland::startGauges()
 {
-    if (!m_glance.activity)
+    const auto* activity = m_glance.as<NotchActivity>();
+    if (!activity)
         return;
-    const auto& gauge = m_glance.activity->gauge;
+    const auto& gauge = activity->gauge;
     const double value = std::clamp(gauge.percent, 0, 100) / 100.0;
     const auto move = [this](int& id, double& field, double to, Timing timing) {
         m_animator.cancel(id);
@@ -268,9 +271,10 @@ void NotchIsland::settleGauges()
     }
     m_bounce = 1;
     m_trim = m_fill = m_glow = 0;
-    if (!m_glance.activity)
+    const auto* activity = m_glance.as<NotchActivity>();
+    if (!activity)
         return;
-    const auto& gauge = m_glance.activity->gauge;
+    const auto& gauge = activity->gauge;
     const double value = std::clamp(gauge.percent, 0, 100) / 100.0;
     if (gauge.kind == NotchActivity::Gauge::Kind::ring)
         m_trim = value;
@@ -288,24 +292,18 @@ int NotchIsland::litSegments(int percent)
 
 std::optional<NotchIsland::LevelRow> NotchIsland::levelRow(const Glance& glance)
 {
-    switch (glance.kind) {
-    case Glance::Kind::sound: {
-        if (glance.muted)
+    if (const auto* sound = glance.as<Glance::Sound>()) {
+        if (sound->muted)
             return LevelRow{QStringLiteral("speaker.slash.fill"), 0, QStringLiteral("Muted")};
-        const int level = glance.percent.value_or(0);
-        const bool quiet = !glance.percent || level < 34;
+        const int level = sound->percent.value_or(0);
+        const bool quiet = !sound->percent || level < 34;
         return LevelRow{quiet ? QStringLiteral("speaker.wave.1.fill") : QStringLiteral("speaker.wave.3.fill"),
             litSegments(level), QString::number(level)};
     }
-    case Glance::Kind::brightness: {
-        const int level = glance.percent.value_or(0);
+    if (const auto* brightness = glance.as<Glance::Brightness>()) {
+        const int level = brightness->percent;
         return LevelRow{level < 40 ? QStringLiteral("sun.min.fill") : QStringLiteral("sun.max.fill"),
             litSegments(level), QString::number(level)};
-    }
-    case Glance::Kind::track:
-    case Glance::Kind::notice:
-    case Glance::Kind::activity:
-        break;
     }
     return std::nullopt;
 }
@@ -337,8 +335,8 @@ void NotchIsland::paintEvent(QPaintEvent*)
     const QRectF area = QRectF(rect()).adjusted(18, 0, -18, -6);
     if (const auto level = levelRow(m_glance))
         paintLevel(painter, *level, area);
-    else if (m_glance.activity)
-        paintActivity(painter, *m_glance.activity, area);
+    else if (const auto* activity = m_glance.as<NotchActivity>())
+        paintActivity(painter, *activity, area);
 }
 
 void NotchIsland::paintLevel(QPainter& painter, const LevelRow& row, const QRectF& area)
@@ -482,8 +480,14 @@ void NotchIsland::mouseReleaseEvent(QMouseEvent* event)
 
 // ---- the strip ----
 
-NotchBridge::NotchBridge(QuickPanelController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_motion(controller.clock(), ViewEnvironment::reduceMotionOf(this))
+NotchBridge::NotchBridge(NotchPlacement& placement, NotchGlances& glances, NotchCommands& commands,
+    platform::clock::Clock& clock, QWidget* parent)
+    : QWidget(parent),
+      m_placement(placement),
+      m_glances(glances),
+      m_commands(commands),
+      m_clock(clock),
+      m_motion(clock, ViewEnvironment::reduceMotionOf(this))
 {
     setObjectName(QStringLiteral("vesk-notch-control"));
     setCursor(Qt::PointingHandCursor);
@@ -492,79 +496,81 @@ NotchBridge::NotchBridge(QuickPanelController& controller, QWidget* parent)
         update(timeRect());
         update(progressRect());
     });
+    for (auto signal : {&NotchPlacement::modeChanged, &NotchPlacement::notchChanged})
+        connect(&placement, signal, this, &NotchBridge::refresh);
     for (auto signal :
-        {&QuickPanelController::glanceChanged, &QuickPanelController::modeChanged, &QuickPanelController::notchChanged,
-            &QuickPanelController::liveTimerChanged, &QuickPanelController::showsGlancesChanged})
-        connect(&controller, signal, this, &NotchBridge::refresh);
+        {&NotchGlances::glanceChanged, &NotchGlances::liveTimerChanged, &NotchGlances::showsGlancesChanged})
+        connect(&glances, signal, this, &NotchBridge::refresh);
     refresh();
 }
 
 NotchBridge::Row NotchBridge::row() const
 {
-    const auto& glance = m_controller.glance();
+    const auto& glance = m_glances.glance();
     if (glance && !glance->drops())
         return Row::glance;
-    if (m_controller.liveTimer())
+    if (m_glances.liveTimer())
         return Row::timer;
     return Row::idle;
 }
 
 double NotchBridge::rowHeight() const
 {
-    return m_controller.notch() ? m_controller.notch()->bridge.height() : defaultRowHeight;
+    return m_placement.notch() ? m_placement.notch()->bridge.height() : defaultRowHeight;
 }
 
 double NotchBridge::shoulder() const
 {
-    return m_controller.notch() ? m_controller.notch()->shoulderWidth : defaultShoulder;
+    return m_placement.notch() ? m_placement.notch()->shoulderWidth : defaultShoulder;
 }
 
 double NotchBridge::sideSlot() const
 {
-    return row() == Row::idle ? shoulder() : shoulder() + m_controller.glanceExtension();
+    return row() == Row::idle ? shoulder() : shoulder() + m_glances.glanceExtension();
 }
 
 double NotchBridge::bottomCornerRadius() const
 {
-    if (m_controller.expanded())
+    if (m_placement.expanded())
         return 0;
-    return m_controller.glance() && m_controller.glance()->drops() ? 22 : 9;
+    return m_glances.glance() && m_glances.glance()->drops() ? 22 : 9;
 }
 
 QString NotchBridge::idleSymbol() const
 {
-    if (m_controller.isPinned())
+    if (m_placement.isPinned())
         return QStringLiteral("pin.fill");
-    return m_controller.expanded() ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
+    return m_placement.expanded() ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
 }
 
 void NotchBridge::refresh()
 {
-    const auto& glance = m_controller.glance();
+    const auto& glance = m_glances.glance();
     if (glance && glance->drops()) {
         if (m_island && m_island->glance().islandKey() != glance->islandKey())
             dismissIsland();
         if (!m_island) {
-            m_island = new NotchIsland(*glance, m_controller.finish(), m_controller.clock(), this);
-            connect(m_island, &NotchIsland::tapped, &m_controller, &QuickPanelController::toggleFromNotch);
+            m_island = new NotchIsland(*glance, m_placement.finish(), m_clock, this);
+            connect(m_island, &NotchIsland::tapped, &m_commands, &NotchCommands::toggleFromNotch);
             placeIsland();
             m_island->show();
             m_island->enter();
         }
-        m_island->setGlance(*glance, m_controller.finish());
+        m_island->setGlance(*glance, m_placement.finish());
     } else {
         dismissIsland();
     }
     placeIsland();
 
-    const auto bytes = glance && glance->kind == Glance::Kind::track ? glance->artwork : std::nullopt;
+    const auto* track = glance ? glance->as<Glance::Track>() : nullptr;
+    const auto bytes = track ? track->artwork : std::nullopt;
     if (bytes != m_artworkBytes) {
         m_artworkBytes = bytes;
         m_artwork = bytes ? QImage::fromData(*bytes) : QImage();
     }
 
     // The mark opens out with the panel.
-    const double spread = m_controller.expanded() ? 1.35 : 0;
+    const double spread = m_placement.expanded() ? 1.35 : 0;
     if (spread != m_spreadTarget) {
         m_spreadTarget = spread;
         m_motion.cancel(m_spreadMove);
@@ -581,11 +587,11 @@ void NotchBridge::refresh()
         m_tick.stop();
 
     setAccessibleName(
-        m_controller.expanded() ? QStringLiteral("Toggle Tallowmere Notch") : QStringLiteral("Open Tallowmere Notch"));
+        m_placement.expanded() ? QStringLiteral("Toggle Tallowmere Notch") : QStringLiteral("Open Tallowmere Notch"));
     QString value;
     if (glance)
         value = glance->title();
-    else if (m_controller.liveTimer())
+    else if (m_glances.liveTimer())
         value = QStringLiteral("Timer running");
     setAccessibleDescription(value);
     update();
@@ -625,7 +631,7 @@ double NotchBridge::islandDepth() const
 void NotchBridge::placeIsland()
 {
     std::erase_if(m_leaving, [](const QPointer<NotchIsland>& island) { return !island; });
-    const QRect place(0, static_cast<int>(rowHeight()), width(), static_cast<int>(QuickPanelController::dropHeight));
+    const QRect place(0, static_cast<int>(rowHeight()), width(), static_cast<int>(NotchPlacement::dropHeight));
     if (m_island)
         m_island->setGeometry(place);
     for (const auto& leaving : m_leaving)
@@ -651,7 +657,7 @@ void NotchBridge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double height = rowHeight() + QuickPanelController::dropHeight * islandDepth();
+    const double height = rowHeight() + NotchPlacement::dropHeight * islandDepth();
     painter.fillPath(
         hangingShape(QRectF(0, 0, width(), std::min<double>(height, this->height())), bottomCornerRadius()), Qt::black);
 
@@ -662,7 +668,7 @@ void NotchBridge::paintEvent(QPaintEvent*)
 
     switch (row()) {
     case Row::glance: {
-        const Glance& glance = *m_controller.glance();
+        const Glance& glance = *m_glances.glance();
         const QRectF inner = left.adjusted(4, 0, -4, 0);
         const double iconSide = 17;
         // The slot centres the icon and the title, which gives way at its tail.
@@ -683,7 +689,8 @@ void NotchBridge::paintEvent(QPaintEvent*)
             painter.drawImage(icon, filled, source);
             painter.restore();
         } else {
-            const QString symbol = glance.kind == Glance::Kind::track ? QStringLiteral("music.note") : glance.symbol;
+            const auto* notice = glance.as<Glance::Notice>();
+            const QString symbol = notice ? notice->symbol : QStringLiteral("music.note");
             Symbols::draw(painter, symbol, icon, Qt::white, QFont::DemiBold);
         }
         drawText(painter, QRectF(icon.right() + 5, 0, inner.right() - icon.right() - 5, rowHeight()), glance.title(),
@@ -692,8 +699,8 @@ void NotchBridge::paintEvent(QPaintEvent*)
         break;
     }
     case Row::timer: {
-        const auto timer = m_controller.liveTimer();
-        const Date now = m_controller.now();
+        const auto timer = m_glances.liveTimer();
+        const Date now = m_glances.now();
         QString symbol = QStringLiteral("brain.head.profile");
         if (timer->isTimer())
             symbol = QStringLiteral("timer");
@@ -716,7 +723,7 @@ void NotchBridge::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(faint);
         painter.drawRoundedRect(bar, 1.5, 1.5);
-        painter.setBrush(signal(m_controller.finish()));
+        painter.setBrush(signal(m_placement.finish()));
         painter.drawRoundedRect(QRectF(bar.left(), bar.top(), progressWidth * timer->fraction(now), 3), 1.5, 1.5);
         drawMark(painter, QRectF(bar.right() + 6, right.top(), 13, right.height()), 13);
         break;
@@ -739,7 +746,7 @@ void NotchBridge::mousePressEvent(QMouseEvent* event)
 void NotchBridge::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_controller.toggleFromNotch();
+        m_commands.toggleFromNotch();
 }
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/notch/QuickPanelController.h"
+#include "app/notch/Glance.h"
+#include "shared/VeskFinish.h"
 #include "shared/design/Animation.h"
 
 #include <QImage>
@@ -8,7 +9,15 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace platform::clock {
+class Clock;
+}
+
 namespace vesk {
+
+class NotchCommands;
+class NotchGlances;
+class NotchPlacement;
 
 // The glance island under the notch: a level row of 16 segments, or an activity with its gauge.
 class NotchIsland final : public QWidget {
@@ -24,12 +33,11 @@ public:
         bool operator==(const LevelRow&) const = default;
     };
 
-    NotchIsland(const QuickPanelController::Glance& glance, VeskFinish finish, platform::clock::Clock& clock,
-        QWidget* parent = nullptr);
+    NotchIsland(const Glance& glance, VeskFinish finish, platform::clock::Clock& clock, QWidget* parent = nullptr);
 
     // The same key keeps the island; only its content changes.
-    void setGlance(const QuickPanelController::Glance& glance, VeskFinish finish);
-    const QuickPanelController::Glance& glance() const { return m_glance; }
+    void setGlance(const Glance& glance, VeskFinish finish);
+    const Glance& glance() const { return m_glance; }
 
     // Fades in while moving down from the top edge (under reduce motion it only fades), and starts
     // the gauges and the symbol's bounce.
@@ -57,7 +65,7 @@ public:
     bool animating() const { return !m_animator.idle() || !m_fades.idle(); }
 
     // The level row of a sound or brightness glance; none for an activity.
-    static std::optional<LevelRow> levelRow(const QuickPanelController::Glance& glance);
+    static std::optional<LevelRow> levelRow(const Glance& glance);
     // A whole percent as lit segments, halves away from zero; outside 0…100 the nearest end.
     static int litSegments(int percent);
     static QColor color(NotchActivity::Tone tone, VeskFinish finish);
@@ -82,7 +90,7 @@ private:
     void settleGauges();
     void pulse();
 
-    QuickPanelController::Glance m_glance;
+    Glance m_glance;
     VeskFinish m_finish;
     std::function<bool()> m_reduceMotion;
     // Springs, moves, bounces and pulses: none under reduce motion.
@@ -118,7 +126,8 @@ class NotchBridge final : public QWidget {
 public:
     enum class Row { glance, timer, idle };
 
-    explicit NotchBridge(QuickPanelController& controller, QWidget* parent = nullptr);
+    NotchBridge(NotchPlacement& placement, NotchGlances& glances, NotchCommands& commands,
+        platform::clock::Clock& clock, QWidget* parent = nullptr);
 
     Row row() const;
     double rowHeight() const;
@@ -151,7 +160,10 @@ private:
     QRect timeRect() const;
     QRect progressRect() const;
 
-    QuickPanelController& m_controller;
+    NotchPlacement& m_placement;
+    NotchGlances& m_glances;
+    NotchCommands& m_commands;
+    platform::clock::Clock& m_clock;
     Animator m_motion;
     double m_spread = 0;
     double m_spreadTarget = 0;

@@ -1,7 +1,7 @@
 #include "app/notch/NotchLayoutEditor.h"
 
 #include "app/notch/NotchPresetPicker.h"
-#include "app/notch/QuickPanelController.h"
+#include "app/notch/NotchLayouts.h"
 #include "shared/NotchPresets.h"
 #include "shared/Text.h"
 #include "shared/design/ControlButton.h"
@@ -52,15 +52,15 @@ ControlButton* symbolButton(const QString& symbol)
 
 } // namespace
 
-NotchLayoutEditor::NotchLayoutEditor(QuickPanelController& controller, platform::clock::Clock& clock, QWidget* parent)
-    : QWidget(parent), m_controller(&controller), m_clock(clock)
+NotchLayoutEditor::NotchLayoutEditor(NotchLayouts& layouts, platform::clock::Clock& clock, QWidget* parent)
+    : QWidget(parent), m_layouts(&layouts), m_clock(clock)
 {
     setObjectName(QStringLiteral("notch-layout-editor"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     // Rebuilt after the change rather than inside it: the button that caused it is still in use.
-    connect(&controller, &QuickPanelController::presetsChanged, this, &NotchLayoutEditor::scheduleRebuild);
+    connect(&layouts, &NotchLayouts::presetsChanged, this, &NotchLayoutEditor::scheduleRebuild);
     rebuild();
 }
 
@@ -93,7 +93,7 @@ void NotchLayoutEditor::rebuild()
     auto* stack = new QVBoxLayout(m_content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(9);
-    if (!m_controller)
+    if (!m_layouts)
         return;
 
     stack->addWidget(presetBar());
@@ -113,7 +113,7 @@ void NotchLayoutEditor::rebuild()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(7);
     // The layout's modules in order, then every other panel module in offer order.
-    const auto modules = m_controller->layout().modules();
+    const auto modules = m_layouts->layout().modules();
     const int count = static_cast<int>(modules.size());
     for (int i = 0; i < count; ++i)
         rows->addWidget(editorRow(modules[i], i, count));
@@ -135,7 +135,7 @@ QWidget* NotchLayoutEditor::presetBar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
-    const auto& presets = m_controller->presets();
+    const auto& presets = m_layouts->presets();
     const auto selected = presets.selected();
     auto* picker = new QToolButton;
     picker->setObjectName(QStringLiteral("notch-preset-picker"));
@@ -146,15 +146,15 @@ QWidget* NotchLayoutEditor::presetBar()
     picker->setIcon(QIcon(Symbols::pixmap(QStringLiteral("rectangle.3.group"), Symbols::side(13),
         Finish::text(ViewEnvironment::of(this).scheme), QFont::Normal, devicePixelRatioF())));
     auto* menu = new QMenu(picker);
-    new NotchPresetPicker(*m_controller, *menu);
+    new NotchPresetPicker(*m_layouts, *menu);
     // After the picker, which refills the whole menu each time it opens.
     auto manage = [this, menu] {
-        if (!m_controller || m_controller->presets().custom.empty())
+        if (!m_layouts || m_layouts->presets().custom.empty())
             return;
         menu->addSeparator();
         auto* layouts = menu->addMenu(QStringLiteral("Manage layouts"));
-        const auto current = m_controller->layout();
-        for (const auto& preset : m_controller->presets().custom) {
+        const auto current = m_layouts->layout();
+        for (const auto& preset : m_layouts->presets().custom) {
             auto* entry = layouts->addMenu(Text::literalMnemonics(preset.name));
             connect(entry->addAction(QStringLiteral("Rename…")), &QAction::triggered, this, [this, preset] {
                 startNaming({PresetNameEdit::Kind::rename, preset.id}, preset.name);
@@ -162,8 +162,8 @@ QWidget* NotchLayoutEditor::presetBar()
             auto* update = entry->addAction(QStringLiteral("Update from Current Layout"));
             update->setEnabled(PanelLayout(preset.modules) != current);
             connect(update, &QAction::triggered, this, [this, id = preset.id] {
-                if (m_controller)
-                    m_controller->updatePreset(id);
+                if (m_layouts)
+                    m_layouts->updatePreset(id);
             });
             connect(entry->addAction(QStringLiteral("Delete…")), &QAction::triggered, this,
                 [this, preset] { confirmRemoval(preset); });
@@ -247,8 +247,8 @@ QWidget* NotchLayoutEditor::deleteConfirmation(const NotchPreset& preset)
 
     auto* remove = new ControlButton(QStringLiteral("Delete"), true, false);
     connect(remove, &QAbstractButton::clicked, this, [this, id = preset.id] {
-        if (m_controller)
-            m_controller->removePreset(id);
+        if (m_layouts)
+            m_layouts->removePreset(id);
         m_presetToRemove.reset();
         scheduleRebuild();
     });
@@ -279,8 +279,8 @@ QWidget* NotchLayoutEditor::editorRow(Module module, std::optional<int> position
     toggle->setObjectName(QStringLiteral("notch-toggle-") + rawText(module));
     toggle->setAccessibleName((inLayout ? QStringLiteral("Remove ") : QStringLiteral("Add ")) + panelTitle(module));
     connect(toggle, &QAbstractButton::clicked, this, [this, module] {
-        if (m_controller)
-            m_controller->toggleModule(module);
+        if (m_layouts)
+            m_layouts->toggleModule(module);
     });
     row->addWidget(toggle);
     return frame;
@@ -293,28 +293,28 @@ QAbstractButton* NotchLayoutEditor::move(Module module, int offset, bool disable
         + (offset < 0 ? QStringLiteral(" earlier") : QStringLiteral(" later")));
     button->setEnabled(!disabled);
     connect(button, &QAbstractButton::clicked, this, [this, module, offset] {
-        if (m_controller)
-            m_controller->moveModule(module, offset);
+        if (m_layouts)
+            m_layouts->moveModule(module, offset);
     });
     return button;
 }
 
 bool NotchLayoutEditor::canSaveName() const
 {
-    if (!m_controller || !m_nameEdit)
+    if (!m_layouts || !m_nameEdit)
         return false;
     const std::optional<QString> except =
         m_nameEdit->kind == PresetNameEdit::Kind::rename ? std::optional(m_nameEdit->id) : std::nullopt;
-    return m_controller->presets().canSaveName(m_presetName, except);
+    return m_layouts->presets().canSaveName(m_presetName, except);
 }
 
 void NotchLayoutEditor::saveName(const PresetNameEdit& edit)
 {
-    if (m_controller) {
+    if (m_layouts) {
         if (edit.kind == PresetNameEdit::Kind::rename)
-            m_controller->renamePreset(edit.id, m_presetName);
+            m_layouts->renamePreset(edit.id, m_presetName);
         else
-            m_controller->savePreset(m_presetName);
+            m_layouts->savePreset(m_presetName);
     }
     m_nameEdit.reset();
     scheduleRebuild();

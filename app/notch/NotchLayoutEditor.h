@@ -20,11 +20,11 @@ class Clock;
 
 namespace vesk {
 
-class QuickPanelController;
+class NotchLayouts;
 
 // The notch layout editor: the layout menu and "Save layout…", the name field or the delete
 // confirmation, and one row per module to add, remove and reorder. It keeps no layout of its own:
-// every change goes to the controller, and it redraws from the controller's presets and layout.
+// every change goes to the notch layouts, and it redraws from their presets and layout.
 // Main thread only.
 class NotchLayoutEditor final : public QWidget {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
         bool operator==(const PresetNameEdit&) const = default;
     };
 
-    NotchLayoutEditor(QuickPanelController& controller, platform::clock::Clock& clock, QWidget* parent = nullptr);
+    NotchLayoutEditor(NotchLayouts& layouts, platform::clock::Clock& clock, QWidget* parent = nullptr);
 
     const std::optional<PresetNameEdit>& nameEdit() const { return m_nameEdit; }
     const QString& presetName() const { return m_presetName; }
@@ -59,7 +59,7 @@ private:
     void startNaming(PresetNameEdit edit, const QString& name);
     void confirmRemoval(const NotchPreset& preset);
 
-    QPointer<QuickPanelController> m_controller;
+    QPointer<NotchLayouts> m_layouts;
     platform::clock::Clock& m_clock;
     std::optional<PresetNameEdit> m_nameEdit;
     QString m_presetName;

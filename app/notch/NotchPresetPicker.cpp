@@ -1,6 +1,6 @@
 #include "app/notch/NotchPresetPicker.h"
 
-#include "app/notch/QuickPanelController.h"
+#include "app/notch/NotchLayouts.h"
 #include "shared/Text.h"
 
 #include <QActionGroup>
@@ -8,13 +8,12 @@
 
 namespace vesk {
 
-NotchPresetPicker::NotchPresetPicker(QuickPanelController& controller, QMenu& menu)
-    : QObject(&menu), m_controller(&controller), m_menu(menu)
+NotchPresetPicker::NotchPresetPicker(NotchLayouts& layouts, QMenu& menu)
+    : QObject(&menu), m_layouts(&layouts), m_menu(menu)
 {
     connect(&menu, &QMenu::aboutToShow, this, &NotchPresetPicker::rebuild);
     // Queued: the chosen item must outlive its own signal.
-    connect(
-        &controller, &QuickPanelController::presetsChanged, this, &NotchPresetPicker::rebuild, Qt::QueuedConnection);
+    connect(&layouts, &NotchLayouts::presetsChanged, this, &NotchPresetPicker::rebuild, Qt::QueuedConnection);
     rebuild();
 }
 
@@ -24,18 +23,18 @@ void NotchPresetPicker::rebuild()
     delete m_group;
     m_group = new QActionGroup(this);
     m_group->setExclusive(true);
-    if (!m_controller)
+    if (!m_layouts)
         return;
     m_menu.addSection(title);
-    const auto& presets = m_controller->presets();
+    const auto& presets = m_layouts->presets();
     auto add = [this, &presets](const QString& name, const std::optional<QString>& id) {
         auto* action = m_menu.addAction(Text::literalMnemonics(name));
         action->setCheckable(true);
         action->setChecked(presets.selectedID == id);
         m_group->addAction(action);
         connect(action, &QAction::triggered, this, [this, id] {
-            if (m_controller)
-                m_controller->selectPreset(id, false);
+            if (m_layouts)
+                m_layouts->selectPreset(id, false);
         });
     };
     for (const auto& preset : presets.all())

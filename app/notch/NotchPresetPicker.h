@@ -8,7 +8,7 @@ class QMenu;
 
 namespace vesk {
 
-class QuickPanelController;
+class NotchLayouts;
 
 // The notch layouts as a picker in a menu: each layout by name, then "Manual Layout", the selected
 // one checked; choosing one selects it by hand.
@@ -20,12 +20,12 @@ public:
     static inline const QString manualTitle = QStringLiteral("Manual Layout");
 
     // Fills `menu` now and again each time it is about to show or the layouts change.
-    NotchPresetPicker(QuickPanelController& controller, QMenu& menu);
+    NotchPresetPicker(NotchLayouts& layouts, QMenu& menu);
 
 private:
     void rebuild();
 
-    QPointer<QuickPanelController> m_controller;
+    QPointer<NotchLayouts> m_layouts;
     QMenu& m_menu;
     QActionGroup* m_group = nullptr;
 };

@@ -5,6 +5,10 @@
 #include "app/notch/MusicAndSound.h"
 #include "app/notch/NotchLayoutEditor.h"
 #include "app/notch/PanelInstrumentTiles.h"
+#include "app/notch/NotchBackdrops.h"
+#include "app/notch/NotchCommands.h"
+#include "app/notch/NotchLayouts.h"
+#include "app/notch/NotchPlacement.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/notch/QuickPanelMetrics.h"
 #include "app/notch/SoundControls.h"
@@ -212,7 +216,7 @@ MusicAppearanceMenu* musicLookMenu(QuickPanelController& controller, PanelServic
         },
         [c] {
             if (c)
-                c->pinWhileInteracting();
+                c->commands().pinWhileInteracting();
         });
 }
 
@@ -258,35 +262,37 @@ QString QuickPanelSurface::titleFor(bool pocket, bool editing, bool musicAndSoun
     return selected ? selected->name : QStringLiteral("Tallowmere");
 }
 
-QuickPanelSurface::QuickPanelSurface(
-    QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock, QWidget* parent)
-    : QWidget(parent), m_controller(&controller), m_model(&model), m_clock(clock)
+QuickPanelSurface::QuickPanelSurface(QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock,
+    RecordHandle::Platform record, QWidget* parent)
+    : QWidget(parent), m_controller(&controller), m_model(&model), m_clock(clock), m_record{record, &controller}
 {
     setObjectName(QStringLiteral("vesk-quick-panel"));
     setAccessibleName(QStringLiteral("Notch"));
     m_stack = new QVBoxLayout(this);
-    m_editor = new NotchLayoutEditor(controller, clock, this);
+    m_editor = new NotchLayoutEditor(controller.layouts(), clock, this);
     m_editor->hide();
 
     const auto later = [this] { scheduleRebuild(); };
-    for (auto signal : {&QuickPanelController::modeChanged, &QuickPanelController::notchChanged,
-             &QuickPanelController::opensOnHoverChanged, &QuickPanelController::showingPocketChanged,
-             &QuickPanelController::presetsChanged, &QuickPanelController::layoutChanged,
-             &QuickPanelController::backdropChanged})
-        connect(&controller, signal, this, later);
-    connect(&controller, &QuickPanelController::editingLayoutChanged, this, [this] {
-        if (m_controller && !m_controller->editingLayout())
+    NotchPlacement& placement = controller.placement();
+    for (auto signal : {&NotchPlacement::modeChanged, &NotchPlacement::notchChanged,
+             &NotchPlacement::opensOnHoverChanged, &NotchPlacement::showingPocketChanged})
+        connect(&placement, signal, this, later);
+    for (auto signal : {&NotchLayouts::presetsChanged, &NotchLayouts::layoutChanged})
+        connect(&controller.layouts(), signal, this, later);
+    connect(&controller.backdrops(), &NotchBackdrops::backdropChanged, this, later);
+    connect(&placement, &NotchPlacement::editingLayoutChanged, this, [this] {
+        if (m_controller && !m_controller->placement().editingLayout())
             m_editor->reset();
         scheduleRebuild();
     });
     connect(&model, &VeskModel::finishChanged, this, later);
     connect(&model, &VeskModel::appearanceChanged, this, [this] {
         if (m_controller)
-            m_controller->applyPanelAppearance();
+            m_controller->backdrops().applyPanelAppearance();
         scheduleRebuild();
     });
-    connect(&controller.cameraMirror(), &CameraMirror::isOpenChanged, this, later);
-    connect(&controller, &QuickPanelController::modeChanged, this, [this] { followExpanded(); });
+    connect(&controller.commands().cameraMirror(), &CameraMirror::isOpenChanged, this, later);
+    connect(&placement, &NotchPlacement::modeChanged, this, [this] { followExpanded(); });
     followExpanded();
     rebuild();
 }
@@ -297,7 +303,8 @@ QuickPanelSurface::Frame QuickPanelSurface::frame() const
 {
     if (!m_controller)
         return frameFor(NotchBackdrop::black, false, false);
-    return frameFor(m_controller->backdrop(), m_controller->notch().has_value(), m_controller->showsMusicAndSound());
+    return frameFor(m_controller->backdrops().backdrop(), m_controller->placement().notch().has_value(),
+        m_controller->placement().showsMusicAndSound());
 }
 
 void QuickPanelSurface::scheduleRebuild()
@@ -323,7 +330,8 @@ void QuickPanelSurface::rebuild()
     m_stack->setContentsMargins(int(inset), int(inset), int(inset), int(inset));
     m_stack->setSpacing(int(f.spacing));
     QuickPanelController& c = *m_controller;
-    m_body = bodyFor(c.editingLayout(), c.showingPocket(), c.showsMusicAndSound(), c.layout());
+    m_body = bodyFor(c.placement().editingLayout(), c.placement().showingPocket(), c.placement().showsMusicAndSound(),
+        c.layouts().layout());
     if (!m_header) {
         buildHeader();
         m_stack->addWidget(m_header);
@@ -364,20 +372,23 @@ void QuickPanelSurface::buildHeader()
     m_focusSlot = layout->count();
 
     m_assistant = symbolButton(QStringLiteral("notch-ask-claude"));
-    connect(m_assistant, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.openAssistant(); }));
+    connect(m_assistant, &QAbstractButton::clicked, this,
+        act([](QuickPanelController& p) { p.commands().openAssistant(); }));
     // Disabled until their windows are built.
     m_assistant->setEnabled(AssistantPanel::available);
     layout->addWidget(m_assistant);
     m_mirror = symbolButton(QStringLiteral("notch-mirror"));
-    connect(m_mirror, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.toggleCameraMirror(); }));
+    connect(m_mirror, &QAbstractButton::clicked, this,
+        act([](QuickPanelController& p) { p.commands().toggleCameraMirror(); }));
     m_mirror->setEnabled(CameraMirror::available);
     layout->addWidget(m_mirror);
     m_pocket = symbolButton(QStringLiteral("notch-pocket"));
-    connect(m_pocket, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePocket(); }));
+    connect(
+        m_pocket, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.commands().togglePocket(); }));
     layout->addWidget(m_pocket);
     m_lookSlot = layout->count();
     m_pin = symbolButton(QStringLiteral("quick-panel-pin"));
-    connect(m_pin, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.togglePin(); }));
+    connect(m_pin, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.commands().togglePin(); }));
     layout->addWidget(m_pin);
     m_dashboard = symbolButton();
     connect(
@@ -386,7 +397,8 @@ void QuickPanelSurface::buildHeader()
 
     m_customize = new ControlButton;
     m_customize->setObjectName(QStringLiteral("customize-notch"));
-    connect(m_customize, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.toggleEditor(); }));
+    connect(m_customize, &QAbstractButton::clicked, this,
+        act([](QuickPanelController& p) { p.commands().toggleEditor(); }));
     layout->addWidget(m_customize);
 
     m_close = new ControlButton;
@@ -395,16 +407,16 @@ void QuickPanelSurface::buildHeader()
     m_close->setAccessibleName(QStringLiteral("Close Notch"));
     m_close->setToolTip(QStringLiteral("Close Notch"));
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(m_close, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.close(); }));
+    connect(m_close, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.placement().close(); }));
     layout->addWidget(m_close);
 }
 
 void QuickPanelSurface::updateHeader()
 {
     QuickPanelController& c = *m_controller;
-    const bool music = c.showsMusicAndSound();
-    const bool editing = c.editingLayout();
-    const bool pocket = c.showingPocket();
+    const bool music = c.placement().showsMusicAndSound();
+    const bool editing = c.placement().editingLayout();
+    const bool pocket = c.placement().showingPocket();
     // The panel's height counts on it.
     if (music) {
         m_header->setMinimumHeight(0);
@@ -413,29 +425,29 @@ void QuickPanelSurface::updateHeader()
         m_header->setFixedHeight(int(QuickPanelMetrics::headerHeight));
     }
     static_cast<HeaderMark*>(m_mark)->setSmall(music);
-    static_cast<HeaderTitle*>(m_title)->set(titleFor(pocket, editing, music, c.presets()), music ? 13 : 15);
+    static_cast<HeaderTitle*>(m_title)->set(titleFor(pocket, editing, music, c.layouts().presets()), music ? 13 : 15);
 
     const bool tools = !editing && !pocket;
     const std::vector<AppShortcut> shortcuts =
-        tools ? c.shortcuts().items(c.presets().selectedID) : std::vector<AppShortcut>();
+        tools ? c.layouts().shortcuts().items(c.layouts().presets().selectedID) : std::vector<AppShortcut>();
     QMenu* menu = m_shortcuts->menu();
     menu->clear();
     for (const AppShortcut& shortcut : shortcuts)
         menu->addAction(Text::literalMnemonics(shortcut.name), this, [this, shortcut] {
             if (m_controller)
-                m_controller->shortcuts().launch(shortcut);
+                m_controller->layouts().shortcuts().launch(shortcut);
         });
     m_shortcuts->setIcon(
         Symbols::pixmap(QStringLiteral("square.grid.2x2"), 14, Finish::text(ViewEnvironment::of(this).scheme)));
     m_shortcuts->setVisible(!shortcuts.empty());
 
-    const bool focus = tools && c.presets().selectedID == workPresetID;
+    const bool focus = tools && c.layouts().presets().selectedID == workPresetID;
     if (focus && !m_focus) {
         m_focus = new FocusDeskButton(
             *m_model, m_clock,
             [controller = m_controller] {
                 if (controller)
-                    controller->pinWhileInteracting();
+                    controller->commands().pinWhileInteracting();
             },
             QStringLiteral("Start focus"), true);
         m_headerRow->insertWidget(m_focusSlot, m_focus);
@@ -446,7 +458,7 @@ void QuickPanelSurface::updateHeader()
     present(
         *m_assistant, QStringLiteral("sparkles"), QStringLiteral("Ask Claude"), QStringLiteral("Ask Claude"), music);
     m_assistant->setVisible(tools);
-    const bool mirrorOpen = c.cameraMirror().isOpen();
+    const bool mirrorOpen = c.commands().cameraMirror().isOpen();
     present(*m_mirror, mirrorOpen ? QStringLiteral("web.camera.fill") : QStringLiteral("web.camera"),
         QStringLiteral("Camera Mirror"), QStringLiteral("Camera Mirror: check how you look before a call"), music);
     m_mirror->setVisible(tools);
@@ -462,11 +474,11 @@ void QuickPanelSurface::updateHeader()
     }
     if (m_look)
         m_look->setVisible(look);
-    const bool pinned = c.isPinned();
+    const bool pinned = c.placement().isPinned();
     present(*m_pin, pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
         pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Pin Notch"),
         pinned ? QStringLiteral("Return to Hover") : QStringLiteral("Keep the Notch open"), music);
-    m_pin->setVisible(!editing && c.notch() && c.opensOnHover());
+    m_pin->setVisible(!editing && c.placement().notch() && c.placement().opensOnHover());
     present(*m_dashboard, QStringLiteral("macwindow"), QStringLiteral("Open Dashboard"),
         QStringLiteral("Open Dashboard"), music);
     m_dashboard->setVisible(!editing);
@@ -483,8 +495,9 @@ void QuickPanelSurface::updateHeader()
 void QuickPanelSurface::updateBody()
 {
     QuickPanelController& c = *m_controller;
-    const PanelLayout layout = c.layout();
-    const BodyKey key{m_body, layout.modules(), layout.usesCompactStrip(), c.backdrop() == NotchBackdrop::black};
+    const PanelLayout layout = c.layouts().layout();
+    const BodyKey key{
+        m_body, layout.modules(), layout.usesCompactStrip(), c.backdrops().backdrop() == NotchBackdrop::black};
     if (key != m_bodyKey) {
         m_bodyKey = key;
         if (m_bodyView != m_editor)
@@ -498,13 +511,13 @@ void QuickPanelSurface::updateBody()
     }
     for (QWidget* content : m_contents)
         if (auto* music = qobject_cast<MusicTile*>(content))
-            music->setWindowVisible(c.expanded());
+            music->setWindowVisible(c.placement().expanded());
 }
 
 QWidget* QuickPanelSurface::bodyView()
 {
     QuickPanelController& c = *m_controller;
-    const PanelLayout layout = c.layout();
+    const PanelLayout layout = c.layouts().layout();
     switch (m_body) {
     case Body::editor:
         return m_editor;
@@ -512,10 +525,10 @@ QWidget* QuickPanelSurface::bodyView()
         return new PocketView(c.pocket());
     case Body::musicAndSound: {
         const bool soundFirst = !layout.modules().empty() && layout.modules().front() == Module::audio;
-        auto* face = new MusicAndSound(
-            *m_model, m_clock, MusicSurface::notch, c.expanded(), soundFirst, &c, [controller = m_controller] {
+        auto* face = new MusicAndSound(*m_model, m_clock, MusicSurface::notch, c.placement().expanded(), soundFirst,
+            &m_record, [controller = m_controller] {
                 if (controller)
-                    controller->pinWhileInteracting();
+                    controller->commands().pinWhileInteracting();
             });
         face->setObjectName(QStringLiteral("notch-music-sound"));
         m_contents.push_back(face->music());
@@ -531,7 +544,7 @@ QWidget* QuickPanelSurface::bodyView()
         choose->setObjectName(QStringLiteral("choose-modules"));
         connect(choose, &QAbstractButton::clicked, this, [this] {
             if (m_controller)
-                m_controller->toggleEditor();
+                m_controller->commands().toggleEditor();
         });
         stack->addWidget(choose, 0, Qt::AlignLeft);
         stack->addStretch(1);
@@ -575,8 +588,8 @@ QWidget* QuickPanelSurface::bodyView()
 
 QWidget* QuickPanelSurface::tile(Module module)
 {
-    const bool compact = m_controller->layout().usesCompactStrip();
-    auto* frame = new TileFrame(module, compact, m_controller->backdrop() == NotchBackdrop::black);
+    const bool compact = m_controller->layouts().layout().usesCompactStrip();
+    auto* frame = new TileFrame(module, compact, m_controller->backdrops().backdrop() == NotchBackdrop::black);
     auto* stack = new QVBoxLayout(frame);
     const int padding = compact ? 9 : 11;
     stack->setContentsMargins(padding, padding, padding, padding);
@@ -600,10 +613,10 @@ QWidget* QuickPanelSurface::tile(Module module)
 QWidget* QuickPanelSurface::tileContent(Module module)
 {
     QuickPanelController& c = *m_controller;
-    const bool compact = c.layout().usesCompactStrip();
+    const bool compact = c.layouts().layout().usesCompactStrip();
     const auto engage = [controller = m_controller] {
         if (controller)
-            controller->pinWhileInteracting();
+            controller->commands().pinWhileInteracting();
     };
     QWidget* content = nullptr;
     switch (module) {
@@ -627,8 +640,9 @@ QWidget* QuickPanelSurface::tileContent(Module module)
         content = new DaysLeftTile(m_clock, true, compact);
         break;
     case Module::music:
-        content = new MusicTile(m_model->services(), m_clock,
-            compact ? MusicTile::Form::dense : MusicTile::Form::compact, MusicSurface::notch, c.expanded(), &c, engage);
+        content =
+            new MusicTile(m_model->services(), m_clock, compact ? MusicTile::Form::dense : MusicTile::Form::compact,
+                MusicSurface::notch, c.placement().expanded(), &m_record, engage);
         break;
     case Module::reminders:
         content = new RemindersTile(*m_model);
@@ -664,9 +678,10 @@ void QuickPanelSurface::paintEvent(QPaintEvent*)
         paintGround(painter, f, environment.scheme, environment.finish);
         return;
     }
-    const std::optional<QImage>& picture = m_controller->backdropPicture();
-    const GroundKey key{size(), device.m11(), f, environment.scheme, environment.finish, m_controller->backdrop(),
-        m_controller->backdropTint(), picture ? picture->cacheKey() : 0};
+    const std::optional<QImage>& picture = m_controller->backdrops().backdropPicture();
+    const GroundKey key{size(), device.m11(), f, environment.scheme, environment.finish,
+        m_controller->backdrops().backdrop(), m_controller->backdrops().backdropTint(),
+        picture ? picture->cacheKey() : 0};
     if (key != m_groundKey) {
         m_ground = QPixmap((QSizeF(size()) * key.pixelRatio).toSize());
         m_ground.setDevicePixelRatio(key.pixelRatio);
@@ -692,8 +707,8 @@ void QuickPanelSurface::paintGround(QPainter& painter, const Frame& f, ColorSche
     case Frame::Outer::backdrop:
         painter.save();
         painter.setClipPath(outerShape);
-        NotchBackdropLayer::paint(
-            painter, outer, m_controller->backdrop(), m_controller->backdropTint(), m_controller->backdropPicture());
+        NotchBackdropLayer::paint(painter, outer, m_controller->backdrops().backdrop(),
+            m_controller->backdrops().backdropTint(), m_controller->backdrops().backdropPicture());
         painter.restore();
         break;
     }

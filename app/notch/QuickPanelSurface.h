@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/music/RecordHandle.h"
 #include "app/notch/NotchBackdrop.h"
 #include "shared/Module.h"
 #include "shared/NotchPresets.h"
@@ -59,8 +60,9 @@ public:
     // The header's title.
     static QString titleFor(bool pocket, bool editing, bool musicAndSound, const NotchPresets& presets);
 
-    QuickPanelSurface(
-        QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock, QWidget* parent = nullptr);
+    // The record platform lets the music tiles carry the record handle.
+    QuickPanelSurface(QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock,
+        RecordHandle::Platform record, QWidget* parent = nullptr);
     ~QuickPanelSurface() override;
 
     Body body() const { return m_body; }
@@ -117,6 +119,7 @@ private:
     QPointer<QuickPanelController> m_controller;
     QPointer<VeskModel> m_model;
     platform::clock::Clock& m_clock;
+    RecordHandle::Setup m_record;
     Body m_body = Body::empty;
     QVBoxLayout* m_stack = nullptr;
     NotchLayoutEditor* m_editor = nullptr;

@@ -64,12 +64,12 @@ void QuickPanelSurface::followExpanded()
     if (!m_animator) {
         m_animator = std::make_unique<Animator>(m_clock, ViewEnvironment::reduceMotionOf(this));
         setGraphicsEffect(new OpenEffect(*this));
-        m_openness = m_controller && m_controller->expanded() ? 1 : 0;
+        m_openness = m_controller && m_controller->placement().expanded() ? 1 : 0;
         // Fully open, the surface paints directly instead of through the effect's offscreen copy.
         graphicsEffect()->setEnabled(m_openness < 1);
         return;
     }
-    const double target = m_controller && m_controller->expanded() ? 1 : 0;
+    const double target = m_controller && m_controller->placement().expanded() ? 1 : 0;
     if (m_motion)
         m_animator->cancel(m_motion);
     m_motion = 0;

@@ -3,6 +3,8 @@
 #include "app/desk/DashboardSheet.h"
 #include "app/desk/DeskSessions.h"
 #include "app/focus/FocusCycleController.h"
+#include "app/notch/NotchCommands.h"
+#include "app/notch/NotchLayouts.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/pet/DeskCompanion.h"
 #include "app/services/AssistantPanel.h"
@@ -62,7 +64,7 @@ void StatusMenu::menuNeedsUpdate()
     auto& menu = *m_menu;
 
     menu.addAction(QStringLiteral("Layouts"))->setEnabled(false);
-    const auto& presets = controller.presets();
+    const auto& presets = controller.layouts().presets();
     for (const auto& preset : NotchPreset::builtIn())
         addPresetItem(preset, menu);
     if (!presets.custom.empty()) {
@@ -72,18 +74,18 @@ void StatusMenu::menuNeedsUpdate()
     }
     menu.addSeparator();
     addPresetItem(std::nullopt, menu);
-    if (controller.canUndoSmartLayout())
+    if (controller.commands().canUndoSmartLayout())
         addItem(menu, QStringLiteral("Undo automatic layout"), &StatusMenu::undoSmartFromMenu);
-    if (controller.automaticLayoutsPaused())
+    if (controller.commands().automaticLayoutsPaused())
         addItem(menu, QStringLiteral("Resume automatic layouts"), &StatusMenu::resumeSmartFromMenu);
     menu.addSeparator();
 
-    addItem(menu, controller.expanded() ? QStringLiteral("Close Notch") : QStringLiteral("Open Notch"),
+    addItem(menu, controller.placement().expanded() ? QStringLiteral("Close Notch") : QStringLiteral("Open Notch"),
         &StatusMenu::toggleFromMenuBar);
     addItem(menu, QStringLiteral("Ask Claude"), &StatusMenu::showAssistant, AssistantPanel::available);
     auto* mirror = addItem(menu, QStringLiteral("Camera Mirror"), &StatusMenu::toggleMirror, CameraMirror::available);
     mirror->setCheckable(true);
-    mirror->setChecked(controller.cameraMirror().isOpen());
+    mirror->setChecked(controller.commands().cameraMirror().isOpen());
     addItem(menu, QStringLiteral("Launcher (Alt+Space)"), &StatusMenu::showLauncher, LauncherController::available);
     addItem(menu, QStringLiteral("Clipboard History"), &StatusMenu::showClipboard, LauncherController::available);
     addItem(menu, QStringLiteral("Busy Apps"), &StatusMenu::showBusyApps, LauncherController::available);
@@ -93,7 +95,7 @@ void StatusMenu::menuNeedsUpdate()
     auto* pet = addItem(menu, QStringLiteral("Show Desk Pet"), &StatusMenu::togglePet, DeskCompanion::available);
     pet->setCheckable(true);
     pet->setChecked(controller.pet().enabled());
-    const auto shortcuts = controller.shortcuts().items(presets.selectedID);
+    const auto shortcuts = controller.layouts().shortcuts().items(presets.selectedID);
     if (!shortcuts.empty()) {
         auto* submenu = menu.addMenu(QStringLiteral("App Shortcuts"));
         for (const auto& shortcut : shortcuts)
@@ -109,14 +111,16 @@ void StatusMenu::menuNeedsUpdate()
     addItem(
         menu, QStringLiteral("Choose a desk setup…"), &StatusMenu::showDeskSetup, isAvailable(DashboardSheet::setup));
     addItem(menu, QStringLiteral("Open Dashboard"), &StatusMenu::openDashboardFromMenuBar);
-    addItem(menu, controller.updater ? controller.updater->menuTitle() : QStringLiteral("Check for Updates…"),
+    addItem(menu,
+        controller.commands().updater() ? controller.commands().updater()->menuTitle()
+                                        : QStringLiteral("Check for Updates…"),
         &StatusMenu::checkForUpdates);
     addItem(menu, QStringLiteral("Quit Tallowmere"), &StatusMenu::quitFromMenuBar);
 }
 
 void StatusMenu::addPresetItem(const std::optional<NotchPreset>& preset, QMenu& menu)
 {
-    const auto& selected = m_controller->presets().selectedID;
+    const auto& selected = m_controller->layouts().presets().selectedID;
     auto* item = addItem(menu, preset ? preset->name : QStringLiteral("Manual Layout"), &StatusMenu::applyMenuPreset);
     item->setCheckable(true);
     item->setChecked(preset ? selected == preset->id : !selected);
@@ -136,7 +140,7 @@ void StatusMenu::addSessions(QMenu& menu)
             QStringLiteral("End ") + progress->name.value_or(QStringLiteral("Focus")) + QStringLiteral(" session"),
             &StatusMenu::endSessionFromMenu);
     } else {
-        for (const auto& preset : m_controller->presets().all()) {
+        for (const auto& preset : m_controller->layouts().presets().all()) {
             const int minutes = model ? model->deskSessions().recipe(preset.id).minutes : 25;
             addItem(menu, preset.name + QStringLiteral(" · ") + QString::number(minutes) + QStringLiteral(" min"),
                 &StatusMenu::runSessionFromMenu)
@@ -150,56 +154,56 @@ void StatusMenu::addSessions(QMenu& menu)
 
 void StatusMenu::applyMenuPreset()
 {
-    m_controller->takeManualControl();
-    m_controller->selectPreset(represented(), true);
+    m_controller->layouts().takeManualControl();
+    m_controller->layouts().selectPreset(represented(), true);
 }
 
 void StatusMenu::undoSmartFromMenu()
 {
-    m_controller->undoSmartLayout();
+    m_controller->commands().undoSmartLayout();
 }
 
 void StatusMenu::resumeSmartFromMenu()
 {
-    m_controller->resumeSmartLayouts();
+    m_controller->commands().resumeSmartLayouts();
 }
 
 void StatusMenu::toggleFromMenuBar()
 {
-    m_controller->toggleFromMenuBar();
+    m_controller->commands().toggleFromMenuBar();
 }
 
 void StatusMenu::showAssistant()
 {
-    m_controller->openAssistant();
+    m_controller->commands().openAssistant();
 }
 
 void StatusMenu::toggleMirror()
 {
-    m_controller->toggleCameraMirror();
+    m_controller->commands().toggleCameraMirror();
 }
 
 void StatusMenu::showLauncher()
 {
-    if (m_controller->launcher)
-        m_controller->launcher->show(LauncherPage::search);
+    if (m_controller->commands().launcher())
+        m_controller->commands().launcher()->show(LauncherPage::search);
 }
 
 void StatusMenu::showClipboard()
 {
-    if (m_controller->launcher)
-        m_controller->launcher->show(LauncherPage::clipboard);
+    if (m_controller->commands().launcher())
+        m_controller->commands().launcher()->show(LauncherPage::clipboard);
 }
 
 void StatusMenu::showBusyApps()
 {
-    if (m_controller->launcher)
-        m_controller->launcher->show(LauncherPage::apps);
+    if (m_controller->commands().launcher())
+        m_controller->commands().launcher()->show(LauncherPage::apps);
 }
 
 void StatusMenu::editFromMenuBar()
 {
-    m_controller->editFromMenuBar();
+    m_controller->commands().editFromMenuBar();
 }
 
 void StatusMenu::togglePet()
@@ -211,8 +215,8 @@ void StatusMenu::togglePet()
 void StatusMenu::openShortcut()
 {
     const auto id = represented();
-    auto& shortcuts = m_controller->shortcuts();
-    for (const auto& shortcut : shortcuts.items(m_controller->presets().selectedID)) {
+    auto& shortcuts = m_controller->layouts().shortcuts();
+    for (const auto& shortcut : shortcuts.items(m_controller->layouts().presets().selectedID)) {
         if (shortcut.id == id) {
             shortcuts.launch(shortcut);
             return;
@@ -241,7 +245,7 @@ void StatusMenu::endSessionFromMenu()
 void StatusMenu::runSessionFromMenu()
 {
     if (const auto id = represented())
-        m_controller->startDeskSession(*id);
+        m_controller->commands().startDeskSession(*id);
 }
 
 void StatusMenu::configureSessions()
@@ -256,7 +260,7 @@ void StatusMenu::showBarSettings()
 
 void StatusMenu::showPocketFromMenu()
 {
-    m_controller->showPocket();
+    m_controller->commands().showPocket();
 }
 
 void StatusMenu::showGuide()
@@ -276,8 +280,8 @@ void StatusMenu::openDashboardFromMenuBar()
 
 void StatusMenu::checkForUpdates()
 {
-    if (m_controller->updater)
-        m_controller->updater->check();
+    if (m_controller->commands().updater())
+        m_controller->commands().updater()->check();
 }
 
 void StatusMenu::quitFromMenuBar()

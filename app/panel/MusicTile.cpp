@@ -57,13 +57,13 @@ private:
 // the record's menu) and one accessible button whose action places the desktop player.
 class CoverSlot : public QWidget {
 public:
-    CoverSlot(platform::clock::Clock& clock, QuickPanelController* controller)
+    CoverSlot(platform::clock::Clock& clock, const RecordHandle::Setup* record)
         : m_artwork(new MusicArtworkView(clock, this))
     {
-        setObjectName(controller ? QStringLiteral("notch-detach-record") : QStringLiteral("music-cover"));
-        if (controller) {
+        setObjectName(record ? QStringLiteral("notch-detach-record") : QStringLiteral("music-cover"));
+        if (record) {
             setAccessibleName(RecordHandle::placeTitle);
-            m_handle = new RecordHandle({controller->windows(), controller->screens()}, controller, std::nullopt, this);
+            m_handle = new RecordHandle(record->platform, record->controller, std::nullopt, this);
             presentAsButton(*this, [this] { place(); });
         }
     }
@@ -252,20 +252,20 @@ MusicTile::Status MusicTile::statusFor(const NowPlaying& playback)
 }
 
 MusicTile::MusicTile(PanelServices& services, platform::clock::Clock& clock, Form form,
-    std::optional<MusicSurface> surface, bool visible, QuickPanelController* recordController,
-    std::function<void()> engage, QWidget* parent)
+    std::optional<MusicSurface> surface, bool visible, const RecordHandle::Setup* record, std::function<void()> engage,
+    QWidget* parent)
     : QWidget(parent),
       m_services(&services),
       m_clock(clock),
       m_form(form),
       m_surface(surface),
       m_visible(visible),
-      m_recordController(recordController),
+      m_recordController(record ? record->controller : nullptr),
       m_engage(std::move(engage))
 {
     setObjectName(QStringLiteral("music-tile-content"));
     auto* stack = bare(new QVBoxLayout(this), 0);
-    m_cover = new CoverSlot(m_clock, recordController);
+    m_cover = new CoverSlot(m_clock, record);
     buildSetup();
     if (horizontal())
         buildHorizontal();

@@ -2,6 +2,7 @@
 
 #include "app/music/MusicAppearance.h"
 #include "app/music/NowPlaying.h"
+#include "app/music/RecordHandle.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -69,8 +70,7 @@ public:
 
     // `visible`: whether the tile's window is on screen; it gates the animations below it.
     MusicTile(PanelServices& services, platform::clock::Clock& clock, Form form, std::optional<MusicSurface> surface,
-        bool visible, QuickPanelController* recordController, std::function<void()> engage = {},
-        QWidget* parent = nullptr);
+        bool visible, const RecordHandle::Setup* record, std::function<void()> engage = {}, QWidget* parent = nullptr);
     ~MusicTile() override;
 
     Form form() const { return m_form; }

@@ -206,8 +206,8 @@ bool MainProgram::start()
         },
         [&p] {
             return std::make_unique<QuickPanelController>(
-                QuickPanelController::Platform{p.clock, *p.defaults, *p.screens, *p.windows, *p.pointer, *p.wake,
-                    [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); },
+                QuickPanelController::Platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows, *p.pointer,
+                    *p.wake, [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); },
                     p.workspace.get(), p.appearance.get()});
         },
         [&p] {

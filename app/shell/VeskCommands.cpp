@@ -84,7 +84,7 @@ QMenuBar* VeskCommands::menuBar(QWidget& window) const
         launcher, &QAction::triggered, bar, [&launcher = targets.launcher] { launcher.show(LauncherPage::search); });
     auto* layouts = notch->addMenu(QStringLiteral("Layouts"));
     if (targets.quickPanel)
-        new NotchPresetPicker(*targets.quickPanel, *layouts);
+        new NotchPresetPicker(targets.quickPanel->layouts(), *layouts);
     addSwitch(*notch, QStringLiteral("Enable Notch"), targets.quickPanel.data(), &QuickPanelController::showsNotchTab,
         &QuickPanelController::setNotchEnabled, &QuickPanelController::showsNotchTabChanged);
     addSwitch(*notch, QStringLiteral("Desktop Music"), targets.desktopMusic.data(), &DesktopMusicController::enabled,

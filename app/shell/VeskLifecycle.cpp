@@ -4,6 +4,7 @@
 #include "app/dashboard/Dashboard.h"
 #include "app/desk/DeskSceneLibrary.h"
 #include "app/desktop-music/DesktopMusicController.h"
+#include "app/notch/NotchCommands.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/AppUpdater.h"
 #include "app/shell/DashboardWindow.h"
@@ -83,12 +84,12 @@ void VeskLifecycle::prepareInterface()
     connect(&m_services.power, &PowerWatcher::noticed, panel.data(), show);
 
     m_services.launcher.install(*panel);
-    panel->launcher = &m_services.launcher;
-    panel->updater = &m_services.updater;
+    panel->commands().setLauncher(&m_services.launcher);
+    panel->commands().setUpdater(&m_services.updater);
 
     if (player)
         player->install(*model);
-    panel->desktopMusic = player;
+    panel->setDesktopMusic(player);
     if (player)
         panel->deskScenes().install(*panel, *model, *player);
 

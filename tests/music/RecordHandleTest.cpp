@@ -31,7 +31,7 @@ protected:
         installPanel();
         player = std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{store, clock, *defaults,
             screens, &windows, &workspace, false, [] {}, QStringLiteral("42"), QStringLiteral("/nowhere"), 4242});
-        panel->desktopMusic = player.get();
+        panel->setDesktopMusic(player.get());
         handle = new RecordHandle({windows, screens}, panel.get(), test::png(Qt::red, {40, 20}), &host);
         handle->setGeometry(0, 0, 58, 58);
         host.show();
@@ -83,7 +83,7 @@ TEST_F(RecordHandleTest, APressBecomesADragOnlyOnceThePointerHasMovedFivePoints)
         const Point at{origin.x + c.dx, origin.y + c.dy};
         move(at);
         EXPECT_EQ(handle->ghost() != nullptr, c.drags);
-        EXPECT_EQ(panel->recordDragging(), c.drags);
+        EXPECT_EQ(panel->placement().recordDragging(), c.drags);
         EXPECT_EQ(handle->monitorsEscape(), c.drags);
         if (c.drags) {
             const auto* ghost = handle->ghost();
@@ -96,7 +96,7 @@ TEST_F(RecordHandleTest, APressBecomesADragOnlyOnceThePointerHasMovedFivePoints)
         release(desktop);
         EXPECT_EQ(placement() != before, c.drags) << "only a drag places the player";
         EXPECT_EQ(handle->ghost(), nullptr);
-        EXPECT_FALSE(panel->recordDragging());
+        EXPECT_FALSE(panel->placement().recordDragging());
         EXPECT_FALSE(handle->start());
     }
 }
@@ -116,7 +116,7 @@ TEST_F(RecordHandleTest, EscapeCancelsADragAndEveryOtherKeyPasses)
     EXPECT_EQ(focus.keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_A})) << "the drag swallowed Escape";
     EXPECT_EQ(handle->ghost(), nullptr);
     EXPECT_FALSE(handle->monitorsEscape());
-    EXPECT_FALSE(panel->recordDragging());
+    EXPECT_FALSE(panel->placement().recordDragging());
 
     move({desktop.x + 50, desktop.y});
     EXPECT_EQ(handle->ghost(), nullptr) << "the rest of the drag is ignored";
@@ -128,7 +128,7 @@ TEST_F(RecordHandleTest, EscapeCancelsADragAndEveryOtherKeyPasses)
 
 TEST_F(RecordHandleTest, ADropOnTheNotchCancelsAndOneOnTheDesktopPlacesThePlayerThere)
 {
-    panel->show(std::nullopt, std::nullopt);
+    panel->placement().show(std::nullopt, std::nullopt);
     ASSERT_TRUE(window().isVisible());
     struct Case {
         const char* what;
@@ -158,11 +158,11 @@ TEST_F(RecordHandleTest, LeavingTheWindowEndsTheDragAndAGoneControllerPlacesNoth
 {
     press(origin);
     move(desktop);
-    ASSERT_TRUE(panel->recordDragging());
+    ASSERT_TRUE(panel->placement().recordDragging());
     host.hide();
     EXPECT_EQ(handle->ghost(), nullptr);
     EXPECT_FALSE(handle->monitorsEscape());
-    EXPECT_FALSE(panel->recordDragging());
+    EXPECT_FALSE(panel->placement().recordDragging());
     EXPECT_FALSE(handle->start());
 
     host.show();

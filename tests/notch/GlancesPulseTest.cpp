@@ -53,16 +53,16 @@ TEST_F(GlancesPulse, AVolumeChangeWithPactlShowsTheNewLevel)
     ASSERT_TRUE(until([&] { return model->audio().device().has_value() && model->audio().volume; }));
     makePanel().install(*model, [](Module) {});
     settle();
-    ASSERT_TRUE(panel->canShowGlance());
-    ASSERT_FALSE(panel->glance());
+    ASSERT_TRUE(panel->glances().canShowGlance());
+    ASSERT_FALSE(panel->glances().glance());
 
     ASSERT_EQ(
         server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("vesk_speakers"), QStringLiteral("63%")}), 0);
-    EXPECT_TRUE(until([&] { return panel->glance() == QuickPanelController::Glance::sound(63, false); }))
-        << (panel->glance() ? panel->glance()->title().toStdString() : "no glance");
+    EXPECT_TRUE(until([&] { return panel->glances().glance() == QuickPanelController::Glance::sound(63, false); }))
+        << (panel->glances().glance() ? panel->glances().glance()->title().toStdString() : "no glance");
 
     ASSERT_EQ(server.pactl({QStringLiteral("set-sink-mute"), QStringLiteral("vesk_speakers"), QStringLiteral("1")}), 0);
-    EXPECT_TRUE(until([&] { return panel->glance() == QuickPanelController::Glance::sound(63, true); }));
+    EXPECT_TRUE(until([&] { return panel->glances().glance() == QuickPanelController::Glance::sound(63, true); }));
 }
 
 } // namespace

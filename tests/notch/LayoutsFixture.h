@@ -3,6 +3,11 @@
 // The notch panel controller over the central model on simulated backends, with a simulated
 // workspace, for the notch layouts, their editor and the status menu.
 #include "app/desk/DeskSceneLibrary.h"
+#include "app/notch/NotchBackdrops.h"
+#include "app/notch/NotchCommands.h"
+#include "app/notch/NotchGlances.h"
+#include "app/notch/NotchLayouts.h"
+#include "app/notch/NotchPlacement.h"
 #include "app/notch/QuickPanelController.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/SimulatedScreens.h"
@@ -30,7 +35,7 @@ protected:
     {
         panel.reset();
         panel = std::make_unique<QuickPanelController>(
-            QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake,
+            QuickPanelController::Platform{clock, executor, *defaults, screens, windows, pointer, wake,
                 [] {
                     QPixmap image(16, 16);
                     image.fill(Qt::black);
@@ -49,13 +54,10 @@ protected:
         return *panel;
     }
 
-    void storePresets(const NotchPresets& presets)
-    {
-        defaults->setData(QuickPanelController::presetsKey, encode(presets));
-    }
+    void storePresets(const NotchPresets& presets) { defaults->setData(NotchLayouts::presetsKey, encode(presets)); }
     std::optional<NotchPresets> storedPresets() const
     {
-        const auto data = defaults->data(QuickPanelController::presetsKey);
+        const auto data = defaults->data(NotchLayouts::presetsKey);
         return data ? decode<NotchPresets>(*data) : std::nullopt;
     }
 

@@ -115,15 +115,16 @@ TEST_F(Strip, EachStateShowsItsRowIslandAndCorners)
     } cases[] = {
         {"notice", [&] { panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello")); }, Row::glance, false, 9,
             QStringLiteral("chevron.down"), QStringLiteral("Hello")},
-        {"sound", [&] { panel->showVolume(0.5, false); }, Row::idle, true, 22, QStringLiteral("chevron.down"),
+        {"sound", [&] { panel->glances().showVolume(0.5, false); }, Row::idle, true, 22, QStringLiteral("chevron.down"),
             QStringLiteral("50%")},
         {"nothing", [] {}, Row::idle, false, 9, QStringLiteral("chevron.down"), QString()},
         {"hovering", [&] { hoverOpen(); }, Row::idle, false, 0, QStringLiteral("chevron.up"), QString()},
-        {"pinned", [&] { panel->toggleFromNotch(); }, Row::idle, false, 0, QStringLiteral("pin.fill"), QString()},
+        {"pinned", [&] { panel->commands().toggleFromNotch(); }, Row::idle, false, 0, QStringLiteral("pin.fill"),
+            QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        panel->close();
+        panel->placement().close();
         advance(10);
         c.setUp();
         EXPECT_EQ(view.row(), c.row);
@@ -132,7 +133,8 @@ TEST_F(Strip, EachStateShowsItsRowIslandAndCorners)
         EXPECT_EQ(view.idleSymbol(), c.idleSymbol);
         EXPECT_EQ(view.accessibleDescription(), c.value);
         EXPECT_EQ(view.accessibleName(),
-            panel->expanded() ? QStringLiteral("Toggle Tallowmere Notch") : QStringLiteral("Open Tallowmere Notch"));
+            panel->placement().expanded() ? QStringLiteral("Toggle Tallowmere Notch")
+                                          : QStringLiteral("Open Tallowmere Notch"));
         EXPECT_FALSE(view.ticking()) << "nothing ticks without a timer";
     }
     EXPECT_EQ(view.rowHeight(), 32);
@@ -161,19 +163,19 @@ TEST_F(Strip, VolumeGlancesKeepOneIslandAndAnotherKeyReplacesIt)
 {
     installPanel();
     NotchBridge& view = bridgeView();
-    panel->showVolume(0.2, false);
+    panel->glances().showVolume(0.2, false);
     const QPointer<NotchIsland> first = view.island();
     ASSERT_TRUE(first);
-    panel->showVolume(0.6, false);
+    panel->glances().showVolume(0.6, false);
     EXPECT_EQ(view.island(), first.data());
     EXPECT_EQ(first->glance(), Glance::sound(60, false)) << "the content changes in place";
-    panel->showBrightness(0.5);
+    panel->glances().showBrightness(0.5);
     ASSERT_TRUE(view.island());
     EXPECT_NE(view.island(), first.data()) << "a new key makes a new island";
     EXPECT_EQ(view.island()->glance(), Glance::brightness(50));
     settleMotion();
     EXPECT_FALSE(first) << "the old island is gone once it has left";
-    advance(QuickPanelController::brightnessDuration);
+    advance(NotchGlances::brightnessDuration);
     EXPECT_FALSE(view.island());
 }
 
@@ -182,7 +184,7 @@ TEST_F(Strip, TheIslandSpringsInFromTheTopAndBackOutThenStopsTheFrames)
     installPanel();
     NotchBridge& view = bridgeView();
     EXPECT_EQ(clock.frameCount(), 0u) << "nothing runs before a glance";
-    panel->showVolume(0.5, false);
+    panel->glances().showVolume(0.5, false);
     const double shownAt = clock.uptime();
     const QPointer<NotchIsland> island = view.island();
     ASSERT_TRUE(island);
@@ -213,7 +215,7 @@ TEST_F(Strip, TheIslandSpringsInFromTheTopAndBackOutThenStopsTheFrames)
     EXPECT_FALSE(island->animating());
     EXPECT_EQ(clock.frameCount(), 0u) << "no frames once it is in place";
 
-    advance(shownAt + QuickPanelController::soundDuration - clock.uptime());
+    advance(shownAt + NotchGlances::soundDuration - clock.uptime());
     EXPECT_FALSE(view.island());
     ASSERT_TRUE(island) << "it stays on screen while it leaves";
     advance(0.1);
@@ -229,13 +231,13 @@ TEST_F(Strip, ANewLevelEasesTheSegmentsAndReplacesTheSymbolWithoutReplayingTheEn
 {
     installPanel();
     NotchBridge& view = bridgeView();
-    panel->showVolume(0.2, false);
+    panel->glances().showVolume(0.2, false);
     settleMotion();
     NotchIsland* island = view.island();
     ASSERT_TRUE(island);
     EXPECT_EQ(island->litShown(), NotchIsland::litSegments(20));
     EXPECT_EQ(island->replacedSymbol(), QString()) << "a new island replaces no symbol";
-    panel->showVolume(0.6, false);
+    panel->glances().showVolume(0.6, false);
     ASSERT_EQ(view.island(), island);
     EXPECT_EQ(island->presence(), 1) << "the same island stays in place";
     EXPECT_EQ(island->replacedSymbol(), QStringLiteral("speaker.wave.1.fill"));
@@ -250,9 +252,9 @@ TEST_F(Strip, ANewLevelEasesTheSegmentsAndReplacesTheSymbolWithoutReplayingTheEn
     EXPECT_EQ(island->replacedSymbol(), QString());
     EXPECT_EQ(island->presence(), 1);
     EXPECT_EQ(clock.frameCount(), 0u);
-    panel->showVolume(0.7, false);
+    panel->glances().showVolume(0.7, false);
     EXPECT_EQ(island->replacedSymbol(), QString()) << "the same symbol stays";
-    panel->showVolume(0.6, true);
+    panel->glances().showVolume(0.6, true);
     EXPECT_EQ(island->replacedSymbol(), QStringLiteral("speaker.wave.3.fill"));
     advance(0.16);
     EXPECT_EQ(island->litShown(), 0) << "muted eases down to none";
@@ -329,7 +331,7 @@ TEST_F(Strip, TheBatteryFillsAfterItsDelayAndGlowsAndPulsesOnlyWhileCharging)
             EXPECT_EQ(brightest, 0);
             EXPECT_EQ(clock.frameCount(), 0u);
         }
-        advance(QuickPanelController::activityDuration);
+        advance(NotchGlances::activityDuration);
         settleMotion();
         EXPECT_FALSE(island) << "gone once it left";
         EXPECT_EQ(clock.frameCount(), 0u) << "the pulse ends with the island";
@@ -354,7 +356,7 @@ TEST_F(Strip, TheMarkSpreadsWithASpringWhileThePanelIsOpen)
     settleMotion();
     EXPECT_EQ(view.markSpread(), 1.35);
     EXPECT_FALSE(view.animating());
-    panel->close();
+    panel->placement().close();
     advance(0.05);
     EXPECT_GT(view.markSpread(), 0);
     settleMotion();
@@ -399,10 +401,10 @@ TEST_F(Strip, UnderReduceMotionTheIslandOnlyFadesAndEverythingElseShowsItsEnd)
     settleMotion();
     EXPECT_FALSE(battery);
 
-    panel->showVolume(0.2, false);
+    panel->glances().showVolume(0.2, false);
     NotchIsland* sound = view.island();
     ASSERT_TRUE(sound);
-    panel->showVolume(0.8, false);
+    panel->glances().showVolume(0.8, false);
     EXPECT_EQ(sound->litShown(), NotchIsland::litSegments(80));
     advance(0.1);
     EXPECT_EQ(sound->replacedSymbol(), QStringLiteral("speaker.wave.1.fill")) << "the symbol replacement stays";
@@ -438,7 +440,7 @@ TEST_F(Strip, APlayingTrackShowsItsArtworkOrTheNoteWhenTheBytesDoNotDecode)
 
     play(QByteArray("\x89PNG\r\n not an image"));
     ASSERT_EQ(view.row(), Row::glance);
-    EXPECT_EQ(panel->glance()->kind, Glance::Kind::track);
+    EXPECT_TRUE(panel->glances().glance()->as<Glance::Track>());
     EXPECT_EQ(view.accessibleDescription(), QStringLiteral("Blue in Green"));
     EXPECT_TRUE(view.artwork().isNull());
     const QImage broken = leftSlot(QStringLiteral("notch-strip-track-broken-artwork"));
@@ -458,10 +460,10 @@ TEST_F(Strip, APlayingTrackShowsItsArtworkOrTheNoteWhenTheBytesDoNotDecode)
 
     // No glance for a paused track or one without a title.
     play(png, false);
-    EXPECT_FALSE(panel->glance());
+    EXPECT_FALSE(panel->glances().glance());
     EXPECT_EQ(panel->pet().playingSource(), std::nullopt);
     play(png, true, std::nullopt);
-    EXPECT_FALSE(panel->glance());
+    EXPECT_FALSE(panel->glances().glance());
     EXPECT_EQ(panel->pet().playingSource(), player);
 }
 
@@ -476,7 +478,7 @@ TEST_F(Strip, RendersEachRowKindInBothFinishes)
         installPanel();
         model->setFinish(finish);
         const int level = 50;
-        panel->showVolume(level / 100.0, false);
+        panel->glances().showVolume(level / 100.0, false);
         const QImage sound = render(QStringLiteral("notch-strip-sound") + suffix);
         // The bar runs between the 26-point symbol and the label of at least 30 points, 11 apart.
         const int y = 32 + 22;
@@ -484,7 +486,7 @@ TEST_F(Strip, RendersEachRowKindInBothFinishes)
             brightRuns(sound, y, 18 + 26 + 11 + 1, sound.width() - 18 - 30 - 11 - 1), NotchIsland::litSegments(level));
         EXPECT_EQ(sound.pixel(sound.width() / 2, 2), QColor(Qt::black).rgb());
 
-        panel->showBrightness(1);
+        panel->glances().showBrightness(1);
         const QImage full = render(QStringLiteral("notch-strip-brightness") + suffix);
         EXPECT_EQ(brightRuns(full, y, 18 + 26 + 11 + 1, full.width() - 18 - 30 - 11 - 1), NotchIsland::segments);
 

@@ -21,7 +21,7 @@ protected:
     {
         storePresets(presets);
         makePanel();
-        editor = std::make_unique<NotchLayoutEditor>(*panel, clock);
+        editor = std::make_unique<NotchLayoutEditor>(panel->layouts(), clock);
         editor->resize(440, 366);
         editor->show();
         settle();
@@ -148,12 +148,12 @@ TEST_F(Editor, RowButtonsChangeTheLayoutInUse)
     open(NotchPresets(PanelLayout({Module::music, Module::audio})));
     button(QStringLiteral("Move ") + panelTitle(Module::audio) + QStringLiteral(" earlier"))->click();
     settleView();
-    EXPECT_EQ(panel->layout().modules(), (std::vector{Module::audio, Module::music}));
+    EXPECT_EQ(panel->layouts().layout().modules(), (std::vector{Module::audio, Module::music}));
     find<QAbstractButton>(QStringLiteral("notch-toggle-gpu"))->click();
     settleView();
     find<QAbstractButton>(QStringLiteral("notch-toggle-audio"))->click();
     settleView();
-    EXPECT_EQ(panel->layout().modules(), (std::vector{Module::music, Module::gpu}));
+    EXPECT_EQ(panel->layouts().layout().modules(), (std::vector{Module::music, Module::gpu}));
     EXPECT_EQ(find<QAbstractButton>(QStringLiteral("notch-toggle-gpu"))->accessibleName(),
         QStringLiteral("Remove ") + panelTitle(Module::gpu));
 }
@@ -176,14 +176,14 @@ TEST_F(Editor, SaveFollowsTheNameAsItIsTyped)
     type(QStringLiteral("studio"));
     QTest::keyClick(find<QLineEdit>(QStringLiteral("notch-preset-name")), Qt::Key_Return);
     settleView();
-    EXPECT_EQ(panel->presets().custom.size(), 2u);
+    EXPECT_EQ(panel->layouts().presets().custom.size(), 2u);
     EXPECT_NE(editor->nameEdit(), std::nullopt);
 
     type(QStringLiteral("  Evening   Desk "));
     QTest::keyClick(find<QLineEdit>(QStringLiteral("notch-preset-name")), Qt::Key_Return);
     settleView();
-    ASSERT_EQ(panel->presets().custom.size(), 3u);
-    EXPECT_EQ(panel->presets().custom.back().name, QStringLiteral("Evening Desk"));
+    ASSERT_EQ(panel->layouts().presets().custom.size(), 3u);
+    EXPECT_EQ(panel->layouts().presets().custom.back().name, QStringLiteral("Evening Desk"));
     EXPECT_EQ(editor->nameEdit(), std::nullopt);
     EXPECT_EQ(find<QToolButton>(QStringLiteral("notch-preset-picker"))->text(), QStringLiteral("Evening Desk"));
 }
@@ -202,8 +202,8 @@ TEST_F(Editor, RenamingAllowsTheLayoutsOwnNameInOtherCase)
     EXPECT_TRUE(saveEnabled());
     find<QAbstractButton>(QStringLiteral("notch-confirm-preset"))->click();
     settleView();
-    EXPECT_EQ(panel->presets().custom.front().name, QStringLiteral("DEEP WORK"));
-    EXPECT_EQ(panel->presets().custom.front().id, QStringLiteral("C1"));
+    EXPECT_EQ(panel->layouts().presets().custom.front().name, QStringLiteral("DEEP WORK"));
+    EXPECT_EQ(panel->layouts().presets().custom.front().id, QStringLiteral("C1"));
 }
 
 TEST_F(Editor, CancelKeepsTheTextButEachStartBeginsAfresh)
@@ -228,7 +228,7 @@ TEST_F(Editor, TheLayoutMenuOffersManagingOnlyCustomLayouts)
     EXPECT_TRUE(action(*menu, QStringLiteral("Manual Layout"))->isChecked());
     action(*menu, QStringLiteral("Work"))->trigger();
     settleView();
-    EXPECT_EQ(panel->presets().selectedID, QStringLiteral("work"));
+    EXPECT_EQ(panel->layouts().presets().selectedID, QStringLiteral("work"));
     EXPECT_EQ(find<QToolButton>(QStringLiteral("notch-preset-picker"))->text(), QStringLiteral("Work"));
 
     // Deep Work holds the instruments, the manual layout in use; Studio holds music alone.
@@ -246,8 +246,8 @@ TEST_F(Editor, TheLayoutMenuOffersManagingOnlyCustomLayouts)
     EXPECT_TRUE(updateOf(QStringLiteral("Studio"))->isEnabled());
     updateOf(QStringLiteral("Studio"))->trigger();
     settleView();
-    EXPECT_EQ(panel->presets().selectedID, QStringLiteral("C2"));
-    EXPECT_EQ(panel->presets().custom.back().modules, withDeepWork().manual);
+    EXPECT_EQ(panel->layouts().presets().selectedID, QStringLiteral("C2"));
+    EXPECT_EQ(panel->layouts().presets().custom.back().modules, withDeepWork().manual);
 }
 
 TEST_F(Editor, DeletingAsksFirstAndNamingWinsOverIt)
@@ -263,7 +263,7 @@ TEST_F(Editor, DeletingAsksFirstAndNamingWinsOverIt)
     button(QStringLiteral("Cancel"))->click();
     settleView();
     EXPECT_EQ(find<QLabel>(QStringLiteral("notch-delete-question")), nullptr);
-    EXPECT_EQ(panel->presets().custom.size(), 2u);
+    EXPECT_EQ(panel->layouts().presets().custom.size(), 2u);
 
     deleteItem()->trigger();
     settleView();
@@ -276,8 +276,8 @@ TEST_F(Editor, DeletingAsksFirstAndNamingWinsOverIt)
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("notch-preset-name")), nullptr);
     button(QStringLiteral("Delete"))->click();
     settleView();
-    ASSERT_EQ(panel->presets().custom.size(), 1u);
-    EXPECT_EQ(panel->presets().custom.front().id, QStringLiteral("C1"));
+    ASSERT_EQ(panel->layouts().presets().custom.size(), 1u);
+    EXPECT_EQ(panel->layouts().presets().custom.front().id, QStringLiteral("C1"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("notch-delete-question")), nullptr);
 }
 

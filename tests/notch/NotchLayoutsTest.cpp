@@ -25,31 +25,40 @@ TEST_F(Layouts, UpdatePathRunsOnlyTheStepsAChangeNeeds)
         bool laysOut;
     };
     const std::vector<Case> cases{
-        {"select a layout with other modules", [](auto& p) { p.selectPreset(QStringLiteral("work")); }, true, true,
-            true},
-        {"select a layout with the same modules", [](auto& p) { p.selectPreset(QStringLiteral("C1")); }, true, true,
+        {"select a layout with other modules", [](auto& p) { p.layouts().selectPreset(QStringLiteral("work")); }, true,
+            true, true},
+        {"select a layout with the same modules", [](auto& p) { p.layouts().selectPreset(QStringLiteral("C1")); }, true,
+            true, false},
+        {"select the manual layout again", [](auto& p) { p.layouts().selectPreset(std::nullopt); }, false, false,
             false},
-        {"select the manual layout again", [](auto& p) { p.selectPreset(std::nullopt); }, false, false, false},
-        {"select an unknown id", [](auto& p) { p.selectPreset(QStringLiteral("gone")); }, false, false, false},
-        {"save under a new name", [](auto& p) { p.savePreset(QStringLiteral("  Evening   Desk ")); }, true, true,
+        {"select an unknown id", [](auto& p) { p.layouts().selectPreset(QStringLiteral("gone")); }, false, false,
             false},
-        {"save under a taken name", [](auto& p) { p.savePreset(QStringLiteral("déep work")); }, false, false, false},
-        {"rename a custom layout", [](auto& p) { p.renamePreset(QStringLiteral("C1"), QStringLiteral("Studio")); },
-            true, false, false},
-        {"rename to a built-in name", [](auto& p) { p.renamePreset(QStringLiteral("C1"), QStringLiteral("LAPTOP")); },
-            false, false, false},
-        {"rename a built-in layout", [](auto& p) { p.renamePreset(QStringLiteral("work"), QStringLiteral("Focus")); },
-            false, false, false},
-        {"toggle a module", [](auto& p) { p.toggleModule(Module::music); }, true, false, true},
-        {"toggle a module no panel holds", [](auto& p) { p.toggleModule(Module::overview); }, false, false, false},
-        {"move the first module later", [](auto& p) { p.moveModule(Module::audio, 1); }, true, false, true},
-        {"move the first module earlier", [](auto& p) { p.moveModule(Module::audio, -1); }, false, false, false},
-        {"update a built-in layout", [](auto& p) { p.updatePreset(QStringLiteral("work")); }, false, false, false},
-        {"update a layout to the modules it has", [](auto& p) { p.updatePreset(QStringLiteral("C1")); }, true, true,
+        {"save under a new name", [](auto& p) { p.layouts().savePreset(QStringLiteral("  Evening   Desk ")); }, true,
+            true, false},
+        {"save under a taken name", [](auto& p) { p.layouts().savePreset(QStringLiteral("déep work")); }, false, false,
             false},
+        {"rename a custom layout",
+            [](auto& p) { p.layouts().renamePreset(QStringLiteral("C1"), QStringLiteral("Studio")); }, true, false,
+            false},
+        {"rename to a built-in name",
+            [](auto& p) { p.layouts().renamePreset(QStringLiteral("C1"), QStringLiteral("LAPTOP")); }, false, false,
+            false},
+        {"rename a built-in layout",
+            [](auto& p) { p.layouts().renamePreset(QStringLiteral("work"), QStringLiteral("Focus")); }, false, false,
+            false},
+        {"toggle a module", [](auto& p) { p.layouts().toggleModule(Module::music); }, true, false, true},
+        {"toggle a module no panel holds", [](auto& p) { p.layouts().toggleModule(Module::overview); }, false, false,
+            false},
+        {"move the first module later", [](auto& p) { p.layouts().moveModule(Module::audio, 1); }, true, false, true},
+        {"move the first module earlier", [](auto& p) { p.layouts().moveModule(Module::audio, -1); }, false, false,
+            false},
+        {"update a built-in layout", [](auto& p) { p.layouts().updatePreset(QStringLiteral("work")); }, false, false,
+            false},
+        {"update a layout to the modules it has", [](auto& p) { p.layouts().updatePreset(QStringLiteral("C1")); }, true,
+            true, false},
         {"desk modules",
             [](auto& p) {
-                p.replaceDeskModules({Module::music, Module::audio, Module::music});
+                p.layouts().replaceDeskModules({Module::music, Module::audio, Module::music});
             },
             true, false, true},
     };
@@ -57,20 +66,20 @@ TEST_F(Layouts, UpdatePathRunsOnlyTheStepsAChangeNeeds)
         SCOPED_TRACE(c.name);
         storePresets(withDeepWork());
         auto& panel = makePanel();
-        const auto before = panel.presets();
+        const auto before = panel.layouts().presets();
         int switched = 0;
         QObject::connect(&panel.deskScenes(), &DeskSceneLibrary::switching, &panel, [&switched] { ++switched; });
-        QSignalSpy laidOut(&panel, &QuickPanelController::layoutChanged);
-        QSignalSpy changed(&panel, &QuickPanelController::presetsChanged);
+        QSignalSpy laidOut(&panel.layouts(), &NotchLayouts::layoutChanged);
+        QSignalSpy changed(&panel.layouts(), &NotchLayouts::presetsChanged);
 
         c.change(panel);
 
         EXPECT_EQ(changed.count(), c.stores ? 1 : 0);
-        EXPECT_EQ(storedPresets(), c.stores ? panel.presets() : before);
-        EXPECT_EQ(panel.presets() != before, c.stores);
+        EXPECT_EQ(storedPresets(), c.stores ? panel.layouts().presets() : before);
+        EXPECT_EQ(panel.layouts().presets() != before, c.stores);
         EXPECT_EQ(switched, c.switchesScene ? 1 : 0);
         EXPECT_EQ(laidOut.count(), c.laysOut ? 1 : 0);
-        EXPECT_EQ(panel.layout() != before.layout(), c.laysOut);
+        EXPECT_EQ(panel.layouts().layout() != before.layout(), c.laysOut);
     }
 }
 
@@ -78,25 +87,25 @@ TEST_F(Layouts, EditingASelectedLayoutKeepsItAndOnlyACustomOneIsWrittenBack)
 {
     storePresets(withDeepWork());
     auto& panel = makePanel();
-    panel.selectPreset(QStringLiteral("work"));
-    const auto work = panel.presets().selected()->modules;
+    panel.layouts().selectPreset(QStringLiteral("work"));
+    const auto work = panel.layouts().presets().selected()->modules;
 
-    panel.toggleModule(Module::gpu);
+    panel.layouts().toggleModule(Module::gpu);
     auto edited = work;
     edited.push_back(Module::gpu);
-    EXPECT_EQ(panel.presets().selectedID, std::nullopt);
-    EXPECT_EQ(panel.presets().manual, edited);
-    EXPECT_EQ(panel.presets().all()[1].modules, work);
+    EXPECT_EQ(panel.layouts().presets().selectedID, std::nullopt);
+    EXPECT_EQ(panel.layouts().presets().manual, edited);
+    EXPECT_EQ(panel.layouts().presets().all()[1].modules, work);
 
-    panel.updatePreset(QStringLiteral("work"));
-    EXPECT_EQ(panel.presets().selectedID, std::nullopt);
-    panel.updatePreset(QStringLiteral("C1"));
-    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("C1"));
-    EXPECT_EQ(panel.presets().custom.front().modules, edited);
+    panel.layouts().updatePreset(QStringLiteral("work"));
+    EXPECT_EQ(panel.layouts().presets().selectedID, std::nullopt);
+    panel.layouts().updatePreset(QStringLiteral("C1"));
+    EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("C1"));
+    EXPECT_EQ(panel.layouts().presets().custom.front().modules, edited);
 
-    EXPECT_EQ(panel.layout().modules(), edited);
+    EXPECT_EQ(panel.layouts().layout().modules(), edited);
     // A restart reads what the changes stored.
-    EXPECT_EQ(makePanel().presets().custom.front().modules, edited);
+    EXPECT_EQ(makePanel().layouts().presets().custom.front().modules, edited);
 }
 
 TEST_F(Layouts, LoadingFallsBackToTheOlderModuleListAndLeavesIt)
@@ -119,22 +128,22 @@ TEST_F(Layouts, LoadingFallsBackToTheOlderModuleListAndLeavesIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        defaults->remove(QuickPanelController::presetsKey);
-        defaults->remove(QuickPanelController::olderModulesKey);
+        defaults->remove(NotchLayouts::presetsKey);
+        defaults->remove(NotchLayouts::olderModulesKey);
         if (c.presets)
-            defaults->setData(QuickPanelController::presetsKey, *c.presets);
+            defaults->setData(NotchLayouts::presetsKey, *c.presets);
         if (c.older)
-            defaults->setTextList(QuickPanelController::olderModulesKey, *c.older);
+            defaults->setTextList(NotchLayouts::olderModulesKey, *c.older);
 
         auto& panel = makePanel();
-        EXPECT_EQ(panel.presets().manual, c.manual);
-        EXPECT_TRUE(panel.presets().custom.empty());
-        EXPECT_EQ(panel.presets().selectedID, std::nullopt);
-        EXPECT_EQ(defaults->data(QuickPanelController::presetsKey), c.presets);
+        EXPECT_EQ(panel.layouts().presets().manual, c.manual);
+        EXPECT_TRUE(panel.layouts().presets().custom.empty());
+        EXPECT_EQ(panel.layouts().presets().selectedID, std::nullopt);
+        EXPECT_EQ(defaults->data(NotchLayouts::presetsKey), c.presets);
 
-        panel.selectPreset(QStringLiteral("laptop"));
-        EXPECT_EQ(storedPresets(), panel.presets());
-        EXPECT_EQ(defaults->textList(QuickPanelController::olderModulesKey), c.older);
+        panel.layouts().selectPreset(QStringLiteral("laptop"));
+        EXPECT_EQ(storedPresets(), panel.layouts().presets());
+        EXPECT_EQ(defaults->textList(NotchLayouts::olderModulesKey), c.older);
     }
 }
 
@@ -147,49 +156,50 @@ TEST_F(Layouts, RemovalForgetsWhatIsKeptOnlyForARemovedCustomLayout)
     for (const auto& c : {Case{"C1", true}, Case{"work", false}, Case{"gone", false}}) {
         SCOPED_TRACE(c.id);
         const QString id = QString::fromLatin1(c.id);
-        defaults->remove(QuickPanelController::outputLayoutsKey);
+        defaults->remove(NotchLayouts::outputLayoutsKey);
         storePresets(withDeepWork());
         const std::map<QString, std::vector<AppShortcut>> shortcuts{
             {id, {{QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")}}},
             {QStringLiteral("music"), {{QStringLiteral("mpv.desktop"), QStringLiteral("mpv")}}}};
         defaults->setData(DeskShortcuts::key, encode(shortcuts));
         SmartLayoutPreferences rules{true, id, id, QStringLiteral("laptop")};
-        defaults->setData(QuickPanelController::smartLayoutsKey, encode(rules));
+        defaults->setData(NotchLayouts::smartLayoutsKey, encode(rules));
         auto& panel = installPanel();
         model->deskSessions().setRecipe(id, DeskSessionRecipe{90, true, true});
         if (c.removed)
-            panel.selectPreset(id);
+            panel.layouts().selectPreset(id);
         for (const char* uid : {"speakers", "headphones", "hdmi"})
-            panel.setOutputLayout(id, QString::fromLatin1(uid));
-        panel.setOutputLayout(QStringLiteral("music"), QStringLiteral("usb"));
-        const auto outputsBefore = panel.outputLayouts();
-        const auto layoutBefore = panel.layout();
+            panel.layouts().setOutputLayout(id, QString::fromLatin1(uid));
+        panel.layouts().setOutputLayout(QStringLiteral("music"), QStringLiteral("usb"));
+        const auto outputsBefore = panel.layouts().outputLayouts();
+        const auto layoutBefore = panel.layouts().layout();
 
-        panel.removePreset(id);
+        panel.layouts().removePreset(id);
 
-        EXPECT_EQ(panel.presets().custom.empty(), c.removed);
-        EXPECT_EQ(panel.layout(), layoutBefore);
-        EXPECT_EQ(panel.shortcuts().items(id).empty(), c.removed);
-        EXPECT_EQ(panel.shortcuts().items(QStringLiteral("music")).size(), 1u);
+        EXPECT_EQ(panel.layouts().presets().custom.empty(), c.removed);
+        EXPECT_EQ(panel.layouts().layout(), layoutBefore);
+        EXPECT_EQ(panel.layouts().shortcuts().items(id).empty(), c.removed);
+        EXPECT_EQ(panel.layouts().shortcuts().items(QStringLiteral("music")).size(), 1u);
         EXPECT_EQ(model->deskSessions().recipe(id).minutes, c.removed ? 25 : 90);
-        const auto kept = panel.smartLayouts().preferences();
+        const auto kept = panel.layouts().smartLayouts().preferences();
         EXPECT_EQ(kept.focus, c.removed ? std::nullopt : std::optional(id));
         EXPECT_EQ(kept.externalDisplay, c.removed ? std::nullopt : std::optional(id));
         EXPECT_EQ(kept.battery, QStringLiteral("laptop"));
         for (const char* uid : {"speakers", "headphones", "hdmi"})
-            EXPECT_EQ(panel.outputLayouts().preset(QString::fromLatin1(uid), withDeepWork()).has_value(),
+            EXPECT_EQ(panel.layouts().outputLayouts().preset(QString::fromLatin1(uid), withDeepWork()).has_value(),
                 !c.removed && id != QLatin1String("gone"));
-        EXPECT_EQ(panel.outputLayouts().preset(QStringLiteral("usb"), withDeepWork()), QStringLiteral("music"));
+        EXPECT_EQ(
+            panel.layouts().outputLayouts().preset(QStringLiteral("usb"), withDeepWork()), QStringLiteral("music"));
         if (!c.removed) {
-            EXPECT_EQ(panel.outputLayouts(), outputsBefore);
+            EXPECT_EQ(panel.layouts().outputLayouts(), outputsBefore);
         }
 
         // Stored as well: a restart sees the same.
-        const auto outputs = panel.outputLayouts();
+        const auto outputs = panel.layouts().outputLayouts();
         auto& again = makePanel();
-        EXPECT_EQ(again.outputLayouts(), outputs);
-        EXPECT_EQ(again.shortcuts().items(id).empty(), c.removed);
-        EXPECT_EQ(again.smartLayouts().preferences(), kept);
+        EXPECT_EQ(again.layouts().outputLayouts(), outputs);
+        EXPECT_EQ(again.layouts().shortcuts().items(id).empty(), c.removed);
+        EXPECT_EQ(again.layouts().smartLayouts().preferences(), kept);
     }
 }
 
@@ -199,15 +209,15 @@ TEST_F(Layouts, ADeskAppliedDuringTheSwitchStartsFromTheNewPresets)
     auto& panel = makePanel();
     // The desk of the new layout carries its own notch modules, as an applied desk does.
     QObject::connect(&panel.deskScenes(), &DeskSceneLibrary::switching, &panel, [&panel] {
-        panel.replaceDeskModules({Module::music, Module::calendar});
+        panel.layouts().replaceDeskModules({Module::music, Module::calendar});
     });
 
-    panel.selectPreset(QStringLiteral("C1"));
+    panel.layouts().selectPreset(QStringLiteral("C1"));
 
-    EXPECT_EQ(panel.presets().manual, (std::vector{Module::music, Module::calendar}));
-    EXPECT_EQ(panel.presets().selectedID, std::nullopt);
-    EXPECT_EQ(panel.presets().custom, withDeepWork().custom);
-    EXPECT_EQ(storedPresets(), panel.presets());
+    EXPECT_EQ(panel.layouts().presets().manual, (std::vector{Module::music, Module::calendar}));
+    EXPECT_EQ(panel.layouts().presets().selectedID, std::nullopt);
+    EXPECT_EQ(panel.layouts().presets().custom, withDeepWork().custom);
+    EXPECT_EQ(storedPresets(), panel.layouts().presets());
 }
 
 TEST_F(Layouts, TheCurrentOutputsLayoutIsSelectedAndAHandChoiceStays)
@@ -224,37 +234,37 @@ TEST_F(Layouts, TheCurrentOutputsLayoutIsSelectedAndAHandChoiceStays)
     const QString headphonesUID = model->audio().device()->uid;
     switchDefault(speakers);
     advance(1);
-    EXPECT_FALSE(panel.smartLayouts().preferences().enabled);
+    EXPECT_FALSE(panel.layouts().smartLayouts().preferences().enabled);
 
-    panel.setOutputLayout(QStringLiteral("nothing"), speakersUID);
-    EXPECT_TRUE(panel.outputLayouts().isEmpty());
-    EXPECT_FALSE(panel.smartLayouts().preferences().enabled);
+    panel.layouts().setOutputLayout(QStringLiteral("nothing"), speakersUID);
+    EXPECT_TRUE(panel.layouts().outputLayouts().isEmpty());
+    EXPECT_FALSE(panel.layouts().smartLayouts().preferences().enabled);
 
-    panel.setOutputLayout(QStringLiteral("work"), speakersUID);
-    panel.setOutputLayout(QStringLiteral("music"), headphonesUID);
-    EXPECT_TRUE(panel.smartLayouts().preferences().enabled);
-    EXPECT_EQ(panel.presets().selectedID, std::nullopt);
-    advance(QuickPanelController::smartReviewDelay);
-    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("work"));
+    panel.layouts().setOutputLayout(QStringLiteral("work"), speakersUID);
+    panel.layouts().setOutputLayout(QStringLiteral("music"), headphonesUID);
+    EXPECT_TRUE(panel.layouts().smartLayouts().preferences().enabled);
+    EXPECT_EQ(panel.layouts().presets().selectedID, std::nullopt);
+    advance(NotchLayouts::smartReviewDelay);
+    EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("work"));
 
     switchDefault(headphones);
     settle();
-    advance(QuickPanelController::smartReviewDelay);
-    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("music"));
+    advance(NotchLayouts::smartReviewDelay);
+    EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("music"));
 
-    panel.selectPreset(QStringLiteral("laptop"));
+    panel.layouts().selectPreset(QStringLiteral("laptop"));
     model->setVolume(0.2);
     advance(1);
-    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("laptop"));
+    EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("laptop"));
 
-    panel.setOutputLayout(std::nullopt, headphonesUID);
-    EXPECT_TRUE(panel.smartLayouts().preferences().enabled);
+    panel.layouts().setOutputLayout(std::nullopt, headphonesUID);
+    EXPECT_TRUE(panel.layouts().smartLayouts().preferences().enabled);
     switchDefault(speakers);
     settle();
-    advance(QuickPanelController::smartReviewDelay);
-    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("work"));
-    const auto outputs = panel.outputLayouts();
-    EXPECT_EQ(makePanel().outputLayouts(), outputs);
+    advance(NotchLayouts::smartReviewDelay);
+    EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("work"));
+    const auto outputs = panel.layouts().outputLayouts();
+    EXPECT_EQ(makePanel().layouts().outputLayouts(), outputs);
 }
 
 } // namespace

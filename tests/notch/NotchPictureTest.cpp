@@ -147,25 +147,28 @@ class PictureBackdrop : public test::PanelFixture {};
 TEST_F(PictureBackdrop, AStoredPictureIsSelectedAndARefusedOneChangesNothing)
 {
     QuickPanelController& panel = panelWith({Module::power});
-    panel.setBackdrop(NotchBackdrop::glass);
-    QSignalSpy notice(&panel, &QuickPanelController::pictureNoticeChanged);
-    panel.storePicture(fileWith(QStringLiteral("bad.jpg"), QByteArray(100, 'x')));
-    ASSERT_TRUE(notice.wait(15000));
-    EXPECT_EQ(panel.pictureNotice(), QStringLiteral("This picture could not be read."));
-    EXPECT_EQ(panel.backdrop(), NotchBackdrop::glass);
-    EXPECT_FALSE(panel.backdropPicture());
-
-    QSignalSpy changed(&panel, &QuickPanelController::backdropChanged);
-    panel.storePicture(photo(QStringLiteral("good.png"), 2400, 1200, "PNG"));
-    ASSERT_TRUE(changed.wait(15000));
+    panel.backdrops().setBackdrop(NotchBackdrop::glass);
+    QSignalSpy notice(&panel.backdrops(), &NotchBackdrops::pictureNoticeChanged);
+    panel.backdrops().choosePicture(fileWith(QStringLiteral("bad.jpg"), QByteArray(100, 'x')));
+    // The picture is made on the executor.
+    EXPECT_EQ(notice.count(), 0);
     settle();
-    EXPECT_EQ(panel.backdrop(), NotchBackdrop::picture);
-    ASSERT_TRUE(panel.backdropPicture());
-    EXPECT_EQ(panel.backdropPicture()->width(), 1800);
-    EXPECT_EQ(panel.pictureNotice(), std::nullopt);
+    ASSERT_EQ(notice.count(), 1);
+    EXPECT_EQ(panel.backdrops().pictureNotice(), QStringLiteral("This picture could not be read."));
+    EXPECT_EQ(panel.backdrops().backdrop(), NotchBackdrop::glass);
+    EXPECT_FALSE(panel.backdrops().backdropPicture());
+
+    QSignalSpy changed(&panel.backdrops(), &NotchBackdrops::backdropChanged);
+    panel.backdrops().choosePicture(photo(QStringLiteral("good.png"), 2400, 1200, "PNG"));
+    settle();
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_EQ(panel.backdrops().backdrop(), NotchBackdrop::picture);
+    ASSERT_TRUE(panel.backdrops().backdropPicture());
+    EXPECT_EQ(panel.backdrops().backdropPicture()->width(), 1800);
+    EXPECT_EQ(panel.backdrops().pictureNotice(), std::nullopt);
     EXPECT_EQ(defaults->text(backdrops::backdropKey), QStringLiteral("picture"));
 
     // A new controller finds the stored picture, so picture is selected at once.
     QuickPanelController& again = makePanel();
-    EXPECT_TRUE(again.backdropPicture());
+    EXPECT_TRUE(again.backdrops().backdropPicture());
 }

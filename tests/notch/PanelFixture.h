@@ -21,8 +21,8 @@ protected:
         return installPanel();
     }
 
-    QuickPanelWindow& strip() const { return *panel->bridgeWindow(); }
-    QuickPanelWindow& window() const { return *panel->window(); }
+    QuickPanelWindow& strip() const { return *panel->placement().bridgeWindow(); }
+    QuickPanelWindow& window() const { return *panel->placement().window(); }
 
     // The virtual notch's strip on a screen: the 200-point gap widened by a 24-point shoulder each
     // side, 32 points high at the top.
@@ -38,11 +38,11 @@ protected:
     void hoverOpen()
     {
         pointer.setLocation({1, 1});
-        panel->notchPointerChanged(false);
+        panel->placement().notchPointerChanged(false);
         pointer.setLocation(middle(strip().frame()));
-        panel->notchPointerChanged(true);
-        advance(QuickPanelController::hoverOpenDelay + 0.001);
-        ASSERT_EQ(panel->mode(), Mode::hovering);
+        panel->placement().notchPointerChanged(true);
+        advance(NotchPlacement::hoverOpenDelay + 0.001);
+        ASSERT_EQ(panel->placement().mode(), Mode::hovering);
     }
 
     static platform::screens::Screen external(double x)

@@ -58,29 +58,30 @@ TEST_F(Commands, EachCommandMovesTheModesAsItsTableSays)
         Mode fromCompact, fromHovering, fromPinned;
     };
     const std::vector<Case> cases{
-        {"toggle from the menu bar", [](auto& p) { p.toggleFromMenuBar(); }, Mode::pinned, Mode::compact,
+        {"toggle from the menu bar", [](auto& p) { p.commands().toggleFromMenuBar(); }, Mode::pinned, Mode::compact,
             Mode::compact},
-        {"toggle from the notch", [](auto& p) { p.toggleFromNotch(); }, Mode::pinned, Mode::pinned, Mode::compact},
-        {"toggle the pin", [](auto& p) { p.togglePin(); }, Mode::compact, Mode::pinned, Mode::hovering},
-        {"pin while working in a tile", [](auto& p) { p.pinWhileInteracting(); }, Mode::compact, Mode::pinned,
-            Mode::pinned},
-        {"show Pocket", [](auto& p) { p.showPocket(); }, Mode::pinned, Mode::pinned, Mode::pinned},
-        {"toggle the editor", [](auto& p) { p.toggleEditor(); }, Mode::compact, Mode::pinned, Mode::pinned},
+        {"toggle from the notch", [](auto& p) { p.commands().toggleFromNotch(); }, Mode::pinned, Mode::pinned,
+            Mode::compact},
+        {"toggle the pin", [](auto& p) { p.commands().togglePin(); }, Mode::compact, Mode::pinned, Mode::hovering},
+        {"pin while working in a tile", [](auto& p) { p.commands().pinWhileInteracting(); }, Mode::compact,
+            Mode::pinned, Mode::pinned},
+        {"show Pocket", [](auto& p) { p.commands().showPocket(); }, Mode::pinned, Mode::pinned, Mode::pinned},
+        {"toggle the editor", [](auto& p) { p.commands().toggleEditor(); }, Mode::compact, Mode::pinned, Mode::pinned},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         installPanel();
         c.command(*panel);
-        EXPECT_EQ(panel->mode(), c.fromCompact) << "from compact";
-        panel->close();
+        EXPECT_EQ(panel->placement().mode(), c.fromCompact) << "from compact";
+        panel->placement().close();
         hoverOpen();
         c.command(*panel);
-        EXPECT_EQ(panel->mode(), c.fromHovering) << "from hovering";
-        panel->close();
-        panel->show(std::nullopt, std::nullopt);
+        EXPECT_EQ(panel->placement().mode(), c.fromHovering) << "from hovering";
+        panel->placement().close();
+        panel->placement().show(std::nullopt, std::nullopt);
         c.command(*panel);
-        EXPECT_EQ(panel->mode(), c.fromPinned) << "from pinned";
-        EXPECT_EQ(window().isVisible(), panel->expanded());
+        EXPECT_EQ(panel->placement().mode(), c.fromPinned) << "from pinned";
+        EXPECT_EQ(window().isVisible(), panel->placement().expanded());
     }
 }
 
@@ -89,49 +90,49 @@ TEST_F(Commands, AHoveringPanelPinnedByTheStripStaysOnItsScreenAndUnpinnedCloses
     installPanel();
     hoverOpen();
     const Rect where = window().frame();
-    panel->toggleFromNotch();
-    EXPECT_EQ(panel->mode(), Mode::pinned);
+    panel->commands().toggleFromNotch();
+    EXPECT_EQ(panel->placement().mode(), Mode::pinned);
     EXPECT_EQ(window().frame(), where);
     pointer.setLocation({20, 20});
     advance(5);
-    EXPECT_EQ(panel->mode(), Mode::pinned) << "the pointer never closes a pinned panel";
+    EXPECT_EQ(panel->placement().mode(), Mode::pinned) << "the pointer never closes a pinned panel";
 
-    panel->togglePin();
-    EXPECT_EQ(panel->mode(), Mode::hovering);
+    panel->commands().togglePin();
+    EXPECT_EQ(panel->placement().mode(), Mode::hovering);
     EXPECT_TRUE(window().isVisible());
     advance(0.3);
-    EXPECT_EQ(panel->mode(), Mode::compact) << "once hovering again it closes after the pointer left";
+    EXPECT_EQ(panel->placement().mode(), Mode::compact) << "once hovering again it closes after the pointer left";
 }
 
 TEST_F(Commands, PocketAndTheEditorTakeTurns)
 {
     installPanel();
-    panel->showPocket();
-    EXPECT_TRUE(panel->showingPocket());
-    panel->toggleEditor();
-    EXPECT_FALSE(panel->showingPocket());
-    EXPECT_TRUE(panel->editingLayout());
+    panel->commands().showPocket();
+    EXPECT_TRUE(panel->placement().showingPocket());
+    panel->commands().toggleEditor();
+    EXPECT_FALSE(panel->placement().showingPocket());
+    EXPECT_TRUE(panel->placement().editingLayout());
     EXPECT_EQ(window().frame().size, (Size{440, 366}));
-    panel->togglePocket();
-    EXPECT_TRUE(panel->showingPocket());
-    EXPECT_FALSE(panel->editingLayout());
-    panel->togglePocket();
-    EXPECT_FALSE(panel->showingPocket());
-    EXPECT_EQ(panel->mode(), Mode::pinned);
-    panel->close();
-    EXPECT_FALSE(panel->editingLayout() || panel->showingPocket());
+    panel->commands().togglePocket();
+    EXPECT_TRUE(panel->placement().showingPocket());
+    EXPECT_FALSE(panel->placement().editingLayout());
+    panel->commands().togglePocket();
+    EXPECT_FALSE(panel->placement().showingPocket());
+    EXPECT_EQ(panel->placement().mode(), Mode::pinned);
+    panel->placement().close();
+    EXPECT_FALSE(panel->placement().editingLayout() || panel->placement().showingPocket());
     // The editor flag flips while closed, and the panel stays closed.
-    panel->toggleEditor();
-    EXPECT_TRUE(panel->editingLayout());
-    EXPECT_EQ(panel->mode(), Mode::compact);
+    panel->commands().toggleEditor();
+    EXPECT_TRUE(panel->placement().editingLayout());
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
 }
 
 TEST_F(Commands, EscapeClosesThePinnedPanel)
 {
     installPanel();
-    panel->show(std::nullopt, std::nullopt);
+    panel->placement().show(std::nullopt, std::nullopt);
     QTest::keyClick(&window(), Qt::Key_Escape);
-    EXPECT_EQ(panel->mode(), Mode::compact);
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
     EXPECT_FALSE(window().isVisible());
 }
 
@@ -139,11 +140,11 @@ TEST_F(Commands, ADragOverTheStripOpensPocketAndTheDropKeepsTheFirstTwenty)
 {
     installPanel();
     EXPECT_FALSE(dragAndDrop(hosting(strip()), *text(QStringLiteral("just some words"))));
-    EXPECT_EQ(panel->mode(), Mode::compact) << "a refused drag opens nothing";
+    EXPECT_EQ(panel->placement().mode(), Mode::compact) << "a refused drag opens nothing";
 
     ASSERT_TRUE(dragAndDrop(hosting(strip()), *files(25)));
-    EXPECT_EQ(panel->mode(), Mode::pinned);
-    EXPECT_TRUE(panel->showingPocket());
+    EXPECT_EQ(panel->placement().mode(), Mode::pinned);
+    EXPECT_TRUE(panel->placement().showingPocket());
     EXPECT_EQ(window().frame().size, (Size{520, 322}));
     ASSERT_EQ(panel->pocket().items().size(), 20u);
     EXPECT_EQ(panel->pocket().items().back(), QUrl::fromLocalFile(QStringLiteral("/tmp/file-19.txt")));
@@ -160,19 +161,19 @@ TEST_F(Commands, ADragOverTheStripOpensPocketAndTheDropKeepsTheFirstTwenty)
 TEST_F(Commands, TheRecordFallsBackIntoThePanelOrToTheMissingPlayer)
 {
     installPanel();
-    panel->show(std::nullopt, std::nullopt);
+    panel->placement().show(std::nullopt, std::nullopt);
     EXPECT_FALSE(panel->releaseRecord(middle(window().frame()))) << "dropped inside the open panel";
     EXPECT_FALSE(panel->releaseRecord({20, 20})) << "no desktop player takes it";
     panel->placeRecordOnDisplay(); // without a player, nothing
-    EXPECT_EQ(panel->mode(), Mode::pinned);
+    EXPECT_EQ(panel->placement().mode(), Mode::pinned);
 }
 
 TEST_F(Commands, OpenClosesThePanelAndOpensTheDashboardAtTheModule)
 {
     installPanel();
-    panel->show(std::nullopt, std::nullopt);
+    panel->placement().show(std::nullopt, std::nullopt);
     panel->open(Module::network);
-    EXPECT_EQ(panel->mode(), Mode::compact);
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
     EXPECT_EQ(opened, std::vector<Module>{Module::network});
 }
 

@@ -22,10 +22,10 @@ using Panel = PanelFixture;
 TEST_F(Panel, StartsCompactWithTheStripOverTheNotchAtStatusLevel)
 {
     installPanel();
-    EXPECT_EQ(panel->mode(), Mode::compact);
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
     const Rect screen = SimulatedScreens::builtInDisplay().frame;
-    ASSERT_TRUE(panel->notch());
-    EXPECT_EQ(panel->notch()->bridge, bridge(screen));
+    ASSERT_TRUE(panel->placement().notch());
+    EXPECT_EQ(panel->placement().notch()->bridge, bridge(screen));
     EXPECT_TRUE(strip().isVisible());
     EXPECT_EQ(strip().frame(), bridge(screen));
     EXPECT_FALSE(window().isVisible());
@@ -59,17 +59,17 @@ TEST_F(Panel, TheSizeFollowsTheLayoutWithTheEditorAndPocketFirst)
         {"no module", {}, nothing, {364, 267}},
         {"two modules", {Module::calendar, Module::weather}, nothing, {558, 267}},
         {"music and audio", {Module::audio, Module::music}, nothing, {648, 184}},
-        {"the editor", {Module::audio, Module::music}, [](auto& p) { p.toggleEditor(); }, {440, 366}},
-        {"Pocket", {Module::calendar}, [](auto& p) { p.showPocket(); }, {520, 322}},
+        {"the editor", {Module::audio, Module::music}, [](auto& p) { p.commands().toggleEditor(); }, {440, 366}},
+        {"Pocket", {Module::calendar}, [](auto& p) { p.commands().showPocket(); }, {520, 322}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         panelWith(c.modules);
-        panel->show(std::nullopt, std::nullopt);
+        panel->placement().show(std::nullopt, std::nullopt);
         c.then(*panel);
-        EXPECT_EQ(panel->mode(), Mode::pinned);
+        EXPECT_EQ(panel->placement().mode(), Mode::pinned);
         EXPECT_EQ(window().frame().size, c.size);
-        EXPECT_EQ(panel->showsMusicAndSound(), std::string(c.what) == "music and audio");
+        EXPECT_EQ(panel->placement().showsMusicAndSound(), std::string(c.what) == "music and audio");
     }
 }
 
@@ -77,7 +77,7 @@ TEST_F(Panel, WithoutACompositorTheOpenPanelIsCutToItsRoundedShape)
 {
     panelWith({Module::calendar});
     windows.setCompositing(false);
-    panel->show(std::nullopt, std::nullopt);
+    panel->placement().show(std::nullopt, std::nullopt);
     ASSERT_TRUE(window().isVisible());
     const auto cut = [&] {
         EXPECT_EQ(window().mask().boundingRect(), QRect(QPoint(), window().size()));
@@ -88,7 +88,7 @@ TEST_F(Panel, WithoutACompositorTheOpenPanelIsCutToItsRoundedShape)
     EXPECT_GT(oneModule, 4 * 22 * 22 * (1 - M_PI / 4));
     EXPECT_LT(oneModule, 2 * 4 * 22 * 22 * (1 - M_PI / 4));
     // The editor's larger panel has the same corners.
-    panel->toggleEditor();
+    panel->commands().toggleEditor();
     EXPECT_EQ(window().frame().size, (Size{440, 366}));
     EXPECT_NEAR(cut(), oneModule, 8);
 
@@ -100,7 +100,7 @@ TEST_F(Panel, ThePanelHangsFromTheNotchOrFiveBelowTheTopOfTheVisibleFrame)
 {
     panelWith({Module::audio, Module::power, Module::network});
     const auto screen = SimulatedScreens::builtInDisplay();
-    panel->show(std::nullopt, std::nullopt);
+    panel->placement().show(std::nullopt, std::nullopt);
     const Rect under = bridge(screen.frame);
     // Under a notch the strip's panel is 6 points taller: the 3-point margin each side.
     EXPECT_EQ(window().frame(), Rect::make(under.midX() - 548 / 2.0, under.minY() - 222, 548, 222));
@@ -109,15 +109,15 @@ TEST_F(Panel, ThePanelHangsFromTheNotchOrFiveBelowTheTopOfTheVisibleFrame)
     // Without the strip: centred on the visible frame, 5 points under its top, which a top panel
     // of 30 points lowers.
     screens.changeDisplay(screen.id, [](auto& s) { s.visibleFrame = Rect::make(0, 0, 1512, 952); });
-    panel->show(std::nullopt, std::nullopt);
+    panel->placement().show(std::nullopt, std::nullopt);
     panel->setNotchEnabled(false);
-    EXPECT_EQ(panel->mode(), Mode::pinned);
+    EXPECT_EQ(panel->placement().mode(), Mode::pinned);
     EXPECT_FALSE(strip().isVisible());
     EXPECT_EQ(window().frame(), Rect::make(756 - 548 / 2.0, 952 - 5 - 216, 548, 216));
     EXPECT_FALSE(window().usesExplicitFrame);
     // A panel never runs past either edge: kept 6 points inside.
-    panel->close();
-    panel->show(std::nullopt, 10.0);
+    panel->placement().close();
+    panel->placement().show(std::nullopt, 10.0);
     EXPECT_EQ(window().frame().minX(), 6);
 }
 
@@ -144,9 +144,9 @@ TEST_F(Panel, TheDisplaySettingChoosesTheScreen)
         SCOPED_TRACE(c.what);
         defaults->setText(platform::screens::VirtualNotch::settingKey(), c.notchScreen);
         if (c.stored)
-            defaults->setText(QuickPanelController::displayKey, *c.stored);
+            defaults->setText(NotchPlacement::displayKey, *c.stored);
         else
-            defaults->remove(QuickPanelController::displayKey);
+            defaults->remove(NotchPlacement::displayKey);
         auto second = external(1512);
         if (c.builtInFirst) {
             screens.setDisplays({SimulatedScreens::builtInDisplay(), second});
@@ -160,35 +160,35 @@ TEST_F(Panel, TheDisplaySettingChoosesTheScreen)
         }
         installPanel();
         if (c.expected.isEmpty()) {
-            EXPECT_EQ(panel->mode(), Mode::hidden);
+            EXPECT_EQ(panel->placement().mode(), Mode::hidden);
             EXPECT_FALSE(strip().isVisible());
             continue;
         }
-        ASSERT_EQ(panel->mode(), Mode::compact);
-        EXPECT_EQ(panel->anchorScreen()->id, c.expected);
-        EXPECT_EQ(strip().frame(), bridge(panel->anchorScreen()->frame));
+        ASSERT_EQ(panel->placement().mode(), Mode::compact);
+        EXPECT_EQ(panel->placement().anchorScreen()->id, c.expected);
+        EXPECT_EQ(strip().frame(), bridge(panel->placement().anchorScreen()->frame));
     }
 }
 
 TEST_F(Panel, TheStoredSettingsAreReadAtCreationAndWrittenWhenChanged)
 {
-    defaults->setText(QuickPanelController::hoverKey, QStringLiteral("no"));
-    defaults->setBoolean(QuickPanelController::showsNotchTabKey, false);
-    defaults->setText(QuickPanelController::displayKey, QStringLiteral("primary"));
+    defaults->setText(NotchPlacement::hoverKey, QStringLiteral("no"));
+    defaults->setBoolean(NotchPlacement::showsNotchTabKey, false);
+    defaults->setText(NotchPlacement::displayKey, QStringLiteral("primary"));
     auto& p = makePanel();
-    EXPECT_TRUE(p.opensOnHover()) << "a stored value that is not a Boolean reads as true";
+    EXPECT_TRUE(p.placement().opensOnHover()) << "a stored value that is not a Boolean reads as true";
     EXPECT_FALSE(p.showsNotchTab());
-    EXPECT_EQ(p.display(), PanelDisplay::primary);
+    EXPECT_EQ(p.placement().display(), PanelDisplay::primary);
 
-    QSignalSpy displays(&p, &QuickPanelController::displayChanged);
-    p.setDisplay(PanelDisplay::primary);
+    QSignalSpy displays(&p.placement(), &NotchPlacement::displayChanged);
+    p.placement().setDisplay(PanelDisplay::primary);
     EXPECT_EQ(displays.count(), 0);
-    p.setDisplay(PanelDisplay::builtIn);
-    EXPECT_EQ(defaults->text(QuickPanelController::displayKey), QStringLiteral("builtIn"));
-    p.setOpensOnHover(false);
-    EXPECT_EQ(defaults->boolean(QuickPanelController::hoverKey), false);
+    p.placement().setDisplay(PanelDisplay::builtIn);
+    EXPECT_EQ(defaults->text(NotchPlacement::displayKey), QStringLiteral("builtIn"));
+    p.placement().setOpensOnHover(false);
+    EXPECT_EQ(defaults->boolean(NotchPlacement::hoverKey), false);
     p.setNotchEnabled(true);
-    EXPECT_EQ(defaults->boolean(QuickPanelController::showsNotchTabKey), true);
+    EXPECT_EQ(defaults->boolean(NotchPlacement::showsNotchTabKey), true);
 }
 
 TEST_F(Panel, RestingOnTheStripOpensThePanelAfterTheDelayUnlessAButtonIsHeld)
@@ -199,7 +199,7 @@ TEST_F(Panel, RestingOnTheStripOpensThePanelAfterTheDelayUnlessAButtonIsHeld)
         bool presses; // halfway through the delay
         Mode expected;
     };
-    const double delay = QuickPanelController::hoverOpenDelay;
+    const double delay = NotchPlacement::hoverOpenDelay;
     const std::vector<Case> cases{
         {"rests", false, false, Mode::hovering},
         {"leaves before the delay ends", true, false, Mode::compact},
@@ -210,16 +210,16 @@ TEST_F(Panel, RestingOnTheStripOpensThePanelAfterTheDelayUnlessAButtonIsHeld)
         installPanel();
         pointer.setButtonsPressed(false);
         pointer.setLocation(middle(strip().frame()));
-        panel->notchPointerChanged(true);
+        panel->placement().notchPointerChanged(true);
         advance(delay / 2);
-        EXPECT_EQ(panel->mode(), Mode::compact);
+        EXPECT_EQ(panel->placement().mode(), Mode::compact);
         if (c.leaves) {
             pointer.setLocation({100, 100});
-            panel->notchPointerChanged(false);
+            panel->placement().notchPointerChanged(false);
         }
         pointer.setButtonsPressed(c.presses);
         advance(1);
-        EXPECT_EQ(panel->mode(), c.expected);
+        EXPECT_EQ(panel->placement().mode(), c.expected);
         EXPECT_EQ(window().isVisible(), c.expected == Mode::hovering);
     }
     pointer.setButtonsPressed(false);
@@ -234,25 +234,25 @@ TEST_F(Panel, AHoveredPanelClosesOnlyAfterThePointerStayedOutsideBothWindows)
     advance(1);
     pointer.setLocation({window().frame().midX(), window().frame().minY() - 3});
     advance(1);
-    EXPECT_EQ(panel->mode(), Mode::hovering);
+    EXPECT_EQ(panel->placement().mode(), Mode::hovering);
 
     // Held open while a button is held or something is dragged out.
     pointer.setLocation({50, 50});
     pointer.setButtonsPressed(true);
     advance(1);
-    EXPECT_EQ(panel->mode(), Mode::hovering);
+    EXPECT_EQ(panel->placement().mode(), Mode::hovering);
     pointer.setButtonsPressed(false);
     panel->pocket().draggingChanged(true);
     advance(1);
-    EXPECT_EQ(panel->mode(), Mode::hovering);
+    EXPECT_EQ(panel->placement().mode(), Mode::hovering);
     panel->pocket().draggingChanged(false);
 
     // Polled every 0.05 s: seen outside at the next poll, closed 0.14 s or more after that.
-    advance(QuickPanelController::exitPollInterval);
-    advance(QuickPanelController::exitDelay - 0.01);
-    EXPECT_EQ(panel->mode(), Mode::hovering);
+    advance(NotchPlacement::exitPollInterval);
+    advance(NotchPlacement::exitDelay - 0.01);
+    EXPECT_EQ(panel->placement().mode(), Mode::hovering);
     advance(0.1);
-    EXPECT_EQ(panel->mode(), Mode::compact);
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
     EXPECT_FALSE(window().isVisible());
     EXPECT_TRUE(strip().isVisible());
     EXPECT_EQ(clock.pendingCount(), 0u) << "nothing polls while the panel is closed";
@@ -262,22 +262,22 @@ TEST_F(Panel, AfterClosingOnTheStripHoverWaitsForThePointerToLeaveIt)
 {
     installPanel();
     hoverOpen();
-    panel->close(); // as the menu or a toggle closes it, with the pointer still on the strip
-    panel->notchPointerChanged(true);
+    panel->placement().close(); // as the menu or a toggle closes it, with the pointer still on the strip
+    panel->placement().notchPointerChanged(true);
     advance(1);
-    EXPECT_EQ(panel->mode(), Mode::compact) << "no reopen while the pointer never left";
+    EXPECT_EQ(panel->placement().mode(), Mode::compact) << "no reopen while the pointer never left";
 
     // Leaving (the re-entry wait notices it) and coming back opens it again.
     pointer.setLocation({100, 100});
-    advance(QuickPanelController::reentryPollInterval);
+    advance(NotchPlacement::reentryPollInterval);
     EXPECT_EQ(clock.pendingCount(), 0u) << "the wait ends once the pointer is off the strip";
     pointer.setLocation(middle(strip().frame()));
-    panel->notchPointerChanged(true);
-    advance(QuickPanelController::hoverOpenDelay + 0.001);
-    EXPECT_EQ(panel->mode(), Mode::hovering);
+    panel->placement().notchPointerChanged(true);
+    advance(NotchPlacement::hoverOpenDelay + 0.001);
+    EXPECT_EQ(panel->placement().mode(), Mode::hovering);
 
     // An exit report clears the wait too.
-    panel->close();
+    panel->placement().close();
     hoverOpen();
 }
 
@@ -286,34 +286,34 @@ TEST_F(Panel, SettingsBringTheWindowsInLine)
     installPanel();
     hoverOpen();
     panel->setNotchEnabled(false);
-    EXPECT_EQ(panel->mode(), Mode::hidden) << "turning the strip off while hovering closes and hides";
+    EXPECT_EQ(panel->placement().mode(), Mode::hidden) << "turning the strip off while hovering closes and hides";
     EXPECT_FALSE(window().isVisible());
     EXPECT_FALSE(strip().isVisible());
     panel->setNotchEnabled(true);
-    EXPECT_EQ(panel->mode(), Mode::compact);
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
 
     hoverOpen();
-    panel->setOpensOnHover(false);
-    EXPECT_EQ(panel->mode(), Mode::compact);
-    panel->notchPointerChanged(true);
+    panel->placement().setOpensOnHover(false);
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
+    panel->placement().notchPointerChanged(true);
     advance(1);
-    EXPECT_EQ(panel->mode(), Mode::compact);
-    panel->setOpensOnHover(true);
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
+    panel->placement().setOpensOnHover(true);
 
     // Pinned: to active the panel stays where it is; to built-in it moves to that screen.
     screens.setDisplays({external(0), SimulatedScreens::builtInDisplay()});
     auto moved = SimulatedScreens::builtInDisplay();
     moved.frame = moved.visibleFrame = Rect::make(1920, 0, 1512, 982);
     screens.setDisplays({external(0), moved});
-    panel->setDisplay(PanelDisplay::primary);
-    panel->show(std::nullopt, std::nullopt);
+    panel->placement().setDisplay(PanelDisplay::primary);
+    panel->placement().show(std::nullopt, std::nullopt);
     const Rect onPrimary = window().frame();
-    panel->setDisplay(PanelDisplay::active);
-    EXPECT_EQ(panel->mode(), Mode::pinned);
+    panel->placement().setDisplay(PanelDisplay::active);
+    EXPECT_EQ(panel->placement().mode(), Mode::pinned);
     EXPECT_EQ(window().frame(), onPrimary);
-    panel->setDisplay(PanelDisplay::builtIn);
-    EXPECT_EQ(panel->mode(), Mode::pinned);
-    EXPECT_EQ(panel->anchorScreen()->id, moved.id);
+    panel->placement().setDisplay(PanelDisplay::builtIn);
+    EXPECT_EQ(panel->placement().mode(), Mode::pinned);
+    EXPECT_EQ(panel->placement().anchorScreen()->id, moved.id);
     EXPECT_TRUE(moved.frame.contains(middle(window().frame())));
 }
 
@@ -322,25 +322,25 @@ TEST_F(Panel, ScreenChangesReplaceOrCloseSoNoWindowIsLeftOnAMissingScreen)
     defaults->setText(platform::screens::VirtualNotch::settingKey(), SimulatedScreens::builtInDisplay().id);
     screens.setDisplays({SimulatedScreens::builtInDisplay(), external(1512)});
     installPanel();
-    panel->show(std::nullopt, std::nullopt);
-    ASSERT_EQ(panel->anchorScreen()->id, SimulatedScreens::builtInDisplay().id);
+    panel->placement().show(std::nullopt, std::nullopt);
+    ASSERT_EQ(panel->placement().anchorScreen()->id, SimulatedScreens::builtInDisplay().id);
 
     // The screen under an open panel goes: it closes, and the strip stays off the screen left.
     screens.removeDisplay(SimulatedScreens::builtInDisplay().id);
-    EXPECT_EQ(panel->mode(), Mode::hidden);
+    EXPECT_EQ(panel->placement().mode(), Mode::hidden);
     EXPECT_FALSE(window().isVisible());
     EXPECT_FALSE(strip().isVisible());
 
     // It comes back: compact on it again. With a pinned display a pinned panel moves with it.
     screens.addDisplay(SimulatedScreens::builtInDisplay());
-    EXPECT_EQ(panel->mode(), Mode::compact);
-    panel->setDisplay(PanelDisplay::builtIn);
-    panel->show(std::nullopt, std::nullopt);
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
+    panel->placement().setDisplay(PanelDisplay::builtIn);
+    panel->placement().show(std::nullopt, std::nullopt);
     screens.changeDisplay(SimulatedScreens::builtInDisplay().id,
         [](auto& s) { s.frame = s.visibleFrame = Rect::make(3432, 0, 1512, 982); });
-    EXPECT_EQ(panel->mode(), Mode::pinned);
+    EXPECT_EQ(panel->placement().mode(), Mode::pinned);
     EXPECT_EQ(strip().frame(), bridge(Rect::make(3432, 0, 1512, 982)));
-    EXPECT_TRUE(panel->anchorScreen()->frame.contains(middle(window().frame())));
+    EXPECT_TRUE(panel->placement().anchorScreen()->frame.contains(middle(window().frame())));
 }
 
 TEST_F(Panel, AWakeSettlesTheFocusTimerAndItsEndShowsInTheStrip)
@@ -351,15 +351,16 @@ TEST_F(Panel, AWakeSettlesTheFocusTimerAndItsEndShowsInTheStrip)
     clock.setWall(clock.now().adding(90)); // slept past the deadline; its task has not fired yet
     wake.wake();
     EXPECT_FALSE(focus.progress());
-    ASSERT_TRUE(panel->glance());
-    ASSERT_TRUE(panel->glance()->activity);
-    EXPECT_EQ(panel->glance()->activity->title, QStringLiteral("Focus done"));
-    EXPECT_EQ(panel->glance()->activity->detail, QStringLiteral("Timer"));
-    EXPECT_EQ(panel->glance()->activity->tone, NotchActivity::Tone::signal);
-    EXPECT_EQ(strip().frame().height(), 32 + QuickPanelController::dropHeight) << "an activity drops the strip";
-    advance(QuickPanelController::segmentEndDuration);
-    EXPECT_FALSE(panel->glance());
-    advance(QuickPanelController::dropReturnDelay);
+    ASSERT_TRUE(panel->glances().glance());
+    const auto* activity = panel->glances().glance()->as<NotchActivity>();
+    ASSERT_TRUE(activity);
+    EXPECT_EQ(activity->title, QStringLiteral("Focus done"));
+    EXPECT_EQ(activity->detail, QStringLiteral("Timer"));
+    EXPECT_EQ(activity->tone, NotchActivity::Tone::signal);
+    EXPECT_EQ(strip().frame().height(), 32 + NotchPlacement::dropHeight) << "an activity drops the strip";
+    advance(NotchGlances::segmentEndDuration);
+    EXPECT_FALSE(panel->glances().glance());
+    advance(NotchGlances::dropReturnDelay);
     EXPECT_EQ(strip().frame().height(), 32);
 }
 
@@ -372,20 +373,19 @@ TEST_F(Panel, SoundChangesShowALevelOrTheNewOutput)
                            std::optional<double> volume, std::optional<bool> muted) {
         return AudioState{std::move(outputs), current, volume, muted};
     };
+    enum class Kind { sound, activity };
     struct Case {
         const char* what;
         AudioState before, after;
-        std::optional<QuickPanelController::Glance::Kind> shows;
+        std::optional<Kind> shows;
     };
     const std::vector<Case> cases{
-        {"volume on the same output", state({speakers}, 1, 0.5, false), state({speakers}, 1, 0.7, false),
-            QuickPanelController::Glance::Kind::sound},
-        {"muted on the same output", state({speakers}, 1, 0.5, false), state({speakers}, 1, 0.5, true),
-            QuickPanelController::Glance::Kind::sound},
+        {"volume on the same output", state({speakers}, 1, 0.5, false), state({speakers}, 1, 0.7, false), Kind::sound},
+        {"muted on the same output", state({speakers}, 1, 0.5, false), state({speakers}, 1, 0.5, true), Kind::sound},
         {"only the device list", state({speakers}, 1, 0.5, false), state({speakers, headset}, 1, 0.5, false),
             std::nullopt},
         {"another output", state({speakers, headset}, 1, 0.5, false), state({speakers, headset}, 2, 0.5, false),
-            QuickPanelController::Glance::Kind::activity},
+            Kind::activity},
         {"no output at all", state({}, std::nullopt, std::nullopt, std::nullopt),
             state({}, std::nullopt, 0.3, std::nullopt), std::nullopt},
     };
@@ -393,16 +393,20 @@ TEST_F(Panel, SoundChangesShowALevelOrTheNewOutput)
         SCOPED_TRACE(c.what);
         advance(10); // the previous glance is over
         emit model->audioChanged(c.before, c.after);
-        ASSERT_EQ(panel->glance().has_value(), c.shows.has_value());
+        ASSERT_EQ(panel->glances().glance().has_value(), c.shows.has_value());
         if (!c.shows)
             continue;
-        EXPECT_EQ(panel->glance()->kind, *c.shows);
-        if (*c.shows == QuickPanelController::Glance::Kind::sound) {
-            EXPECT_EQ(panel->glance()->percent, Measures::percent(*c.after.volume));
-            EXPECT_EQ(panel->glance()->muted, *c.after.muted);
+        const Glance& glance = *panel->glances().glance();
+        if (*c.shows == Kind::sound) {
+            const auto* sound = glance.as<Glance::Sound>();
+            ASSERT_TRUE(sound);
+            EXPECT_EQ(sound->percent, Measures::percent(*c.after.volume));
+            EXPECT_EQ(sound->muted, *c.after.muted);
         } else {
-            EXPECT_EQ(panel->glance()->activity->title, QStringLiteral("Headset"));
-            EXPECT_EQ(panel->glance()->activity->detail, QStringLiteral("Sound output"));
+            const auto* activity = glance.as<NotchActivity>();
+            ASSERT_TRUE(activity);
+            EXPECT_EQ(activity->title, QStringLiteral("Headset"));
+            EXPECT_EQ(activity->detail, QStringLiteral("Sound output"));
         }
     }
 }
@@ -418,28 +422,28 @@ TEST_F(Panel, OutputLayoutsFromBeforeAnyRuleSwitchAutomaticLayoutsOnOnce)
     for (const Case& c : {Case{"assignments, no rules yet", true, false, true},
              Case{"assignments, rules stored off", true, true, false}, Case{"no assignments", false, false, false}}) {
         SCOPED_TRACE(c.what);
-        defaults->remove(QuickPanelController::smartLayoutsKey);
-        defaults->remove(QuickPanelController::outputLayoutsKey);
+        defaults->remove(NotchLayouts::smartLayoutsKey);
+        defaults->remove(NotchLayouts::outputLayoutsKey);
         if (c.assignments) {
             OutputLayouts layouts;
             layouts.assign(QStringLiteral("music"), QStringLiteral("usb"));
-            defaults->setData(QuickPanelController::outputLayoutsKey, encode(layouts));
+            defaults->setData(NotchLayouts::outputLayoutsKey, encode(layouts));
         }
         if (c.rulesStored)
-            defaults->setData(QuickPanelController::smartLayoutsKey, encode(SmartLayoutPreferences{}));
+            defaults->setData(NotchLayouts::smartLayoutsKey, encode(SmartLayoutPreferences{}));
         installPanel();
-        EXPECT_EQ(panel->smartLayouts().preferences().enabled, c.enabled);
-        EXPECT_EQ(defaults->contains(QuickPanelController::smartLayoutsKey), c.enabled || c.rulesStored);
+        EXPECT_EQ(panel->layouts().smartLayouts().preferences().enabled, c.enabled);
+        EXPECT_EQ(defaults->contains(NotchLayouts::smartLayoutsKey), c.enabled || c.rulesStored);
     }
 }
 
 TEST_F(Panel, InstallingTwiceWiresNothingTwiceAndKeepsTheLastCallback)
 {
     installPanel();
-    QuickPanelWindow* first = panel->window();
+    QuickPanelWindow* first = panel->placement().window();
     std::vector<Module> second;
     panel->install(*model, [&second](Module m) { second.push_back(m); });
-    EXPECT_EQ(panel->window(), first);
+    EXPECT_EQ(panel->placement().window(), first);
     panel->open(Module::storage);
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(second, std::vector<Module>{Module::storage});
@@ -451,7 +455,7 @@ TEST_F(Panel, StaleTasksNeverActAfterTheControllerIsGone)
     advance(1);
     const auto before = clock.pendingCount();
     pointer.setLocation(middle(strip().frame()));
-    panel->notchPointerChanged(true);                                    // a pending hover open
+    panel->placement().notchPointerChanged(true);                        // a pending hover open
     panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello")); // a glance that ends later
     EXPECT_EQ(clock.pendingCount(), before + 2);
     panel.reset();

@@ -23,21 +23,21 @@ const Rect screenFrame = SimulatedScreens::builtInDisplay().frame;
 TEST_F(Glances, TheLatestRequestWinsAtOnceAndLastsItsOwnFullTime)
 {
     installPanel();
-    panel->showVolume(0.5, false);
+    panel->glances().showVolume(0.5, false);
     advance(0.1);
     panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
-    EXPECT_EQ(panel->glance(), Glance::notice(QStringLiteral("timer"), QStringLiteral("Hello")));
+    EXPECT_EQ(panel->glances().glance(), Glance::notice(QStringLiteral("timer"), QStringLiteral("Hello")));
     EXPECT_EQ(strip().frame().height(), restingHeight) << "a notice takes the drop away at once";
-    advance(QuickPanelController::noticeDuration - 0.01);
-    EXPECT_TRUE(panel->glance()) << "the replaced glance's expiry does not end the new one";
+    advance(NotchGlances::noticeDuration - 0.01);
+    EXPECT_TRUE(panel->glances().glance()) << "the replaced glance's expiry does not end the new one";
     advance(0.01);
-    EXPECT_FALSE(panel->glance());
+    EXPECT_FALSE(panel->glances().glance());
     advance(10);
-    EXPECT_FALSE(panel->glance()) << "a replaced glance never comes back";
+    EXPECT_FALSE(panel->glances().glance()) << "a replaced glance never comes back";
 
     panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
-    panel->showBrightness(0.3);
-    EXPECT_EQ(strip().frame().height(), restingHeight + QuickPanelController::dropHeight)
+    panel->glances().showBrightness(0.3);
+    EXPECT_EQ(strip().frame().height(), restingHeight + NotchPlacement::dropHeight)
         << "a dropping glance after a notice drops at once";
 }
 
@@ -54,33 +54,34 @@ TEST_F(Glances, EachRequestLastsItsDurationAndReadsAsItsTitle)
         Glance shows;
         QString title;
     } cases[] = {
-        {[&] { panel->showVolume(0.42, false); }, 2.6, Glance::sound(42, false), QStringLiteral("42%")},
-        {[&] { panel->showVolume(std::nullopt, false); }, 2.6, Glance::sound(std::nullopt, false),
+        {[&] { panel->glances().showVolume(0.42, false); }, 2.6, Glance::sound(42, false), QStringLiteral("42%")},
+        {[&] { panel->glances().showVolume(std::nullopt, false); }, 2.6, Glance::sound(std::nullopt, false),
             QStringLiteral("Sound")},
-        {[&] { panel->showVolume(0.8, true); }, 2.6, Glance::sound(80, true), QStringLiteral("Muted")},
-        {[&] { panel->showVolume(std::nan(""), false); }, 2.6, Glance::sound(0, false), QStringLiteral("0%")},
-        {[&] { panel->showVolume(1.7, false); }, 2.6, Glance::sound(100, false), QStringLiteral("100%")},
-        {[&] { panel->showBrightness(-0.2); }, 2.6, Glance::brightness(0), QStringLiteral("0%")},
-        {[&] { panel->showBrightness(std::numeric_limits<double>::infinity()); }, 2.6, Glance::brightness(0),
+        {[&] { panel->glances().showVolume(0.8, true); }, 2.6, Glance::sound(80, true), QStringLiteral("Muted")},
+        {[&] { panel->glances().showVolume(std::nan(""), false); }, 2.6, Glance::sound(0, false), QStringLiteral("0%")},
+        {[&] { panel->glances().showVolume(1.7, false); }, 2.6, Glance::sound(100, false), QStringLiteral("100%")},
+        {[&] { panel->glances().showBrightness(-0.2); }, 2.6, Glance::brightness(0), QStringLiteral("0%")},
+        {[&] { panel->glances().showBrightness(std::numeric_limits<double>::infinity()); }, 2.6, Glance::brightness(0),
             QStringLiteral("0%")},
-        {[&] { panel->showBrightness(0.655); }, 2.6, Glance::brightness(66), QStringLiteral("66%")},
+        {[&] { panel->glances().showBrightness(0.655); }, 2.6, Glance::brightness(66), QStringLiteral("66%")},
         {[&] { panel->showNotice(QStringLiteral("cup.and.saucer"), QStringLiteral("Keep awake on")); }, 2.6,
             Glance::notice(QStringLiteral("cup.and.saucer"), QStringLiteral("Keep awake on")),
             QStringLiteral("Keep awake on")},
         {[&] { panel->showActivity(output); }, 3.4, Glance::makeActivity(output),
             QStringLiteral("Headset, Sound output")},
-        {[&] { panel->showActivity(plain, 1.5); }, 1.5, Glance::makeActivity(plain), QStringLiteral("Charging")},
+        {[&] { panel->glances().showActivity(plain, 1.5); }, 1.5, Glance::makeActivity(plain),
+            QStringLiteral("Charging")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
         advance(10);
         c.request();
-        ASSERT_EQ(panel->glance(), c.shows);
-        EXPECT_EQ(panel->glance()->title(), c.title);
+        ASSERT_EQ(panel->glances().glance(), c.shows);
+        EXPECT_EQ(panel->glances().glance()->title(), c.title);
         advance(c.seconds - 0.001);
-        EXPECT_TRUE(panel->glance());
+        EXPECT_TRUE(panel->glances().glance());
         advance(0.002);
-        EXPECT_FALSE(panel->glance());
+        EXPECT_FALSE(panel->glances().glance());
     }
     EXPECT_EQ(Glance::track(QStringLiteral("Blue in Green"), std::nullopt).title(), QStringLiteral("Blue in Green"));
 }
@@ -110,25 +111,25 @@ TEST_F(Glances, OnlySoundBrightnessAndActivitiesDropAndShareAnIslandByKey)
 TEST_F(Glances, ADroppedStripReturnsAfterTheIslandLeftUnlessANewGlanceCame)
 {
     installPanel();
-    const double dropped = restingHeight + QuickPanelController::dropHeight;
-    panel->showVolume(0.3, false);
+    const double dropped = restingHeight + NotchPlacement::dropHeight;
+    panel->glances().showVolume(0.3, false);
     EXPECT_EQ(strip().frame().height(), dropped);
-    advance(QuickPanelController::soundDuration);
-    EXPECT_FALSE(panel->glance());
+    advance(NotchGlances::soundDuration);
+    EXPECT_FALSE(panel->glances().glance());
     EXPECT_EQ(strip().frame().height(), dropped) << "still down while the island leaves";
-    advance(QuickPanelController::dropReturnDelay);
+    advance(NotchGlances::dropReturnDelay);
     EXPECT_EQ(strip().frame(), bridge(screenFrame));
 
-    panel->showVolume(0.3, false);
-    advance(QuickPanelController::soundDuration + 0.2);
-    panel->showBrightness(0.5); // during the wait
-    advance(QuickPanelController::dropReturnDelay);
+    panel->glances().showVolume(0.3, false);
+    advance(NotchGlances::soundDuration + 0.2);
+    panel->glances().showBrightness(0.5); // during the wait
+    advance(NotchGlances::dropReturnDelay);
     EXPECT_EQ(strip().frame().height(), dropped) << "the newer glance owns the frame";
 
     advance(10);
     panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
-    EXPECT_EQ(strip().frame(), bridge(screenFrame).insetBy(-QuickPanelController::maxGlanceExtension, 0));
-    advance(QuickPanelController::noticeDuration);
+    EXPECT_EQ(strip().frame(), bridge(screenFrame).insetBy(-NotchGlances::maxGlanceExtension, 0));
+    advance(NotchGlances::noticeDuration);
     EXPECT_EQ(strip().frame(), bridge(screenFrame)) << "a notice's strip returns at once";
 }
 
@@ -141,9 +142,9 @@ TEST_F(Glances, AGlanceShowsOnlyOnTheClosedStripOfANotchWithGlancesOn)
     } cases[] = {
         {"compact", [] {}, true},
         {"hovering", [&] { hoverOpen(); }, false},
-        {"pinned", [&] { panel->toggleFromNotch(); }, false},
+        {"pinned", [&] { panel->commands().toggleFromNotch(); }, false},
         {"hidden", [&] { panel->setNotchEnabled(false); }, false},
-        {"glances off", [&] { panel->setShowsGlances(false); }, false},
+        {"glances off", [&] { panel->glances().setShowsGlances(false); }, false},
         {"no notch",
             [&] {
                 defaults->setText(
@@ -156,13 +157,13 @@ TEST_F(Glances, AGlanceShowsOnlyOnTheClosedStripOfANotchWithGlancesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         defaults->remove(platform::screens::VirtualNotch::settingKey());
-        defaults->remove(QuickPanelController::glancesKey);
+        defaults->remove(NotchGlances::glancesKey);
         installPanel();
         c.setUp();
-        EXPECT_EQ(panel->canShowGlance(), c.shows);
+        EXPECT_EQ(panel->glances().canShowGlance(), c.shows);
         const Rect before = strip().frame();
-        panel->showVolume(0.5, false);
-        EXPECT_EQ(panel->glance().has_value(), c.shows);
+        panel->glances().showVolume(0.5, false);
+        EXPECT_EQ(panel->glances().glance().has_value(), c.shows);
         if (!c.shows) {
             EXPECT_EQ(strip().frame(), before);
         }
@@ -172,47 +173,47 @@ TEST_F(Glances, AGlanceShowsOnlyOnTheClosedStripOfANotchWithGlancesOn)
 TEST_F(Glances, OpeningThePanelOrTurningGlancesOffClearsTheGlanceForGood)
 {
     installPanel();
-    QSignalSpy changed(panel.get(), &QuickPanelController::showsGlancesChanged);
-    panel->showVolume(0.5, false);
-    panel->setShowsGlances(false);
-    EXPECT_FALSE(panel->glance());
+    QSignalSpy changed(&panel->glances(), &NotchGlances::showsGlancesChanged);
+    panel->glances().showVolume(0.5, false);
+    panel->glances().setShowsGlances(false);
+    EXPECT_FALSE(panel->glances().glance());
     EXPECT_EQ(strip().frame(), bridge(screenFrame)) << "restored at once";
-    EXPECT_EQ(defaults->boolean(QuickPanelController::glancesKey), false);
-    panel->setShowsGlances(false);
+    EXPECT_EQ(defaults->boolean(NotchGlances::glancesKey), false);
+    panel->glances().setShowsGlances(false);
     EXPECT_EQ(changed.count(), 1);
     makePanel();
-    EXPECT_FALSE(panel->showsGlances()) << "read back when the controller is made";
+    EXPECT_FALSE(panel->glances().showsGlances()) << "read back when the controller is made";
 
-    panel->setShowsGlances(true);
+    panel->glances().setShowsGlances(true);
     installPanel();
     panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
     hoverOpen();
-    EXPECT_FALSE(panel->glance());
-    panel->close();
-    EXPECT_EQ(panel->mode(), Mode::compact);
-    EXPECT_FALSE(panel->glance());
+    EXPECT_FALSE(panel->glances().glance());
+    panel->placement().close();
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
+    EXPECT_FALSE(panel->glances().glance());
 }
 
 TEST_F(Glances, ARunningTimerWidensTheStripAndAPausedOneDoesNot)
 {
     installPanel();
     auto& focus = model->focusCycle();
-    EXPECT_EQ(panel->glanceExtension(), 0);
+    EXPECT_EQ(panel->glances().glanceExtension(), 0);
     ASSERT_TRUE(focus.startSingle(clock.now().adding(600)));
-    ASSERT_TRUE(panel->liveTimer());
-    EXPECT_EQ(panel->liveTimer(), focus.progress());
+    ASSERT_TRUE(panel->glances().liveTimer());
+    EXPECT_EQ(panel->glances().liveTimer(), focus.progress());
     EXPECT_EQ(strip().frame(), bridge(screenFrame).insetBy(-92, 0));
     focus.pause();
-    EXPECT_FALSE(panel->liveTimer());
+    EXPECT_FALSE(panel->glances().liveTimer());
     EXPECT_EQ(strip().frame(), bridge(screenFrame));
     focus.resume();
     EXPECT_EQ(strip().frame().width(), bridge(screenFrame).width() + 2 * 92);
     hoverOpen();
-    EXPECT_FALSE(panel->liveTimer()) << "only the closed strip shows it";
-    panel->close();
-    ASSERT_TRUE(panel->liveTimer());
-    panel->setShowsGlances(false);
-    EXPECT_FALSE(panel->liveTimer());
+    EXPECT_FALSE(panel->glances().liveTimer()) << "only the closed strip shows it";
+    panel->placement().close();
+    ASSERT_TRUE(panel->glances().liveTimer());
+    panel->glances().setShowsGlances(false);
+    EXPECT_FALSE(panel->glances().liveTimer());
     EXPECT_EQ(strip().frame(), bridge(screenFrame));
 }
 
@@ -229,10 +230,10 @@ TEST_F(Glances, TheExtensionIsAtMost92AndTheNarrowerSideBetweenNotchAndEdge)
         screen.visibleFrame = screen.frame;
         screens.setDisplays({screen});
         installPanel();
-        ASSERT_TRUE(panel->notch());
-        EXPECT_EQ(panel->glanceExtension(), 0) << "nothing shown";
+        ASSERT_TRUE(panel->placement().notch());
+        EXPECT_EQ(panel->glances().glanceExtension(), 0) << "nothing shown";
         panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
-        EXPECT_EQ(panel->glanceExtension(), c.extension);
+        EXPECT_EQ(panel->glances().glanceExtension(), c.extension);
         EXPECT_EQ(strip().frame(), bridge(screen.frame).insetBy(-c.extension, 0));
     }
 }

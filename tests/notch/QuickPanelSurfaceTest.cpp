@@ -222,14 +222,14 @@ TEST_F(Surface, StripTilesAreCompactAndTheEditorAndEmptyPromptReplaceThem)
         EXPECT_EQ(content->parentWidget()->height(), 148);
     }
 
-    panel->toggleEditor();
+    panel->commands().toggleEditor();
     flush();
     EXPECT_EQ(surface.body(), Body::editor);
     EXPECT_TRUE(surface.editor()->isVisibleTo(&surface));
     EXPECT_EQ(surface.findChild<QWidget*>(QStringLiteral("notch-panel-title"))->accessibleName(),
         QStringLiteral("Notch Modules"));
     EXPECT_EQ(shown(surface, QStringLiteral("notch-pocket")), nullptr);
-    panel->toggleEditor();
+    panel->commands().toggleEditor();
     flush();
     EXPECT_EQ(surface.body(), Body::compactStrip);
 
@@ -237,14 +237,14 @@ TEST_F(Surface, StripTilesAreCompactAndTheEditorAndEmptyPromptReplaceThem)
     EXPECT_EQ(empty.body(), Body::empty);
     EXPECT_TRUE(texts(empty).contains(QStringLiteral("Your notch is empty")));
     empty.findChild<QAbstractButton*>(QStringLiteral("choose-modules"))->click();
-    EXPECT_TRUE(panel->editingLayout());
+    EXPECT_TRUE(panel->placement().editingLayout());
 }
 
 TEST_F(Surface, ThePinButtonNeedsANotchAndHoverOpening)
 {
     QuickPanelSurface& surface = surfaceWith({Module::power});
     EXPECT_NE(shown<QAbstractButton>(surface, QStringLiteral("quick-panel-pin")), nullptr);
-    panel->setOpensOnHover(false);
+    panel->placement().setOpensOnHover(false);
     flush();
     EXPECT_EQ(shown<QAbstractButton>(surface, QStringLiteral("quick-panel-pin")), nullptr);
 }
@@ -261,21 +261,21 @@ TEST_F(Surface, TheHeaderKeepsItsControlsAndTheBodyItsTilesAcrossChanges)
 
     // A change the body does not show keeps its tiles.
     const QPointer<QWidget> pin = shown(surface, QStringLiteral("quick-panel-pin"));
-    panel->setOpensOnHover(false);
+    panel->placement().setOpensOnHover(false);
     flush();
     EXPECT_EQ(surface.tileContents(), tiles);
     EXPECT_EQ(shown(surface, QStringLiteral("quick-panel-pin")), nullptr);
-    panel->setOpensOnHover(true);
+    panel->placement().setOpensOnHover(true);
     flush();
     EXPECT_EQ(shown(surface, QStringLiteral("quick-panel-pin")), pin.data());
 
-    panel->toggleEditor();
+    panel->commands().toggleEditor();
     flush();
     EXPECT_EQ(shown(surface, QStringLiteral("notch-pocket")), nullptr);
     EXPECT_EQ(shown(surface, QStringLiteral("customize-notch")), customize.data());
     EXPECT_EQ(customize->accessibleName(), QStringLiteral("Done"));
     EXPECT_EQ(firstTile, nullptr);
-    panel->toggleEditor();
+    panel->commands().toggleEditor();
     flush();
     EXPECT_EQ(shown(surface, QStringLiteral("notch-pocket")), pocket.data());
     EXPECT_EQ(customize->accessibleName(), QStringLiteral("Customize Notch"));
@@ -512,7 +512,7 @@ TEST_F(Surface, TheMusicModuleGetsTheNotchTileWithItsLookMenu)
         auto* music = static_cast<MusicTile*>(surface.tileContents().back());
         EXPECT_EQ(music->form(), c.dense ? MusicTile::Form::dense : MusicTile::Form::compact);
         EXPECT_EQ(music->surface(), MusicSurface::notch);
-        EXPECT_EQ(music->windowVisible(), panel->expanded());
+        EXPECT_EQ(music->windowVisible(), panel->placement().expanded());
         // The look menu sits in the music tile's header, not in the panel's.
         const auto menus = surface.findChildren<MusicAppearanceMenu*>(QStringLiteral("music-appearance-notch"));
         ASSERT_EQ(menus.size(), 1);
@@ -525,7 +525,7 @@ TEST_F(Surface, MusicAndAudioShowTheCombinedFaceInTheLayoutsOrder)
     for (bool soundFirst : {true, false}) {
         QuickPanelSurface& surface = surfaceWith(
             soundFirst ? std::vector{Module::audio, Module::music} : std::vector{Module::music, Module::audio});
-        panel->show(std::nullopt, std::nullopt);
+        panel->placement().show(std::nullopt, std::nullopt);
         flush();
         ASSERT_EQ(surface.body(), Body::musicAndSound);
         auto* face = surface.findChild<MusicAndSound*>(QStringLiteral("notch-music-sound"));
@@ -561,7 +561,7 @@ TEST_F(Surface, RendersOfTheMusicAndSoundFace)
             if (playing)
                 model->services().updateMusic(MusicAccess::connected, reading, false);
             startLoop();
-            panel->show(std::nullopt, std::nullopt);
+            panel->placement().show(std::nullopt, std::nullopt);
             advance(0.3);
             flush();
             window().resize(int(MusicAndSound::size.width), int(MusicAndSound::size.height));
@@ -630,7 +630,7 @@ TEST_F(Surface, PlacingLiveMusicFromTheLookMenuStartsTheDesktopPlayer)
     QuickPanelSurface& surface = surfaceWith({Module::music, Module::audio});
     DesktopMusicController player(DesktopMusicController::Platform{store, clock, *defaults, screens, &windows,
         &workspace, false, [] {}, QStringLiteral("42"), QStringLiteral("/opt/tallowmere/live-music"), 4242});
-    panel->desktopMusic = &player;
+    panel->setDesktopMusic(&player);
     auto* look = surface.findChild<MusicAppearanceMenu*>(QStringLiteral("music-appearance-notch"));
     ASSERT_NE(look, nullptr);
     look->populate();
@@ -656,17 +656,17 @@ TEST_F(Surface, PlacingLiveMusicFromTheLookMenuStartsTheDesktopPlayer)
     const auto menu = record->findChild<RecordHandle*>()->menu();
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions().front()->text(), MusicAppearanceMenu::placeTitle);
-    panel->desktopMusic = nullptr;
+    panel->setDesktopMusic(nullptr);
 }
 
 TEST_F(Surface, ChoosingATintStoresItAndSwitchesToTheTintBackdrop)
 {
     defaults->setText(backdrops::backdropKey, QStringLiteral("glass"));
     QuickPanelSurface& surface = surfaceWith({Module::power});
-    ASSERT_EQ(panel->backdrop(), NotchBackdrop::glass);
-    QSignalSpy changed(panel.get(), &QuickPanelController::backdropChanged);
-    panel->setBackdropTint(NotchTint::ocean);
-    EXPECT_EQ(panel->backdrop(), NotchBackdrop::tint);
+    ASSERT_EQ(panel->backdrops().backdrop(), NotchBackdrop::glass);
+    QSignalSpy changed(&panel->backdrops(), &NotchBackdrops::backdropChanged);
+    panel->backdrops().setBackdropTint(NotchTint::ocean);
+    EXPECT_EQ(panel->backdrops().backdrop(), NotchBackdrop::tint);
     EXPECT_EQ(defaults->text(backdrops::tintKey), QStringLiteral("ocean"));
     EXPECT_EQ(defaults->text(backdrops::backdropKey), QStringLiteral("tint"));
     flush();
@@ -675,12 +675,12 @@ TEST_F(Surface, ChoosingATintStoresItAndSwitchesToTheTintBackdrop)
 
     const qsizetype before = changed.count();
     defaults->remove(backdrops::backdropKey);
-    panel->setBackdrop(NotchBackdrop::tint);
+    panel->backdrops().setBackdrop(NotchBackdrop::tint);
     EXPECT_EQ(changed.count(), before);
     EXPECT_EQ(defaults->text(backdrops::backdropKey), QStringLiteral("tint"));
     // No stored picture: picture cannot be selected.
-    panel->setBackdrop(NotchBackdrop::picture);
-    EXPECT_EQ(panel->backdrop(), NotchBackdrop::tint);
+    panel->backdrops().setBackdrop(NotchBackdrop::picture);
+    EXPECT_EQ(panel->backdrops().backdrop(), NotchBackdrop::tint);
 }
 
 TEST_F(Surface, RendersOfTheOpenPanel)
@@ -708,10 +708,10 @@ TEST_F(Surface, RendersOfTheOpenPanel)
             model->setFinish(finish);
             model->startObservingAudioOutput();
             startLoop();
-            panel->show(std::nullopt, std::nullopt);
+            panel->placement().show(std::nullopt, std::nullopt);
             advance(0.2);
             flush();
-            const Size size = panel->panelSize();
+            const Size size = panel->placement().panelSize();
             window().resize(int(size.width), int(size.height));
             flush();
             const QImage image = test::render(
@@ -742,7 +742,7 @@ TEST_F(Surface, TheGroundFollowsFinishBackdropTintAndSize)
 {
     QuickPanelSurface& surface = surfaceWith({Module::music, Module::audio});
     startLoop();
-    panel->show(std::nullopt, std::nullopt);
+    panel->placement().show(std::nullopt, std::nullopt);
     advance(0.3);
     flush();
     // Left of the face, inside the panel's padding: only the ground is drawn there.
@@ -756,17 +756,17 @@ TEST_F(Surface, TheGroundFollowsFinishBackdropTintAndSize)
     // The model's finish reaches the open panel and the strip.
     model->setFinish(VeskFinish::monochrome);
     EXPECT_NE(ground(), graphite);
-    ASSERT_NE(panel->bridgeWindow(), nullptr);
-    EXPECT_EQ(ViewEnvironment::install(*panel->bridgeWindow()).finish(), VeskFinish::monochrome);
+    ASSERT_NE(panel->placement().bridgeWindow(), nullptr);
+    EXPECT_EQ(ViewEnvironment::install(*panel->placement().bridgeWindow()).finish(), VeskFinish::monochrome);
     model->setFinish(VeskFinish::graphite);
     EXPECT_EQ(ground(), graphite);
-    panel->setBackdropTint(NotchTint::violet);
-    ASSERT_EQ(panel->backdrop(), NotchBackdrop::tint);
+    panel->backdrops().setBackdropTint(NotchTint::violet);
+    ASSERT_EQ(panel->backdrops().backdrop(), NotchBackdrop::tint);
     const QColor violet = ground();
     EXPECT_NE(violet, graphite);
-    panel->setBackdropTint(NotchTint::ocean);
+    panel->backdrops().setBackdropTint(NotchTint::ocean);
     EXPECT_NE(ground(), violet);
-    panel->setBackdrop(NotchBackdrop::black);
+    panel->backdrops().setBackdrop(NotchBackdrop::black);
     EXPECT_EQ(ground(), graphite);
 
     // A taller panel is drawn whole, down to its new bottom edge.
@@ -782,14 +782,14 @@ TEST_F(Surface, OpeningEasesOutOverAFractionOfASecondAndClosingFadesAndShrinks)
     platform::appearance::SimulatedDesktopAppearance desktop;
     QuickPanelSurface& surface = surfaceWith({Module::power});
     ViewEnvironment::install(window(), &desktop);
-    panel->setMode(QuickPanelController::Mode::compact);
+    panel->placement().setMode(QuickPanelController::Mode::compact);
     advance(0.2);
     ASSERT_EQ(surface.openness(), 0);
     EXPECT_DOUBLE_EQ(surface.scaleX(), 0.985);
     EXPECT_DOUBLE_EQ(surface.scaleY(), 0.91);
     EXPECT_EQ(surface.opacity(), 0);
 
-    panel->setMode(QuickPanelController::Mode::pinned);
+    panel->placement().setMode(QuickPanelController::Mode::pinned);
     advance(0.075);
     // Past the straight line halfway through: the motion slows toward its end.
     EXPECT_GT(surface.openness(), 0.5);
@@ -802,7 +802,7 @@ TEST_F(Surface, OpeningEasesOutOverAFractionOfASecondAndClosingFadesAndShrinks)
 
     // Turning back midway goes on from where the panel is.
     const double midway = surface.openness();
-    panel->setMode(QuickPanelController::Mode::compact);
+    panel->placement().setMode(QuickPanelController::Mode::compact);
     advance(platform::clock::ManualClock::frameInterval);
     EXPECT_LT(surface.openness(), midway);
     EXPECT_GT(surface.openness(), 0);
@@ -810,7 +810,7 @@ TEST_F(Surface, OpeningEasesOutOverAFractionOfASecondAndClosingFadesAndShrinks)
     EXPECT_EQ(surface.openness(), 0);
     EXPECT_FALSE(surface.animating());
 
-    panel->setMode(QuickPanelController::Mode::pinned);
+    panel->placement().setMode(QuickPanelController::Mode::pinned);
     advance(0.2);
     EXPECT_EQ(surface.openness(), 1);
     EXPECT_DOUBLE_EQ(surface.scaleX(), 1);
@@ -825,10 +825,10 @@ TEST_F(Surface, UnderReduceMotionThePanelJumpsOpenAndShut)
     desktop.setReduceMotion(true);
     QuickPanelSurface& surface = surfaceWith({Module::power});
     ViewEnvironment::install(window(), &desktop);
-    panel->setMode(QuickPanelController::Mode::pinned);
+    panel->placement().setMode(QuickPanelController::Mode::pinned);
     EXPECT_EQ(surface.openness(), 1);
     EXPECT_FALSE(surface.animating());
-    panel->setMode(QuickPanelController::Mode::compact);
+    panel->placement().setMode(QuickPanelController::Mode::compact);
     EXPECT_EQ(surface.openness(), 0);
     EXPECT_DOUBLE_EQ(surface.scaleY(), 0.91);
     EXPECT_FALSE(surface.animating());
@@ -839,11 +839,11 @@ TEST_F(Surface, OnlyTheGlassBackdropAsksForABlurBehindThePanel)
     defaults->setText(backdrops::backdropKey, QStringLiteral("glass"));
     surfaceWith({Module::power});
     EXPECT_TRUE(windows.traits(window()).blursBehind);
-    panel->setBackdropTint(NotchTint::ocean);
+    panel->backdrops().setBackdropTint(NotchTint::ocean);
     EXPECT_FALSE(windows.traits(window()).blursBehind);
-    panel->setBackdrop(NotchBackdrop::glass);
+    panel->backdrops().setBackdrop(NotchBackdrop::glass);
     EXPECT_TRUE(windows.traits(window()).blursBehind);
-    panel->setBackdrop(NotchBackdrop::black);
+    panel->backdrops().setBackdrop(NotchBackdrop::black);
     EXPECT_FALSE(windows.traits(window()).blursBehind);
 }
 
@@ -852,11 +852,11 @@ TEST_F(Surface, PocketOpensTheShelfInsideThePanel)
     QuickPanelSurface& surface = surfaceWith({Module::power, Module::storage});
     panel->pocket().add(QUrl(QStringLiteral("https://example.org/page")));
     panel->pocket().add(QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt")));
-    panel->togglePocket();
+    panel->commands().togglePocket();
     advance(0.2);
     flush();
     ASSERT_EQ(surface.body(), Body::pocket);
-    const Size size = panel->panelSize();
+    const Size size = panel->placement().panelSize();
     window().resize(int(size.width), int(size.height));
     flush();
     const auto* shelf = surface.findChild<PocketView*>();

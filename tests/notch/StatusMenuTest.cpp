@@ -29,14 +29,14 @@ protected:
     QuickPanelController& install()
     {
         auto& panel = installPanel();
-        panel.launcher = &launcher;
-        panel.updater = &updater;
+        panel.commands().setLauncher(&launcher);
+        panel.commands().setUpdater(&updater);
         return panel;
     }
 
     QMenu& menu() const
     {
-        auto* status = panel->statusItem()->contextMenu();
+        auto* status = panel->commands().statusItem()->contextMenu();
         emit status->aboutToShow();
         return *status;
     }
@@ -123,7 +123,7 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
              << QStringLiteral("Open Dashboard") << QStringLiteral("Check for Updates…")
              << QStringLiteral("Quit Tallowmere");
     EXPECT_EQ(lines(menu()), expected);
-    EXPECT_EQ(panel->statusItem()->toolTip(), QStringLiteral("Tallowmere Layouts"));
+    EXPECT_EQ(panel->commands().statusItem()->toolTip(), QStringLiteral("Tallowmere Layouts"));
     EXPECT_EQ(menu().title(), QStringLiteral("Tallowmere"));
 }
 
@@ -132,7 +132,7 @@ TEST_F(StatusMenuTest, TheMenuIsBuiltAgainFromTheStateOfEachOpening)
     auto& panel = install();
     NotchPresets presets = withDeepWork();
     presets.selectedID = QStringLiteral("gone");
-    panel.restoreDeskPresets(presets);
+    panel.layouts().restoreDeskPresets(presets);
     auto text = lines(menu());
     EXPECT_EQ(text.mid(0, 9),
         (QStringList{QStringLiteral("Layouts (off)"), QStringLiteral("Music"), QStringLiteral("Work"),
@@ -140,14 +140,14 @@ TEST_F(StatusMenuTest, TheMenuIsBuiltAgainFromTheStateOfEachOpening)
             QStringLiteral("Manual Layout"), QStringLiteral("-")}));
     EXPECT_TRUE(text.contains(QStringLiteral("  Deep Work · 25 min")));
 
-    panel.selectPreset(QStringLiteral("C1"));
+    panel.layouts().selectPreset(QStringLiteral("C1"));
     storeShortcuts(QStringLiteral("C1"),
         {{QStringLiteral("org.gnome.Evolution.desktop"), QStringLiteral("Mail")},
             {QStringLiteral("mpv.desktop"), QStringLiteral("mpv")}});
     auto& again = makePanel();
     again.install(*model, [](Module) {});
-    again.launcher = &launcher;
-    again.updater = &updater;
+    again.commands().setLauncher(&launcher);
+    again.commands().setUpdater(&updater);
     again.pocket().add(QUrl(QStringLiteral("https://example.org/")));
     updater.willHandleShowingUpdate(false, platform::updates::UpdateItem{QStringLiteral("2.1"), {}, {}, {}},
         platform::updates::UpdateStage::available);
@@ -168,12 +168,12 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
 {
     auto& panel = install();
     std::vector<QString> assistant;
-    QObject::connect(&panel.assistantPanel(), &AssistantPanel::showRequested, &panel,
+    QObject::connect(&panel.commands().assistantPanel(), &AssistantPanel::showRequested, &panel,
         [&assistant](AssistantService*, VeskFinish, const std::optional<Rect>&, const platform::screens::Screen& s) {
             assistant.push_back(s.id);
         });
     std::vector<QString> mirror;
-    QObject::connect(&panel.cameraMirror(), &CameraMirror::toggleRequested, &panel,
+    QObject::connect(&panel.commands().cameraMirror(), &CameraMirror::toggleRequested, &panel,
         [&mirror](const std::optional<Rect>&, const platform::screens::Screen& s) { mirror.push_back(s.id); });
     const QString screen = screens.mainScreen()->id;
 
@@ -182,13 +182,13 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
         std::function<bool()> reached;
     };
     const std::vector<Case> cases{
-        {"Work", [&] { return panel.presets().selectedID == QStringLiteral("work"); }},
-        {"Manual Layout", [&] { return !panel.presets().selectedID; }},
-        {"Open Notch", [&] { return panel.isPinned(); }},
-        {"Close Notch", [&] { return !panel.expanded(); }},
-        {"Customize Notch…", [&] { return panel.editingLayout() && panel.isPinned(); }},
-        {"Pocket · 0 items", [&] { return panel.showingPocket() && !panel.editingLayout(); }},
-        {"Open Dashboard", [&] { return !panel.expanded() && opened.size() == 1; }},
+        {"Work", [&] { return panel.layouts().presets().selectedID == QStringLiteral("work"); }},
+        {"Manual Layout", [&] { return !panel.layouts().presets().selectedID; }},
+        {"Open Notch", [&] { return panel.placement().isPinned(); }},
+        {"Close Notch", [&] { return !panel.placement().expanded(); }},
+        {"Customize Notch…", [&] { return panel.placement().editingLayout() && panel.placement().isPinned(); }},
+        {"Pocket · 0 items", [&] { return panel.placement().showingPocket() && !panel.placement().editingLayout(); }},
+        {"Open Dashboard", [&] { return !panel.placement().expanded() && opened.size() == 1; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -220,7 +220,7 @@ TEST_F(StatusMenuTest, TheLayoutsAreRadioItemsOfOneExclusiveGroup)
     NotchPresets presets = withDeepWork();
     presets.custom.front().name = QStringLiteral("Rock & Roll");
     presets.selectedID = QStringLiteral("work");
-    panel.restoreDeskPresets(presets);
+    panel.layouts().restoreDeskPresets(presets);
     menu();
     // Opened again, the menu holds one group only, not one more per opening.
     QMenu& status = menu();
@@ -246,7 +246,7 @@ TEST_F(StatusMenuTest, TheLayoutsAreRadioItemsOfOneExclusiveGroup)
     render(status, QStringLiteral("status-menu-layouts"), Qt::white);
     shown(QStringLiteral("Rock & Roll"))->trigger();
     settle();
-    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("C1"));
+    EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("C1"));
     EXPECT_TRUE(lines(menu()).contains(QStringLiteral("[x] Rock & Roll")));
 }
 
@@ -264,7 +264,7 @@ TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
     // Thirty minutes is no desk-session length: nothing starts, switches or opens.
     trigger(QStringLiteral("Laptop · 30 min"), QStringLiteral("Desk Sessions"));
     EXPECT_FALSE(model->focusCycle().progress());
-    EXPECT_EQ(panel.presets().selectedID, std::nullopt);
+    EXPECT_EQ(panel.layouts().presets().selectedID, std::nullopt);
 
     // The applications open in a task after the session started; a notice set meanwhile stays first.
     item(QStringLiteral("Work · 25 min"), QStringLiteral("Desk Sessions"))->trigger();
@@ -273,7 +273,7 @@ TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
     settle();
     ASSERT_TRUE(model->focusCycle().progress());
     EXPECT_EQ(model->focusCycle().progress()->name, QStringLiteral("Work"));
-    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("work"));
+    EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("work"));
     EXPECT_EQ(workspace.openings(),
         (std::vector<platform::workspace::SimulatedWorkspace::Opening>{{QStringLiteral("mpv.desktop"), false}}));
     EXPECT_EQ(model->deskSessions().notice(), QStringLiteral("Kept awake. Couldn’t open Mail, Notes."));
@@ -293,7 +293,7 @@ TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
     model->deskSessions().setNotice(std::nullopt);
     model->deskSessions().setRecipe(QStringLiteral("music"), DeskSessionRecipe{50, true, false});
     trigger(QStringLiteral("Music · 50 min"), QStringLiteral("Desk Sessions"));
-    EXPECT_EQ(panel.presets().selectedID, QStringLiteral("music"));
+    EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("music"));
     EXPECT_EQ(model->deskSessions().notice(), std::nullopt);
 }
 
@@ -305,7 +305,8 @@ TEST_F(StatusMenuTest, AnAppShortcutOpensItsApplicationOrSaysWhyNot)
     workspace.install(QStringLiteral("mpv.desktop"));
     auto& panel = install();
     QStringList alerts;
-    panel.shortcuts().alert = [&alerts](const QString& title, const QString& text) { alerts << title << text; };
+    panel.layouts().shortcuts().alert = [&alerts](
+                                            const QString& title, const QString& text) { alerts << title << text; };
 
     trigger(QStringLiteral("mpv"), QStringLiteral("App Shortcuts"));
     EXPECT_EQ(workspace.openings(),

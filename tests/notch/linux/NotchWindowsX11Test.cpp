@@ -3,6 +3,11 @@
 // look menu places the Live Music player. The checks run in a child process on Qt's xcb platform.
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/desktop-music/PlayerFootprint.h"
+#include "app/notch/NotchBackdrops.h"
+#include "app/notch/NotchCommands.h"
+#include "app/notch/NotchGlances.h"
+#include "app/notch/NotchLayouts.h"
+#include "app/notch/NotchPlacement.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/notch/QuickPanelWindow.h"
 #include "app/panel/MusicAppearanceMenu.h"
@@ -86,7 +91,7 @@ protected:
     std::unique_ptr<QuickPanelController> makePanel()
     {
         return std::make_unique<QuickPanelController>(
-            QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake, [] {
+            QuickPanelController::Platform{clock, executor, *defaults, screens, windows, pointer, wake, [] {
                                                QPixmap image(16, 16);
                                                image.fill(Qt::black);
                                                return QIcon(image);
@@ -109,9 +114,9 @@ TEST_F(NotchWindows, APointerOnTheStripOpensThePanelUnderItAndAClickPinsIt)
     pointerTo(100, 500);
     panel.install(*model, {});
     settle();
-    ASSERT_EQ(panel.mode(), Mode::compact);
-    QuickPanelWindow& strip = *panel.bridgeWindow();
-    QuickPanelWindow& window = *panel.window();
+    ASSERT_EQ(panel.placement().mode(), Mode::compact);
+    QuickPanelWindow& strip = *panel.placement().bridgeWindow();
+    QuickPanelWindow& window = *panel.placement().window();
 
     // The strip: over the virtual notch at the top edge, a dock the window manager leaves alone.
     const QRect stripRect(640 - 124, 0, 248, 32);
@@ -124,8 +129,8 @@ TEST_F(NotchWindows, APointerOnTheStripOpensThePanelUnderItAndAClickPinsIt)
     const auto before = clock.pendingCount();
     pointerTo(640, 16);
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock.pendingCount() > before; }, 10000));
-    clock.advance(QuickPanelController::hoverOpenDelay + 0.001);
-    ASSERT_EQ(panel.mode(), Mode::hovering);
+    clock.advance(NotchPlacement::hoverOpenDelay + 0.001);
+    ASSERT_EQ(panel.placement().mode(), Mode::hovering);
     // Four instruments: 723 by 222 points hanging from the strip, above ordinary windows, not key.
     const QRect panelRect(qRound(640 - 723 / 2.0), 32, 723, 222);
     ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(window) && onScreen(window) == panelRect; }, 10000))
@@ -136,20 +141,20 @@ TEST_F(NotchWindows, APointerOnTheStripOpensThePanelUnderItAndAClickPinsIt)
     // Into the panel and out again: it closes once the pointer stayed outside.
     pointerTo(640, 150);
     clock.advance(1);
-    EXPECT_EQ(panel.mode(), Mode::hovering);
+    EXPECT_EQ(panel.placement().mode(), Mode::hovering);
     pointerTo(100, 600);
     clock.advance(0.3);
-    EXPECT_EQ(panel.mode(), Mode::compact);
+    EXPECT_EQ(panel.placement().mode(), Mode::compact);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mapped(window); }, 10000));
 
     // A click on the strip pins the panel and gives it the keys, so Escape closes it.
     pointerTo(640, 16);
     ASSERT_EQ(runXClient(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.mode() == Mode::pinned; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.placement().mode() == Mode::pinned; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(window) && activeWindow() == window.winId(); }, 10000));
     EXPECT_NE(activeWindow(), strip.winId());
     ASSERT_EQ(runXClient(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.mode() == Mode::compact; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.placement().mode() == Mode::compact; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !mapped(window); }, 10000));
 }
 
@@ -167,7 +172,7 @@ TEST_F(NotchWindows, TheMusicLookMenuPlacesLiveMusicOnThisDisplay)
 
     NotchPresets presets;
     presets.manual = {Module::music, Module::audio};
-    defaults->setData(QuickPanelController::presetsKey, encode(presets));
+    defaults->setData(NotchLayouts::presetsKey, encode(presets));
     make();
     platform::workspace::GioWorkspace workspace;
     // The container of the build's App Group, where the built helper looks.
@@ -178,10 +183,10 @@ TEST_F(NotchWindows, TheMusicLookMenuPlacesLiveMusicOnThisDisplay)
     auto made = makePanel();
     QuickPanelController& panel = *made;
     panel.install(*model, {});
-    panel.desktopMusic = &player;
-    panel.show(std::nullopt, std::nullopt);
+    panel.setDesktopMusic(&player);
+    panel.placement().show(std::nullopt, std::nullopt);
     settle();
-    auto* look = panel.window()->findChild<MusicAppearanceMenu*>(QStringLiteral("music-appearance-notch"));
+    auto* look = panel.placement().window()->findChild<MusicAppearanceMenu*>(QStringLiteral("music-appearance-notch"));
     ASSERT_NE(look, nullptr);
     look->populate();
     QAction* place = test::row(*look->menu(), MusicAppearanceMenu::placeTitle);
@@ -217,7 +222,7 @@ TEST_F(NotchWindows, TheMusicLookMenuPlacesLiveMusicOnThisDisplay)
         10000));
 
     // Switched off again, the helper ends.
-    panel.desktopMusic = nullptr;
+    panel.setDesktopMusic(nullptr);
     player.setEnabled(false);
     const std::int64_t pid = footprint->pid;
     EXPECT_TRUE(QTest::qWaitFor([&] { return workspace.hasEnded(pid); }, 10000));

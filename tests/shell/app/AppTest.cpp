@@ -23,7 +23,7 @@ protected:
             [this] {
                 ++made;
                 return std::make_unique<QuickPanelController>(
-                    QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake, [] {
+                    QuickPanelController::Platform{clock, executor, *defaults, screens, windows, pointer, wake, [] {
                                                        QPixmap image(16, 16);
                                                        image.fill(Qt::yellow);
                                                        return QIcon(image);

@@ -113,11 +113,11 @@ TEST_F(Menus, InstrumentsSelectWithoutOpeningAndRefreshRunsAFullRefresh)
 TEST_F(Menus, NotchAndHelpItemsActThroughTheNotchPanel)
 {
     choose(QStringLiteral("Notch"), QStringLiteral("Open Notch"));
-    EXPECT_EQ(panel->mode(), QuickPanelController::Mode::pinned);
+    EXPECT_EQ(panel->placement().mode(), QuickPanelController::Mode::pinned);
 
     model->select(Module::cpu);
     choose(QStringLiteral("Notch"), QStringLiteral("Open Dashboard"));
-    EXPECT_EQ(panel->mode(), QuickPanelController::Mode::compact);
+    EXPECT_EQ(panel->placement().mode(), QuickPanelController::Mode::compact);
     EXPECT_TRUE(dashboardShown());
     EXPECT_EQ(model->module(), Module::overview);
 
@@ -141,7 +141,7 @@ TEST_F(Menus, SwitchesShowTheControllersAndWriteThroughThem)
     EXPECT_TRUE(notch->isChecked());
     notch->trigger();
     EXPECT_FALSE(panel->showsNotchTab());
-    EXPECT_EQ(defaults->boolean(QuickPanelController::showsNotchTabKey), false);
+    EXPECT_EQ(defaults->boolean(NotchPlacement::showsNotchTabKey), false);
     panel->setNotchEnabled(true);
     EXPECT_TRUE(notch->isChecked());
 
@@ -182,17 +182,18 @@ TEST_F(Menus, LayoutsListTheNotchLayoutsThenManualAndChooseByHand)
     EXPECT_EQ(names,
         (std::vector<QString>{QStringLiteral("Music"), QStringLiteral("Work"), QStringLiteral("Laptop"),
             QStringLiteral("Manual Layout")}));
-    EXPECT_EQ(
-        checked, panel->presets().selected() ? panel->presets().selected()->name : QStringLiteral("Manual Layout"));
+    EXPECT_EQ(checked,
+        panel->layouts().presets().selected() ? panel->layouts().presets().selected()->name
+                                              : QStringLiteral("Manual Layout"));
 
     item(layouts, QStringLiteral("Work"))->trigger();
     settle();
-    EXPECT_EQ(panel->presets().selectedID, QStringLiteral("work"));
+    EXPECT_EQ(panel->layouts().presets().selectedID, QStringLiteral("work"));
     EXPECT_TRUE(item(layouts, QStringLiteral("Work"))->isChecked());
     item(layouts, QStringLiteral("Manual Layout"))->trigger();
     settle();
-    EXPECT_EQ(panel->presets().selectedID, std::nullopt);
-    EXPECT_TRUE(defaults->data(QuickPanelController::presetsKey));
+    EXPECT_EQ(panel->layouts().presets().selectedID, std::nullopt);
+    EXPECT_TRUE(defaults->data(NotchLayouts::presetsKey));
 }
 
 TEST_F(Menus, TheUpdateItemFollowsTheUpdater)

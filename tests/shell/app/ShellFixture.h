@@ -4,6 +4,11 @@
 // windows, the process-wide services and the three long-lived objects, as the composition root
 // wires them, with the program's focus and login mark in the test's hands.
 #include "app/desktop-music/DesktopMusicController.h"
+#include "app/notch/NotchBackdrops.h"
+#include "app/notch/NotchCommands.h"
+#include "app/notch/NotchGlances.h"
+#include "app/notch/NotchLayouts.h"
+#include "app/notch/NotchPlacement.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/AppUpdater.h"
 #include "app/shell/DashboardWindow.h"
@@ -77,7 +82,7 @@ protected:
     std::unique_ptr<DesktopMusicController> player = std::make_unique<DesktopMusicController>(
         DesktopMusicController::Platform{store, clock, *defaults, screens, &windows});
     std::unique_ptr<QuickPanelController> panel = std::make_unique<QuickPanelController>(
-        QuickPanelController::Platform{clock, *defaults, screens, windows, pointer, wake, [] {
+        QuickPanelController::Platform{clock, executor, *defaults, screens, windows, pointer, wake, [] {
                                            QPixmap image(16, 16);
                                            image.fill(Qt::yellow);
                                            return QIcon(image);

@@ -19,7 +19,7 @@ protected:
     std::vector<bool> wiring() const
     {
         return {audio.listenerCount() > 0, powerWatcher.started(), launcher.panel() == panel.get(),
-            player->model() == model.get(), panel->desktopMusic == player.get(),
+            player->model() == model.get(), panel->desktopMusic() == player.get(),
             panel->deskScenes().player() == player.get(), model->storageHistory().started(),
             panel->desktopBar().model() == model.get(), panel->installed(), notchControls.panel() == panel.get(),
             downloads.started(), headphones.started()};
@@ -41,7 +41,7 @@ TEST_F(Startup, NothingIsWiredBeforeLaunchingFinishesThenEveryStepOnce)
     ASSERT_TRUE(store.write(true, DesktopMusicStore::Key::enabled));
     std::vector<std::vector<bool>> seen;
     QObject::connect(player.get(), &DesktopMusicController::enabledChanged, [&] { seen.push_back(wiring()); });
-    QObject::connect(panel.get(), &QuickPanelController::modeChanged, [&] { seen.push_back(wiring()); });
+    QObject::connect(&panel->placement(), &NotchPlacement::modeChanged, [&] { seen.push_back(wiring()); });
     lifecycle->applicationDidFinishLaunching();
     settle();
     EXPECT_TRUE(lifecycle->launched());
@@ -54,13 +54,13 @@ TEST_F(Startup, NothingIsWiredBeforeLaunchingFinishesThenEveryStepOnce)
     const auto listeners = audio.listenerCount();
 
     // The scene built again after launch repeats the wiring; each installer keeps its first binding.
-    auto* statusItem = panel->statusItem();
+    auto* statusItem = panel->commands().statusItem();
     lifecycle->configure(*model, *panel, player.get());
     lifecycle->prepareInterface();
     settle();
     EXPECT_EQ(wiring(), std::vector<bool>(12, true));
     EXPECT_EQ(audio.listenerCount(), listeners);
-    EXPECT_EQ(panel->statusItem(), statusItem);
+    EXPECT_EQ(panel->commands().statusItem(), statusItem);
     EXPECT_EQ(panel->findChildren<QSystemTrayIcon*>().size(), 1);
 }
 
@@ -68,7 +68,7 @@ TEST_F(Startup, WithoutThePlayerOnlyItsStepsAreSkipped)
 {
     player.reset();
     launch();
-    EXPECT_EQ(panel->desktopMusic, nullptr);
+    EXPECT_EQ(panel->desktopMusic(), nullptr);
     EXPECT_EQ(panel->deskScenes().model(), nullptr);
     EXPECT_TRUE(panel->installed());
     EXPECT_TRUE(powerWatcher.started());
@@ -92,36 +92,36 @@ TEST_F(Startup, WithoutTheModelOrThePanelNothingIsWired)
 TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
 {
     launch();
-    ASSERT_TRUE(panel->canShowGlance());
+    ASSERT_TRUE(panel->glances().canShowGlance());
 
     const NotchActivity low{QStringLiteral("battery.25percent"), QStringLiteral("Low battery"),
         QStringLiteral("9% left · plug in soon"), NotchActivity::Gauge::battery(9, false),
         NotchActivity::Tone::critical};
     emit powerWatcher.noticed(low);
-    EXPECT_EQ(panel->glance(), Glance::makeActivity(low));
-    advance(QuickPanelController::activityDuration - 0.01);
-    EXPECT_TRUE(panel->glance());
+    EXPECT_EQ(panel->glances().glance(), Glance::makeActivity(low));
+    advance(NotchGlances::activityDuration - 0.01);
+    EXPECT_TRUE(panel->glances().glance());
     advance(0.01);
-    EXPECT_FALSE(panel->glance());
+    EXPECT_FALSE(panel->glances().glance());
 
     emit downloads.finished(QStringLiteral("report.pdf"));
-    EXPECT_EQ(panel->glance(),
+    EXPECT_EQ(panel->glances().glance(),
         Glance::makeActivity(NotchActivity{QStringLiteral("arrow.down.circle.fill"), QStringLiteral("report.pdf"),
             QStringLiteral("Downloaded"), NotchActivity::Gauge::none(), NotchActivity::Tone::signal}));
 
     const NotchActivity headset{QStringLiteral("headphones"), QStringLiteral("Headset"), QStringLiteral("Connected"),
         NotchActivity::Gauge::ring(80), NotchActivity::Tone::good};
     emit headphones.noticed(headset);
-    EXPECT_EQ(panel->glance()->activity, headset);
+    EXPECT_EQ(panel->glances().glance()->activity(), headset);
 
     // An update found in the background.
-    advance(QuickPanelController::activityDuration);
+    advance(NotchGlances::activityDuration);
     updater.willHandleShowingUpdate(false, platform::updates::UpdateItem{QStringLiteral("1.4.0"), {}, {}, {}},
         platform::updates::UpdateStage::available);
-    EXPECT_EQ(panel->glance(),
+    EXPECT_EQ(panel->glances().glance(),
         Glance::notice(QStringLiteral("arrow.down.app.fill"), QStringLiteral("Tallowmere 1.4.0 is ready")));
-    advance(QuickPanelController::noticeDuration);
-    EXPECT_FALSE(panel->glance());
+    advance(NotchGlances::noticeDuration);
+    EXPECT_FALSE(panel->glances().glance());
 
     // Gone the panel, the callbacks do nothing.
     panel.reset();
@@ -133,13 +133,13 @@ TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
 TEST_F(Startup, NoticesWaitForAGlanceToBePossible)
 {
     launch();
-    panel->setShowsGlances(false);
+    panel->glances().setShowsGlances(false);
     emit downloads.finished(QStringLiteral("report.pdf"));
-    EXPECT_FALSE(panel->glance());
-    panel->setShowsGlances(true);
+    EXPECT_FALSE(panel->glances().glance());
+    panel->glances().setShowsGlances(true);
     panel->showForDashboardScreen(); // pinned open: no glances either
     emit downloads.finished(QStringLiteral("report.pdf"));
-    EXPECT_FALSE(panel->glance());
+    EXPECT_FALSE(panel->glances().glance());
 }
 
 TEST_F(Startup, ALoginLaunchStaysInTheTrayAndOpensNothingByItself)

@@ -25,8 +25,9 @@ protected:
     // A notch panel made as the main program makes it: the image follows the desktop.
     std::unique_ptr<QuickPanelController> installedPanel()
     {
-        auto made = std::make_unique<QuickPanelController>(QuickPanelController::Platform{clock, *defaults, screens,
-            windows, pointer, wake, [this] { return StatusImage::icon(desktop.colorScheme()); }, nullptr, &desktop});
+        auto made = std::make_unique<QuickPanelController>(
+            QuickPanelController::Platform{clock, executor, *defaults, screens, windows, pointer, wake,
+                [this] { return StatusImage::icon(desktop.colorScheme()); }, nullptr, &desktop});
         made->install(*model, {});
         return made;
     }
@@ -35,7 +36,7 @@ protected:
     // the block is not drawn there.
     static std::optional<QRgb> block(const QuickPanelController& panel, int side)
     {
-        const QImage image = panel.statusItem()->icon().pixmap(side, side).toImage();
+        const QImage image = panel.commands().statusItem()->icon().pixmap(side, side).toImage();
         const QColor colour = image.pixelColor(side / 2, side / 2);
         return colour.alpha() > 127 ? std::optional(colour.rgb()) : std::nullopt;
     }
@@ -74,7 +75,7 @@ TEST_F(StatusItem, CarriesTheSymbolicNameOnlyWhereTheIconThemeHoldsIt)
     ASSERT_TRUE(QDir().mkpath(apps));
     ASSERT_TRUE(QFile::copy(symbolicFile, apps + QStringLiteral("/tallowmere-symbolic.svg")));
     QIcon::setThemeSearchPaths({themes, QStringLiteral("/usr/share/icons")});
-    EXPECT_EQ(installedPanel()->statusItem()->icon().name(), StatusImage::symbolicName);
+    EXPECT_EQ(installedPanel()->commands().statusItem()->icon().name(), StatusImage::symbolicName);
 }
 
 // The installed symbolic icon is the same mark the tray draws, so hosts that tint it show ours.

@@ -1,15 +1,14 @@
-// The notch layouts of the panel controller: loading, the one update path and its operations, the
-// clean-up after a removal, and the layouts assigned to sound outputs.
-#include "app/notch/QuickPanelController.h"
+// The notch layouts: loading, the one update path and its operations, the clean-up after a
+// removal, and the layouts assigned to sound outputs.
+#include "app/notch/NotchLayouts.h"
 
 #include "app/desk/DeskSceneLibrary.h"
 #include "app/desk/DeskSessions.h"
 #include "app/desk/SmartLayoutSettings.h"
-#include "app/services/AssistantPanel.h"
 #include "app/settings/DeskShortcuts.h"
-#include "app/tools/CameraMirror.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
+#include "shared/Json.h"
 #include "shared/Observed.h"
 #include "shared/VeskError.h"
 
@@ -30,7 +29,8 @@ bool names(const NotchPresets& presets, const QString& id)
 
 } // namespace
 
-void QuickPanelController::loadLayouts()
+NotchLayouts::NotchLayouts(Platform platform, DeskSceneLibrary& deskScenes, QObject* parent)
+    : QObject(parent), m_clock(platform.clock), m_defaults(platform.defaults), m_deskScenes(deskScenes)
 {
     m_presets = loadPresets();
     if (const auto stored = m_defaults.data(outputLayoutsKey)) {
@@ -38,12 +38,20 @@ void QuickPanelController::loadLayouts()
             m_outputLayouts = std::move(*layouts);
     }
     m_smartLayouts = std::make_unique<SmartLayoutSettings>(m_defaults, smartLayoutsKey);
-    m_shortcuts = std::make_unique<DeskShortcuts>(m_defaults, m_workspace);
-    m_cameraMirror = std::make_unique<CameraMirror>();
-    m_assistantPanel = std::make_unique<AssistantPanel>();
+    m_shortcuts = std::make_unique<DeskShortcuts>(m_defaults, platform.workspace);
 }
 
-NotchPresets QuickPanelController::loadPresets() const
+NotchLayouts::~NotchLayouts()
+{
+    m_smartReviewTask.cancel();
+}
+
+void NotchLayouts::install(VeskModel& model)
+{
+    m_model = &model;
+}
+
+NotchPresets NotchLayouts::loadPresets() const
 {
     if (const auto stored = m_defaults.data(presetsKey)) {
         if (auto presets = decode<NotchPresets>(*stored))
@@ -61,7 +69,7 @@ NotchPresets QuickPanelController::loadPresets() const
     return NotchPresets(PanelLayout(modules));
 }
 
-void QuickPanelController::updatePresets(const std::function<void(NotchPresets&)>& change)
+void NotchLayouts::updatePresets(const std::function<void(NotchPresets&)>& change)
 {
     NotchPresets next = m_presets;
     change(next);
@@ -79,22 +87,20 @@ void QuickPanelController::updatePresets(const std::function<void(NotchPresets&)
     const NotchPresets previous = m_presets;
     // Assigned before the desk switch: the desk it applies may set the notch modules, and that
     // nested change must start from these presets, not from the ones being replaced.
-    assignObserved(this, m_presets, next, &QuickPanelController::presetsChanged);
-    m_deskScenes->switchScene(previous, next);
-    if (modulesChanged) {
+    assignObserved(this, m_presets, next, &NotchLayouts::presetsChanged);
+    m_deskScenes.switchScene(previous, next);
+    if (modulesChanged)
         emit layoutChanged();
-        setMode(m_mode);
-    }
 }
 
-void QuickPanelController::selectPreset(const std::optional<QString>& id, bool automatic)
+void NotchLayouts::selectPreset(const std::optional<QString>& id, bool automatic)
 {
     if (!automatic)
         takeManualControl();
     updatePresets([&](NotchPresets& presets) { presets.select(id); });
 }
 
-void QuickPanelController::toggleModule(Module module)
+void NotchLayouts::toggleModule(Module module)
 {
     takeManualControl();
     PanelLayout edited = layout();
@@ -102,7 +108,7 @@ void QuickPanelController::toggleModule(Module module)
     updatePresets([&](NotchPresets& presets) { presets.edit(edited); });
 }
 
-void QuickPanelController::moveModule(Module module, int by)
+void NotchLayouts::moveModule(Module module, int by)
 {
     takeManualControl();
     PanelLayout edited = layout();
@@ -110,25 +116,25 @@ void QuickPanelController::moveModule(Module module, int by)
     updatePresets([&](NotchPresets& presets) { presets.edit(edited); });
 }
 
-void QuickPanelController::savePreset(const QString& name)
+void NotchLayouts::savePreset(const QString& name)
 {
     takeManualControl();
     updatePresets([&](NotchPresets& presets) { presets.saveCurrent(name); });
 }
 
-void QuickPanelController::updatePreset(const QString& id)
+void NotchLayouts::updatePreset(const QString& id)
 {
     takeManualControl();
     updatePresets([&](NotchPresets& presets) { presets.replaceModules(id); });
 }
 
-void QuickPanelController::renamePreset(const QString& id, const QString& name)
+void NotchLayouts::renamePreset(const QString& id, const QString& name)
 {
     takeManualControl();
     updatePresets([&](NotchPresets& presets) { presets.rename(id, name); });
 }
 
-void QuickPanelController::removePreset(const QString& id)
+void NotchLayouts::removePreset(const QString& id)
 {
     takeManualControl();
     const bool custom =
@@ -137,43 +143,43 @@ void QuickPanelController::removePreset(const QString& id)
     // A built-in layout stays, and so must everything kept for it; an unknown id has nothing kept.
     if (!custom)
         return;
-    m_deskScenes->remove(id);
+    m_deskScenes.remove(id);
     m_shortcuts->discard(id);
     if (m_model)
         m_model->deskSessions().forget(id);
     auto layouts = m_outputLayouts;
     layouts.removePreset(id);
-    assignObserved(this, m_outputLayouts, std::move(layouts), &QuickPanelController::outputLayoutsChanged);
+    assignObserved(this, m_outputLayouts, std::move(layouts), &NotchLayouts::outputLayoutsChanged);
     persistOutputLayouts();
     m_smartLayouts->removeLayout(id);
     scheduleSmartLayoutReview();
 }
 
-void QuickPanelController::replaceDeskModules(const std::vector<Module>& modules)
+void NotchLayouts::replaceDeskModules(const std::vector<Module>& modules)
 {
     const PanelLayout edited(modules);
     updatePresets([&](NotchPresets& presets) { presets.edit(edited); });
 }
 
-void QuickPanelController::restoreDeskPresets(const NotchPresets& restored)
+void NotchLayouts::restoreDeskPresets(const NotchPresets& restored)
 {
     updatePresets([&](NotchPresets& presets) { presets = restored; });
 }
 
-void QuickPanelController::setOutputLayout(const std::optional<QString>& presetID, const QString& outputUID)
+void NotchLayouts::setOutputLayout(const std::optional<QString>& presetID, const QString& outputUID)
 {
     if (presetID && !names(m_presets, *presetID))
         return;
     auto layouts = m_outputLayouts;
     layouts.assign(presetID, outputUID);
-    assignObserved(this, m_outputLayouts, std::move(layouts), &QuickPanelController::outputLayoutsChanged);
+    assignObserved(this, m_outputLayouts, std::move(layouts), &NotchLayouts::outputLayoutsChanged);
     persistOutputLayouts();
     if (presetID)
         m_smartLayouts->setEnabled(true);
     scheduleSmartLayoutReview();
 }
 
-void QuickPanelController::persistOutputLayouts()
+void NotchLayouts::persistOutputLayouts()
 {
     try {
         m_defaults.setData(outputLayoutsKey, encode(m_outputLayouts));
@@ -182,9 +188,9 @@ void QuickPanelController::persistOutputLayouts()
     }
 }
 
-void QuickPanelController::takeManualControl() {}
+void NotchLayouts::takeManualControl() {}
 
-void QuickPanelController::scheduleSmartLayoutReview()
+void NotchLayouts::scheduleSmartLayoutReview()
 {
     m_smartReviewTask.cancel();
     QPointer self(this);
@@ -194,7 +200,7 @@ void QuickPanelController::scheduleSmartLayoutReview()
     });
 }
 
-void QuickPanelController::reviewSmartLayout()
+void NotchLayouts::reviewSmartLayout()
 {
     // Of the automatic rules only the sound output's applies yet: the layout assigned to the
     // current output, once per output and layout, so that a choice made by hand stays until the

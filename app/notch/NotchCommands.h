@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/screens/Screen.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QIcon;
+class QSystemTrayIcon;
+
+namespace platform::appearance {
+class DesktopAppearance;
+}
+namespace platform::screens {
+class Screens;
+}
+namespace platform::workspace {
+class Workspace;
+}
+
+namespace vesk {
+
+class AppUpdater;
+class AssistantPanel;
+class CameraMirror;
+class LauncherController;
+class NotchLayouts;
+class NotchPlacement;
+class QuickPanelController;
+class StatusMenu;
+class VeskModel;
+
+// The status item with its menu, and the commands that views, menus and other windows call to
+// open, pin, toggle and close the panel, to show Pocket or the editor, the assistant and the camera
+// mirror, and to start a desk session. Main thread only.
+class NotchCommands final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Platform {
+        platform::screens::Screens& screens;
+        // The image of the status item.
+        std::function<QIcon()> statusImage;
+        // Opens the app shortcuts; without it none opens.
+        platform::workspace::Workspace* workspace = nullptr;
+        // When given, the status item asks for its image again whenever the colour scheme changes.
+        platform::appearance::DesktopAppearance* appearance = nullptr;
+    };
+
+    NotchCommands(Platform platform, NotchPlacement& placement, NotchLayouts& layouts, QObject* parent = nullptr);
+    ~NotchCommands() override;
+
+    // Makes the status item and its menu over the panel; once. The model is kept weakly.
+    void install(QuickPanelController& panel, VeskModel& model);
+    // The status item, once installed; it stays even where the desktop has no tray.
+    QSystemTrayIcon* statusItem() const { return m_statusItem; }
+    StatusMenu* statusMenu() const { return m_statusMenu; }
+
+    // What the menu's launcher and update items reach; kept weakly, set by the start-up.
+    LauncherController* launcher() const;
+    void setLauncher(LauncherController* launcher);
+    AppUpdater* updater() const;
+    void setUpdater(AppUpdater* updater);
+    CameraMirror& cameraMirror() const { return *m_cameraMirror; }
+    AssistantPanel& assistantPanel() const { return *m_assistantPanel; }
+
+    // ---- the panel ----
+    void showFromMenuBar();
+    void toggleFromMenuBar();
+    // Opens the panel pinned on the screen of the key window, else the main screen.
+    void showForDashboardScreen();
+    void toggleFromNotch();
+    void togglePin();
+    void pinWhileInteracting();
+    void showPocket();
+    void showPocketForDrop();
+    void togglePocket();
+    void toggleEditor();
+    // Turns layout editing on and shows the panel pinned near the status item.
+    void editFromMenuBar();
+
+    // ---- the menu ----
+    // No automatic layout is applied with a checkpoint yet, so there is nothing to undo or resume.
+    bool canUndoSmartLayout() const { return false; }
+    bool automaticLayoutsPaused() const { return false; }
+    void undoSmartLayout();
+    void resumeSmartLayouts();
+    void openAssistant();
+    void toggleCameraMirror();
+    // A desk session for a layout: its focus timer, the layout, then its shortcuts' applications.
+    void startDeskSession(const QString& id);
+
+private:
+    void pin();
+    // Where the assistant and the camera mirror appear: the anchor, the pinned or the main screen.
+    std::optional<platform::screens::Screen> commandScreen() const;
+
+    platform::screens::Screens& m_screens;
+    std::function<QIcon()> m_statusImage;
+    platform::workspace::Workspace* m_workspace;
+    NotchPlacement& m_placement;
+    NotchLayouts& m_layouts;
+    QPointer<VeskModel> m_model;
+    QPointer<LauncherController> m_launcher;
+    QPointer<AppUpdater> m_updater;
+    QSystemTrayIcon* m_statusItem = nullptr;
+    StatusMenu* m_statusMenu = nullptr;
+    std::unique_ptr<CameraMirror> m_cameraMirror;
+    std::unique_ptr<AssistantPanel> m_assistantPanel;
+};
+
+} // namespace vesk
