@@ -17,6 +17,9 @@
 #include "shared/design/Shapes.h"
 #include "shared/design/ViewEnvironment.h"
 
+#include <QApplication>
+#include <QEvent>
+
 #include <algorithm>
 
 namespace vesk {
@@ -91,6 +94,8 @@ void NotchPlacement::makeWindows(QuickPanelHostingView* panel, QuickPanelHosting
     m_bridgeWindow->setContentView(strip);
     ViewEnvironment::install(*m_bridgeWindow, m_desktopAppearance).setFinish(finish());
     traits(*m_bridgeWindow, Level::status);
+    m_window->installEventFilter(this);
+    m_bridgeWindow->installEventFilter(this);
 }
 
 // ---- state ----
@@ -374,28 +379,55 @@ void NotchPlacement::monitorHoverExit()
     if (m_pointerTask.active())
         return;
     m_outsideSince.reset();
+    followPointer();
+}
+
+void NotchPlacement::followPointer()
+{
     QPointer self(this);
-    // One poll; it schedules the next one into the same task field until it stops.
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [self, weakPoll = std::weak_ptr(poll)] {
-        if (!self || self->m_mode != Mode::hovering)
+    m_pointerTask = m_clock.after(exitPollInterval, [self] {
+        if (self)
+            self->checkHoverExit();
+    });
+}
+
+void NotchPlacement::checkHoverExit()
+{
+    m_pointerTask = {};
+    if (m_mode != Mode::hovering)
+        return;
+    const bool inside = pointerOn(m_bridgeWindow.get(), exitMargin) || pointerOn(m_window.get(), exitMargin);
+    const double now = m_clock.continuous();
+    // A menu or pop-up opened from the panel takes the pointer while it shows; the panel stays.
+    const bool held = m_recordDragging || m_pointer.buttonsPressed() || QApplication::activePopupWidget();
+    if (inside || held) {
+        m_outsideSince.reset();
+        // On a window the pointer entered, its leave event says when to look again: an idle
+        // panel does not wake for the pointer.
+        if (!held && (restsOn(m_window.get()) || restsOn(m_bridgeWindow.get())))
             return;
-        const bool inside = self->pointerOn(self->m_bridgeWindow.get(), exitMargin)
-            || self->pointerOn(self->m_window.get(), exitMargin);
-        const double now = self->m_clock.continuous();
-        if (inside || self->m_recordDragging || self->m_pointer.buttonsPressed()) {
-            self->m_outsideSince.reset();
-        } else if (self->m_outsideSince && now - *self->m_outsideSince >= exitDelay) {
-            self->m_pointerTask = {};
-            self->close();
-            return;
-        } else if (!self->m_outsideSince) {
-            self->m_outsideSince = now;
-        }
-        if (const auto next = weakPoll.lock())
-            self->m_pointerTask = self->m_clock.after(exitPollInterval, [next] { (*next)(); });
-    };
-    m_pointerTask = m_clock.after(exitPollInterval, [poll] { (*poll)(); });
+    } else if (m_outsideSince && now - *m_outsideSince >= exitDelay) {
+        close();
+        return;
+    } else if (!m_outsideSince) {
+        m_outsideSince = now;
+    }
+    followPointer();
+}
+
+bool NotchPlacement::restsOn(const QuickPanelWindow* window) const
+{
+    return window && window->underMouse() && pointerOn(window);
+}
+
+bool NotchPlacement::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving either window, the pointer is followed again until it comes back or the panel closes.
+    if (event->type() == QEvent::Leave && m_mode == Mode::hovering && !m_pointerTask.active()) {
+        m_outsideSince.reset();
+        checkHoverExit();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void NotchPlacement::startReentryWait()

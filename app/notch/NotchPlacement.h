@@ -133,7 +133,13 @@ public:
     // ---- pointer ----
     // The strip reports the pointer entering or moving over it (true) or leaving it (false).
     void notchPointerChanged(bool inside);
+    // Follows the pointer while the panel hovers: it closes once the pointer has stayed outside
+    // both windows and their margin for the exit delay, looking every poll interval while the
+    // pointer is outside a window, and resting while the pointer is on one until it leaves.
     void monitorHoverExit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void modeChanged();
@@ -149,6 +155,10 @@ signals:
 private:
     void startHoverOpen();
     void startReentryWait();
+    void followPointer();
+    void checkHoverExit();
+    // The pointer is on the window and Qt has it under the mouse, so a leave event will follow.
+    bool restsOn(const QuickPanelWindow* window) const;
     std::optional<Rect> panelFrame() const;
     bool pointerOn(const QuickPanelWindow* window, double margin = 0) const;
 

@@ -9,6 +9,9 @@
 #include "tests/notch/PanelFixture.h"
 #include "tests/support/XWindows.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMenu>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -256,6 +259,52 @@ TEST_F(Panel, AHoveredPanelClosesOnlyAfterThePointerStayedOutsideBothWindows)
     EXPECT_FALSE(window().isVisible());
     EXPECT_TRUE(strip().isVisible());
     EXPECT_EQ(clock.pendingCount(), 0u) << "nothing polls while the panel is closed";
+}
+
+TEST_F(Panel, APanelMenuHoldsTheHoveredPanelOpenUntilItCloses)
+{
+    installPanel();
+    hoverOpen();
+    // A menu of the panel reaches below it, and the pointer goes there to choose an item.
+    auto* menu = new QMenu(window().contentView());
+    menu->addAction(QStringLiteral("Show Shuffle && Repeat"));
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(menu->isVisible());
+    pointer.setLocation({window().frame().midX(), window().frame().minY() - 60});
+    advance(1);
+    EXPECT_EQ(panel->placement().mode(), Mode::hovering) << "the open menu keeps the panel";
+
+    // Once the menu closes the exit rule applies as ever: 0.14 s outside, seen by the polls.
+    menu->close();
+    advance(NotchPlacement::exitPollInterval);
+    advance(NotchPlacement::exitDelay - 0.01);
+    EXPECT_EQ(panel->placement().mode(), Mode::hovering);
+    advance(0.1);
+    EXPECT_EQ(panel->placement().mode(), Mode::compact);
+    delete menu;
+}
+
+TEST_F(Panel, APointerRestingOnTheHoveredPanelIsLeftAloneUntilItLeaves)
+{
+    installPanel();
+    hoverOpen();
+    pointer.setLocation(middle(window().frame()));
+    // As Qt marks the window the pointer entered.
+    window().setAttribute(Qt::WA_UnderMouse, true);
+    advance(NotchPlacement::exitPollInterval);
+
+    // Gone without a word to the panel: no poll looks, so it stays; its leave event starts the
+    // exit rule at once.
+    pointer.setLocation({50, 50});
+    advance(10);
+    EXPECT_EQ(panel->placement().mode(), Mode::hovering) << "no poll while the pointer rests on the panel";
+    window().setAttribute(Qt::WA_UnderMouse, false);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&window(), &leave);
+    advance(NotchPlacement::exitDelay - 0.01);
+    EXPECT_EQ(panel->placement().mode(), Mode::hovering);
+    advance(0.02);
+    EXPECT_EQ(panel->placement().mode(), Mode::compact) << "closed 0.14 s after it left, at the poll that sees it";
 }
 
 TEST_F(Panel, AfterClosingOnTheStripHoverWaitsForThePointerToLeaveIt)

@@ -345,7 +345,7 @@ TEST_F(Surface, HeaderButtonsShowTheirTipInTheInactivePanelAndLiftUnderThePointe
 {
     QuickPanelSurface& surface = surfaceWith({Module::power});
     startLoop();
-    panel->show(std::nullopt, std::nullopt);
+    panel->placement().show(std::nullopt, std::nullopt);
     advance(0.2);
     flush();
     // The panel opens without taking the focus: another window stays the active one.
@@ -426,10 +426,10 @@ TEST_F(Surface, SoundControlsWearTheFinishCentreTheDialAndJumpWhereTheRailIsPres
             surfaceWith(graphite ? std::vector{Module::music, Module::audio} : std::vector{Module::audio});
         model->startObservingAudioOutput();
         startLoop();
-        panel->show(std::nullopt, std::nullopt);
+        panel->placement().show(std::nullopt, std::nullopt);
         advance(VeskModel::soundPublishDelay);
         flush();
-        const Size size = panel->panelSize();
+        const Size size = panel->placement().panelSize();
         window().resize(int(size.width), int(size.height));
         flush();
         auto* sound = surface.findChild<SoundControls*>();
@@ -608,10 +608,10 @@ TEST_F(Surface, TheMusicTransportStandsWholeInEveryNotchFace)
             reading.duration = 200;
             model->services().updateMusic(MusicAccess::connected, reading, false);
             startLoop();
-            panel->show(std::nullopt, std::nullopt);
+            panel->placement().show(std::nullopt, std::nullopt);
             advance(0.3);
             flush();
-            const Size size = panel->panelSize();
+            const Size size = panel->placement().panelSize();
             window().resize(int(size.width), int(size.height));
             flush();
             test::render(window(), name, QColor(90, 110, 140));

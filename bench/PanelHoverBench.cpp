@@ -1,0 +1,104 @@
+// The whole main program with the notch panel opened by hovering and the pointer resting on it,
+// nothing else changing: its wake-ups a second and its CPU, beside `top -d 1` running in the same
+// window. Once as the panel follows the pointer now (resting until the pointer leaves), and once
+// with the window never marked as under the pointer, so that the exit monitor looks every 0.05 s
+// as it always did before.
+#include "app/notch/NotchCommands.h"
+#include "app/notch/NotchPlacement.h"
+#include "app/notch/QuickPanelController.h"
+#include "app/notch/QuickPanelWindow.h"
+#include "app/shell/VeskApp.h"
+#include "bench/InProcessProgram.h"
+#include "bench/ProcessFigures.h"
+
+#include <QCursor>
+#include <QProcess>
+
+namespace {
+
+using namespace vesk;
+
+constexpr int window = 30;
+
+// Times the main thread went to sleep and woke again, so far.
+double wakeUps()
+{
+    const QString status = QStringLiteral("/proc/self/task/%1/status").arg(::getpid());
+    return bench::statusKB(status, "voluntary_ctxt_switches") + bench::statusKB(status, "nonvoluntary_ctxt_switches");
+}
+
+void measureHovering(benchmark::State& state, bool markedUnderPointer)
+{
+    bench::Program& p = bench::program();
+    if (!p.main) {
+        state.SkipWithError("the main program did not start");
+        return;
+    }
+    NotchPlacement& placement = p.main->app()->quickPanel().placement();
+    placement.show(std::nullopt, std::nullopt);
+    bench::cpuOver(1);
+    QuickPanelWindow* panel = placement.window();
+    if (!panel || !panel->isVisible()) {
+        state.SkipWithError("the panel did not open");
+        return;
+    }
+    QCursor::setPos(panel->geometry().center());
+    bench::cpuOver(1);
+    p.main->app()->quickPanel().commands().togglePin(); // back to hovering, as the pointer opened it
+    bench::cpuOver(2);
+    if (!markedUnderPointer)
+        panel->setAttribute(Qt::WA_UnderMouse, false);
+    bench::cpuOver(1);
+    if (placement.mode() != NotchPlacement::Mode::hovering) {
+        state.SkipWithError("the panel is not hovering under the pointer");
+        return;
+    }
+
+    QProcess top;
+    top.start(QStringLiteral("top"), {QStringLiteral("-b"), QStringLiteral("-d"), QStringLiteral("1")});
+    if (!top.waitForStarted()) {
+        state.SkipWithError("top did not start");
+        return;
+    }
+    QObject::connect(&top, &QProcess::readyReadStandardOutput, &top, [&top] { top.readAllStandardOutput(); });
+    bench::cpuOver(1);
+    const double topBefore = bench::cpuSeconds(top.processId());
+    const double wokenBefore = wakeUps();
+    for (auto _ : state) {
+        const double cpu = bench::cpuOver(window);
+        state.SetIterationTime(window);
+        const double topCpu = bench::cpuSeconds(top.processId()) - topBefore;
+        state.counters["wakeups_per_s"] = (wakeUps() - wokenBefore) / window;
+        state.counters["cpu_percent"] = 100 * cpu / window;
+        state.counters["top_cpu_percent"] = 100 * topCpu / window;
+        state.counters["times_top"] = topCpu > 0 ? cpu / topCpu : 0;
+    }
+    top.kill();
+    top.waitForFinished();
+    if (placement.mode() != NotchPlacement::Mode::hovering)
+        state.SkipWithError("the panel closed while the pointer rested on it");
+    placement.close();
+    bench::cpuOver(1);
+}
+
+void HoveredPanelResting(benchmark::State& state)
+{
+    measureHovering(state, true);
+}
+
+void HoveredPanelPolling(benchmark::State& state)
+{
+    measureHovering(state, false);
+}
+
+BENCHMARK(HoveredPanelPolling)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(HoveredPanelResting)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int result = vesk::bench::runBenchmarks(argc, argv);
+    vesk::bench::endProgram();
+    return result;
+}
