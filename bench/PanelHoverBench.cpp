@@ -44,11 +44,11 @@ void measureHovering(benchmark::State& state, bool markedUnderPointer)
     }
     QCursor::setPos(panel->geometry().center());
     bench::cpuOver(1);
-    p.main->app()->quickPanel().commands().togglePin(); // back to hovering, as the pointer opened it
-    bench::cpuOver(2);
+    // Unmarked before the monitor starts, so that it never rests.
     if (!markedUnderPointer)
         panel->setAttribute(Qt::WA_UnderMouse, false);
-    bench::cpuOver(1);
+    p.main->app()->quickPanel().commands().togglePin(); // back to hovering, as the pointer opened it
+    bench::cpuOver(3);
     if (placement.mode() != NotchPlacement::Mode::hovering) {
         state.SkipWithError("the panel is not hovering under the pointer");
         return;
