@@ -24,3 +24,6 @@ foreach(src IN LISTS fuzz_sources)
 endforeach()
 # The frame file's exchange step lives with the music code, which this tree does not build whole.
 target_sources(SpectrumExchangeFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/music/SpectrumExchange.cpp)
+# The stored focus record's types live with the focus code.
+target_sources(FocusSavedFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/focus/FocusProgress.cpp
+  ${CMAKE_SOURCE_DIR}/app/focus/FocusJournal.cpp)

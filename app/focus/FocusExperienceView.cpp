@@ -1,5 +1,6 @@
 #include "app/focus/FocusExperienceView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vesk {
@@ -11,7 +12,8 @@ FocusExperienceView::FocusExperienceView(VeskModel& model, QWidget* parent) : QW
 
 QString FocusExperienceView::time(double seconds)
 {
-    const double up = std::isfinite(seconds) && seconds > 0 ? std::ceil(seconds) : 0;
+    // Past any time a record can hold, so the whole seconds always fit.
+    const double up = std::isfinite(seconds) && seconds > 0 ? std::ceil(std::min(seconds, 1e12)) : 0;
     const auto whole = static_cast<long long>(up);
     return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
 }

@@ -2,15 +2,24 @@
 
 #include "shared/Date.h"
 #include "shared/FocusSession.h"
+#include "shared/Json.h"
 
 #include <QString>
+#include <QUuid>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace vesk {
 
 enum class FocusStage { focus, rest };
+
+constexpr auto vesk_raw_names(FocusStage)
+{
+    return std::array{std::pair{FocusStage::focus, "focus"}, std::pair{FocusStage::rest, "rest"}};
+}
 
 // The rounds and breaks a run follows, copied at its start.
 struct FocusPlan {
@@ -25,15 +34,19 @@ struct FocusPlan {
     }
 
     bool operator==(const FocusPlan&) const = default;
+
+    void toJson(json::Object& obj) const;
+    static FocusPlan fromJson(const json::Object& obj);
 };
 
 // What runs: a cycle of rounds and breaks, a single focus timer or a plain timer.
 struct FocusProgress {
+    QUuid id; // one run; a new one at every start
     FocusPlan plan;
     FocusStage stage = FocusStage::focus;
     std::int64_t round = 1;
     std::optional<Date> deadline;     // absent while paused or waiting
-    std::optional<Date> segmentStart; // absent while paused or waiting
+    std::optional<Date> segmentStart; // the part of the segment not yet credited; absent while paused or waiting
     // Without a deadline the seconds still to run; with one, the length the segment had when it
     // (re)started.
     double remaining = 0;
@@ -53,8 +66,13 @@ struct FocusProgress {
     double fraction(Date at) const;
     // The focus session it stands for: a counting focus segment of anything but a plain timer.
     std::optional<FocusSession> session() const;
+    // Whether a stored run can be continued: its plan, round and times within their limits.
+    bool valid() const;
 
     bool operator==(const FocusProgress&) const = default;
+
+    void toJson(json::Object& obj) const;
+    static FocusProgress fromJson(const json::Object& obj);
 };
 
 } // namespace vesk

@@ -138,15 +138,13 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
         m_layouts->scheduleSmartLayoutReview();
         m_placement->updateBridgeFrame();
     });
-    model.focusCycle().onSegmentEnd = [self](const FocusProgress& ended) {
-        TimerAlert::ring();
-        if (!self)
-            return;
+    // The model rings the end sound; the panel shows the notice.
+    connect(&model.focusCycle(), &FocusCycleController::segmentEnded, this, [this](const FocusProgress& ended) {
         const auto [symbol, title] = TimerAlert::notice(ended);
-        self->m_glances->presentGlance(Glance::makeActivity(NotchActivity{symbol, title, QStringLiteral("Timer"),
-                                           NotchActivity::Gauge::none(), NotchActivity::Tone::signal}),
+        m_glances->presentGlance(Glance::makeActivity(NotchActivity{symbol, title, QStringLiteral("Timer"),
+                                     NotchActivity::Gauge::none(), NotchActivity::Tone::signal}),
             NotchGlances::segmentEndDuration);
-    };
+    });
     if (m_pet->enabled() && m_pet->refreshPlayback)
         m_pet->refreshPlayback();
     // The pet is told which player plays, now and after every music update.

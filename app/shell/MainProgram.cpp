@@ -37,6 +37,7 @@
 #include "platform/power/Power.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
+#include "platform/sounds/Sounds.h"
 #include "platform/volumes/Volumes.h"
 #include "platform/wake/Wake.h"
 #include "platform/widgets/HostWidgetCenter.h"
@@ -100,6 +101,7 @@ struct MainProgram::Parts {
           appearance(platform::appearance::makeDesktopAppearance(services)),
           workspace(platform::workspace::makeWorkspace(services)),
           players(platform::players::makePlayers(services)),
+          sounds(platform::sounds::makeSounds(services, platform::bundle::Bundle::main().name())),
           powerWatcher(*power, widgets, clock),
           downloads(*defaults),
           headphones(*defaults),
@@ -130,6 +132,7 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::appearance::DesktopAppearance> appearance;
     std::unique_ptr<platform::workspace::Workspace> workspace;
     std::unique_ptr<platform::players::Players> players;
+    std::unique_ptr<platform::sounds::Sounds> sounds;
     // The player link's one worker.
     platform::executor::ThreadPoolExecutor musicActor{1};
     platform::intents::IntentRegistry intents;
@@ -202,7 +205,7 @@ bool MainProgram::start()
             return std::make_unique<VeskModel>(VeskModel::Platform{p.clock, p.executor, *p.defaults, p.hardware,
                 *p.power, *p.performance, *p.network, *p.volumes, p.widgets, p.store, VeskSnapshot::groupID(),
                 DesktopMusicStore::isPlayer(), p.calendar.get(), p.audio.taps.get(), &p.tapControl, p.players.get(),
-                p.workspace.get(), &p.musicActor});
+                p.workspace.get(), &p.musicActor, nullptr, p.sounds.get()});
         },
         [&p] {
             return std::make_unique<QuickPanelController>(

@@ -9,6 +9,8 @@
 #include "app/services/WeatherService.h"
 #include "app/storage/CacheCleanup.h"
 #include "app/storage/StorageHistoryController.h"
+#include "app/tools/TimerAlert.h"
+#include "app/tools/TimerSoundSetting.h"
 #include "platform/defaults/Defaults.h"
 #include "shared/Observed.h"
 
@@ -68,7 +70,11 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
     m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults, platform.widgets, m_clock);
     m_storageHistory = std::make_unique<StorageHistoryController>(m_defaults);
     m_deskSessions = std::make_unique<DeskSessions>(m_clock);
-    m_focusCycle = std::make_unique<FocusCycleController>(m_clock);
+    m_focusCycle = std::make_unique<FocusCycleController>(m_defaults, m_clock);
+    m_timerSound = std::make_unique<TimerSoundSetting>(m_defaults);
+    m_timerAlert = std::make_unique<TimerAlert>(*m_timerSound, platform.sounds);
+    // The end sound plays whether or not a notice can be shown.
+    connect(m_focusCycle.get(), &FocusCycleController::segmentEnded, this, [this] { m_timerAlert->ring(); });
     if (!platform.http)
         m_ownHttp = std::make_unique<QNetworkAccessManager>();
     m_weather = std::make_unique<WeatherService>(
@@ -121,12 +127,11 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
         [this] { m_loop->setShown(m_module, m_overviewLayout.modules()); });
 
     QPointer<VeskModel> self(this);
-    m_focusCycle->onChange = [self](const std::optional<FocusSession>& session) {
-        if (!self)
-            return;
-        self->m_deskSessions->applyPower(session);
-        emit self->sessionChanged(session);
-    };
+    connect(
+        m_focusCycle.get(), &FocusCycleController::changed, this, [this](const std::optional<FocusSession>& session) {
+            m_deskSessions->applyPower(session);
+            emit sessionChanged(session);
+        });
 
     if (!m_isPlayer) {
         m_deskSessions->applyPower(m_focusCycle->session());
@@ -136,7 +141,7 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
 
 VeskModel::~VeskModel()
 {
-    m_focusCycle->onChange = nullptr;
+    disconnect(m_focusCycle.get(), nullptr, this, nullptr);
     disconnect(m_services.get(), nullptr, m_publisher.get(), nullptr);
     cancelScan();
     // The parts end first and quietly: nothing is passed on from a model being taken apart.

@@ -59,6 +59,9 @@ class Power;
 namespace platform::volumes {
 class Volumes;
 }
+namespace platform::sounds {
+class Sounds;
+}
 namespace platform::widgets {
 class WidgetCenter;
 }
@@ -80,6 +83,8 @@ class FocusCycleController;
 class PanelServices;
 class RemindersService;
 class StorageHistoryController;
+class TimerAlert;
+class TimerSoundSetting;
 class WeatherService;
 
 // The central model of the main program and of the Live Music helper. It keeps the dashboard's
@@ -134,6 +139,7 @@ public:
         platform::executor::Executor* musicActor = nullptr; // one serial worker; none: `executor`
         // The weather's requests; none: the model makes one of its own.
         QNetworkAccessManager* http = nullptr;
+        platform::sounds::Sounds* sounds = nullptr; // none: the end of a timer rings silently
     };
 
     explicit VeskModel(Platform platform, QObject* parent = nullptr);
@@ -145,6 +151,8 @@ public:
     StorageHistoryController& storageHistory() const { return *m_storageHistory; }
     DeskSessions& deskSessions() const { return *m_deskSessions; }
     FocusCycleController& focusCycle() const { return *m_focusCycle; }
+    TimerSoundSetting& timerSound() const { return *m_timerSound; }
+    TimerAlert& timerAlert() const { return *m_timerAlert; }
     WeatherService& weather() const { return *m_weather; }
     RemindersService& reminders() const { return *m_reminders; }
     AssistantService& assistant() const { return *m_assistant; }
@@ -279,6 +287,8 @@ private:
     std::unique_ptr<StorageHistoryController> m_storageHistory;
     std::unique_ptr<DeskSessions> m_deskSessions;
     std::unique_ptr<FocusCycleController> m_focusCycle;
+    std::unique_ptr<TimerSoundSetting> m_timerSound;
+    std::unique_ptr<TimerAlert> m_timerAlert;
     std::unique_ptr<WeatherService> m_weather;
     std::unique_ptr<RemindersService> m_reminders;
     std::unique_ptr<AssistantService> m_assistant;

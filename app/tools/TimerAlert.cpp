@@ -1,8 +1,30 @@
 #include "app/tools/TimerAlert.h"
 
+#include "app/tools/TimerSoundSetting.h"
+
 #include <algorithm>
 
 namespace vesk {
+
+TimerAlert::TimerAlert(TimerSoundSetting& setting, platform::sounds::Sounds* sounds)
+    : m_setting(setting), m_sounds(sounds)
+{}
+
+bool TimerAlert::playsSound() const
+{
+    return m_setting.on();
+}
+
+void TimerAlert::setPlaysSound(bool on)
+{
+    m_setting.setOn(on);
+}
+
+void TimerAlert::ring() const
+{
+    if (m_sounds && m_setting.on())
+        m_sounds->play(endSound);
+}
 
 std::pair<QString, QString> TimerAlert::notice(const FocusProgress& ended)
 {

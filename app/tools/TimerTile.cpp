@@ -1,13 +1,16 @@
 #include "app/tools/TimerTile.h"
 
 #include "app/focus/FocusCycleController.h"
+#include "app/focus/FocusExperienceView.h"
 #include "app/shell/VeskModel.h"
+#include "app/tools/TimerSoundSetting.h"
 #include "shared/design/ClearLayout.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedText.h"
 #include "shared/design/ViewEnvironment.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -106,6 +109,7 @@ TimerTile::TimerTile(VeskModel& model, platform::clock::Clock& clock, bool compa
     : QWidget(parent),
       m_model(&model),
       m_focus(model.focusCycle()),
+      m_sound(model.timerSound()),
       m_clock(clock),
       m_compact(compact),
       m_dense(dense),
@@ -198,6 +202,20 @@ void TimerTile::idle()
     connect(pomodoro, &QAbstractButton::clicked, this, engaged([this] { m_focus.startCycle(); }));
     row->addWidget(pomodoro);
     m_stack->addLayout(row);
+    if (!m_compact) {
+        auto* sound = new QCheckBox(QStringLiteral("Play a sound when time is up"));
+        sound->setObjectName(QStringLiteral("timer-sound"));
+        QFont caption = sound->font();
+        caption.setPointSizeF(12);
+        sound->setFont(caption);
+        sound->setChecked(m_sound.on());
+        connect(sound, &QCheckBox::toggled, &m_sound, &TimerSoundSetting::setOn);
+        connect(&m_sound, &TimerSoundSetting::onChanged, sound, [sound](bool on) {
+            const QSignalBlocker quiet(sound);
+            sound->setChecked(on);
+        });
+        m_stack->addWidget(sound);
+    }
     m_stack->addStretch(1);
 }
 
@@ -221,6 +239,16 @@ void TimerTile::runningView()
         counting ? m_focus.pause() : m_focus.resume();
     });
     row->addWidget(toggle);
+    if (progress.stage == FocusStage::rest) {
+        auto* skip = symbolButton(QStringLiteral("forward.fill"), QStringLiteral("Skip break"), QString(), nullptr);
+        skip->setToolTip(QStringLiteral("Skip break"));
+        connect(skip, &QAbstractButton::clicked, this, [this] {
+            if (m_engage)
+                m_engage();
+            m_focus.skipBreak();
+        });
+        row->addWidget(skip);
+    }
     auto* stop =
         symbolButton(QStringLiteral("stop.fill"), QStringLiteral("Stop"), QStringLiteral("timer-stop"), nullptr);
     stop->setToolTip(QStringLiteral("Stop"));
@@ -244,7 +272,7 @@ void TimerTile::tick()
     const FocusProgress& progress = *m_focus.progress();
     const Date now = m_clock.now();
     static_cast<TimerRing*>(m_ring)->set(
-        progress.fraction(now), FocusCycleController::time(progress.seconds(now)), label(progress));
+        progress.fraction(now), FocusExperienceView::time(progress.seconds(now)), label(progress));
     if (progress.deadline)
         m_timeline = m_clock.after(1, [this] { tick(); });
 }

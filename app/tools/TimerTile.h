@@ -14,11 +14,13 @@ class QVBoxLayout;
 namespace vesk {
 
 class FocusCycleController;
+class TimerSoundSetting;
 class VeskModel;
 struct FocusProgress;
 
-// The timer module: preset and custom plain timers and the focus cycle while nothing runs; the ring
-// with the time left and the pause, resume and stop buttons while something does. It follows the
+// The timer module: preset and custom plain timers, the focus cycle and (full form) the end sound's
+// switch while nothing runs; the ring with the time left and the pause or resume, skip-break and
+// stop buttons while something does. It follows the
 // model's focus cycle controller by itself. Main thread only.
 class TimerTile final : public QWidget {
     Q_OBJECT
@@ -48,6 +50,7 @@ private:
 
     QPointer<VeskModel> m_model;
     FocusCycleController& m_focus;
+    TimerSoundSetting& m_sound;
     platform::clock::Clock& m_clock;
     bool m_compact;
     bool m_dense;

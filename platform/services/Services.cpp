@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::pair<Area, const char*>, 13> names{{
+constexpr std::array<std::pair<Area, const char*>, 14> names{{
     {Area::appearance, "appearance"},
     {Area::audio, "audio"},
     {Area::calendar, "calendar"},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<Area, const char*>, 13> names{{
     {Area::players, "players"},
     {Area::power, "power"},
     {Area::screens, "screens"},
+    {Area::sounds, "sounds"},
     {Area::updates, "updates"},
     {Area::volumes, "volumes"},
     {Area::wake, "wake"},

@@ -16,6 +16,7 @@ enum class Area {
     players,
     power,
     screens,
+    sounds,
     updates,
     volumes,
     wake,

@@ -2,7 +2,7 @@
 // the seconds and share done that the strip's timer and the timer tile read.
 #include "app/focus/FocusCycleController.h"
 
-#include "platform/clock/ManualClock.h"
+#include "tests/focus/FocusFixture.h"
 
 #include <QSignalSpy>
 
@@ -12,17 +12,8 @@ using namespace vesk;
 
 namespace {
 
-struct FocusCycle : ::testing::Test {
-    platform::clock::ManualClock clock;
-    FocusCycleController focus{clock};
-    std::vector<FocusProgress> ended;
-    std::vector<std::optional<FocusSession>> told;
-
-    void SetUp() override
-    {
-        focus.onSegmentEnd = [this](const FocusProgress& progress) { ended.push_back(progress); };
-        focus.onChange = [this](const std::optional<FocusSession>& session) { told.push_back(session); };
-    }
+struct FocusCycle : test::FocusFixture {
+    FocusCycleController& focus = make();
 
     void startMinutes(double minutes, const std::optional<QString>& name = std::nullopt)
     {
@@ -121,13 +112,21 @@ TEST_F(FocusCycle, ReconcilingBeforeTheDeadlineChangesNothing)
     EXPECT_TRUE(ended.empty());
 }
 
-TEST_F(FocusCycle, ACallbackThatStartsANewTimerIsNotUndone)
+TEST_F(FocusCycle, AListenerThatEndsTheRunWhileToldOfItsEndIsNotUndone)
 {
-    focus.onSegmentEnd = [this](const FocusProgress&) { focus.startSingle(clock.now().adding(60)); };
-    startMinutes(1);
-    clock.advance(60);
-    ASSERT_TRUE(focus.progress());
-    EXPECT_EQ(focus.progress()->deadline, clock.now().adding(60));
+    QObject::connect(&focus, &FocusCycleController::segmentEnded, &focus, [this](const FocusProgress&) {
+        // The ended round's time is already in the journal, and the break has not begun yet.
+        EXPECT_DOUBLE_EQ(focus.journal().today(clock.now(), CalendarContext::current()).seconds, 25 * 60);
+        EXPECT_EQ(focus.progress()->stage, FocusStage::focus);
+        focus.stop();
+    });
+    ASSERT_TRUE(focus.startCycle());
+    clock.advance(25 * 60);
+    EXPECT_FALSE(focus.progress()) << "the stop stands; no break follows";
+    EXPECT_EQ(ended.size(), 1u);
+    const FocusDay day = focus.journal().today(clock.now(), CalendarContext::current());
+    EXPECT_DOUBLE_EQ(day.seconds, 25 * 60) << "credited once";
+    EXPECT_EQ(day.completed, 0) << "a round stopped before it was counted";
 }
 
 TEST(FocusProgressLength, TheSegmentLengthIsTheTotalElseTheStagesPlan)

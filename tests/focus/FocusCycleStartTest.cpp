@@ -1,7 +1,7 @@
 #include "app/focus/FocusCycleController.h"
 #include "app/focus/FocusExperienceView.h"
 
-#include "platform/clock/ManualClock.h"
+#include "tests/focus/FocusFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,13 @@
 
 using namespace vesk;
 
-TEST(FocusCycleStart, StartsRoundOneOfThePlanOnlyWhileIdle)
+using FocusCycleStart = test::FocusFixture;
+
+TEST_F(FocusCycleStart, StartsRoundOneOfThePlanOnlyWhileIdle)
 {
-    platform::clock::ManualClock clock;
-    FocusCycleController focus{clock};
+    FocusCycleController& focus = make();
     int changes = 0;
-    focus.onChange = [&](const std::optional<FocusSession>&) { ++changes; };
+    QObject::connect(&focus, &FocusCycleController::changed, &focus, [&] { ++changes; });
     ASSERT_TRUE(focus.startCycle());
     const FocusProgress& p = *focus.progress();
     EXPECT_FALSE(p.single);
@@ -32,7 +33,7 @@ TEST(FocusCycleStart, StartsRoundOneOfThePlanOnlyWhileIdle)
     EXPECT_EQ(changes, 1);
 }
 
-TEST(FocusCycleStart, PlanLimits)
+TEST(FocusPlanLimits, OnlyPlansWithinTheRangesAreValid)
 {
     struct Case {
         FocusPlan plan;
@@ -45,18 +46,18 @@ TEST(FocusCycleStart, PlanLimits)
         EXPECT_EQ(c.plan.valid(), c.valid) << c.plan.minutes << " " << c.plan.breakMinutes << " " << c.plan.rounds;
 }
 
-TEST(FocusCycleStart, TimeRoundsSecondsUpWithoutAnHourField)
+TEST(FocusTime, RoundsSecondsUpWithoutAnHourField)
 {
     const std::pair<double, const char*> cases[] = {{90, "1:30"}, {0.2, "0:01"}, {0, "0:00"}, {-3, "0:00"},
-        {4500, "75:00"}, {59.001, "1:00"}, {std::numeric_limits<double>::quiet_NaN(), "0:00"}};
+        {4500, "75:00"}, {59.001, "1:00"}, {59.5, "1:00"}, {3600, "60:00"}, {5999, "99:59"}, {93600, "1560:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0:00"}, {std::numeric_limits<double>::infinity(), "0:00"}};
     for (auto [seconds, text] : cases)
         EXPECT_EQ(FocusExperienceView::time(seconds), QString::fromUtf8(text)) << seconds;
 }
 
-TEST(FocusCycleStart, APlainTimerRunsItsMinutesAsOneSegmentOnlyWithinItsRange)
+TEST_F(FocusCycleStart, APlainTimerRunsItsMinutesAsOneSegmentOnlyWithinItsRange)
 {
-    platform::clock::ManualClock clock;
-    FocusCycleController focus{clock};
+    FocusCycleController& focus = make();
     for (int refused : {0, 181, -5})
         EXPECT_FALSE(focus.startTimer(refused)) << refused;
     EXPECT_FALSE(focus.progress());

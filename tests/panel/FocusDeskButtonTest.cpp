@@ -27,6 +27,7 @@ protected:
     {
         button.reset();
         model.reset();
+        defaults->remove(FocusCycleController::defaultKey); // each case starts with nothing running
         calendar.storeEvents = std::move(events);
         model = std::make_unique<VeskModel>(VeskModel::Platform{clock, executor, *defaults, hardware, power,
             performance, network, volumes, widgets, store, VeskSnapshot::groupID(), false, &calendar});

@@ -6,6 +6,9 @@
 #include "tests/panel/TileRender.h"
 #include "tests/shell/model/ModelFixture.h"
 
+#include "app/tools/TimerSoundSetting.h"
+
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QSpinBox>
@@ -143,6 +146,58 @@ TEST_F(TimerTileTest, ARunningTimerCountsDownPausesResumesAndStops)
     click(QStringLiteral("timer-pomodoro"));
     EXPECT_EQ(ring()->size(), QSize(62, 62));
     EXPECT_EQ(ring()->accessibleName(), QStringLiteral("Focus 1/4, 25:00 left"));
+}
+
+TEST_F(TimerTileTest, SkipBreakShowsOnlyDuringABreakAndSkipsIt)
+{
+    const auto skip = [this]() -> ControlButton* {
+        for (auto* button : tile->findChildren<ControlButton*>())
+            if (button->accessibleName() == QStringLiteral("Skip break"))
+                return button;
+        return nullptr;
+    };
+    show(true);
+    click(QStringLiteral("timer-pomodoro"));
+    EXPECT_EQ(skip(), nullptr) << "not in a focus round";
+    advance(25 * 60);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the round's view goes
+    ASSERT_EQ(model->focusCycle().progress()->stage, FocusStage::rest);
+    ControlButton* button = skip();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->symbol(), QStringLiteral("forward.fill"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Skip break"));
+    render(*tile, QStringLiteral("timer-tile-break-compact"), Qt::black);
+    // Between pause or resume and stop.
+    const int at = button->x();
+    EXPECT_GT(at, find(QStringLiteral("timer-pause-resume"))->x());
+    EXPECT_LT(at, find(QStringLiteral("timer-stop"))->x());
+
+    const int before = engaged;
+    button->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(engaged, before + 1);
+    const FocusProgress& next = *model->focusCycle().progress();
+    EXPECT_EQ(next.stage, FocusStage::focus);
+    EXPECT_EQ(next.round, 2);
+    EXPECT_TRUE(next.waiting);
+    EXPECT_EQ(skip(), nullptr);
+}
+
+TEST_F(TimerTileTest, TheFullFormsSoundSwitchShowsAndWritesTheSetting)
+{
+    show(true);
+    EXPECT_EQ(find<QCheckBox>(QStringLiteral("timer-sound")), nullptr) << "only in the full form";
+    show(false);
+    auto* sound = find<QCheckBox>(QStringLiteral("timer-sound"));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->text(), QStringLiteral("Play a sound when time is up"));
+    EXPECT_TRUE(sound->isChecked()) << "on when nothing is stored";
+    sound->click();
+    EXPECT_FALSE(model->timerSound().on());
+    EXPECT_EQ(defaults->boolean(TimerSoundSetting::key), false);
+    model->timerSound().setOn(true); // another view turns it back on
+    EXPECT_TRUE(sound->isChecked());
+    render(*tile, QStringLiteral("timer-tile-idle-full-sound"));
 }
 
 TEST(TimerTileLabel, TheFirstMatchingRuleNamesTheState)

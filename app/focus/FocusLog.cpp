@@ -1,0 +1,3 @@
+#include "app/focus/FocusLog.h"
+
+Q_LOGGING_CATEGORY(lcFocus, "vesk.focus")

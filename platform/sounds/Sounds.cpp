@@ -1,0 +1,15 @@
+#include "platform/sounds/Sounds.h"
+
+#include "platform/services/Services.h"
+#include "platform/sounds/linux/CanberraSounds.h"
+
+namespace platform::sounds {
+
+std::unique_ptr<Sounds> makeSounds(const Services& services, const QString& application)
+{
+    if (services.simulates(Area::sounds))
+        return std::make_unique<SimulatedSounds>();
+    return std::make_unique<CanberraSounds>(application);
+}
+
+} // namespace platform::sounds
