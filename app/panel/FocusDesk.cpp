@@ -6,11 +6,11 @@
 
 namespace vesk {
 
-FocusDesk::FocusDesk(VeskModel& model, QWidget* parent) : QWidget(parent)
+FocusDesk::FocusDesk(VeskModel& model, platform::clock::Clock& clock, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new FocusExperienceView(model));
+    layout->addWidget(new FocusExperienceView(model, clock));
 }
 
 } // namespace vesk

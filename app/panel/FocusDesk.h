@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/clock/Clock.h"
+
 #include <QWidget>
 
 namespace vesk {
@@ -11,7 +13,7 @@ class FocusDesk : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FocusDesk(VeskModel& model, QWidget* parent = nullptr);
+    FocusDesk(VeskModel& model, platform::clock::Clock& clock, QWidget* parent = nullptr);
 };
 
 } // namespace vesk

@@ -25,8 +25,8 @@ namespace {
 
 const TextStyle timeStyle{13};
 
-// The time left of the running row. A live one repaints itself when its shown second changes, and
-// nothing else redraws for it.
+// The time left of the running row. A live one on screen repaints itself when its shown second
+// changes, and nothing else redraws for it; off screen it wakes for nothing.
 class TimeLeft : public QWidget {
 public:
     TimeLeft(platform::clock::Clock& clock, const FocusProgress& progress) : m_clock(clock), m_progress(progress)
@@ -35,7 +35,6 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         if (live()) {
             setAccessibleName(QStringLiteral("Focus time remaining"));
-            arm();
         } else {
             setToolTip(m_progress.waiting ? QStringLiteral("Ready") : QStringLiteral("Paused"));
         }
@@ -64,6 +63,18 @@ protected:
         const FittedText line(text(), timeStyle);
         line.draw(
             painter, QRectF(rect()), Finish::text(ViewEnvironment::of(this).scheme), Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        if (live() && !m_tick.active())
+            arm();
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        m_tick.cancel();
     }
 
 private:
@@ -220,7 +231,9 @@ void FocusDeskButton::buildRunning()
     const FocusProgress& progress = *m_model.focusCycle().progress();
     if (progress.stage == FocusStage::rest)
         m_row->addWidget(symbolMark(QStringLiteral("cup.and.saucer"), QStringLiteral("Break")));
-    m_row->addWidget(new TimeLeft(m_clock, progress));
+    auto* time = new TimeLeft(m_clock, progress);
+    m_row->addWidget(time);
+    time->show(); // at once when the row is on screen, so its countdown starts now
 
     const bool paused = !progress.deadline;
     auto* toggle = new ControlButton(QString(), false, true);

@@ -205,9 +205,7 @@ void TimerTile::idle()
     if (!m_compact) {
         auto* sound = new QCheckBox(QStringLiteral("Play a sound when time is up"));
         sound->setObjectName(QStringLiteral("timer-sound"));
-        QFont caption = sound->font();
-        caption.setPointSizeF(12);
-        sound->setFont(caption);
+        sound->setFont(wholePixelFont(TextStyle{12}).font);
         sound->setChecked(m_sound.on());
         connect(sound, &QCheckBox::toggled, &m_sound, &TimerSoundSetting::setOn);
         connect(&m_sound, &TimerSoundSetting::onChanged, sound, [sound](bool on) {

@@ -211,6 +211,7 @@ TEST_F(FocusDeskButtonTest, PauseResumeAndEndEngageThenReachTheController)
 TEST_F(FocusDeskButtonTest, CountdownChangesOnlyAtWholeSeconds)
 {
     show();
+    host->window.show(); // the countdown moves only on screen
     model->startFocus(15);
     clock.advance(0.4);
     const std::size_t pending = clock.pendingCount();
@@ -227,6 +228,8 @@ TEST_F(FocusDeskButtonTest, CountdownChangesOnlyAtWholeSeconds)
     EXPECT_EQ(button->timeText(), QStringLiteral("14:57"));
     // One callback for the label's next second stands in for the last: nothing piles up.
     EXPECT_EQ(clock.pendingCount(), pending);
+    host->window.hide();
+    EXPECT_EQ(clock.pendingCount(), pending - 1) << "hidden, the countdown stops";
 }
 
 TEST_F(FocusDeskButtonTest, Renders)
