@@ -27,3 +27,8 @@ target_sources(SpectrumExchangeFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/music/Spectr
 # The stored focus record's types live with the focus code.
 target_sources(FocusSavedFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/focus/FocusProgress.cpp
   ${CMAKE_SOURCE_DIR}/app/focus/FocusJournal.cpp)
+# The weather answers' decoders live with the weather service.
+foreach(name WeatherReportFuzz WeatherSearchFuzz)
+  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/app/services/WeatherAnswers.cpp
+    ${CMAKE_SOURCE_DIR}/app/services/WeatherRecords.cpp)
+endforeach()
