@@ -6,13 +6,14 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vesk {
@@ -25,19 +26,21 @@ constexpr std::size_t heartbeatOffset = 8;
 constexpr std::size_t stateOffset = 16;
 constexpr std::size_t levelsOffset = 24;
 constexpr double staleAfter = 1.0;
+// Of replacing a wrong entry at the path, against another program doing the same at once.
+constexpr int openAttempts = 3;
 
-template <typename T>
-T load(const void* memory, std::size_t offset)
+template <typename T, std::size_t N>
+T load(const std::array<char, N>& frame, std::size_t offset)
 {
     T value;
-    std::memcpy(&value, static_cast<const char*>(memory) + offset, sizeof value);
+    std::memcpy(&value, frame.data() + offset, sizeof value);
     return value;
 }
 
-template <typename T>
-void store(void* memory, std::size_t offset, T value)
+template <typename T, std::size_t N>
+void store(std::array<char, N>& frame, std::size_t offset, T value)
 {
-    std::memcpy(static_cast<char*>(memory) + offset, &value, sizeof value);
+    std::memcpy(frame.data() + offset, &value, sizeof value);
 }
 
 qint32 stateCode(const QString& status)
@@ -61,21 +64,65 @@ SpectrumState stateOf(qint32 code)
     }
 }
 
-// Holds the whole-file lock if it was free.
-class FileLock {
-public:
-    explicit FileLock(int descriptor) : m_descriptor(descriptor), m_held(::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {}
-    ~FileLock()
-    {
-        if (m_held)
-            ::flock(m_descriptor, LOCK_UN);
+// The first `size` bytes of the file; those past its end read as zero.
+bool readAt(int descriptor, char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(descriptor, data + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += std::size_t(n);
     }
-    bool held() const { return m_held; }
+    std::memset(data + done, 0, size - done);
+    return true;
+}
 
-private:
-    int m_descriptor;
-    bool m_held;
-};
+bool writeAt(int descriptor, const char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(descriptor, data + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// A descriptor of a regular file of this user with no other name, at `path`. Whatever else is
+// there (a link of either kind, a pipe, a socket, another user's file) is removed and a new file
+// made in its place, so no write ever reaches a file the link names.
+int openFrame(const QByteArray& path)
+{
+    for (int attempt = 0; attempt < openAttempts; ++attempt) {
+        int descriptor = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (descriptor >= 0) {
+            struct stat info {};
+            if (::fstat(descriptor, &info) != 0) {
+                ::close(descriptor);
+                return -1;
+            }
+            if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1)
+                return descriptor;
+            ::close(descriptor);
+        } else if (errno != ENOENT && errno != ELOOP && errno != ENXIO && errno != EACCES && errno != EPERM) {
+            return -1;
+        }
+        if (::unlink(path.constData()) != 0 && errno != ENOENT)
+            return -1;
+        descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -89,7 +136,7 @@ std::unique_ptr<SpectrumExchange> SpectrumExchange::make(const platform::clock::
 
 std::unique_ptr<SpectrumExchange> SpectrumExchange::open(const QString& path, const platform::clock::Clock& clock)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int descriptor = openFrame(QFile::encodeName(path));
     if (descriptor < 0)
         return nullptr;
     // A short or foreign file becomes a frame of the right size; a frame keeps its content.
@@ -97,33 +144,38 @@ std::unique_ptr<SpectrumExchange> SpectrumExchange::open(const QString& path, co
         ::close(descriptor);
         return nullptr;
     }
-    void* memory = ::mmap(nullptr, fileSize, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
-    if (memory == MAP_FAILED || !memory) {
-        ::close(descriptor);
-        return nullptr;
-    }
-    return std::unique_ptr<SpectrumExchange>(new SpectrumExchange(descriptor, memory, clock));
+    return std::unique_ptr<SpectrumExchange>(new SpectrumExchange(descriptor, clock));
 }
 
-SpectrumExchange::SpectrumExchange(int descriptor, void* memory, const platform::clock::Clock& clock)
-    : m_descriptor(descriptor), m_memory(memory), m_pid(qint32(::getpid())), m_clock(clock)
+SpectrumExchange::SpectrumExchange(int descriptor, const platform::clock::Clock& clock)
+    : m_descriptor(descriptor), m_pid(qint32(::getpid())), m_clock(clock)
 {}
 
 SpectrumExchange::~SpectrumExchange()
 {
-    ::munmap(m_memory, fileSize);
-    ::close(m_descriptor);
+    ::close(m_descriptor); // and with it the lock
+}
+
+void SpectrumExchange::releaseLock()
+{
+    if (!m_locked)
+        return;
+    ::flock(m_descriptor, LOCK_UN);
+    m_locked = false;
 }
 
 std::optional<SpectrumExchange::Outcome> SpectrumExchange::publishOrRead(
     const std::optional<ProcessSpectrumTap::Snapshot>& snapshot, qint32 player)
 {
-    const FileLock lock(m_descriptor);
-    if (!lock.held())
-        return std::nullopt;
     const double now = m_clock.uptime();
-    const auto publisher = load<qint32>(m_memory, publisherOffset);
-    const auto heartbeat = load<double>(m_memory, heartbeatOffset);
+    if (!m_locked)
+        m_locked = ::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0;
+    if (!readAt(m_descriptor, m_frame.data(), m_frame.size())) {
+        releaseLock();
+        return std::nullopt;
+    }
+    const auto publisher = load<qint32>(m_frame, publisherOffset);
+    const auto heartbeat = load<double>(m_frame, heartbeatOffset);
     // The file is not trusted: no publisher id below 1 names a process (kill would probe a group),
     // and a heartbeat that is not a number is as stale as one from the future.
     const bool fresh = heartbeat <= now && now - heartbeat <= staleAfter;
@@ -133,20 +185,26 @@ std::optional<SpectrumExchange::Outcome> SpectrumExchange::publishOrRead(
     outcome.publishing = publishing;
     if (publishing) {
         const qint32 code = snapshot ? stateCode(snapshot->status) : 1;
-        store(m_memory, publisherOffset, m_pid);
-        store(m_memory, playerOffset, player);
-        store(m_memory, heartbeatOffset, now);
-        store(m_memory, stateOffset, code);
+        store(m_frame, publisherOffset, m_pid);
+        store(m_frame, playerOffset, player);
+        store(m_frame, heartbeatOffset, now);
+        store(m_frame, stateOffset, code);
         const SpectrumAnalysis::Levels levels = snapshot ? snapshot->levels : SpectrumAnalysis::Levels{};
-        std::memcpy(static_cast<char*>(m_memory) + levelsOffset, levels.data(), sizeof levels);
+        std::memcpy(m_frame.data() + levelsOffset, levels.data(), sizeof levels);
+        if (!writeAt(m_descriptor, m_frame.data(), m_frame.size())) {
+            releaseLock();
+            return std::nullopt;
+        }
         outcome.state = stateOf(code);
-    } else if (load<qint32>(m_memory, playerOffset) != player) {
-        return outcome; // another player's levels are not ours to show
     } else {
-        outcome.state = stateOf(load<qint32>(m_memory, stateOffset));
+        // A live publisher holds the role: the lock is its to hold.
+        releaseLock();
+        if (load<qint32>(m_frame, playerOffset) != player)
+            return outcome; // another player's levels are not ours to show
+        outcome.state = stateOf(load<qint32>(m_frame, stateOffset));
     }
     for (int k = 0; k < SpectrumAnalysis::bandCount; ++k) {
-        const auto level = load<float>(m_memory, levelsOffset + sizeof(float) * std::size_t(k));
+        const auto level = load<float>(m_frame, levelsOffset + sizeof(float) * std::size_t(k));
         outcome.levels[k] = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f;
     }
     return outcome;
@@ -154,9 +212,16 @@ std::optional<SpectrumExchange::Outcome> SpectrumExchange::publishOrRead(
 
 void SpectrumExchange::resign()
 {
-    const FileLock lock(m_descriptor);
-    if (lock.held() && load<qint32>(m_memory, publisherOffset) == m_pid)
-        store(m_memory, publisherOffset, qint32(0));
+    if (!m_locked)
+        m_locked = ::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0;
+    if (!m_locked)
+        return; // a holder that stopped ticking; the role goes stale by itself
+    std::array<char, sizeof(qint32)> publisher{};
+    if (readAt(m_descriptor, publisher.data(), publisher.size()) && load<qint32>(publisher, 0) == m_pid) {
+        store(publisher, 0, qint32(0));
+        writeAt(m_descriptor, publisher.data(), publisher.size());
+    }
+    releaseLock();
 }
 
 } // namespace vesk

@@ -42,7 +42,7 @@ struct Frame {
 void check(const std::optional<vesk::SpectrumExchange::Outcome>& outcome)
 {
     if (!outcome)
-        std::abort(); // nobody else holds the lock
+        std::abort(); // the file is always there to read
     using vesk::SpectrumState;
     if (outcome->state != SpectrumState::starting && outcome->state != SpectrumState::listening
         && outcome->state != SpectrumState::unavailable)

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -75,6 +78,86 @@ TEST_F(SpectrumExchangeTest, ShortAndForeignFilesBecomeAFrameKeepingTheirStart)
         EXPECT_TRUE(SpectrumExchange::open(other, clock));
         EXPECT_EQ(QFileInfo(other).size(), 4096);
         EXPECT_EQ(FrameFile(other).bytes().left(10), QByteArray(10, '\x7f'));
+    }
+}
+
+TEST_F(SpectrumExchangeTest, AFrameCutShortByAnotherProcessReadsAsZeros)
+{
+    // Any process of the user can cut the file; neither role may fault on it.
+    ASSERT_TRUE(exchange->publishOrRead(snapshot("listening", 0.5f), player));
+    for (const qint64 size : {qint64(0), qint64(20)}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), size), 0);
+        clock.advance(0.05);
+        const auto published = exchange->publishOrRead(snapshot("listening", 0.5f), player);
+        ASSERT_TRUE(published);
+        EXPECT_TRUE(published->publishing);
+        EXPECT_FLOAT_EQ(published->levels[16], 0.5f);
+        EXPECT_EQ(file.publisher(), qint32(::getpid()));
+        EXPECT_FLOAT_EQ(file.level(16), 0.5f);
+
+        // A reader of a live publisher whose file was cut after its header.
+        exchange->resign();
+        file.publish(otherLive, player, clock.uptime(), 2, 0.5f);
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), size == 0 ? 24 : size), 0);
+        const auto read = exchange->publishOrRead(snapshot("listening", 0.25f), player);
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(read->publishing);
+        EXPECT_EQ(read->levels, SpectrumAnalysis::Levels{});
+        file.publish(0, 0, 0, 0, 0);
+    }
+}
+
+TEST_F(SpectrumExchangeTest, AnythingButAPrivateFileOfOursIsReplacedNotWrittenThrough)
+{
+    exchange.reset();
+    const QString victim = TestEnvironment::current().home() + QStringLiteral("/victim");
+    const QByteArray victimBytes("the user's own file, 40 bytes long......");
+    const QByteArray encoded = QFile::encodeName(path);
+    struct Case {
+        const char* name;
+        std::function<bool()> plant; // puts the entry at the frame's path
+    };
+    const Case cases[] = {
+        {"symbolic link", [&] { return QFile::link(victim, path); }},
+        {"hard link", [&] { return ::link(QFile::encodeName(victim).constData(), encoded.constData()) == 0; }},
+        {"named pipe", [&] { return ::mkfifo(encoded.constData(), 0600) == 0; }},
+        {"another user's file",
+            [&] {
+                if (::geteuid() != 0)
+                    return false; // only root can give a file away
+                QFile other(path);
+                return other.open(QIODevice::WriteOnly) && other.write(QByteArray(4096, 'x')) == 4096
+                    && ::chown(encoded.constData(), 65534, 65534) == 0;
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QFile::remove(victim);
+        QFile original(victim);
+        ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+        original.write(victimBytes);
+        original.close();
+        if (!c.plant()) {
+            EXPECT_STREQ(c.name, "another user's file") << "could not plant the entry";
+            continue;
+        }
+        const auto opened = SpectrumExchange::open(path, clock);
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(opened->publishOrRead(snapshot("listening", 0.5f), player));
+
+        struct stat info {};
+        ASSERT_EQ(::lstat(encoded.constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_nlink, 1u);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(info.st_size, 4096);
+        EXPECT_EQ(file.publisher(), qint32(::getpid()));
+        QFile after(victim);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), victimBytes);
     }
 }
 
@@ -173,19 +256,59 @@ TEST_F(SpectrumExchangeTest, AReaderCopiesOnlyItsOwnPlayersLevelsClamped)
     }
 }
 
-TEST_F(SpectrumExchangeTest, ABusyLockGivesNoOutcomeAndChangesNothing)
+TEST_F(SpectrumExchangeTest, ThePublisherHoldsTheLockUntilItStopsPublishing)
 {
-    exchange->publishOrRead(snapshot("listening", 0.5f), player);
     const int other = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    const QByteArray before = file.bytes();
+    const auto lockable = [&] {
+        if (::flock(other, LOCK_EX | LOCK_NB) != 0)
+            return false;
+        ::flock(other, LOCK_UN);
+        return true;
+    };
+
+    // Held from the first publication to the resignation.
+    exchange->publishOrRead(snapshot("listening", 0.5f), player);
+    EXPECT_FALSE(lockable());
     clock.advance(0.05);
-    EXPECT_FALSE(exchange->publishOrRead(snapshot("unavailable", 0), player + 1));
+    exchange->publishOrRead(snapshot("listening", 0.5f), player);
+    EXPECT_FALSE(lockable());
+    exchange->resign();
+    EXPECT_TRUE(lockable());
+
+    // A busy lock is another program publishing: its levels are read and nothing is written.
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    file.publish(otherLive, player, clock.uptime(), 2, 0.75f);
+    const QByteArray before = file.bytes();
+    const auto read = exchange->publishOrRead(snapshot("unavailable", 0), player);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->publishing);
+    EXPECT_FLOAT_EQ(read->levels[5], 0.75f);
     exchange->resign();
     EXPECT_EQ(file.bytes(), before);
+
+    // Its holder stops ticking: taken over without the lock once the heartbeat is stale ...
+    clock.advance(1.5);
+    const auto taken = exchange->publishOrRead(snapshot("listening", 0.25f), player);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(taken->publishing);
+    EXPECT_EQ(file.publisher(), qint32(::getpid()));
+    // ... and the lock follows once the stalled holder lets it go.
+    ::flock(other, LOCK_UN);
+    clock.advance(0.05);
+    exchange->publishOrRead(snapshot("listening", 0.25f), player);
+    EXPECT_FALSE(lockable());
+
+    // Stalled itself while holding the lock and taken over, this process reads and lets the lock go.
+    clock.advance(1.5);
+    file.publish(otherLive, player, clock.uptime(), 2, 0.75f);
+    const auto after = exchange->publishOrRead(snapshot("listening", 0.25f), player);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->publishing);
+    EXPECT_FLOAT_EQ(after->levels[5], 0.75f);
+    EXPECT_EQ(file.publisher(), otherLive);
+    EXPECT_TRUE(lockable());
     ::close(other);
-    EXPECT_TRUE(exchange->publishOrRead(snapshot("unavailable", 0), player));
 }
 
 TEST_F(SpectrumExchangeTest, ResignClearsOnlyOwnRole)

@@ -50,7 +50,7 @@ protected:
     }
 
     // Steps every 0.02 s until this process publishes; false when it never does. Until then every
-    // step must copy the peer's levels (a step that finds the lock busy has no outcome).
+    // step must copy the peer's levels.
     bool stepUntilPublishing(double& heartbeatAge, int timeoutMs = 10000)
     {
         return QTest::qWaitFor(
@@ -80,9 +80,9 @@ protected:
 
 TEST_F(SpectrumPeer, TheOtherTakesOverOnlyOnceTheHeartbeatIsStale)
 {
-    // Stopped, the writer still exists: only its heartbeat's age hands the role over. It must not
-    // be stopped holding the lock, which would keep everyone out; a round that finds the role never
-    // handed over lets the writer run again and stops it anew.
+    // Stopped, the writer still exists and holds the lock: only its heartbeat's age hands the role
+    // over. A round that finds the role never handed over lets the writer run again and stops it
+    // anew.
     double age = 0;
     bool tookOver = false;
     for (int attempt = 0; attempt < 20 && !tookOver; ++attempt) {
