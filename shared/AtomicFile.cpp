@@ -2,12 +2,14 @@
 
 #include "shared/FileError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,7 +79,8 @@ void write(const QString& path, const QByteArray& bytes)
 
 std::optional<QByteArray> read(const QString& path, qint64 maxSize)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe put in the file's place would hold the open until a writer came.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;
@@ -119,6 +122,14 @@ std::optional<QByteArray> read(const QString& path, qint64 maxSize)
         throw tooLarge(maxSize);
     bytes.truncate(static_cast<qsizetype>(used));
     return bytes;
+}
+
+QString moveAside(const QString& path)
+{
+    const QString aside = path + QStringLiteral(".corrupt-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    // Not QFile::rename: it would copy what it cannot rename, and a pipe has nothing to copy.
+    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0 ? aside : QString();
 }
 
 void sweepTemporaries(const QString& path)

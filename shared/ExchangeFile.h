@@ -10,6 +10,29 @@
 
 namespace vesk::ExchangeFile {
 
+// What one exchange file holds: its record, or none, and then whether that is because the file is
+// there but cannot be read or does not decode.
+template <typename T>
+struct Contents {
+    std::optional<T> record;
+    bool damaged = false;
+};
+
+template <typename T>
+Contents<T> load(const QString& location)
+{
+    try {
+        const auto bytes = AtomicFile::read(location);
+        if (!bytes)
+            return {};
+        auto record = decode<T>(*bytes);
+        const bool damaged = !record;
+        return {std::move(record), damaged};
+    } catch (const FileError&) {
+        return {std::nullopt, true};
+    }
+}
+
 // How the widget exchange files are read: no location, no readable file or bytes that do not decode
 // all give absent, and nothing reaches the caller.
 template <typename T>
@@ -17,14 +40,7 @@ std::optional<T> read(const std::optional<QString>& location)
 {
     if (!location)
         return std::nullopt;
-    try {
-        const auto bytes = AtomicFile::read(*location);
-        if (!bytes)
-            return std::nullopt;
-        return decode<T>(*bytes);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
+    return load<T>(*location).record;
 }
 
 // Encodes first, so a record that cannot be encoded leaves the old file untouched.

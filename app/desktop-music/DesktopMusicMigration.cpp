@@ -1,5 +1,6 @@
+#include "app/desktop-music/DesktopMusicMigration.h"
+
 #include "app/desktop-music/DesktopMusicLayout.h"
-#include "app/desktop-music/DesktopMusicStore.h"
 #include "app/music/MusicAppearance.h"
 
 #include "platform/defaults/Defaults.h"
@@ -7,37 +8,52 @@
 
 namespace vesk {
 
-namespace {
+using Key = DesktopMusicStore::Key;
 
-// Writes the older setting's value when the key holds nothing of type T and the setting is one of T's
-// raw values.
+DesktopMusicMigration::DesktopMusicMigration(
+    const DesktopMusicStore& store, const platform::defaults::Defaults& defaults)
+    : m_store(store), m_defaults(defaults)
+{}
+
 template <typename T>
-void seedFromRaw(const DesktopMusicStore& store, DesktopMusicStore::Key key,
-    const platform::defaults::Defaults& defaults, const QString& setting)
+bool DesktopMusicMigration::wantsSeed(Key key) const
 {
-    if (store.read<T>(key))
+    const auto path = m_store.file(key);
+    if (!path)
+        return false;
+    const auto contents = ExchangeFile::load<T>(*path);
+    if (!contents.damaged)
+        return !contents.record;
+    const QString aside = AtomicFile::moveAside(*path);
+    qCWarning(lcDesktopMusic) << "The player's exchange file" << *path << "could not be read; it was moved aside to"
+                              << aside;
+    return false;
+}
+
+template <typename T>
+void DesktopMusicMigration::seedFromRaw(Key key, const QString& setting) const
+{
+    if (!wantsSeed<T>(key))
         return;
-    const auto old = defaults.text(setting);
+    const auto old = m_defaults.text(setting);
     if (!old)
         return;
     if (const auto value = fromRawText<T>(*old))
-        store.write(*value, key);
+        m_store.write(*value, key);
 }
 
-} // namespace
-
-void DesktopMusicStore::migrate(const platform::defaults::Defaults& defaults) const
+void DesktopMusicMigration::run() const
 {
-    if (!read<bool>(Key::enabled))
-        write(false, Key::enabled);
-    seedFromRaw<DesktopMusicLayout>(*this, Key::layout, defaults, QStringLiteral("vesk-desktop-music-layout"));
-    if (!read<QString>(Key::position)) {
-        if (const auto old = defaults.text(QStringLiteral("vesk-desktop-music-position")))
-            write(*old, Key::position);
+    if (wantsSeed<bool>(Key::enabled))
+        m_store.write(false, Key::enabled);
+    seedFromRaw<DesktopMusicLayout>(Key::layout, QStringLiteral("vesk-desktop-music-layout"));
+    if (wantsSeed<QString>(Key::position)) {
+        if (const auto old = m_defaults.text(QStringLiteral("vesk-desktop-music-position")))
+            m_store.write(*old, Key::position);
     }
-    if (!read<MusicAppearance>(Key::artwork))
-        write(MusicAppearance::load(defaults, MusicSurface::desktop), Key::artwork);
-    seedFromRaw<VeskAppearance>(*this, Key::appearance, defaults, QStringLiteral("vesk-appearance"));
+    if (wantsSeed<MusicAppearance>(Key::artwork))
+        m_store.write(MusicAppearance::load(m_defaults, MusicSurface::desktop), Key::artwork);
+    seedFromRaw<VeskAppearance>(Key::appearance, QStringLiteral("vesk-appearance"));
 }
 
 } // namespace vesk

@@ -1,11 +1,15 @@
 #include "app/desktop-music/DesktopMusicStore.h"
 
+#include "app/desktop-music/DesktopMusicMigration.h"
+
 #include "platform/bundle/Bundle.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace vesk {
 
@@ -25,8 +29,11 @@ DesktopMusicStore::DesktopMusicStore(const std::optional<QString>& snapshotFile)
     if (!snapshotFile)
         return;
     const QString folder = QFileInfo(*snapshotFile).absoluteDir().filePath(folderName);
-    if (QDir().mkpath(folder))
-        m_folder = folder;
+    if (!QDir().mkpath(folder))
+        return;
+    // The user's alone, like every folder of the container, whatever the umask.
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    m_folder = folder;
 }
 
 std::optional<QString> DesktopMusicStore::file(Key key) const
@@ -34,6 +41,11 @@ std::optional<QString> DesktopMusicStore::file(Key key) const
     if (!m_folder)
         return std::nullopt;
     return QDir(*m_folder).filePath(rawText(key));
+}
+
+void DesktopMusicStore::migrate(const platform::defaults::Defaults& defaults) const
+{
+    DesktopMusicMigration(*this, defaults).run();
 }
 
 void DesktopMusicStore::clear(Key key) const

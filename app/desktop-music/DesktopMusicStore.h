@@ -92,8 +92,8 @@ public:
     // Removes the key's file; any error is ignored.
     void clear(Key key) const;
 
-    // Seeds the keys that are missing or do not decode from the main program's older settings in
-    // `defaults`, which stay in place. Main program only.
+    // Seeds the keys that have no file from the main program's older settings in `defaults`
+    // (DesktopMusicMigration). Main program only.
     void migrate(const platform::defaults::Defaults& defaults) const;
 
     // Calls `handler` on the main thread after any change in the folder; events that arrive while a

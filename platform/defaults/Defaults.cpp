@@ -4,7 +4,6 @@
 #include "shared/FileError.h"
 #include "shared/Json.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,10 +136,7 @@ void Defaults::load()
         }
     }
     // Keep what cannot be read beside the store and start empty.
-    m_corruptCopy = m_path + QStringLiteral(".corrupt-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
-    if (!QFile::rename(m_path, m_corruptCopy))
-        m_corruptCopy.clear();
+    m_corruptCopy = vesk::AtomicFile::moveAside(m_path);
     qCWarning(lcDefaults) << "settings file could not be read and was moved aside:" << m_corruptCopy;
 }
 

@@ -3,6 +3,7 @@
 #include "app/desktop-music/PlayerPlacement.h"
 
 #include "tests/desktop-music/DesktopMusicFixture.h"
+#include "tests/support/ExpectedWarnings.h"
 #include "tests/support/XWindows.h"
 
 #include <QSignalSpy>
@@ -41,13 +42,18 @@ TEST_F(DesktopMusicControllerTest, StoredScaleAndLayoutAreKeptInRangeInBothRoles
             AtomicFile::write(*store.file(Key::scale), c.scale);
             AtomicFile::write(*store.file(Key::layout), c.layout);
             AtomicFile::write(*store.file(Key::enabled), "true");
+            const bool damaged = c.layout.front() != '"' || c.layout == "\"round\"";
+            const test::ExpectedWarnings movedAside("vesk.desktop-music");
             auto& controller = installed(isPlayer);
             EXPECT_EQ(controller.scale(), c.expectedScale);
             EXPECT_EQ(controller.layout(), c.expectedLayout);
             const Size base = size(c.expectedLayout);
             EXPECT_EQ(controller.size(), (Size{base.width * c.expectedScale, base.height * c.expectedScale}));
-            // A value that does not decode counts for this reload only; the file stays.
-            EXPECT_EQ(AtomicFile::read(*store.file(Key::layout)), c.layout);
+            // A value that does not decode counts for this reload only. The helper leaves the file;
+            // the main program's migration moves it aside for the user, and writes nothing in its place.
+            const bool moved = damaged && !isPlayer;
+            EXPECT_EQ(AtomicFile::read(*store.file(Key::layout)), moved ? std::nullopt : std::optional(c.layout));
+            EXPECT_EQ(movedAside.count(), moved ? 1 : 0);
             if (isPlayer) {
                 ASSERT_TRUE(controller.panel());
                 EXPECT_EQ(windowFrame().size,

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vesk;
@@ -48,6 +49,25 @@ TEST(DesktopMusicStore, EveryKeyIsOneFileNamedByTheKeyBesideTheSnapshot)
         ASSERT_TRUE(store.write(QString::fromLatin1(name), key));
         EXPECT_EQ(fileAsTheOtherProgramReadsIt(QString::fromLatin1(name)), QByteArray("\"") + name + "\"") << name;
     }
+}
+
+TEST(DesktopMusicStore, TheFolderIsTheUsersAloneWhateverTheUmaskOrAnEarlierMode)
+{
+    const mode_t umask = ::umask(0022);
+    const QString snapshot =
+        test::TestEnvironment::current().makeFolder(QStringLiteral("container")) + QStringLiteral("/snapshot-v1.json");
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "made 0755 by an earlier build" : "new");
+        const QString folder = QFileInfo(snapshot).dir().filePath(QStringLiteral("LiveMusic"));
+        if (earlier)
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+        const DesktopMusicStore store(snapshot);
+        ASSERT_EQ(store.folder(), folder);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+    ::umask(umask);
 }
 
 TEST(DesktopMusicStore, ValuesAreTopLevelJsonScalarsReadBackByType)

@@ -180,6 +180,8 @@ TEST(AtomicFile, OnlyAMissingFileReadsAsAbsent)
     ASSERT_EQ(::truncate(QFile::encodeName(sparse).constData(), AtomicFile::maxReadSize + 1), 0);
     AtomicFile::write(dir + QStringLiteral("/sixteen"), QByteArray(16, 's'));
     AtomicFile::write(dir + QStringLiteral("/seventeen"), QByteArray(17, 's'));
+    // Nobody writes into it: a read that waited for a writer would never end.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("/pipe")).constData(), 0600), 0);
 
     EXPECT_EQ(AtomicFile::read(dir + QStringLiteral("/missing")), std::nullopt);
     EXPECT_EQ(AtomicFile::read(dir + QStringLiteral("/sixteen"), 16), QByteArray(16, 's'));
@@ -190,6 +192,7 @@ TEST(AtomicFile, OnlyAMissingFileReadsAsAbsent)
     } failures[] = {
         {"locked", AtomicFile::maxReadSize, FileError::Code::noPermission},
         {"folder", AtomicFile::maxReadSize, FileError::Code::readFailed},
+        {"pipe", AtomicFile::maxReadSize, FileError::Code::readFailed},
         {"sixteen/below", AtomicFile::maxReadSize, FileError::Code::readFailed},
         {"sparse", AtomicFile::maxReadSize, FileError::Code::tooLarge},
         {"seventeen", 16, FileError::Code::tooLarge},

@@ -145,6 +145,19 @@ TEST(Defaults, AFileThatCannotBeReadIsNeverWrittenOver)
     EXPECT_EQ(Defaults::isolated(dir)->boolean(QStringLiteral("k")), false);
 }
 
+TEST(Defaults, APipeInPlaceOfTheFileNeitherHoldsUpTheStartNorIsReplaced)
+{
+    const QString dir = folder();
+    const QString path = dir + QStringLiteral("/defaults.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    auto store = Defaults::isolated(dir);
+    EXPECT_FALSE(store->contains(QStringLiteral("k")));
+    store->setBoolean(QStringLiteral("k"), true);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 TEST(Defaults, TheFolderAndFileAreTheUsersAloneAndLeftoverTemporariesGo)
 {
     const QString dir = folder();
