@@ -309,7 +309,6 @@ PocketView::PocketView(DeskPocket& pocket, QWidget* parent) : QWidget(parent), m
         if (m_confirm->isEnabled())
             addLink();
     });
-    connect(m_popover, &QObject::destroyed, this, [this] { m_popover = nullptr; });
     follow();
 
     connect(&pocket, &DeskPocket::itemsChanged, this, &PocketView::rebuildItems);
@@ -341,6 +340,8 @@ void PocketView::setTargeted(bool targeted)
 void PocketView::setAddingLink(bool adding)
 {
     m_addingLink = adding;
+    if (!m_popover)
+        return;
     if (!adding) {
         m_popover->hide();
         return;

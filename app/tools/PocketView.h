@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QFrame>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
-class QFrame;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -56,7 +56,7 @@ private:
     FittedLabel* m_count = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_message = nullptr;
-    QFrame* m_popover = nullptr;
+    QPointer<QFrame> m_popover; // a child; the pointer clears itself when it goes
     QLineEdit* m_field = nullptr;
     QWidget* m_confirm = nullptr;
 };

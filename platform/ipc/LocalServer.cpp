@@ -151,6 +151,11 @@ LocalServer::LocalServer(Endpoint endpoint, clock::Clock& clock, QObject* parent
 
 LocalServer::~LocalServer()
 {
+    // The connections reach back into this server as they go, so they go while it is still whole
+    // rather than with the rest of its children.
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        delete dynamic_cast<Connection*>(child);
     m_retry.cancel();
     if (m_listener >= 0)
         ::close(m_listener);
