@@ -33,6 +33,9 @@ constexpr double minimumScale = 0.8;
 constexpr double maximumScale = 1.2;
 constexpr int quitPasses = 50;
 constexpr double quitPassInterval = 0.1;
+// A helper that dies is started again at most this often in this many seconds.
+constexpr std::size_t maxRestarts = 3;
+constexpr double restartWindow = 60.0;
 
 QString pointText(Point point)
 {
@@ -230,8 +233,10 @@ void DesktopMusicController::launchPlayer()
     auto& workspace = *m_platform.workspace;
     auto helpers = workspace.runningHelpers(m_platform.helper);
     const auto recorded = m_platform.defaults.text(buildSetting);
-    if (!helpers.empty() && recorded == m_platform.build)
+    if (!helpers.empty() && recorded == m_platform.build) {
+        watchHelpers();
         return;
+    }
     m_launchPending = true;
     if (helpers.empty()) {
         openHelper();
@@ -282,12 +287,48 @@ void DesktopMusicController::openHelper()
                 self->m_platform.defaults.setText(buildSetting, *build);
             else
                 self->m_platform.defaults.remove(buildSetting);
+            self->watchHelpers();
             return;
         }
         if (self->m_enabled)
             self->writeEnabled(false);
         self->setIssue(openIssue);
     });
+}
+
+void DesktopMusicController::watchHelpers()
+{
+    for (const auto pid : m_platform.workspace->runningHelpers(m_platform.helper)) {
+        if (m_helperEnds.contains(pid))
+            continue;
+        auto end = m_platform.workspace->watchEnd(pid);
+        if (!end)
+            continue; // gone already; the next launch finds none
+        connect(end.get(), &platform::workspace::ProcessEnd::ended, this, &DesktopMusicController::helperEnded);
+        m_helperEnds.emplace(pid, std::move(end));
+    }
+}
+
+void DesktopMusicController::helperEnded(std::int64_t pid)
+{
+    if (const auto found = m_helperEnds.find(pid); found != m_helperEnds.end()) {
+        found->second.release()->deleteLater(); // it is telling us
+        m_helperEnds.erase(found);
+    }
+    // A helper that quit because the store says the player is off, or one being replaced, is not
+    // started again; nor is one while another still runs.
+    if (m_launchPending || !m_store.read<bool>(Key::enabled).value_or(false)
+        || !m_platform.workspace->runningHelpers(m_platform.helper).empty())
+        return;
+    const double now = m_platform.clock.continuous();
+    while (!m_restarts.empty() && now - m_restarts.front() >= restartWindow)
+        m_restarts.pop_front();
+    if (m_restarts.size() >= maxRestarts) {
+        setIssue(openIssue);
+        return;
+    }
+    m_restarts.push_back(now);
+    launchPlayer();
 }
 
 // ---- the window, helper ----

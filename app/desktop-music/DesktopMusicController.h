@@ -14,7 +14,9 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -32,8 +34,9 @@ namespace platform::windows {
 class Windows;
 }
 namespace platform::workspace {
+class ProcessEnd;
 class Workspace;
-}
+} // namespace platform::workspace
 
 namespace vesk {
 
@@ -106,7 +109,9 @@ public:
     void setScale(double value);
     void setLayout(DesktopMusicLayout layout);
 
-    // Makes sure a helper of this build runs (main program).
+    // Makes sure a helper of this build runs (main program). A helper that then dies while the
+    // store says the player is on is started again, at most three times a minute; after that the
+    // issue says the player couldn't open.
     void launchPlayer();
 
     // ---- placement, main program ----
@@ -164,6 +169,9 @@ private:
     void refreshMusic();
     void openHelper();
     void waitForQuit(std::vector<std::int64_t> helpers, int pass);
+    // Follows the end of every helper that runs now.
+    void watchHelpers();
+    void helperEnded(std::int64_t pid);
     void setIssue(std::optional<QString> text);
     bool writeEnabled(bool on);
     void storeWindowOrigin();
@@ -184,6 +192,8 @@ private:
     std::unique_ptr<DesktopMusicWindow> m_panel;
     platform::clock::Handle m_monitoring;
     platform::clock::Handle m_wait;
+    std::map<std::int64_t, std::unique_ptr<platform::workspace::ProcessEnd>> m_helperEnds;
+    std::deque<double> m_restarts; // continuous time of each restart in the last minute
     std::optional<PlayerFootprint> m_lastFootprint;
 };
 

@@ -75,12 +75,34 @@ std::vector<std::int64_t> SimulatedWorkspace::runningHelpers(const QString& prog
     return found;
 }
 
+void SimulatedWorkspace::endProcess(std::int64_t pid)
+{
+    m_processes.at(pid).ended = true;
+    const auto [first, last] = m_watches.equal_range(pid);
+    std::vector<QPointer<ProcessEnd>> told;
+    for (auto it = first; it != last; ++it)
+        told.push_back(it->second);
+    m_watches.erase(first, last);
+    for (const auto& end : told)
+        if (end)
+            end->finish();
+}
+
 void SimulatedWorkspace::askToQuit(std::int64_t pid)
 {
     auto& process = m_processes.at(pid);
     ++process.quitRequests;
     if (process.quitsWhenAsked)
-        process.ended = true;
+        endProcess(pid);
+}
+
+std::unique_ptr<ProcessEnd> SimulatedWorkspace::watchEnd(std::int64_t pid)
+{
+    if (hasEnded(pid))
+        return nullptr;
+    auto end = std::make_unique<ProcessEnd>(pid);
+    m_watches.emplace(pid, end.get());
+    return end;
 }
 
 bool SimulatedWorkspace::hasEnded(std::int64_t pid) const

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/workspace/ProcessEnd.h"
 #include "platform/workspace/Workspace.h"
+
+#include <QPointer>
 
 #include <cstdint>
 #include <map>
@@ -44,13 +47,18 @@ public:
     void finishOpening(std::optional<QString> error = std::nullopt);
     int helperOpenings() const { return m_helperOpenings; }
 
+    // The process ends by itself (a crash, a kill); a request to quit that it heeds ends it too.
+    void endProcess(std::int64_t pid);
+
     std::vector<std::int64_t> runningHelpers(const QString& program) const override;
     void askToQuit(std::int64_t pid) override;
     bool hasEnded(std::int64_t pid) const override;
+    std::unique_ptr<ProcessEnd> watchEnd(std::int64_t pid) override;
     void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) override;
 
 private:
     std::map<std::int64_t, Process> m_processes;
+    std::multimap<std::int64_t, QPointer<ProcessEnd>> m_watches;
     std::vector<std::pair<QString, std::function<void(std::optional<QString>)>>> m_pending;
     int m_helperOpenings = 0;
     std::map<QString, std::optional<QString>> m_installed; // id to the error its opening gives

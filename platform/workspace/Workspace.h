@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/workspace/ProcessEnd.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +36,8 @@ public:
     // The polite request to quit.
     virtual void askToQuit(std::int64_t pid) = 0;
     virtual bool hasEnded(std::int64_t pid) const = 0;
+    // Follows the end of one of our processes; absent when it has already ended.
+    virtual std::unique_ptr<ProcessEnd> watchEnd(std::int64_t pid) = 0;
     // Starts `program` in a session of its own, without a startup id, so nothing is raised; `done`
     // gets the error's text, or nothing once it started, on the main thread.
     virtual void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) = 0;

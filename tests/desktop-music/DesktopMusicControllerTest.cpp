@@ -119,6 +119,63 @@ TEST_F(DesktopMusicControllerTest, TheMainProgramStartsTheHelperOnlyWhenTheSwitc
     EXPECT_EQ(controller.issue(), std::nullopt);
 }
 
+TEST_F(DesktopMusicControllerTest, AHelperThatDiesIsStartedAgainAtMostThreeTimesAMinute)
+{
+    // Found running at start, of this build: followed as one that was started.
+    defaults->setText(DesktopMusicController::buildSetting, QStringLiteral("42"));
+    std::int64_t helper = workspace.addProcess({helperPath});
+    ASSERT_TRUE(store.write(true, Key::enabled));
+    auto& controller = installed(false);
+    ASSERT_EQ(workspace.helperOpenings(), 0);
+
+    const auto dies = [&] {
+        workspace.endProcess(helper);
+        if (workspace.pendingOpenings() == 0)
+            return false;
+        workspace.finishOpening();
+        helper = workspace.runningHelpers(helperPath).at(0);
+        return true;
+    };
+    // Deaths a minute apart are always followed by a new start.
+    for (int death = 1; death <= 4; ++death) {
+        advance(61);
+        EXPECT_TRUE(dies()) << death;
+    }
+    // Three in a minute, but not a fourth: the issue says so and nothing more is started.
+    for (int death = 1; death <= 3; ++death) {
+        advance(death == 1 ? 61 : 5);
+        EXPECT_TRUE(dies()) << death;
+        EXPECT_EQ(controller.issue(), std::nullopt);
+    }
+    advance(5);
+    EXPECT_FALSE(dies());
+    EXPECT_EQ(workspace.helperOpenings(), 7);
+    EXPECT_EQ(controller.issue(), DesktopMusicController::openIssue);
+    EXPECT_TRUE(controller.enabled());
+}
+
+TEST_F(DesktopMusicControllerTest, AHelperThatEndsWithThePlayerOffIsNotStartedAgain)
+{
+    auto& controller = installed(false);
+    controller.setEnabled(true);
+    workspace.finishOpening();
+    // The helper's own hide control: it writes the switch off and ends, maybe before this program
+    // has read the change.
+    const auto helper = workspace.runningHelpers(helperPath).at(0);
+    ASSERT_TRUE(store.write(false, Key::enabled));
+    workspace.endProcess(helper);
+    EXPECT_EQ(workspace.helperOpenings(), 1);
+
+    // Switched on again and off from here: the helper it started ends when asked, and stays ended.
+    controller.reloadPreferences();
+    controller.setEnabled(true);
+    workspace.finishOpening();
+    controller.setEnabled(false);
+    workspace.endProcess(workspace.runningHelpers(helperPath).at(0));
+    EXPECT_EQ(workspace.helperOpenings(), 2);
+    EXPECT_EQ(controller.issue(), std::nullopt);
+}
+
 TEST_F(DesktopMusicControllerTest, AFailedWriteKeepsTheSwitchAndSaysSo)
 {
     DesktopMusicStore unavailable(std::nullopt);

@@ -8,6 +8,10 @@ namespace platform::workspace {
 // standard (field codes, D-Bus activation, the XDG data folders).
 class GioWorkspace final : public Workspace {
 public:
+    // Without `pidfds` the workspace does as on a kernel that has none: a thread reaps the helpers
+    // it starts, and ends are found by polling.
+    explicit GioWorkspace(bool pidfds = true) : m_pidfds(pidfds) {}
+
     std::optional<QString> applicationURL(const QString& desktopID) const override;
     std::optional<QString> applicationName(const QString& desktopID) const override;
     std::optional<QString> openApplication(const QString& desktopID, bool activates) override;
@@ -16,7 +20,13 @@ public:
     std::vector<std::int64_t> runningHelpers(const QString& program) const override;
     void askToQuit(std::int64_t pid) override;
     bool hasEnded(std::int64_t pid) const override;
+    std::unique_ptr<ProcessEnd> watchEnd(std::int64_t pid) override;
     void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) override;
+
+private:
+    int openPidfd(std::int64_t pid) const;
+
+    bool m_pidfds;
 };
 
 } // namespace platform::workspace

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -26,12 +27,32 @@ namespace platform::workspace {
 
 namespace {
 
-int openPidfd(pid_t pid)
-{
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
+constexpr int endPollMs = 1000; // how often an end is looked for without a pidfd
+
+// A pidfd's notifier, owning the descriptor.
+class PidfdNotifier final : public QSocketNotifier {
+public:
+    PidfdNotifier(int fd, QObject* parent) : QSocketNotifier(fd, QSocketNotifier::Read, parent), m_fd(fd) {}
+    ~PidfdNotifier() override
+    {
+        setEnabled(false);
+        ::close(m_fd);
+    }
+
+private:
+    int m_fd;
+};
 
 } // namespace
+
+int GioWorkspace::openPidfd(std::int64_t pid) const
+{
+    if (!m_pidfds) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+}
 
 std::vector<std::int64_t> GioWorkspace::runningHelpers(const QString& program) const
 {
@@ -67,14 +88,46 @@ void GioWorkspace::askToQuit(std::int64_t pid)
 
 bool GioWorkspace::hasEnded(std::int64_t pid) const
 {
-    const int fd = openPidfd(static_cast<pid_t>(pid));
+    const int fd = openPidfd(pid);
+    if (fd < 0 && errno != ESRCH)
+        return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
     if (fd < 0)
-        return errno == ESRCH;
+        return true;
     // A pidfd reads as ready once the process has ended, zombie or not.
     pollfd poll{fd, POLLIN, 0};
     const bool ended = ::poll(&poll, 1, 0) > 0;
     ::close(fd);
     return ended;
+}
+
+std::unique_ptr<ProcessEnd> GioWorkspace::watchEnd(std::int64_t pid)
+{
+    const int fd = openPidfd(pid);
+    if (fd < 0 && errno == ESRCH)
+        return nullptr;
+    auto end = std::make_unique<ProcessEnd>(pid);
+    ProcessEnd* told = end.get();
+    if (fd >= 0) {
+        // A pidfd reads as ready once the process has ended.
+        auto* notifier = new PidfdNotifier(fd, told);
+        QObject::connect(notifier, &QSocketNotifier::activated, told, [told, notifier] {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+            told->finish();
+        });
+        return end;
+    }
+    if (hasEnded(pid))
+        return nullptr;
+    auto* poll = new QTimer(told);
+    QObject::connect(poll, &QTimer::timeout, told, [this, told, poll] {
+        if (!hasEnded(told->pid()))
+            return;
+        poll->stop();
+        told->finish();
+    });
+    poll->start(endPollMs);
+    return end;
 }
 
 void GioWorkspace::openHelper(const QString& program, std::function<void(std::optional<QString>)> done)
@@ -102,16 +155,19 @@ void GioWorkspace::openHelper(const QString& program, std::function<void(std::op
     if (error != 0) {
         result = QString::fromLocal8Bit(std::strerror(error));
     } else {
-        // Our own child: reaped when it ends, through its pidfd.
+        // Our own child: reaped when it ends, through its pidfd, else by a thread that waits for it.
         const int fd = openPidfd(pid);
         if (fd >= 0) {
-            auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
-            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, fd, pid] {
+            auto* notifier = new PidfdNotifier(fd, nullptr);
+            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pid] {
                 ::waitpid(pid, nullptr, WNOHANG);
                 notifier->setEnabled(false);
-                ::close(fd);
                 notifier->deleteLater();
             });
+        } else {
+            std::thread([pid] {
+                while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+            }).detach();
         }
     }
     QTimer::singleShot(0, [done = std::move(done), result] { done(result); });

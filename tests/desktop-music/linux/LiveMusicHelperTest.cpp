@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <signal.h>
+
 namespace vesk::test {
 namespace {
 
@@ -155,6 +157,28 @@ TEST_F(LiveMusicHelperProcess, SwitchedOnTheMainProgramStartsItWithItsWindowAndS
 
     main.setEnabled(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return workspace.hasEnded(pid); }, 10000));
+}
+
+TEST_F(LiveMusicHelperProcess, AKilledHelperIsStartedAgainWithItsWindow)
+{
+    auto& main = mainProgram(QStringLiteral("7"));
+    main.setEnabled(true);
+    const auto killed = onlyHelper();
+    ASSERT_NE(killed, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return footprintPid() == killed; }, 10000));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(killed), SIGKILL), 0);
+    std::int64_t again = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto found = workspace.runningHelpers(helper);
+            again = found.size() == 1 && found.front() != killed ? found.front() : 0;
+            return again != 0 && footprintPid() == again && showsPlayer(again);
+        },
+        15000))
+        << "helper " << again << ", footprint pid " << footprintPid().value_or(0);
+    EXPECT_EQ(main.issue(), std::nullopt);
+    EXPECT_TRUE(main.enabled());
 }
 
 TEST_F(LiveMusicHelperProcess, AnOldBuildsDeletedHelperIsReplacedAndACopyElsewhereIsLeftAlone)

@@ -6,11 +6,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace platform::workspace {
@@ -110,6 +113,50 @@ TEST(HelperProcesses, AHelperWhoseProgramWasReplacedIsStillFoundInPidOrder)
     for (const auto pid : found)
         workspace.askToQuit(pid);
     EXPECT_TRUE(QTest::qWaitFor([&] { return workspace.hasEnded(found[0]) && workspace.hasEnded(found[1]); }, 5000));
+}
+
+// Children of this process that have ended and wait to be reaped.
+int zombieChildren()
+{
+    int zombies = 0;
+    const auto entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const auto& entry : entries) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid …"
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1].toLongLong() == ::getpid())
+            ++zombies;
+    }
+    return zombies;
+}
+
+TEST(HelperProcesses, TheEndOfAHelperIsToldOnceAndItsChildReapedWithOrWithoutPidfds)
+{
+    for (const bool pidfds : {true, false}) {
+        SCOPED_TRACE(pidfds ? "pidfds" : "no pidfds");
+        const QString helper = installStandIn(pidfds ? QStringLiteral("with") : QStringLiteral("without"));
+        GioWorkspace workspace(pidfds);
+        ASSERT_EQ(opened(workspace, helper), std::nullopt);
+        const auto found = workspace.runningHelpers(helper);
+        ASSERT_EQ(found.size(), 1u);
+        const auto pid = found.front();
+        const auto end = workspace.watchEnd(pid);
+        ASSERT_TRUE(end);
+        QSignalSpy ended(end.get(), &ProcessEnd::ended);
+        QTest::qWait(50);
+        EXPECT_EQ(ended.count(), 0) << "told while it runs";
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 10000));
+        EXPECT_EQ(ended.at(0).at(0).value<std::int64_t>(), pid);
+        EXPECT_TRUE(end->hasEnded());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reaped(pid) && zombieChildren() == 0; }, 10000))
+            << "our own child leaves no zombie";
+        EXPECT_FALSE(workspace.watchEnd(pid)) << "an ended process cannot be followed";
+    }
 }
 
 } // namespace
