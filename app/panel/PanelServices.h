@@ -220,6 +220,7 @@ signals:
 private:
     void refreshAgenda(bool force);
     void applyAgenda(Date today, const AgendaReading& reading);
+    void updateAgendaBusy();
 
     void makeSpectrum(const std::optional<SpectrumPlatform>& spectrum, platform::executor::Executor& executor);
     // The source's player process for the spectrum, as the players area last saw it.
@@ -293,7 +294,10 @@ private:
     AgendaAccess m_agendaAccess = AgendaAccess::needsConsent;
     std::vector<AgendaEvent> m_events;
     Date m_selectedDay;
-    bool m_agendaBusy = false;
+    bool m_agendaBusy = false;      // an access request, or the first read, is running
+    bool m_agendaRequest = false;   // an access request is running
+    bool m_agendaFirstRead = false; // the first read is running: the access is not known yet
+    bool m_agendaRead = false;      // a read has answered
     std::vector<AgendaEvent> m_workAgenda;
     std::optional<int> m_todayCount;
     std::optional<Date> m_todayDate;

@@ -56,6 +56,11 @@ void PanelServices::refreshAgenda(bool force)
     m_lastAgendaRefresh = now;
     const Date today = startOfDay(m_currentCalendar(), now);
     m_agendaTask.emplace();
+    // Until the store first answers the access is not known: the tile waits rather than asks.
+    if (!m_agendaRead && !force) {
+        m_agendaFirstRead = true;
+        updateAgendaBusy();
+    }
     QPointer<PanelServices> self(this);
     m_calendar->read(
         m_selectedDay, today, m_agendaTask->get_token(), [self, today](std::optional<AgendaReading> reading) {
@@ -65,6 +70,8 @@ void PanelServices::refreshAgenda(bool force)
                 // The store failed during the read: the agenda shown stays until a later read succeeds.
                 qCWarning(lcAgenda) << "The calendar store did not answer; the agenda stays as it was.";
                 self->m_agendaTask.reset();
+                self->m_agendaFirstRead = false;
+                self->updateAgendaBusy();
                 return;
             }
             self->applyAgenda(today, *reading);
@@ -84,6 +91,9 @@ void PanelServices::applyAgenda(Date today, const AgendaReading& reading)
     const std::optional<Date> date = reading.today ? std::optional<Date>(today) : std::nullopt;
     assignObserved(this, m_todayDate, date, &PanelServices::todayDateChanged);
     m_agendaTask.reset();
+    m_agendaRead = true;
+    m_agendaFirstRead = false;
+    updateAgendaBusy();
     if (calendarReading() != notedReading || m_todayDate != notedDate)
         emit widgetsStale();
 }
@@ -94,7 +104,8 @@ void PanelServices::requestAgenda()
         return;
     // Linux asks no question before a program reads the calendar, so there is no prompt to bring
     // the program in front of.
-    assignObserved(this, m_agendaBusy, true, &PanelServices::agendaBusyChanged);
+    m_agendaRequest = true;
+    updateAgendaBusy();
     QPointer<PanelServices> self(this);
     m_calendar->request(m_lifetime.get_token(), [self](std::optional<bool> granted) {
         if (!self)
@@ -102,9 +113,15 @@ void PanelServices::requestAgenda()
         if (!granted)
             assignObserved(
                 self.data(), self->m_agendaAccess, AgendaAccess::unavailable, &PanelServices::agendaAccessChanged);
-        assignObserved(self.data(), self->m_agendaBusy, false, &PanelServices::agendaBusyChanged);
+        self->m_agendaRequest = false;
+        self->updateAgendaBusy();
         self->refreshAgenda(true);
     });
+}
+
+void PanelServices::updateAgendaBusy()
+{
+    assignObserved(this, m_agendaBusy, m_agendaRequest || m_agendaFirstRead, &PanelServices::agendaBusyChanged);
 }
 
 void PanelServices::selectDay(Date day)

@@ -218,6 +218,39 @@ TEST_F(CalendarTileTest, AccessButtonEngagesFirstAndWaitsWhileBusy)
     EXPECT_TRUE(button(QStringLiteral("Allow Calendar Access"))->isEnabled());
 }
 
+TEST_F(CalendarTileTest, WhileTheStoreFirstWorksTheTileWaitsRatherThanAsks)
+{
+    for (const auto status : {AuthorizationStatus::fullAccess, AuthorizationStatus::notDetermined}) {
+        SCOPED_TRACE(int(status));
+        store.status = status;
+        store.storeEvents = {storeEvent("standup", at(2026, 3, 10, 10), at(2026, 3, 10, 11))};
+        tile.reset();
+        host = std::make_unique<Host>(VeskFinish::graphite, ColorScheme::dark);
+        services = std::make_unique<PanelServices>(PanelServices::Agenda{clock, executor, &store, berlin});
+        services->refresh(); // the read is queued and not yet done
+        tile = std::make_unique<CalendarTile>(
+            *services, clock, false, false, [] {}, &host->window);
+        EXPECT_TRUE(services->agendaBusy());
+        ASSERT_NE(button(QStringLiteral("Allow Calendar Access")), nullptr);
+        EXPECT_FALSE(button(QStringLiteral("Allow Calendar Access"))->isEnabled());
+
+        executor.drain();
+        EXPECT_FALSE(services->agendaBusy());
+        if (status == AuthorizationStatus::fullAccess) {
+            EXPECT_EQ(button(QStringLiteral("Allow Calendar Access")), nullptr);
+            EXPECT_EQ(titles(), std::vector<QString>{QStringLiteral("standup")});
+        } else {
+            ASSERT_NE(button(QStringLiteral("Allow Calendar Access")), nullptr);
+            EXPECT_TRUE(button(QStringLiteral("Allow Calendar Access"))->isEnabled());
+        }
+        // Later reads are not the first: nothing waits for them.
+        clock.advance(PanelServices::agendaInterval + 1);
+        services->refresh();
+        EXPECT_FALSE(services->agendaBusy());
+        executor.drain();
+    }
+}
+
 TEST_F(CalendarTileTest, CompactTodayPutsTheMeetingOnTheDeskFirst)
 {
     clock.setWall(at(2026, 3, 10, 9, 30));
