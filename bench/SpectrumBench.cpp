@@ -52,19 +52,41 @@ double mainThreadSeconds()
     return cpuSeconds(QStringLiteral("/proc/%1/task/%1/stat").arg(::getpid()));
 }
 
-// Runs the event loop, sleeping between events, for `milliseconds` or until `until` holds.
+// Runs the event loop, sleeping between events, for `milliseconds` or until `until` holds. Only a
+// wait with a condition polls it, so a measured wait wakes for the service alone.
 void runFor(int milliseconds, const std::function<bool()>& until = {})
 {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (until && until())
+        if (until())
             loop.quit();
     });
-    poll.start(100);
+    if (until)
+        poll.start(100);
     loop.exec();
 }
+
+// A data home of this run's own, so copies of the benchmark running at once, or a program of the
+// user's, never meet in one frame file.
+class OwnDataHome {
+public:
+    OwnDataHome() : m_old(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", m_home.path().toUtf8()); }
+    ~OwnDataHome()
+    {
+        if (m_old.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", m_old);
+    }
+    OwnDataHome(const OwnDataHome&) = delete;
+    OwnDataHome& operator=(const OwnDataHome&) = delete;
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_old;
+};
 
 void stop(QProcess& process)
 {
@@ -78,6 +100,7 @@ void stop(QProcess& process)
 void SixtySecondsBesideCava(benchmark::State& state)
 {
     application();
+    const OwnDataHome home;
     if (QStandardPaths::findExecutable(QStringLiteral("cava")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()) {
         state.SkipWithError("cava or mpv is missing");
@@ -177,8 +200,7 @@ BENCHMARK(ExchangeStep);
 void ServiceTick(benchmark::State& state)
 {
     application();
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const OwnDataHome home;
     platform::clock::ManualClock clock;
     platform::audio::SimulatedAudio audio;
     audio.setDefaultOutput(audio.addDevice(QStringLiteral("out"), QStringLiteral("Out")));
