@@ -32,3 +32,5 @@ foreach(name WeatherReportFuzz WeatherSearchFuzz)
   target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/app/services/WeatherAnswers.cpp
     ${CMAKE_SOURCE_DIR}/app/services/WeatherRecords.cpp)
 endforeach()
+# The storage journal's records live with the storage code; the file references are in platform.
+target_sources(StorageJournalFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/storage/StorageHistory.cpp)

@@ -1,20 +1,16 @@
 #include "app/storage/FolderScanner.h"
 
-#include "shared/CancellationError.h"
+#include "app/storage/FolderWalker.h"
+
 #include "shared/VeskError.h"
 
 #include <QFile>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
+#include <atomic>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -71,67 +67,42 @@ std::size_t rowOfName(std::string_view name)
     return rows.size();
 }
 
-// Closes every folder still open, however the walk ends; each folder keeps its file system's device.
-struct OpenFolders {
-    std::vector<DIR*> stack;
-    std::vector<dev_t> devices;
-    void push(DIR* dir, dev_t device)
+// One worker's share of the sums; the total is shared, so no file takes it past the largest value.
+class Tally final : public FolderWalker::Visitor {
+public:
+    explicit Tally(std::atomic<std::int64_t>& total) : m_total(total) {}
+
+    void examine(const FolderWalker::Entry& entry) override
     {
-        stack.push_back(dir);
-        devices.push_back(device);
+        if (!entry.status) {
+            ++skipped;
+            return;
+        }
+        const struct stat& status = *entry.status;
+        if (!S_ISREG(status.st_mode) || status.st_size < 0)
+            return;
+        ++files;
+        const std::int64_t size = status.st_size;
+        std::int64_t total = m_total.load(std::memory_order_relaxed);
+        do {
+            if (size > std::numeric_limits<std::int64_t>::max() - total) {
+                ++skipped;
+                return;
+            }
+        } while (!m_total.compare_exchange_weak(total, total + size, std::memory_order_relaxed));
+        const std::size_t row = rowOfName(entry.name);
+        bytes[row] += size;
+        present[row] = true;
     }
-    void pop()
-    {
-        ::closedir(stack.back());
-        stack.pop_back();
-        devices.pop_back();
-    }
-    ~OpenFolders()
-    {
-        for (DIR* dir : stack)
-            ::closedir(dir);
-    }
+
+    std::array<std::int64_t, rows.size() + 1> bytes{};
+    std::array<bool, rows.size() + 1> present{};
+    std::int64_t files = 0;
+    std::int64_t skipped = 0;
+
+private:
+    std::atomic<std::int64_t>& m_total;
 };
-
-// Kernel file systems whose entries are not stored data (/proc/kcore alone claims 128 TiB); a walk
-// that reaches one mounted inside the folder does not enter it.
-bool holdsNoStoredData(int folder)
-{
-    struct statfs system;
-    if (::fstatfs(folder, &system) != 0)
-        return false;
-    switch (static_cast<unsigned long>(system.f_type)) {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
-    case PSTOREFS_MAGIC:
-    case BPF_FS_MAGIC:
-    case EFIVARFS_MAGIC:
-    case DEVPTS_SUPER_MAGIC:
-    case BINFMTFS_MAGIC:
-    case 0x65735543: // fusectl
-    case 0x62656570: // configfs
-        return true;
-    default:
-        return false;
-    }
-}
-
-DIR* openChild(int parent, const char* name)
-{
-    // O_NOFOLLOW: a folder replaced by a link since it was examined is not entered.
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir)
-        ::close(fd);
-    return dir;
-}
 
 } // namespace
 
@@ -149,7 +120,7 @@ QString category(const QUrl& file)
     return category(file.isLocalFile() ? file.toLocalFile() : file.path());
 }
 
-FolderSummary scan(const QUrl& folder, std::stop_token stop, std::int64_t limit)
+FolderSummary scan(const QUrl& folder, std::stop_token stop, std::int64_t limit, int workers)
 {
     const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.path();
     FolderSummary summary;
@@ -161,83 +132,33 @@ FolderSummary scan(const QUrl& folder, std::stop_token stop, std::int64_t limit)
         summary.name = last.isEmpty() ? path : last;
     }
 
-    OpenFolders open;
-    const int rootFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* root = rootFd < 0 ? nullptr : ::fdopendir(rootFd);
-    if (!root) {
-        if (rootFd >= 0)
-            ::close(rootFd);
+    const int root = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0)
         throw VeskError(QStringLiteral("The selected folder could not be opened."));
-    }
-    struct stat rootStatus;
-    open.push(root, ::fstat(rootFd, &rootStatus) == 0 ? rootStatus.st_dev : dev_t(0));
 
-    std::int64_t delivered = 0;
-    std::int64_t skipped = 0;
-    std::int64_t errors = 0;
-    std::int64_t total = 0;
+    std::atomic<std::int64_t> total{0};
+    std::vector<Tally> tallies(std::size_t(workers > 0 ? workers : FolderWalker::defaultWorkers()), Tally(total));
+    std::vector<FolderWalker::Visitor*> visitors;
+    for (Tally& tally : tallies)
+        visitors.push_back(&tally);
+    const FolderWalker::Outcome outcome = FolderWalker::walk(root, visitors, {limit, true, std::move(stop)});
+
     std::array<std::int64_t, rows.size() + 1> bytes{};
     std::array<bool, rows.size() + 1> present{};
-
-    while (!open.stack.empty()) {
-        DIR* dir = open.stack.back();
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            // A folder that vanished or failed while being listed; what it still held is skipped.
-            if (errno != 0)
-                ++errors;
-            open.pop();
-            continue;
+    std::int64_t skipped = outcome.unreadableFolders;
+    for (const Tally& tally : tallies) {
+        for (std::size_t row = 0; row < bytes.size(); ++row) {
+            bytes[row] += tally.bytes[row];
+            present[row] = present[row] || tally.present[row];
         }
-        const char* name = entry->d_name;
-        if (name[0] == '.')
-            continue; // ".", ".." and hidden entries are never delivered
-        if (stop.stop_requested())
-            throw CancellationError();
-        if (delivered >= limit) {
-            summary.reachedLimit = true;
-            break;
-        }
-        ++delivered;
-
-        struct stat status;
-        if (::fstatat(::dirfd(dir), name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            ++skipped;
-            continue;
-        }
-        if (S_ISLNK(status.st_mode))
-            continue;
-        if (S_ISREG(status.st_mode)) {
-            if (status.st_size < 0)
-                continue;
-            ++summary.files;
-            const std::size_t row = rowOfName(name);
-            const std::int64_t size = status.st_size;
-            if (size > std::numeric_limits<std::int64_t>::max() - total) {
-                ++skipped;
-                continue;
-            }
-            total += size;
-            bytes[row] += size;
-            present[row] = true;
-            continue;
-        }
-        if (S_ISDIR(status.st_mode)) {
-            DIR* child = openChild(::dirfd(dir), name);
-            if (!child)
-                ++errors;
-            else if (status.st_dev != open.devices.back() && holdsNoStoredData(::dirfd(child)))
-                ::closedir(child);
-            else
-                open.push(child, status.st_dev);
-        }
+        summary.files += tally.files;
+        skipped += tally.skipped;
     }
-
     for (std::size_t row = 0; row < bytes.size(); ++row)
         if (present[row])
             summary.counts[titleOf(row)] = bytes[row];
-    summary.skipped = skipped + errors;
+    summary.skipped = skipped;
+    summary.reachedLimit = outcome.reachedLimit;
     return summary;
 }
 

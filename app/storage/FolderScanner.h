@@ -21,6 +21,8 @@ QString category(const QString& path);
 // swapped for a link, vanishes or cannot be read mid-scan counts as skipped. Every entry delivered
 // counts toward `limit`. Throws VeskError "The selected folder could not be opened." when the folder
 // cannot be listed, and CancellationError once `stop` is requested. Blocks; run it off the main thread.
-FolderSummary scan(const QUrl& folder, std::stop_token stop = {}, std::int64_t limit = defaultLimit);
+// The walk runs on `workers` threads (0: one per core); below the limit the summary is the same for
+// any number.
+FolderSummary scan(const QUrl& folder, std::stop_token stop = {}, std::int64_t limit = defaultLimit, int workers = 0);
 
 } // namespace vesk::FolderScanner
