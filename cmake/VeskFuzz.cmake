@@ -34,3 +34,5 @@ foreach(name WeatherReportFuzz WeatherSearchFuzz)
 endforeach()
 # The storage journal's records live with the storage code; the file references are in platform.
 target_sources(StorageJournalFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/storage/StorageHistory.cpp)
+# The launcher's sums live with the launcher.
+target_sources(LauncherMathFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/LauncherMath.cpp)

@@ -2,8 +2,12 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/widgets/WidgetCenter.h"
+#include "platform/workspace/Workspace.h"
 #include "shared/FileError.h"
 #include "shared/Observed.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace vesk {
 
@@ -49,6 +53,15 @@ void CacheCleanup::emptyTrash(Completion done)
     setNotice(error ? error->message() : trashEmptied);
     setBusy(false);
     done(std::move(error));
+}
+
+void CacheCleanup::openTrash()
+{
+    const QUrl target = platform::workspace::handlesScheme(QStringLiteral("trash"))
+        ? QUrl(QStringLiteral("trash:///"))
+        : QUrl::fromLocalFile(m_trash.folder() + QStringLiteral("/files"));
+    if (!QDesktopServices::openUrl(target))
+        setNotice(openTrashRefused);
 }
 
 void CacheCleanup::store(CacheWidgetStatus status)

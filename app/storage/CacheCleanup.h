@@ -34,6 +34,7 @@ public:
     static inline const QString emptyTrashRefused =
         QStringLiteral("Enable one-click Empty Trash in Tallowmere and try again after the current task.");
     static inline const QString trashEmptied = QStringLiteral("The Trash was emptied.");
+    static inline const QString openTrashRefused = QStringLiteral("Open the Trash from your file manager.");
 
     using Completion = std::function<void(std::optional<VeskError>)>;
 
@@ -52,6 +53,9 @@ public:
     void scan(Completion done);
     // Empties the Trash; refuses unless one-click Empty Trash is on and nothing else runs.
     void emptyTrash(Completion done);
+    // Shows the Trash in the file manager: "trash:///" where the desktop has a handler for it, else
+    // the Trash's files folder. When nothing opens it, the notice says where to find it.
+    void openTrash();
 
 signals:
     void busyChanged();

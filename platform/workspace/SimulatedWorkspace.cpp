@@ -2,11 +2,25 @@
 
 namespace platform::workspace {
 
-void SimulatedWorkspace::install(const QString& desktopID, const QString& name)
+void SimulatedWorkspace::install(const QString& desktopID, const QString& name, QStringList programs)
 {
     m_installed.try_emplace(desktopID);
     if (!name.isEmpty())
         m_names.insert_or_assign(desktopID, name);
+    m_programs.insert_or_assign(desktopID, std::move(programs));
+}
+
+std::vector<Application> SimulatedWorkspace::applications() const
+{
+    std::vector<Application> out;
+    for (const auto& [id, error] : m_installed) {
+        if (const auto path = applicationURL(id)) {
+            const auto programs = m_programs.find(id);
+            out.push_back(
+                {id, *applicationName(id), *path, programs == m_programs.end() ? QStringList() : programs->second});
+        }
+    }
+    return out;
 }
 
 void SimulatedWorkspace::failOpening(const QString& desktopID, const QString& error)

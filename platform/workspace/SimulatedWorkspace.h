@@ -21,13 +21,15 @@ public:
     };
 
     // Its entry's name is `name`, or the id without ".desktop" when none is given.
-    void install(const QString& desktopID, const QString& name = {});
+    void install(const QString& desktopID, const QString& name = {}, QStringList programs = {});
     // The next openings of the application fail with `error`.
     void failOpening(const QString& desktopID, const QString& error);
 
     std::optional<QString> applicationURL(const QString& desktopID) const override;
     std::optional<QString> applicationName(const QString& desktopID) const override;
     std::optional<QString> openApplication(const QString& desktopID, bool activates) override;
+    // The installed applications in id order, their files under /usr/share/applications.
+    std::vector<Application> applications() const override;
 
     const std::vector<Opening>& openings() const { return m_openings; }
 
@@ -63,6 +65,7 @@ private:
     int m_helperOpenings = 0;
     std::map<QString, std::optional<QString>> m_installed; // id to the error its opening gives
     std::map<QString, QString> m_names;
+    std::map<QString, QStringList> m_programs;
     std::vector<Opening> m_openings;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/workspace/ProcessEnd.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,16 @@ class Services;
 }
 
 namespace platform::workspace {
+
+// One application of the desktop's menus.
+struct Application {
+    QString id;           // the desktop-file id
+    QString name;         // its entry's name in the user's language
+    QString path;         // where its desktop file lies
+    QStringList programs; // the absolute paths its TryExec and Exec name, where they are installed
+
+    bool operator==(const Application&) const = default;
+};
 
 // The desktop's applications, named by desktop-file id ("org.gnome.Evolution.desktop"). Main
 // thread only. Only installed applications are found or opened; an id is never run as a command.
@@ -29,6 +40,10 @@ public:
     // Opens the installed application; without `activates` it asks the desktop not to raise it.
     // Gives the error's text, or nothing when it opened.
     virtual std::optional<QString> openApplication(const QString& desktopID, bool activates) = 0;
+    // The applications the desktop's menus show here (NoDisplay, Hidden, OnlyShowIn and NotShowIn
+    // honoured), one per desktop-file id, and the default handler of folders in any case. The one
+    // member safe to call off the main thread.
+    virtual std::vector<Application> applications() const = 0;
 
     // The helper programs the main program starts, known by their executable's path, never by name.
     // Our own processes running `program` (or a rebuilt program's old copy), in pid order.
@@ -48,5 +63,8 @@ public:
 };
 
 std::unique_ptr<Workspace> makeWorkspace(const platform::Services& services);
+
+// Whether the desktop has a default application for links of `scheme` ("trash").
+bool handlesScheme(const QString& scheme);
 
 } // namespace platform::workspace

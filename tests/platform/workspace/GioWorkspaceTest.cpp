@@ -1,5 +1,6 @@
 #include "platform/workspace/linux/GioWorkspace.h"
 
+#include "tests/support/FixtureFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -13,12 +14,7 @@ namespace {
 
 void write(const QString& path, const QByteArray& text, bool executable = false)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    if (executable)
-        file.setPermissions(file.permissions() | QFile::ExeOwner);
+    ASSERT_TRUE(vesk::test::writeFixture(path, text, executable)) << path.toStdString();
 }
 
 // GIO reads the XDG data folders once per process, so this is the only test here that asks it.

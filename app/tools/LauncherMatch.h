@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// How well a launcher query matches a name, and a query typed on the Greek keyboard layout retyped
+// with the Latin letters of the same keys. Pure functions, safe on any thread.
+namespace vesk::LauncherMatch {
+
+// 100 when the text equals the query, 80 when it begins with it, 60 when one of its words does, 50
+// when its words' initials do, 30 when it holds the query anywhere; nothing otherwise or for an
+// empty query. Letter case and diacritics are ignored.
+std::optional<int> score(const QString& query, const QString& text);
+
+// The query retyped with Latin letters ("σαφαρι" gives "safari"), or nothing when it holds no letter
+// of the Greek layout.
+std::optional<QString> latinKeys(const QString& query);
+
+// The form `score` compares: folded, then trimmed of spaces and tabs. A caller scoring one query
+// against many names prepares each once and uses `scorePrepared`.
+QString prepare(const QString& text);
+std::optional<int> scorePrepared(const QString& query, const QString& text);
+
+} // namespace vesk::LauncherMatch

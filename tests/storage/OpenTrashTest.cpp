@@ -1,0 +1,52 @@
+// The Trash action opens the Trash where the file manager shows it.
+#include "app/storage/CacheCleanup.h"
+
+#include "platform/clock/ManualClock.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/widgets/SimulatedWidgetCenter.h"
+#include "platform/workspace/Workspace.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace vesk {
+namespace {
+
+class OpenedLinks : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> links;
+
+public slots:
+    void open(const QUrl& url) { links << url; }
+};
+
+TEST(CacheCleanup, OpenTrashShowsTheTrashFolderWithoutATrashHandler)
+{
+    if (platform::workspace::handlesScheme(QStringLiteral("trash")))
+        GTEST_SKIP() << "this desktop has a handler for trash:/// links";
+    const auto& environment = test::TestEnvironment::current();
+    auto defaults = platform::defaults::Defaults::isolated(environment.makeFolder(QStringLiteral("defaults")));
+    platform::widgets::SimulatedWidgetCenter widgets;
+    platform::clock::ManualClock clock;
+    const QString trash = environment.makeFolder(QStringLiteral("trash-home"));
+    CacheCleanup cleanup(*defaults, widgets, clock, platform::files::HomeTrash(trash));
+
+    OpenedLinks opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("trash"), &opened, "open");
+    cleanup.openTrash();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("trash"));
+    EXPECT_EQ(opened.links, QList<QUrl>{QUrl::fromLocalFile(trash + QStringLiteral("/files"))});
+    EXPECT_FALSE(cleanup.notice().has_value());
+}
+
+} // namespace
+} // namespace vesk
+
+#include "OpenTrashTest.moc"
