@@ -68,7 +68,8 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
     m_services = std::make_unique<PanelServices>(
         PanelServices::Agenda{m_clock, platform.executor, platform.calendar}, std::move(spectrum), std::move(music));
     m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults, platform.widgets, m_clock);
-    m_storageHistory = std::make_unique<StorageHistoryController>(m_defaults);
+    m_storageHistory =
+        std::make_unique<StorageHistoryController>(m_defaults, platform.volumes, m_clock, platform.executor);
     m_deskSessions = std::make_unique<DeskSessions>(m_clock);
     m_focusCycle = std::make_unique<FocusCycleController>(m_defaults, m_clock);
     m_timerSound = std::make_unique<TimerSoundSetting>(m_defaults);

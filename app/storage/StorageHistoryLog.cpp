@@ -1,0 +1,3 @@
+#include "app/storage/StorageHistoryLog.h"
+
+Q_LOGGING_CATEGORY(lcStorageHistory, "vesk.storage")
