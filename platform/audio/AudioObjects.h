@@ -31,6 +31,10 @@ public:
     virtual Status addPropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) = 0;
     virtual Status removePropertyListener(
         ObjectID object, const PropertyAddress& address, const ListenerBlock& block) = 0;
+
+    // The service's own words for a failure a call returned `status` for: the text of its last
+    // error of that kind where it gave one. Never empty for a failure.
+    virtual QString errorText(Status status) const = 0;
 };
 
 } // namespace platform::audio

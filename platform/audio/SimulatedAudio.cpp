@@ -262,4 +262,24 @@ Status SimulatedAudio::removePropertyListener(
     return m_listeners.remove(object, address, block);
 }
 
+QString SimulatedAudio::errorText(Status status) const
+{
+    switch (status) {
+    case status::ok:
+        break;
+    case status::notRunning:
+        return QStringLiteral("Connection refused");
+    case status::permissions:
+        return QStringLiteral("Access denied");
+    case status::badObject:
+        return QStringLiteral("No such entity");
+    case status::illegalOperation:
+    case status::badPropertySize:
+        return QStringLiteral("Invalid argument");
+    case status::unsupportedOperation:
+        return QStringLiteral("Not supported");
+    }
+    return QStringLiteral("Unspecified error");
+}
+
 } // namespace platform::audio

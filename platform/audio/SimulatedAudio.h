@@ -61,6 +61,7 @@ public:
         ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data) override;
     Status addPropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) override;
     Status removePropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) override;
+    QString errorText(Status status) const override;
 
 private:
     struct Property {

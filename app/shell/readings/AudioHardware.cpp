@@ -69,7 +69,7 @@ void AudioHardware::write(ObjectID object, const PropertyAddress& address, T val
 {
     const Status status = m_objects.setPropertyData(object, address, quint32(sizeof(T)), PropertyData(value));
     if (status != status::ok)
-        throw VeskError(QStringLiteral("Core Audio refused the change (%1).").arg(status));
+        throw VeskError(QStringLiteral("The sound server refused the change: %1.").arg(m_objects.errorText(status)));
 }
 
 std::vector<OutputDevice> AudioHardware::outputs() const

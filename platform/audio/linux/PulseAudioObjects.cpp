@@ -3,11 +3,13 @@
 #include "platform/audio/AudioLog.h"
 
 #include <pulse/context.h>
+#include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
 #include <pulse/subscribe.h>
 #include <pulse/volume.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -378,6 +380,8 @@ struct PulseAudioObjects::State {
         int success = 0;
         int error = 0;
     };
+    // The server's last refusal of a change; calls come from any thread.
+    std::atomic<int> lastError = 0;
 
     static void finished(pa_context* context, int success, void* data)
     {
@@ -393,8 +397,10 @@ struct PulseAudioObjects::State {
         const Status status = connection->call([&](pa_context* c) { return start(c, &outcome); });
         if (status != status::ok)
             return status;
-        if (!outcome.success)
+        if (!outcome.success) {
+            lastError = outcome.error;
             return outcome.error == 0 ? status::unspecified : PulseConnection::statusFromError(outcome.error);
+        }
         return status::ok;
     }
 };
@@ -585,6 +591,29 @@ Status PulseAudioObjects::removePropertyListener(
     ObjectID object, const PropertyAddress& address, const ListenerBlock& block)
 {
     return m_listeners.remove(object, address, block);
+}
+
+QString PulseAudioObjects::errorText(Status status) const
+{
+    const int last = m_state->lastError;
+    if (last != 0 && PulseConnection::statusFromError(last) == status)
+        return QString::fromUtf8(pa_strerror(last));
+    // A status the server did not give in words itself: the server's text of the error it stands for.
+    switch (status) {
+    case status::notRunning:
+        return QString::fromUtf8(pa_strerror(PA_ERR_CONNECTIONREFUSED));
+    case status::permissions:
+        return QString::fromUtf8(pa_strerror(PA_ERR_ACCESS));
+    case status::badObject:
+        return QString::fromUtf8(pa_strerror(PA_ERR_NOENTITY));
+    case status::illegalOperation:
+    case status::badPropertySize:
+        return QString::fromUtf8(pa_strerror(PA_ERR_INVALID));
+    case status::unsupportedOperation:
+        return QString::fromUtf8(pa_strerror(PA_ERR_NOTSUPPORTED));
+    default:
+        return QString::fromUtf8(pa_strerror(PA_ERR_UNKNOWN));
+    }
 }
 
 } // namespace platform::audio

@@ -33,6 +33,7 @@ public:
         ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data) override;
     Status addPropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) override;
     Status removePropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) override;
+    QString errorText(Status status) const override;
 
     struct State; // the sinks seen, their object ids and last known values; under the loop lock
 

@@ -194,6 +194,8 @@ TEST(PulseAudioObjects, SinksAreDevicesWithStableIdsAndTheirProperties)
     EXPECT_EQ(read<quint32>(objects, systemObject, defaultOutput), target);
     EXPECT_EQ(read<QString>(objects, target, uid), pactlAnswer(server, {QStringLiteral("get-default-sink")}));
     EXPECT_EQ(set(objects, systemObject, defaultOutput, quint32(4242)), status::badObject);
+    // A refusal reads in the server's own words.
+    EXPECT_EQ(objects.errorText(status::badObject), QStringLiteral("No such entity"));
 
     // Volume is the channel average, louder than 100 % reads as 1; a set keeps the balance.
     server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("vesk_a"), QStringLiteral("150%")});

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, SoundRefusal,
                 const ObjectID device = addOutput(a, {});
                 a.fail(SimulatedAudio::Call::set, device, address::virtualMainVolume, -50);
             },
-            WidgetSoundAction::raise, QStringLiteral("Core Audio refused the change (-50).")}),
+            WidgetSoundAction::raise, QStringLiteral("The sound server refused the change: Unspecified error.")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WidgetSoundIntent, WorksTheSameWhereNoHooksAreSet)

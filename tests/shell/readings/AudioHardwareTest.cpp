@@ -308,14 +308,14 @@ TEST_F(AudioHardwareTest, WritesRefuseWithTheirTexts)
             [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::settable, d, vmvc, -1); }, setVolume(0.5),
             noVolume},
         {"volume: refused", [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::set, d, vmvc, -50); },
-            setVolume(0.5), QStringLiteral("Core Audio refused the change (-50).")},
+            setVolume(0.5), QStringLiteral("The sound server refused the change: Unspecified error.")},
         {"mute: no longer the default", otherDefault, setMute, outputChanged},
         {"mute: device 0", nothing, [](AudioHardware& h, ObjectID) { h.setMute(false, unknownObject); }, outputChanged},
         {"mute: not settable", [](SimulatedAudio& a, ObjectID d) { a.setSettable(d, mute, false); }, setMute, noMute},
         {"mute: no property", [](SimulatedAudio& a, ObjectID d) { a.removeProperty(d, mute); }, setMute, noMute},
         {"mute: refused",
             [](SimulatedAudio& a, ObjectID d) { a.fail(SimulatedAudio::Call::set, d, mute, status::illegalOperation); },
-            setMute, QStringLiteral("Core Audio refused the change (1852797029).")},
+            setMute, QStringLiteral("The sound server refused the change: Invalid argument.")},
         {"select: not listed", [](SimulatedAudio& a, ObjectID d) { a.removeDevice(d); }, select, notSelectable},
         {"select: unknown id", nothing, [](AudioHardware& h, ObjectID) { h.select(ObjectID(999)); }, notSelectable},
         {"select: default not settable",
@@ -328,7 +328,7 @@ TEST_F(AudioHardwareTest, WritesRefuseWithTheirTexts)
             select, notSelectable},
         {"select: refused",
             [](SimulatedAudio& a, ObjectID) { a.fail(SimulatedAudio::Call::set, systemObject, defaultOutput, -10851); },
-            select, QStringLiteral("Core Audio refused the change (-10851).")},
+            select, QStringLiteral("The sound server refused the change: Unspecified error.")},
     };
     for (const Case& c : cases) {
         SimulatedAudio audio;
