@@ -1,6 +1,6 @@
 // What the desktop appearance costs the main thread at start: constructing the Linux backend on the
 // session bus of the environment (run under dbus-run-session), with the gsettings tool in PATH.
-#include "platform/appearance/LinuxDesktopAppearance.h"
+#include "platform/appearance/linux/LinuxDesktopAppearance.h"
 
 #include <benchmark/benchmark.h>
 

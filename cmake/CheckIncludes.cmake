@@ -1,7 +1,10 @@
 # Run as a test: cmake -DSOURCE_DIR=<tree> -P CheckIncludes.cmake. Fails on an include that runs
 # against the direction the libraries link in: platform/ and shared/ never include app/; the readings,
-# the intents and the player views include no app/ folder but their own and the ones they link; the
-# bundle area, which the records link, includes neither the records nor another area.
+# the intents and the player views include no app/ folder but their own and the ones they link (the
+# player views also the widget actions' enumerations, which are headers alone); the
+# bundle area, which the records link, includes neither the records nor another area. The C headers
+# of a desktop facility (the sound server, X, the kernel's, GIO, the calendar store) and QtDBus appear
+# only in the Linux backends under platform/<area>/linux/.
 
 # folder | the include prefixes it must not use | the prefixes allowed in spite of them (comma lists)
 cmake_minimum_required(VERSION 3.25)
@@ -11,7 +14,7 @@ set(rules
   "shared|app/|"
   "app/shell/readings|app/|app/shell/readings/"
   "app/intents|app/|app/intents/,app/shell/readings/"
-  "app/desktop-music/views|app/|app/desktop-music/views/,app/shell/readings/"
+  "app/desktop-music/views|app/|app/desktop-music/views/,app/shell/readings/,app/intents/WidgetMusicAction.h,app/intents/WidgetSoundAction.h"
   "platform/bundle|shared/,platform/|platform/bundle/")
 
 set(violations "")
@@ -44,6 +47,27 @@ foreach(rule IN LISTS rules)
         file(RELATIVE_PATH rel ${SOURCE_DIR} ${source})
         string(APPEND violations "  ${rel} includes ${path}\n")
       endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+set(facility_headers "pulse/" "xcb/" "linux/" "gio/" "libecal/" "libical/" "libedataserver/" "QDBus" "QtDBus")
+foreach(folder app platform shared live-music widget)
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH rel ${SOURCE_DIR} ${source})
+    if(rel MATCHES "^platform/[^/]+/linux/")
+      continue()
+    endif()
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^<]*<([^>]*)>.*$" "\\1" path "${line}")
+      foreach(prefix IN LISTS facility_headers)
+        string(FIND "${path}" "${prefix}" at)
+        if(at EQUAL 0)
+          string(APPEND violations "  ${rel} includes <${path}>, which belongs in a Linux backend\n")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endforeach()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/readings/WidgetMusicAction.h"
+#include "app/intents/WidgetMusicAction.h"
 #include "platform/intents/IntentDeclaration.h"
 #include "platform/intents/IntentRegistry.h"
 

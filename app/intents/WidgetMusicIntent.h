@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/intents/WidgetIntentContext.h"
-#include "app/shell/readings/WidgetMusicAction.h"
+#include "app/intents/WidgetMusicAction.h"
 #include "platform/intents/IntentDeclaration.h"
 #include "shared/Json.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/intents/WidgetIntentContext.h"
-#include "app/shell/readings/WidgetSoundAction.h"
+#include "app/intents/WidgetSoundAction.h"
 #include "platform/intents/IntentDeclaration.h"
 #include "shared/Json.h"
 

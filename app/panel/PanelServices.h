@@ -7,7 +7,7 @@
 #include "app/panel/MusicSourceSelection.h"
 #include "platform/clock/Clock.h"
 #include "shared/WidgetMusicSnapshot.h"
-#include "app/shell/readings/WidgetMusicAction.h"
+#include "app/intents/WidgetMusicAction.h"
 #include "shared/CalendarContext.h"
 #include "shared/Date.h"
 #include "shared/InstrumentReading.h"

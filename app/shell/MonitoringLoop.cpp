@@ -7,7 +7,7 @@
 #include "app/shell/SoundOutput.h"
 #include "app/shell/StorageModel.h"
 #include "app/shell/readings/PowerHardware.h"
-#include "app/storage/NetworkHardware.h"
+#include "app/shell/readings/NetworkHardware.h"
 #include "app/storage/Volume.h"
 #include "platform/executor/Executor.h"
 #include "platform/network/Network.h"

@@ -3,7 +3,7 @@
 #include "app/bar/DesktopBarModule.h"
 #include "app/shell/readings/CPUTicks.h"
 #include "app/shell/readings/Route.h"
-#include "app/storage/WiFiReading.h"
+#include "app/shell/readings/WiFiReading.h"
 #include "platform/clock/Clock.h"
 #include "shared/ActivityTrace.h"
 #include "shared/Battery.h"

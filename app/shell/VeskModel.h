@@ -8,7 +8,7 @@
 #include "app/shell/SnapshotPublisher.h"
 #include "app/shell/SoundOutput.h"
 #include "app/shell/StorageModel.h"
-#include "app/shell/readings/WidgetMusicAction.h"
+#include "app/intents/WidgetMusicAction.h"
 #include "shared/ActivityTrace.h"
 #include "shared/Battery.h"
 #include "shared/Date.h"

@@ -1,12 +1,11 @@
 #include "app/storage/FolderWalker.h"
 
 #include "platform/files/linux/BelowFolder.h"
+#include "platform/volumes/linux/KernelFileSystems.h"
 #include "shared/CancellationError.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,34 +28,6 @@ std::function<void(int, const char*)>& beforeOpening()
 {
     static std::function<void(int, const char*)> hook;
     return hook;
-}
-
-// Kernel file systems whose entries are not stored data (/proc/kcore alone claims 128 TiB); a walk
-// that reaches one mounted inside the folder does not enter it.
-bool holdsNoStoredData(int folder)
-{
-    struct statfs system;
-    if (::fstatfs(folder, &system) != 0)
-        return false;
-    switch (static_cast<unsigned long>(system.f_type)) {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
-    case PSTOREFS_MAGIC:
-    case BPF_FS_MAGIC:
-    case EFIVARFS_MAGIC:
-    case DEVPTS_SUPER_MAGIC:
-    case BINFMTFS_MAGIC:
-    case 0x65735543: // fusectl
-    case 0x62656570: // configfs
-        return true;
-    default:
-        return false;
-    }
 }
 
 // An open folder. It keeps its parent open until it is done, so a walk holds one descriptor per
@@ -176,7 +147,8 @@ private:
             ++m_unreadable;
             return nullptr;
         }
-        if (status.st_dev != pending.parent->device && (!m_options.enterOtherVolumes || holdsNoStoredData(fd))) {
+        if (status.st_dev != pending.parent->device
+            && (!m_options.enterOtherVolumes || platform::volumes::holdsNoStoredData(fd))) {
             ::close(fd);
             return nullptr;
         }

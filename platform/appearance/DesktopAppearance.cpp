@@ -1,6 +1,6 @@
 #include "platform/appearance/DesktopAppearance.h"
 
-#include "platform/appearance/LinuxDesktopAppearance.h"
+#include "platform/appearance/linux/LinuxDesktopAppearance.h"
 #include "platform/appearance/SimulatedDesktopAppearance.h"
 
 namespace platform::appearance {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/readings/WidgetMusicAction.h"
+#include "app/intents/WidgetMusicAction.h"
 #include "shared/VeskFinish.h"
 #include "shared/design/Finish.h"
 

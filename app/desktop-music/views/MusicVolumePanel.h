@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/readings/AudioState.h"
-#include "app/shell/readings/WidgetSoundAction.h"
+#include "app/intents/WidgetSoundAction.h"
 
 #include <QWidget>
 

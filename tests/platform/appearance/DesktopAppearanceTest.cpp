@@ -1,4 +1,4 @@
-#include "platform/appearance/LinuxDesktopAppearance.h"
+#include "platform/appearance/linux/LinuxDesktopAppearance.h"
 #include "platform/appearance/SimulatedDesktopAppearance.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"

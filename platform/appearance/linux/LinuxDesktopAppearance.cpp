@@ -1,4 +1,4 @@
-#include "platform/appearance/LinuxDesktopAppearance.h"
+#include "platform/appearance/linux/LinuxDesktopAppearance.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/storage/WiFiReading.h"
+#include "app/shell/readings/WiFiReading.h"
 #include "platform/network/Network.h"
 #include "shared/TrafficCounter.h"
 

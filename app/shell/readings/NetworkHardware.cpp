@@ -1,4 +1,4 @@
-#include "app/storage/NetworkHardware.h"
+#include "app/shell/readings/NetworkHardware.h"
 
 #include <cmath>
 

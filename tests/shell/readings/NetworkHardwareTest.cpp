@@ -1,4 +1,4 @@
-#include "app/storage/NetworkHardware.h"
+#include "app/shell/readings/NetworkHardware.h"
 #include "platform/network/SimulatedNetwork.h"
 #include "platform/network/linux/LinuxNetwork.h"
 
