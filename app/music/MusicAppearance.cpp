@@ -1,5 +1,6 @@
 #include "app/music/MusicAppearance.h"
 
+#include "app/music/MusicLog.h"
 #include "platform/defaults/Defaults.h"
 
 namespace vesk {
@@ -63,7 +64,8 @@ void MusicAppearance::save(platform::defaults::Defaults& defaults, MusicSurface 
     QByteArray bytes;
     try {
         bytes = encode(*this);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(lcMusic) << "The music look could not be encoded:" << error.what();
         return;
     }
     defaults.setData(settingsKey(surface), bytes);

@@ -3,10 +3,12 @@
 #include "app/notch/NotchLayouts.h"
 
 #include "app/desk/DeskSceneLibrary.h"
+#include "app/notch/NotchLog.h"
 #include "app/desk/DeskSessions.h"
 #include "app/desk/SmartLayoutSettings.h"
 #include "app/settings/DeskShortcuts.h"
 #include "app/shell/VeskModel.h"
+#include "app/tools/CameraMirror.h"
 #include "platform/defaults/Defaults.h"
 #include "shared/Json.h"
 #include "shared/Observed.h"
@@ -19,8 +21,6 @@
 namespace vesk {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcLayouts, "vesk.notch")
 
 bool names(const NotchPresets& presets, const QString& id)
 {
@@ -79,7 +79,7 @@ void NotchLayouts::updatePresets(const std::function<void(NotchPresets&)>& chang
     try {
         data = encode(next);
     } catch (const VeskError& error) {
-        qCWarning(lcLayouts) << "The notch layouts could not be encoded:" << error.what();
+        qCWarning(lcNotch) << "The notch layouts could not be encoded:" << error.what();
         return;
     }
     const bool modulesChanged = next.layout() != m_presets.layout();
@@ -184,7 +184,7 @@ void NotchLayouts::persistOutputLayouts()
     try {
         m_defaults.setData(outputLayoutsKey, encode(m_outputLayouts));
     } catch (const VeskError& error) {
-        qCWarning(lcLayouts) << "The output layouts could not be encoded:" << error.what();
+        qCWarning(lcNotch) << "The output layouts could not be encoded:" << error.what();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/panel/CalendarLink.h"
+#include "app/panel/PanelLog.h"
 #include "app/panel/PanelServices.h"
 #include "platform/clock/Clock.h"
 #include "shared/Observed.h"
@@ -9,7 +10,6 @@
 namespace vesk {
 
 namespace {
-Q_LOGGING_CATEGORY(lcAgenda, "vesk.panel")
 
 Date startOfDay(const CalendarContext& calendar, Date date)
 {
@@ -68,7 +68,7 @@ void PanelServices::refreshAgenda(bool force)
                 return;
             if (!reading) {
                 // The store failed during the read: the agenda shown stays until a later read succeeds.
-                qCWarning(lcAgenda) << "The calendar store did not answer; the agenda stays as it was.";
+                qCWarning(lcPanel) << "The calendar store did not answer; the agenda stays as it was.";
                 self->m_agendaTask.reset();
                 self->m_agendaFirstRead = false;
                 self->updateAgendaBusy();

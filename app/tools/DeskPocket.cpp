@@ -1,5 +1,6 @@
 #include "app/tools/DeskPocket.h"
 
+#include "app/tools/ToolsLog.h"
 #include "app/tools/PocketInput.h"
 
 #include <QDesktopServices>
@@ -37,14 +38,17 @@ void DeskPocket::setMessage(const QString& message)
 void DeskPocket::open(const QUrl& url, bool reveal)
 {
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        qCWarning(lcTools) << "A pocket item is gone:" << url.toLocalFile();
         setMessage(unavailable);
         return;
     }
     // The desktop has no call that selects a file in its file manager, so the folder opens.
     const QUrl target =
         reveal && url.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absolutePath()) : url;
-    if (!QDesktopServices::openUrl(target))
+    if (!QDesktopServices::openUrl(target)) {
+        qCWarning(lcTools) << "The desktop did not open a pocket item:" << target.toString();
         setMessage(unavailable);
+    }
 }
 
 void DeskPocket::chooseFiles()

@@ -1,5 +1,7 @@
 #include "platform/bundle/AppGroup.h"
 
+#include "platform/bundle/BundleLog.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -8,8 +10,6 @@
 #include <unistd.h>
 
 namespace platform::bundle::AppGroup {
-
-Q_LOGGING_CATEGORY(lcAppGroup, "vesk.platform.bundle")
 
 QString dataHome()
 {
@@ -33,11 +33,11 @@ std::optional<QString> container(const QString& groupID)
     // Made by us or found open to others, the container ends up the user's alone.
     struct stat info {};
     if (::stat(native.constData(), &info) != 0 || info.st_uid != ::geteuid()) {
-        qCWarning(lcAppGroup) << "the container" << path << "does not belong to this user";
+        qCWarning(lcBundle) << "the container" << path << "does not belong to this user";
         return std::nullopt;
     }
     if ((info.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0) {
-        qCWarning(lcAppGroup) << "the container" << path << "could not be made private";
+        qCWarning(lcBundle) << "the container" << path << "could not be made private";
         return std::nullopt;
     }
     return path;

@@ -1,5 +1,6 @@
 #include "platform/defaults/Defaults.h"
 
+#include "platform/defaults/DefaultsLog.h"
 #include "shared/AtomicFile.h"
 #include "shared/FileError.h"
 #include "shared/Json.h"
@@ -13,8 +14,6 @@
 #include <sys/stat.h>
 
 namespace platform::defaults {
-
-Q_LOGGING_CATEGORY(lcDefaults, "vesk.platform.defaults")
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "shared/design/Fonts.h"
 
+#include "shared/design/DesignLog.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
@@ -14,8 +16,6 @@
 namespace vesk::Fonts {
 
 namespace {
-
-Q_LOGGING_CATEGORY(fontsLog, "vesk.design")
 
 struct Family {
     const char* name;
@@ -62,7 +62,7 @@ bool load()
                 const QString path = QString::fromLatin1(file);
                 const int id = QFile::exists(path) ? QFontDatabase::addApplicationFont(path) : -1;
                 if (id < 0) {
-                    qCWarning(fontsLog) << "font file missing:" << path;
+                    qCWarning(lcDesign) << "font file missing:" << path;
                     continue;
                 }
                 const QStringList names = QFontDatabase::applicationFontFamilies(id);

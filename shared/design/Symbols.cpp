@@ -1,5 +1,6 @@
 #include "shared/design/Symbols.h"
 
+#include "shared/design/DesignLog.h"
 #include "shared/design/FinishPalette.h"
 
 #include <QCache>
@@ -20,8 +21,6 @@ namespace vesk {
 
 namespace {
 
-Q_LOGGING_CATEGORY(symbolsLog, "vesk.design")
-
 struct Entry {
     QString icon;
     bool fill = false;
@@ -34,7 +33,7 @@ const QHash<QString, Entry>& catalogue()
         QHash<QString, Entry> map;
         QFile file(QStringLiteral(":/vesk/symbols/symbols.map"));
         if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(symbolsLog) << "the symbol catalogue is missing from the resources";
+            qCWarning(lcDesign) << "the symbol catalogue is missing from the resources";
             return map;
         }
         for (const QByteArray& raw : file.readAll().split('\n')) {
@@ -121,7 +120,7 @@ bool warnOnce(const QString& name)
     static QSet<QString> warned;
     if (!warned.contains(name)) {
         warned.insert(name);
-        qCWarning(symbolsLog) << "no symbol named" << name;
+        qCWarning(lcDesign) << "no symbol named" << name;
     }
     return false;
 }

@@ -1,6 +1,8 @@
 // GLib's headers use the word Qt defines as a macro for its signals, so they come first.
+
 #include <libecal/libecal.h>
 
+#include "platform/calendar/CalendarLog.h"
 #include "platform/calendar/linux/EdsEventStore.h"
 
 #include <QDate>
@@ -13,8 +15,6 @@
 namespace platform::calendar {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcCalendar, "vesk.platform.calendar")
 
 // The source registry's name on the session bus in this generation of the store's protocol.
 constexpr const char* registryName = "org.gnome.evolution.dataserver.Sources5";

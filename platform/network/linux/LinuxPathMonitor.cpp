@@ -1,14 +1,14 @@
 #include "platform/network/linux/LinuxPathMonitor.h"
 
+#include "platform/network/NetworkLog.h"
+
 #include <QLoggingCategory>
 
 #include <linux/rtnetlink.h>
 
 namespace platform::network {
 
-namespace {
-Q_LOGGING_CATEGORY(networkLog, "vesk.platform.network")
-}
+namespace {}
 
 LinuxPathMonitor::LinuxPathMonitor(QString root) : m_sysfs(std::move(root)) {}
 
@@ -24,7 +24,7 @@ void LinuxPathMonitor::start(std::function<void(const NetworkPath&)> update)
     m_events = NetlinkSocket::open(NETLINK_ROUTE, RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE, true);
     m_query = NetlinkSocket::open(NETLINK_ROUTE, 0, true);
     if (!m_events || !m_query) {
-        qCWarning(networkLog) << "rtnetlink is unavailable; no network path";
+        qCWarning(lcNetwork) << "rtnetlink is unavailable; no network path";
         m_events.reset();
         m_query.reset();
         return;

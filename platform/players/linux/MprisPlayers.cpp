@@ -1,5 +1,6 @@
 #include "platform/players/linux/MprisPlayers.h"
 
+#include "platform/players/PlayersLog.h"
 #include "platform/players/linux/MprisNames.h"
 
 #include "platform/players/linux/DefaultHandler.h"
@@ -31,15 +32,28 @@ void whenAnswered(QObject* context, const QDBusPendingCall& call, Fn fn)
 
 MprisPlayers::MprisPlayers() : MprisPlayers(QDBusConnection::sessionBus()) {}
 
-MprisPlayers::MprisPlayers(const QDBusConnection& bus) : m_bus(bus)
+MprisPlayers::MprisPlayers(const QDBusConnection& bus) : m_bus(bus), m_sender(bus)
 {
     start();
 }
 
+qint32 MprisPlayers::authorize(const Target& target, bool)
+{
+    // The desktop asks no consent before a program may drive a player.
+    return m_sender.authorize(target);
+}
+
+Reply MprisPlayers::send(const Event& event)
+{
+    return m_sender.send(event);
+}
+
 void MprisPlayers::start()
 {
-    if (!m_bus.isConnected())
+    if (!m_bus.isConnected()) {
+        qCInfo(lcPlayers) << "no session bus; no players to control";
         return;
+    }
     m_bus.connect(busService, busPath, busService, QStringLiteral("NameOwnerChanged"), this,
         SLOT(nameOwnerChanged(QString, QString, QString)));
     m_bus.connect(QString(), objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,

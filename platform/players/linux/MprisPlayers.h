@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/players/Players.h"
+#include "platform/players/linux/MprisSender.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -43,18 +44,11 @@ private:
     void start();
     void learnOwner(const QString& unique);
 
-    // Worker side.
-    QString resolve(const Target& target) const;
-    QDBusMessage call(
-        const QString& unique, const QString& interface, const QString& method, const QVariantList& arguments) const;
-    QVariant property(const QString& unique, const QString& name) const;
-    void setProperty(const QString& unique, const QString& name, const QVariant& value) const;
-    Reply get(const QString& unique, const Event& event) const;
-    Reply set(const QString& unique, const Event& event) const;
-
     QDBusConnection m_bus;
     QHash<QString, QString> m_owners; // well-known MPRIS name → unique name
     QHash<QString, Owner> m_known;    // unique name → what it told us
+    // Worker side.
+    MprisSender m_sender;
 };
 
 } // namespace platform::players

@@ -1,5 +1,7 @@
 #include "platform/power/linux/UPowerWatch.h"
 
+#include "platform/power/PowerLog.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
@@ -8,7 +10,6 @@
 namespace platform::power {
 
 namespace {
-Q_LOGGING_CATEGORY(powerLog, "vesk.platform.power")
 const QString service = QStringLiteral("org.freedesktop.UPower");
 } // namespace
 
@@ -17,7 +18,7 @@ UPowerWatch::UPowerWatch(std::function<void()> changed, std::function<void(bool)
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
-        qCDebug(powerLog) << "no system bus; polling the power supplies";
+        qCDebug(lcPower) << "no system bus; polling the power supplies";
         return;
     }
     // An empty path matches every device object UPower publishes.

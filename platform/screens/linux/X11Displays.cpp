@@ -1,5 +1,7 @@
 #include "platform/screens/linux/X11Displays.h"
 
+#include "platform/screens/ScreensLog.h"
+
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -12,8 +14,6 @@
 #include <set>
 
 namespace platform::screens {
-
-Q_LOGGING_CATEGORY(lcX11Displays, "vesk.platform.screens")
 
 namespace {
 
@@ -197,7 +197,7 @@ std::unique_ptr<X11Displays> X11Displays::open(QObject* parent)
     int screenNumber = 0;
     d->connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(d->connection)) {
-        qCInfo(lcX11Displays) << "no X display; screens come from Qt alone";
+        qCInfo(lcScreens) << "no X display; screens come from Qt alone";
         return nullptr;
     }
     auto roots = xcb_setup_roots_iterator(xcb_get_setup(d->connection));
@@ -268,7 +268,7 @@ std::optional<QRect> X11Displays::workArea() const
 void X11Displays::readEvents()
 {
     if (xcb_connection_has_error(d->connection)) {
-        qCWarning(lcX11Displays) << "the X connection broke; screens stay as they were";
+        qCWarning(lcScreens) << "the X connection broke; screens stay as they were";
         d->notifier->setEnabled(false);
         return;
     }

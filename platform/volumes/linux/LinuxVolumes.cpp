@@ -1,5 +1,6 @@
 #include "platform/volumes/linux/LinuxVolumes.h"
 
+#include "platform/volumes/VolumesLog.h"
 #include "platform/volumes/linux/MountTable.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace platform::volumes {
@@ -19,8 +21,10 @@ namespace {
 std::vector<MountEntry> readTable(const QString& root)
 {
     QFile file(root + QStringLiteral("/proc/self/mountinfo"));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcVolumes) << "The mount table cannot be read:" << file.errorString();
         return {};
+    }
     // A mount table is text of a few hundred lines; a megabyte bounds a broken one.
     return MountTable::parse(file.read(1 << 20));
 }
@@ -66,8 +70,12 @@ std::optional<LinuxVolumes::FileSystemSize> LinuxVolumes::statvfsOf(const QStrin
     do {
         result = ::statvfs(QFile::encodeName(path).constData(), &figures);
     } while (result != 0 && errno == EINTR);
-    if (result != 0)
+    if (result != 0) {
+        // A volume that went away is no failure of ours.
+        if (errno != ENOENT)
+            qCWarning(lcVolumes) << "The size of" << path << "cannot be read:" << std::strerror(errno);
         return std::nullopt;
+    }
     return FileSystemSize{figures.f_blocks, figures.f_bavail, figures.f_frsize};
 }
 

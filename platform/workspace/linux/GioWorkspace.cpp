@@ -1,4 +1,6 @@
 // GLib's headers name struct members `signals`, which Qt defines as a keyword.
+
+#include "platform/workspace/WorkspaceLog.h"
 #pragma push_macro("signals")
 #undef signals
 #include <gio/gdesktopappinfo.h>
@@ -116,8 +118,10 @@ std::vector<Application> GioWorkspace::applications() const
 std::optional<QString> GioWorkspace::openApplication(const QString& desktopID, bool activates)
 {
     const auto info = lookUp(desktopID);
-    if (!info)
+    if (!info) {
+        qCWarning(lcWorkspace) << "No application is installed as" << desktopID;
         return QStringLiteral("No application is installed as ") + desktopID;
+    }
     // A plain launch context makes no startup-notification id, so the desktop gets no request to
     // raise the new window. Without activation an id this process inherited is not passed on either.
     std::unique_ptr<GAppLaunchContext, Unref> context(g_app_launch_context_new());
@@ -128,6 +132,7 @@ std::optional<QString> GioWorkspace::openApplication(const QString& desktopID, b
         return std::nullopt;
     QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("The application did not start");
     g_clear_error(&error);
+    qCWarning(lcWorkspace) << desktopID << "did not start:" << text;
     return text;
 }
 

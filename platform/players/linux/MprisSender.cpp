@@ -1,4 +1,6 @@
-// The blocking half of the MPRIS backend: it runs on the music link's worker.
+#include "platform/players/linux/MprisSender.h"
+
+#include "platform/players/PlayersLog.h"
 #include "platform/players/linux/MprisPlayers.h"
 
 #include "platform/players/linux/MprisNames.h"
@@ -32,20 +34,6 @@ constexpr FourCode spotifyShuffle = four("Shuffle");
 constexpr FourCode spotifyRepeat = four("LoopStatus");
 constexpr FourCode spotifyTrackURL = four("xesam:url");
 
-struct BusOwner {
-    qint64 pid = 0;
-    QString desktopEntry;
-};
-
-// Unique names are never reused on a bus, so what one told us stays true; kept per worker thread.
-thread_local QHash<QString, BusOwner> knownOwners;
-thread_local QString lastPlayerName;
-// The operation whose player was last checked, and its metadata, read once per operation.
-thread_local Target checkedTarget;
-thread_local QString checkedUnique;
-thread_local quint64 metadataOperation = 0;
-thread_local QVariantMap metadataOfOperation;
-
 [[noreturn]] void throwFor(const QDBusMessage& reply)
 {
     const QString name = reply.errorName();
@@ -56,6 +44,7 @@ thread_local QVariantMap metadataOfOperation;
         || name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
         || name == QLatin1String("org.freedesktop.DBus.Error.Disconnected"))
         throw PlayerError(PlayerError::notRunning, QStringLiteral("The player is not running."));
+    qCWarning(lcPlayers) << "A player refused a call:" << name << reply.errorMessage();
     throw PlayerError(-1, reply.errorMessage().isEmpty() ? name : reply.errorMessage());
 }
 
@@ -148,7 +137,7 @@ Level levelOf(const Descriptor* container)
 
 } // namespace
 
-QDBusMessage MprisPlayers::call(
+QDBusMessage MprisSender::call(
     const QString& unique, const QString& interface, const QString& method, const QVariantList& arguments) const
 {
     auto message = QDBusMessage::createMethodCall(unique, objectPath, interface, method);
@@ -157,17 +146,17 @@ QDBusMessage MprisPlayers::call(
 }
 
 // The unique name of the player `target` names, checked against its process; throws notRunning.
-QString MprisPlayers::resolve(const Target& target) const
+QString MprisSender::resolve(const Target& target)
 {
     const auto busCall = [this](const QString& method, const QVariantList& arguments) {
         auto message = QDBusMessage::createMethodCall(busService, busPath, busService, method);
         message.setArguments(arguments);
         return m_bus.call(message, QDBus::Block, callTimeoutMs);
     };
-    const auto owner = [&](const QString& unique) -> const BusOwner& {
-        auto it = knownOwners.find(unique);
-        if (it == knownOwners.end()) {
-            BusOwner learnt;
+    const auto owner = [&](const QString& unique) -> const Owner& {
+        auto it = m_owners.find(unique);
+        if (it == m_owners.end()) {
+            Owner learnt;
             const auto pid = busCall(QStringLiteral("GetConnectionUnixProcessID"), {unique});
             if (pid.type() == QDBusMessage::ReplyMessage && !pid.arguments().isEmpty())
                 learnt.pid = pid.arguments().constFirst().toLongLong();
@@ -176,44 +165,45 @@ QString MprisPlayers::resolve(const Target& target) const
             const auto answer = m_bus.call(entry, QDBus::Block, callTimeoutMs);
             if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
                 learnt.desktopEntry = plain(answer.arguments().constFirst()).toString();
-            it = knownOwners.insert(unique, learnt);
+            it = m_owners.insert(unique, learnt);
         }
         return *it;
     };
-    if (target.operation != 0 && target == checkedTarget && !checkedUnique.isEmpty())
-        return checkedUnique;
-    checkedTarget = target;
-    checkedUnique.clear();
-    const QStringList entries = acceptedEntries(target.player);
+    if (target.operation != 0 && target == m_checkedTarget && !m_checkedUnique.isEmpty())
+        return m_checkedUnique;
+    m_checkedTarget = target;
+    m_checkedUnique.clear();
+    const QStringList entries = MprisPlayers::acceptedEntries(target.player);
     const auto check = [&](const QString& name) -> QString {
         const auto reply = busCall(QStringLiteral("GetNameOwner"), {name});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         const QString unique = reply.arguments().constFirst().toString();
-        const BusOwner& known = owner(unique);
+        const Owner& known = owner(unique);
         return known.pid == target.pid && entries.contains(known.desktopEntry) ? unique : QString();
     };
     if (!m_bus.isConnected())
         throw PlayerError(PlayerError::notRunning, QStringLiteral("The player is not running."));
-    if (!lastPlayerName.isEmpty())
-        if (QString unique = check(lastPlayerName); !unique.isEmpty())
-            return checkedUnique = unique;
+    if (!m_lastPlayerName.isEmpty())
+        if (QString unique = check(m_lastPlayerName); !unique.isEmpty())
+            return m_checkedUnique = unique;
     const auto names = busCall(QStringLiteral("ListNames"), {});
     if (names.type() == QDBusMessage::ReplyMessage && !names.arguments().isEmpty())
         for (const QString& name : names.arguments().constFirst().toStringList()) {
-            if (!name.startsWith(namePrefix) || name == lastPlayerName)
+            if (!name.startsWith(namePrefix) || name == m_lastPlayerName)
                 continue;
             if (QString unique = check(name); !unique.isEmpty()) {
-                lastPlayerName = name;
-                return checkedUnique = unique;
+                m_lastPlayerName = name;
+                return m_checkedUnique = unique;
             }
         }
     throw PlayerError(PlayerError::notRunning, QStringLiteral("The player is not running."));
 }
 
-qint32 MprisPlayers::authorize(const Target& target, bool)
+MprisSender::MprisSender(const QDBusConnection& bus) : m_bus(bus) {}
+
+qint32 MprisSender::authorize(const Target& target)
 {
-    // The desktop asks no consent before a program may drive a player.
     try {
         resolve(target);
         return 0;
@@ -222,7 +212,7 @@ qint32 MprisPlayers::authorize(const Target& target, bool)
     }
 }
 
-QVariant MprisPlayers::property(const QString& unique, const QString& name) const
+QVariant MprisSender::property(const QString& unique, const QString& name) const
 {
     const auto reply = call(unique, propertiesInterface, QStringLiteral("Get"), {playerInterface, name});
     if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -235,7 +225,7 @@ QVariant MprisPlayers::property(const QString& unique, const QString& name) cons
     return plain(reply.arguments().constFirst());
 }
 
-void MprisPlayers::setProperty(const QString& unique, const QString& name, const QVariant& value) const
+void MprisSender::setProperty(const QString& unique, const QString& name, const QVariant& value) const
 {
     const auto reply = call(unique, propertiesInterface, QStringLiteral("Set"),
         {playerInterface, name, QVariant::fromValue(QDBusVariant(value))});
@@ -246,7 +236,7 @@ void MprisPlayers::setProperty(const QString& unique, const QString& name, const
     }
 }
 
-Reply MprisPlayers::send(const Event& event)
+Reply MprisSender::send(const Event& event)
 {
     const QString unique = resolve(event.target);
     try {
@@ -273,7 +263,7 @@ Reply MprisPlayers::send(const Event& event)
     return Reply::error(PlayerError::noSuchProperty);
 }
 
-Reply MprisPlayers::get(const QString& unique, const Event& event) const
+Reply MprisSender::get(const QString& unique, const Event& event)
 {
     const Descriptor* specifier = event.parameter(four("----"));
     const Descriptor* seld = specifier ? specifier->field(four("seld")) : nullptr;
@@ -283,11 +273,11 @@ Reply MprisPlayers::get(const QString& unique, const Event& event) const
     const Level level = levelOf(specifier->field(four("from")));
     const auto metadata = [&] {
         const quint64 operation = event.target.operation;
-        if (operation != 0 && operation == metadataOperation)
-            return metadataOfOperation;
+        if (operation != 0 && operation == m_metadataOperation)
+            return m_metadataOfOperation;
         QVariantMap map = metadataOf(property(unique, QStringLiteral("Metadata")));
-        metadataOperation = operation;
-        metadataOfOperation = map;
+        m_metadataOperation = operation;
+        m_metadataOfOperation = map;
         return map;
     };
     const auto metaText = [&](const char* key) {
@@ -360,7 +350,7 @@ Reply MprisPlayers::get(const QString& unique, const Event& event) const
     return Reply::error(PlayerError::noSuchProperty);
 }
 
-Reply MprisPlayers::set(const QString& unique, const Event& event) const
+Reply MprisSender::set(const QString& unique, const Event& event)
 {
     const Descriptor* specifier = event.parameter(four("----"));
     const Descriptor* seld = specifier ? specifier->field(four("seld")) : nullptr;

@@ -1,0 +1,3 @@
+#include "app/music/MusicLog.h"
+
+Q_LOGGING_CATEGORY(lcMusic, "vesk.music")

@@ -1,0 +1,3 @@
+#include "app/panel/PanelLog.h"
+
+Q_LOGGING_CATEGORY(lcPanel, "vesk.panel")

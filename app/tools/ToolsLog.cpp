@@ -1,0 +1,3 @@
+#include "app/tools/ToolsLog.h"
+
+Q_LOGGING_CATEGORY(lcTools, "vesk.tools")

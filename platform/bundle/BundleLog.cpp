@@ -1,0 +1,3 @@
+#include "platform/bundle/BundleLog.h"
+
+Q_LOGGING_CATEGORY(lcBundle, "vesk.platform.bundle")

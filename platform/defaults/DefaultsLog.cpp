@@ -1,0 +1,3 @@
+#include "platform/defaults/DefaultsLog.h"
+
+Q_LOGGING_CATEGORY(lcDefaults, "vesk.platform.defaults")

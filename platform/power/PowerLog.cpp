@@ -1,0 +1,3 @@
+#include "platform/power/PowerLog.h"
+
+Q_LOGGING_CATEGORY(lcPower, "vesk.platform.power")

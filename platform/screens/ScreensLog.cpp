@@ -1,0 +1,3 @@
+#include "platform/screens/ScreensLog.h"
+
+Q_LOGGING_CATEGORY(lcScreens, "vesk.platform.screens")

@@ -1,0 +1,3 @@
+#include "platform/volumes/VolumesLog.h"
+
+Q_LOGGING_CATEGORY(lcVolumes, "vesk.platform.volumes")

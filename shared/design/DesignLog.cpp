@@ -1,0 +1,3 @@
+#include "shared/design/DesignLog.h"
+
+Q_LOGGING_CATEGORY(lcDesign, "vesk.design")
