@@ -86,6 +86,7 @@ public:
     {
         return m_inner.removePropertyListener(object, address, block);
     }
+    QString errorText(Status status) const override { return m_inner.errorText(status); }
 
 private:
     template <typename Call>

@@ -1,17 +1,14 @@
 #include "platform/calendar/ModuleEventStore.h"
 
 #include "platform/bundle/InstallTree.h"
+#include "platform/calendar/CalendarLog.h"
 #include "platform/calendar/linux/CalendarModule.h"
-
-#include <QLoggingCategory>
 
 #include <dlfcn.h>
 
 namespace platform::calendar {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcCalendarModule, "vesk.platform.calendar")
 
 // Kept loaded for the run once opened.
 module::MakeFunction maker()
@@ -22,12 +19,12 @@ module::MakeFunction maker()
         QString error;
         void* handle = bundle::InstallTree::openModule(module::fileName, &error);
         if (!handle) {
-            qCWarning(lcCalendarModule) << "The calendar module does not load:" << error;
+            qCWarning(lcCalendar) << "The calendar module does not load:" << error;
             return;
         }
         make = reinterpret_cast<module::MakeFunction>(::dlsym(handle, module::makeSymbol));
         if (!make)
-            qCWarning(lcCalendarModule) << "The calendar module has no store.";
+            qCWarning(lcCalendar) << "The calendar module has no store.";
     });
     return make;
 }
