@@ -10,7 +10,9 @@ add_subdirectory(shared)
 # The music decoders sit among the application folders; only the sources they need are built.
 add_library(vesk_fuzz_music STATIC
   ${CMAKE_SOURCE_DIR}/app/music/MusicAppearance.cpp ${CMAKE_SOURCE_DIR}/app/music/MusicSource.cpp
-  ${CMAKE_SOURCE_DIR}/app/music/MusicTrackLink.cpp ${CMAKE_SOURCE_DIR}/app/music/MusicThumbnail.cpp)
+  ${CMAKE_SOURCE_DIR}/app/music/MusicTrackLink.cpp ${CMAKE_SOURCE_DIR}/app/music/MusicLink.cpp
+  ${CMAKE_SOURCE_DIR}/app/music/MusicLog.cpp ${CMAKE_SOURCE_DIR}/app/music/PlayerDictionary.cpp
+  ${CMAKE_SOURCE_DIR}/app/music/SpotifyArtwork.cpp)
 target_include_directories(vesk_fuzz_music PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vesk_fuzz_music PUBLIC vesk_shared ${VESK_PLATFORM_LIBS})
 
