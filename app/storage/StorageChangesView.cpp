@@ -1,0 +1,430 @@
+#include "app/storage/StorageChangesView.h"
+
+#include "app/panel/TileDates.h"
+#include "app/storage/StorageHistoryController.h"
+#include "platform/clock/Clock.h"
+#include "shared/Measures.h"
+#include "shared/design/ControlButton.h"
+#include "shared/design/DetailRow.h"
+#include "shared/design/Finish.h"
+#include "shared/design/FinishPalette.h"
+#include "shared/design/FittedLabel.h"
+#include "shared/design/FittedText.h"
+#include "shared/design/InkText.h"
+#include "shared/design/Panel.h"
+#include "shared/design/RoundedGround.h"
+#include "shared/design/SectionLabel.h"
+#include "shared/design/Shapes.h"
+#include "shared/design/SymbolButton.h"
+#include "shared/design/ViewEnvironment.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace vesk {
+
+namespace {
+
+const TextStyle callout{12};
+const TextStyle calloutMedium{12, QFont::Medium};
+const TextStyle caption{10};
+const TextStyle headline{13, QFont::DemiBold};
+
+// Text that wraps to the width it is given, in the window's primary or secondary ink.
+FittedLabel* wrapped(const QString& name, TextStyle style, bool secondary, QWidget* parent)
+{
+    auto* label = new FittedLabel(
+        QString(), style, secondary ? FittedLabel::Ink::secondary : FittedLabel::Ink::primary, 6, parent);
+    label->setObjectName(name);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+    return label;
+}
+
+// One period of the picker: its label on the finish's active fill when selected.
+class PeriodButton final : public QAbstractButton {
+public:
+    PeriodButton(DiskPeriod period, QWidget* parent) : QAbstractButton(parent), m_label(rawText(period), calloutMedium)
+    {
+        setObjectName(QStringLiteral("storage-period-") + rawText(period).toLower().replace(u' ', u'-'));
+        setText(rawText(period));
+        setAccessibleName(rawText(period));
+        setCheckable(true); // the selected one reads as checked
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return {int(std::ceil(m_label.width() + 20)), 25}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Environment environment = ViewEnvironment::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ink = Finish::text(environment.scheme);
+        if (isChecked()) {
+            painter.fillPath(
+                Shapes::continuousRoundedRect(QRectF(rect()), 5), activeFill(environment.finish, environment.scheme));
+            ink = activeInk(environment.finish, environment.scheme);
+        }
+        m_label.draw(painter, QRectF(rect()), ink);
+    }
+
+private:
+    FittedText m_label;
+};
+
+// The small progress indicator of a running measurement: an open ring in the secondary ink.
+class Progress final : public QWidget {
+public:
+    explicit Progress(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("storage-progress"));
+        setAccessibleName(QStringLiteral("Measuring"));
+        setFixedSize(16, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(Finish::secondary(ViewEnvironment::of(this).scheme), 2);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
+    }
+};
+
+class Divider final : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), Finish::line(ViewEnvironment::of(this).scheme));
+    }
+};
+
+QHBoxLayout* row(QWidget* parent = nullptr)
+{
+    auto* layout = new QHBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    return layout;
+}
+
+QString dateText(Date date, const CalendarContext& calendar)
+{
+    return TileDates::format(date, "yMMMdjmm", calendar);
+}
+
+} // namespace
+
+struct StorageChangesView::FolderRow {
+    QWidget* widget;
+    InkText* name;
+    InkText* change;
+    SymbolButton* forget;
+};
+
+StorageChangesView::StorageChangesView(StorageHistoryController& history, std::optional<Volume> volume,
+    platform::clock::Clock& clock, CalendarContext calendar, QWidget* parent)
+    : QWidget(parent), m_history(history), m_clock(clock), m_calendar(std::move(calendar)), m_volume(std::move(volume))
+{
+    setObjectName(QStringLiteral("storage-changes"));
+    m_content = new QWidget;
+    auto* stack = new QVBoxLayout(m_content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+
+    auto* header = row();
+    header->addWidget(new SectionLabel(QStringLiteral("What changed on this disk?")));
+    header->addStretch(1);
+    m_progress = new Progress(m_content);
+    header->addWidget(m_progress);
+    m_measure = new ControlButton(QStringLiteral("Measure now"));
+    m_measure->setObjectName(QStringLiteral("storage-measure"));
+    connect(m_measure, &QAbstractButton::clicked, this, [this] { m_history.measure(); });
+    header->addWidget(m_measure);
+    stack->addLayout(header);
+
+    m_noHistory = wrapped(QStringLiteral("storage-no-history"), callout, false, m_content);
+    m_noHistory->setText(QStringLiteral("History requires a readable local volume identifier."));
+    stack->addWidget(m_noHistory);
+
+    m_block = new QWidget(m_content);
+    auto* block = new QVBoxLayout(m_block);
+    block->setContentsMargins(0, 0, 0, 0);
+    block->setSpacing(12);
+
+    auto* periods = new RoundedGround(RoundedGround::Role::hover, 7, m_block);
+    periods->setObjectName(QStringLiteral("storage-periods"));
+    periods->setAccessibleName(QStringLiteral("Compare readings"));
+    periods->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* periodRow = row(periods);
+    periodRow->setContentsMargins(3, 3, 3, 3);
+    periodRow->setSpacing(3);
+    for (const DiskPeriod period : allDiskPeriods) {
+        auto* button = new PeriodButton(period, periods);
+        connect(button, &QAbstractButton::clicked, this, [this, period] { setPeriod(period); });
+        periodRow->addWidget(button);
+        m_periods[period] = button;
+    }
+    block->addWidget(periods, 0, Qt::AlignLeft);
+
+    m_available = new DetailRow(QStringLiteral("Available space"), QString(), m_block);
+    m_available->setObjectName(QStringLiteral("storage-available"));
+    block->addWidget(m_available);
+    m_dates = new InkText(QString(), QString(), caption, InkText::Ink::secondary, m_block);
+    m_dates->setObjectName(QStringLiteral("storage-dates"));
+    block->addWidget(m_dates);
+    m_firstReading = wrapped(QStringLiteral("storage-first-reading"), callout, false, m_block);
+    block->addWidget(m_firstReading);
+    block->addWidget(new Divider(m_block));
+
+    auto* foldersHeader = row();
+    foldersHeader->addWidget(new InkText(QString(), QStringLiteral("Watched folders"), headline));
+    foldersHeader->addStretch(1);
+    m_watch = new ControlButton(QStringLiteral("Watch folder…"));
+    m_watch->setObjectName(QStringLiteral("storage-watch"));
+    connect(m_watch, &QAbstractButton::clicked, this, [this] {
+        if (m_volume)
+            m_history.choose(*m_volume);
+    });
+    foldersHeader->addWidget(m_watch);
+    block->addLayout(foldersHeader);
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(4);
+    block->addLayout(m_rows);
+
+    m_unattributed = new DetailRow(QStringLiteral("Unattributed change in used space"), QString(), m_block);
+    m_unattributed->setObjectName(QStringLiteral("storage-unattributed"));
+    block->addWidget(m_unattributed);
+    auto* note = wrapped(QStringLiteral("storage-note"), caption, true, m_block);
+    note->setText(QStringLiteral("Hourly while Tallowmere runs. Folder totals count allocated space for visible local "
+                                 "files. The remaining change can include other folders, file-system snapshots and "
+                                 "shared blocks."));
+    block->addWidget(note);
+    stack->addWidget(m_block);
+
+    m_message = wrapped(QStringLiteral("storage-message"), caption, true, m_content);
+    stack->addWidget(m_message);
+
+    m_panel = new Panel(m_content, false, 23, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_panel);
+
+    connect(&m_history, &StorageHistoryController::measuringChanged, this, &StorageChangesView::refresh);
+    connect(&m_history, &StorageHistoryController::messageChanged, this, &StorageChangesView::refresh);
+    connect(&m_history, &StorageHistoryController::journalChanged, this, &StorageChangesView::refresh);
+    refresh();
+}
+
+StorageChangesView::~StorageChangesView()
+{
+    for (auto& [id, folderRow] : m_folderRows)
+        delete folderRow;
+}
+
+QString StorageChangesView::change(std::int64_t difference)
+{
+    if (difference == 0)
+        return QStringLiteral("No change");
+    if (difference > 0)
+        return u'+' + Measures::bytes(difference);
+    const std::int64_t magnitude =
+        difference == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : -difference;
+    return QChar(0x2212) + Measures::bytes(magnitude);
+}
+
+void StorageChangesView::setVolume(std::optional<Volume> volume)
+{
+    if (volume == m_volume)
+        return;
+    m_volume = std::move(volume);
+    refresh();
+}
+
+void StorageChangesView::setPeriod(DiskPeriod period)
+{
+    if (period == m_period)
+        return;
+    m_period = period;
+    refresh();
+}
+
+QString StorageChangesView::comparisonText() const
+{
+    if (!m_block->isVisibleTo(this))
+        return {};
+    if (m_dates->isVisibleTo(this))
+        return m_dates->text();
+    return m_firstReading->text();
+}
+
+std::map<QString, QString> StorageChangesView::folderChanges() const
+{
+    std::map<QString, QString> out;
+    for (const auto& [id, folderRow] : m_folderRows)
+        out[folderRow->name->text()] = folderRow->change->text();
+    return out;
+}
+
+void StorageChangesView::refresh()
+{
+    const bool measuring = m_history.measuring();
+    m_progress->setVisible(measuring);
+    m_measure->setEnabled(!measuring);
+    const auto message = m_history.message();
+    m_message->setText(message.value_or(QString()));
+    m_message->setVisible(message.has_value());
+
+    const std::optional<QString> id = m_volume ? m_volume->historyID : std::nullopt;
+    m_noHistory->setVisible(!id);
+    m_block->setVisible(id.has_value());
+    if (!id) {
+        refreshFolders(std::nullopt);
+        return;
+    }
+    for (auto& [period, button] : m_periods)
+        button->setChecked(period == m_period);
+    m_watch->setEnabled(!measuring);
+
+    const VolumeChanges changes = m_history.history(*id);
+    const auto pair = changes.comparison(m_period, m_clock.now(), m_calendar);
+    m_available->setVisible(pair.has_value());
+    m_dates->setVisible(pair.has_value());
+    m_firstReading->setVisible(!pair);
+    if (pair) {
+        m_available->setValue(change(pair->second.free - pair->first.free));
+        m_dates->setText(
+            dateText(pair->first.date, m_calendar) + QStringLiteral(" → ") + dateText(pair->second.date, m_calendar));
+    } else if (!changes.observations.empty()) {
+        m_firstReading->setText(QStringLiteral("Reading saved ")
+            + dateText(changes.observations.back().date, m_calendar)
+            + QStringLiteral(". A second reading in this period will show the change."));
+    } else {
+        m_firstReading->setText(QStringLiteral("Take a first reading to start this disk’s local history."));
+    }
+    refreshFolders(pair);
+}
+
+void StorageChangesView::refreshFolders(const std::optional<VolumeChanges::Pair>& pair)
+{
+    const bool measuring = m_history.measuring();
+    const std::vector<WatchedDiskFolder> folders =
+        m_volume && m_volume->historyID ? m_history.folders(*m_volume->historyID) : std::vector<WatchedDiskFolder>{};
+
+    // Rows of folders no longer watched go; the others are kept and updated in journal order.
+    for (auto it = m_folderRows.begin(); it != m_folderRows.end();) {
+        const bool listed =
+            std::any_of(folders.begin(), folders.end(), [&](const auto& f) { return f.id == it->first; });
+        if (listed) {
+            ++it;
+            continue;
+        }
+        delete it->second->widget;
+        delete it->second;
+        it = m_folderRows.erase(it);
+    }
+    bool allComparable = pair.has_value();
+    double growth = 0;
+    int index = 0;
+    for (const auto& folder : folders) {
+        FolderRow*& folderRow = m_folderRows[folder.id];
+        if (!folderRow) {
+            auto* widget = new QWidget(m_block);
+            auto* line = row(widget);
+            auto* name = new InkText(QStringLiteral("folder"), QString(), callout, InkText::Ink::primary, widget);
+            line->addWidget(name);
+            line->addStretch(1);
+            auto* delta = new InkText(QString(), QString(), callout, InkText::Ink::primary, widget);
+            delta->setNumeric();
+            line->addWidget(delta);
+            auto* forget = new SymbolButton(QStringLiteral("xmark.circle"), QString(), QSizeF(28, 28), 13, widget);
+            forget->setObjectName(QStringLiteral("storage-forget"));
+            forget->setToolTip(QStringLiteral("Forget folder and its history"));
+            const QUuid id = folder.id;
+            connect(forget, &QAbstractButton::clicked, this, [this, id] {
+                for (const auto& f : m_history.journal().folders)
+                    if (f.id == id)
+                        return m_history.forget(f);
+            });
+            line->addWidget(forget);
+            folderRow = new FolderRow{widget, name, delta, forget};
+        }
+        m_rows->removeWidget(folderRow->widget);
+        m_rows->insertWidget(index++, folderRow->widget);
+        folderRow->name->setText(folder.name);
+        folderRow->forget->setAccessibleName(QStringLiteral("Forget ") + folder.name);
+        folderRow->forget->setEnabled(!measuring);
+
+        std::optional<std::int64_t> difference;
+        if (pair) {
+            const auto start = pair->first.folderBytes.find(folder.id);
+            const auto end = pair->second.folderBytes.find(folder.id);
+            if (start != pair->first.folderBytes.end() && end != pair->second.folderBytes.end()) {
+                std::int64_t d = 0;
+                if (__builtin_sub_overflow(end->second, start->second, &d))
+                    d = end->second > start->second ? std::numeric_limits<std::int64_t>::max()
+                                                    : std::numeric_limits<std::int64_t>::min();
+                difference = d;
+                growth += double(end->second) - double(start->second);
+            }
+        }
+        allComparable = allComparable && difference.has_value();
+        if (difference) {
+            folderRow->change->setObjectName(QStringLiteral("storage-folder-delta"));
+            folderRow->change->setText(change(*difference));
+            folderRow->change->setColor(std::nullopt);
+        } else {
+            folderRow->change->setObjectName(QStringLiteral("storage-folder-awaiting"));
+            folderRow->change->setText(QStringLiteral("Awaiting comparable readings"));
+            folderRow->change->setColor(Finish::secondary(ViewEnvironment::of(this).scheme));
+        }
+    }
+
+    std::optional<std::int64_t> unattributed;
+    if (allComparable) {
+        const double value =
+            std::round(double(pair->first.free) - double(pair->second.free) - growth); // halves away from zero
+        if (value >= -9223372036854775808.0 && value < 9223372036854775808.0)
+            unattributed = std::int64_t(value);
+    }
+    m_unattributed->setVisible(unattributed.has_value());
+    if (unattributed)
+        m_unattributed->setValue(change(*unattributed));
+}
+
+int StorageChangesView::heightForWidth(int width) const
+{
+    return m_panel->layout()->totalHeightForWidth(width);
+}
+
+QSize StorageChangesView::sizeHint() const
+{
+    return {560, heightForWidth(560)};
+}
+
+void StorageChangesView::resizeEvent(QResizeEvent* event)
+{
+    // The panel keeps its content at the leading edge; the rows span the whole width.
+    const int inset = 2 * int(std::lround(static_cast<Panel*>(m_panel)->padding()));
+    m_content->setFixedWidth(std::max(0, width() - inset));
+    QWidget::resizeEvent(event);
+}
+
+} // namespace vesk
