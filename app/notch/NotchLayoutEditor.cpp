@@ -7,6 +7,7 @@
 #include "shared/design/ControlButton.h"
 #include "shared/design/RoundedGround.h"
 #include "shared/design/Finish.h"
+#include "shared/design/FittedText.h"
 #include "shared/design/Fonts.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/Symbols.h"
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vesk {
 
@@ -43,12 +45,76 @@ QLabel* symbolLabel(const QString& name, int width, const QWidget& view)
     return label;
 }
 
-ControlButton* symbolButton(const QString& symbol)
+// A plain button whose symbol sits in a label frame `frame` points wide.
+ControlButton* symbolButton(const QString& symbol, double frame)
 {
     auto* button = new ControlButton;
     button->setSymbol(symbol);
+    button->setLabelWidth(frame);
     return button;
 }
+
+// The layout menu's face: the layouts symbol, the selected layout's name and a chevron on the
+// plain button's ground, as tall as the buttons beside it; the name gives way first when the row
+// is short. The menu drops below it.
+class LayoutMenuButton final : public QToolButton {
+public:
+    LayoutMenuButton()
+    {
+        setPopupMode(QToolButton::InstantPopup);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    QSize sizeHint() const override { return sized(label().width()); }
+    QSize minimumSizeHint() const override { return sized(0); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Environment environment = ViewEnvironment::of(this);
+        const QColor ink = Finish::text(environment.scheme);
+        const QRectF bounds = rect();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(!isEnabled() ? 0.43 : isDown() ? 0.72 : 1.0);
+        painter.fillPath(Shapes::continuousRoundedRect(bounds, ControlButton::cornerRadius),
+            underMouse() && isEnabled() ? Finish::line(environment.scheme) : Finish::hover(environment.scheme));
+        Shapes::strokeInsideRoundedRect(
+            painter, bounds, ControlButton::cornerRadius, Shapes::borderPen(Finish::line(environment.scheme), 1));
+
+        const double symbol = Symbols::side(textSize);
+        const double chevron = Symbols::side(chevronSize);
+        double x = padding;
+        Symbols::draw(painter, QStringLiteral("rectangle.3.group"),
+            QRectF(x, bounds.center().y() - symbol / 2, symbol, symbol), ink);
+        x += symbol + gap;
+        const double room = bounds.width() - x - gap - chevron - padding;
+        label().draw(painter, QRectF(x, bounds.top(), std::max(0.0, room), bounds.height()), ink, Qt::AlignLeft);
+        Symbols::draw(painter, QStringLiteral("chevron.down"),
+            QRectF(bounds.right() - padding - chevron, bounds.center().y() - chevron / 2, chevron, chevron), ink,
+            QFont::DemiBold);
+    }
+
+private:
+    static constexpr double textSize = 13;
+    static constexpr double chevronSize = 9;
+    static constexpr double padding = 10;
+    static constexpr double gap = 5;
+    // The plain button's vertical padding, so the two stand equally tall in the row.
+    static constexpr double verticalPadding = 8;
+
+    FittedText label() const { return FittedText(text(), TextStyle{textSize, QFont::Normal}); }
+
+    QSize sized(double labelWidth) const
+    {
+        const double symbol = Symbols::side(textSize);
+        const double width = padding + symbol + gap + labelWidth + gap + Symbols::side(chevronSize) + padding;
+        const double height =
+            std::max(FittedText(text(), TextStyle{textSize, QFont::DemiBold}).height(), symbol) + 2 * verticalPadding;
+        return QSize(int(std::ceil(width)), int(std::ceil(height)));
+    }
+};
 
 } // namespace
 
@@ -137,14 +203,10 @@ QWidget* NotchLayoutEditor::presetBar()
 
     const auto& presets = m_layouts->presets();
     const auto selected = presets.selected();
-    auto* picker = new QToolButton;
+    auto* picker = new LayoutMenuButton;
     picker->setObjectName(QStringLiteral("notch-preset-picker"));
     picker->setToolTip(QStringLiteral("Switch or manage layouts"));
-    picker->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    picker->setPopupMode(QToolButton::InstantPopup);
     picker->setText(selected ? selected->name : manualTitle);
-    picker->setIcon(QIcon(Symbols::pixmap(QStringLiteral("rectangle.3.group"), Symbols::side(13),
-        Finish::text(ViewEnvironment::of(this).scheme), QFont::Normal, devicePixelRatioF())));
     auto* menu = new QMenu(picker);
     new NotchPresetPicker(*m_layouts, *menu);
     // After the picker, which refills the whole menu each time it opens.
@@ -275,7 +337,7 @@ QWidget* NotchLayoutEditor::editorRow(Module module, std::optional<int> position
         row->addWidget(move(module, 1, *position == count - 1));
     }
     const bool inLayout = position.has_value();
-    auto* toggle = symbolButton(inLayout ? QStringLiteral("minus") : QStringLiteral("plus"));
+    auto* toggle = symbolButton(inLayout ? QStringLiteral("minus") : QStringLiteral("plus"), 11);
     toggle->setObjectName(QStringLiteral("notch-toggle-") + rawText(module));
     toggle->setAccessibleName((inLayout ? QStringLiteral("Remove ") : QStringLiteral("Add ")) + panelTitle(module));
     connect(toggle, &QAbstractButton::clicked, this, [this, module] {
@@ -288,7 +350,7 @@ QWidget* NotchLayoutEditor::editorRow(Module module, std::optional<int> position
 
 QAbstractButton* NotchLayoutEditor::move(Module module, int offset, bool disabled)
 {
-    auto* button = symbolButton(offset < 0 ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"));
+    auto* button = symbolButton(offset < 0 ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down"), 8);
     button->setAccessibleName(QStringLiteral("Move ") + panelTitle(module)
         + (offset < 0 ? QStringLiteral(" earlier") : QStringLiteral(" later")));
     button->setEnabled(!disabled);

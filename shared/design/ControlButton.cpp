@@ -47,6 +47,12 @@ void ControlButton::setSymbol(const QString& name)
     update();
 }
 
+void ControlButton::setLabelWidth(double width)
+{
+    m_labelWidth = width;
+    updateGeometry();
+}
+
 double ControlButton::symbolGap() const
 {
     return !m_symbol.isEmpty() && !text().isEmpty() ? 5 : 0;
@@ -63,7 +69,8 @@ QSize ControlButton::sizeHint() const
 {
     const FittedText label(text(), TextStyle{fontSize(), QFont::DemiBold});
     const double symbolSide = m_symbol.isEmpty() ? 0 : Symbols::side(fontSize());
-    const double width = label.width() + symbolSide + symbolGap() + 2 * horizontalPadding();
+    const double content = m_labelWidth > 0 ? m_labelWidth : label.width() + symbolSide + symbolGap();
+    const double width = content + 2 * horizontalPadding();
     const double height = std::max(label.height(), symbolSide) + 2 * verticalPadding();
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }

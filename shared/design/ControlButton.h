@@ -24,6 +24,10 @@ public:
     // A system symbol before the text (or alone when the text is empty).
     void setSymbol(const QString& name);
     QString symbol() const { return m_symbol; }
+    // A fixed width for the label (symbol and text) inside the padding; 0 takes the label's own.
+    // A wider label stays centred and runs into the padding.
+    void setLabelWidth(double width);
+    double labelWidth() const { return m_labelWidth; }
 
     // The opacity of the whole button in its current state.
     double opacity() const;
@@ -47,6 +51,7 @@ private:
     bool m_prominent;
     bool m_small;
     QString m_symbol;
+    double m_labelWidth = 0;
     bool m_hovered = false;
 };
 

@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QElapsedTimer>
@@ -238,6 +239,64 @@ TEST_F(Surface, StripTilesAreCompactAndTheEditorAndEmptyPromptReplaceThem)
     EXPECT_TRUE(texts(empty).contains(QStringLiteral("Your notch is empty")));
     empty.findChild<QAbstractButton*>(QStringLiteral("choose-modules"))->click();
     EXPECT_TRUE(panel->placement().editingLayout());
+}
+
+TEST_F(Surface, TheEditorsPickerAndRowsStandWholeInThePanel)
+{
+    struct Case {
+        const char* name;
+        std::vector<Module> modules;
+    } cases[] = {
+        {"empty", {}},
+        {"three", {Module::music, Module::audio, Module::gpu}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickPanelSurface& surface = surfaceWith(c.modules);
+        startLoop();
+        panel->placement().show(std::nullopt, std::nullopt);
+        panel->commands().toggleEditor();
+        advance(0.3);
+        flush();
+        const Size size = panel->placement().panelSize();
+        window().resize(int(size.width), int(size.height));
+        flush();
+        auto* rows = shown<QScrollArea>(surface, QStringLiteral("notch-editor-rows"));
+        ASSERT_NE(rows, nullptr);
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+        flush();
+        test::render(window(), QStringLiteral("notch-layout-editor-%1").arg(c.name), QColor(90, 110, 140));
+
+        // The picker gets its whole label and its chevron, as tall as the button beside it.
+        auto* picker = shown(surface, QStringLiteral("notch-preset-picker"));
+        ASSERT_NE(picker, nullptr);
+        EXPECT_GE(picker->width(), picker->sizeHint().width());
+        EXPECT_EQ(picker->height(), shown(surface, QStringLiteral("notch-save-preset"))->height());
+        EXPECT_EQ(test::clipperOf(*picker, surface), nullptr);
+
+        // The rows take the panel's height down to its padding, and scrolled to the end the last
+        // row shows whole.
+        const Frame f = surface.frame();
+        const int inset = int(f.margin + f.padding);
+        EXPECT_EQ(rows->mapTo(&window(), QPoint(0, rows->height())).y(), window().height() - inset);
+        EXPECT_GT(rows->viewport()->height(), 200);
+        QWidget* last = nullptr;
+        for (auto* row : rows->widget()->findChildren<QWidget*>())
+            if (row->objectName().startsWith(QLatin1String("notch-row-")) && (!last || row->y() > last->y()))
+                last = row;
+        ASSERT_NE(last, nullptr);
+        const QRect placed(last->mapTo(rows->viewport(), QPoint()), last->size());
+        EXPECT_TRUE(rows->viewport()->rect().contains(placed))
+            << placed.bottom() << " past " << rows->viewport()->height();
+
+        // Each row button is the plain button around its label frame: 8 points for a move, 11 for
+        // add or remove.
+        for (auto* button : rows->widget()->findChildren<ControlButton*>()) {
+            const bool moves = button->accessibleName().startsWith(QLatin1String("Move "));
+            EXPECT_EQ(button->width(), (moves ? 8 : 11) + 2 * 13) << button->accessibleName().toStdString();
+            EXPECT_EQ(test::clipperOf(*button, *rows->widget()), nullptr) << button->accessibleName().toStdString();
+        }
+    }
 }
 
 TEST_F(Surface, ThePinButtonNeedsANotchAndHoverOpening)
