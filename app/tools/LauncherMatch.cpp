@@ -50,18 +50,11 @@ QString prepare(const QString& text)
     return folded.mid(start, end - start);
 }
 
-std::optional<int> scorePrepared(const QString& query, const QString& text)
+Name prepareName(const QString& name)
 {
-    if (query.isEmpty())
-        return std::nullopt;
-    if (text == query)
-        return 100;
-    if (text.startsWith(query))
-        return 80;
+    Name prepared{prepare(name), {}, {}};
     // Words are the runs of letters and numbers; the initials are their first characters.
-    QString initials;
-    bool wordStarts = false;
-    const QStringView view(text);
+    const QStringView view(prepared.text);
     for (qsizetype i = 0; i < view.size();) {
         int width = 1;
         if (!wordCharacter(view, i, width)) {
@@ -69,16 +62,30 @@ std::optional<int> scorePrepared(const QString& query, const QString& text)
             continue;
         }
         const qsizetype start = i;
-        initials.append(view.mid(i, width));
+        prepared.initials.append(view.mid(i, width));
         i += width;
         while (i < view.size() && wordCharacter(view, i, width))
             i += width;
-        if (view.mid(start, i - start).startsWith(query))
-            wordStarts = true;
+        prepared.words.emplace_back(start, i - start);
     }
-    if (wordStarts)
-        return 60;
-    if (initials.startsWith(query))
+    return prepared;
+}
+
+std::optional<int> score(const QString& query, const Name& name)
+{
+    if (query.isEmpty())
+        return std::nullopt;
+    const QString& text = name.text;
+    if (text == query)
+        return 100;
+    if (text.startsWith(query))
+        return 80;
+    const QStringView view(text);
+    for (const auto& [start, length] : name.words) {
+        if (length >= query.size() && view.mid(start, length).startsWith(query))
+            return 60;
+    }
+    if (name.initials.startsWith(query))
         return 50;
     if (text.contains(query))
         return 30;
@@ -87,7 +94,7 @@ std::optional<int> scorePrepared(const QString& query, const QString& text)
 
 std::optional<int> score(const QString& query, const QString& text)
 {
-    return scorePrepared(prepare(query), prepare(text));
+    return score(prepare(query), prepareName(text));
 }
 
 std::optional<QString> latinKeys(const QString& query)

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // How well a launcher query matches a name, and a query typed on the Greek keyboard layout retyped
 // with the Latin letters of the same keys. Pure functions, safe on any thread.
@@ -17,9 +19,18 @@ std::optional<int> score(const QString& query, const QString& text);
 // of the Greek layout.
 std::optional<QString> latinKeys(const QString& query);
 
-// The form `score` compares: folded, then trimmed of spaces and tabs. A caller scoring one query
-// against many names prepares each once and uses `scorePrepared`.
+// The form `score` compares: folded, then trimmed of spaces and tabs.
 QString prepare(const QString& text);
-std::optional<int> scorePrepared(const QString& query, const QString& text);
+
+// A name prepared once for scoring many queries against it: its compared form, its words (start
+// and length in `text`) and their initials.
+struct Name {
+    QString text;
+    std::vector<std::pair<qsizetype, qsizetype>> words;
+    QString initials;
+};
+Name prepareName(const QString& name);
+// `score` of a query already prepared against a prepared name.
+std::optional<int> score(const QString& preparedQuery, const Name& name);
 
 } // namespace vesk::LauncherMatch

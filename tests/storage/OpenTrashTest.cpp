@@ -5,25 +5,15 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/widgets/SimulatedWidgetCenter.h"
 #include "platform/workspace/Workspace.h"
+#include "tests/support/OpenedLinks.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace vesk {
 namespace {
-
-class OpenedLinks : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> links;
-
-public slots:
-    void open(const QUrl& url) { links << url; }
-};
 
 TEST(CacheCleanup, OpenTrashShowsTheTrashFolderWithoutATrashHandler)
 {
@@ -36,17 +26,11 @@ TEST(CacheCleanup, OpenTrashShowsTheTrashFolderWithoutATrashHandler)
     const QString trash = environment.makeFolder(QStringLiteral("trash-home"));
     CacheCleanup cleanup(*defaults, widgets, clock, platform::files::HomeTrash(trash));
 
-    OpenedLinks opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("trash"), &opened, "open");
+    test::OpenedLinks opened({QStringLiteral("file"), QStringLiteral("trash")});
     cleanup.openTrash();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("trash"));
     EXPECT_EQ(opened.links, QList<QUrl>{QUrl::fromLocalFile(trash + QStringLiteral("/files"))});
     EXPECT_FALSE(cleanup.notice().has_value());
 }
 
 } // namespace
 } // namespace vesk
-
-#include "OpenTrashTest.moc"

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <optional>
+#include <string>
 
 namespace vesk {
 namespace {
@@ -109,6 +111,8 @@ TEST(LauncherMath, FormatsWithEightFractionDigitsInEveryLocale)
         {-0.000000001, "0"},
         {1e21, "1000000000000000000000"},
     };
+    const QLocale before;
+    const std::string cBefore = std::setlocale(LC_ALL, nullptr);
     for (const char* locale : {"C", "de_DE", "fr_FR"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         std::setlocale(LC_ALL, locale);
@@ -117,8 +121,8 @@ TEST(LauncherMath, FormatsWithEightFractionDigitsInEveryLocale)
             EXPECT_EQ(LauncherMath::format(c.value), QString::fromLatin1(c.text));
         }
     }
-    QLocale::setDefault(QLocale::c());
-    std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(before);
+    std::setlocale(LC_ALL, cBefore.c_str());
     EXPECT_EQ(LauncherMath::format(*LauncherMath::answer(QStringLiteral("1,5+1"))), QStringLiteral("2.5"));
 }
 

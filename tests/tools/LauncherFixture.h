@@ -1,0 +1,53 @@
+#pragma once
+
+// The launcher's model on the central model, simulated backends, the manual clock and the queued
+// executor, searching the test's own home.
+#include "app/tools/LauncherActions.h"
+#include "app/tools/LauncherModel.h"
+#include "app/tools/ShortcutsTool.h"
+#include "platform/power/SimulatedKeepAwake.h"
+#include "platform/screens/SimulatedColorSampler.h"
+#include "platform/workspace/SimulatedWorkspace.h"
+
+#include "tests/shell/model/ModelFixture.h"
+
+#include <memory>
+
+namespace vesk::test {
+
+class LauncherFixture : public ModelFixture {
+protected:
+    LauncherFixture()
+    {
+        make();
+        actions = std::make_unique<LauncherActions>(*model, keepAwake, sampler);
+        launcher = std::make_unique<LauncherModel>(LauncherModel::Platform{
+            clock, executor, workspace, *actions, shortcuts, home, home + QStringLiteral("/data")});
+    }
+
+    // The titles of the rows, in order.
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const auto& row : launcher->results())
+            out << row.title;
+        return out;
+    }
+
+    // Shows the launcher as its controller does: lists gathered, search run.
+    void show()
+    {
+        launcher->loadApps();
+        settle();
+    }
+
+    platform::workspace::SimulatedWorkspace workspace;
+    platform::power::SimulatedKeepAwake keepAwake;
+    platform::screens::SimulatedColorSampler sampler;
+    ShortcutsTool shortcuts;
+    QString home = TestEnvironment::current().makeFolder(QStringLiteral("user"));
+    std::unique_ptr<LauncherActions> actions;
+    std::unique_ptr<LauncherModel> launcher;
+};
+
+} // namespace vesk::test
