@@ -38,3 +38,6 @@ endforeach()
 target_sources(StorageJournalFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/storage/StorageHistory.cpp)
 # The launcher's sums live with the launcher.
 target_sources(LauncherMathFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/LauncherMath.cpp)
+# The assistant's stream lines and answer text live with the assistant service.
+target_sources(AssistantStreamFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/services/AssistantStream.cpp
+  ${CMAKE_SOURCE_DIR}/app/services/AssistantMarkdown.cpp)
