@@ -39,7 +39,8 @@ NotchCommands::NotchCommands(Platform platform, NotchPlacement& placement, Notch
       m_placement(placement),
       m_layouts(layouts),
       m_cameraMirror(std::make_unique<CameraMirror>()),
-      m_assistantPanel(std::make_unique<AssistantPanel>())
+      m_assistantPanel(std::make_unique<AssistantPanel>(
+          AssistantPanel::Platform{platform.clock, platform.screens, platform.windows, platform.appearance}))
 {
     if (platform.appearance) {
         connect(platform.appearance, &platform::appearance::DesktopAppearance::colorSchemeChanged, this, [this] {

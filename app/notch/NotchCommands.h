@@ -16,8 +16,14 @@ class QSystemTrayIcon;
 namespace platform::appearance {
 class DesktopAppearance;
 }
+namespace platform::clock {
+class Clock;
+}
 namespace platform::screens {
 class Screens;
+}
+namespace platform::windows {
+class Windows;
 }
 namespace platform::workspace {
 class Workspace;
@@ -43,7 +49,10 @@ class NotchCommands final : public QObject {
 
 public:
     struct Platform {
+        platform::clock::Clock& clock;
         platform::screens::Screens& screens;
+        // Where the assistant window gets its level and desktop traits.
+        platform::windows::Windows& windows;
         // The image of the status item.
         std::function<QIcon()> statusImage;
         // Opens the app shortcuts; without it none opens.

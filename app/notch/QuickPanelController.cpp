@@ -52,8 +52,8 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
         NotchBackdrops::Platform{platform.defaults, platform.windows, platform.executor, platform.appearance},
         *m_placement);
     m_commands =
-        std::make_unique<NotchCommands>(NotchCommands::Platform{platform.screens, std::move(platform.statusImage),
-                                            platform.workspace, platform.appearance},
+        std::make_unique<NotchCommands>(NotchCommands::Platform{platform.clock, platform.screens, platform.windows,
+                                            std::move(platform.statusImage), platform.workspace, platform.appearance},
             *m_placement, *m_layouts);
 
     connect(

@@ -18,7 +18,6 @@
 #include "app/panel/MonthTile.h"
 #include "app/panel/MusicAppearanceMenu.h"
 #include "app/panel/MusicTile.h"
-#include "app/services/AssistantPanel.h"
 #include "app/services/AssistantTile.h"
 #include "app/services/RemindersTile.h"
 #include "app/services/WeatherTile.h"
@@ -374,12 +373,11 @@ void QuickPanelSurface::buildHeader()
     m_assistant = symbolButton(QStringLiteral("notch-ask-claude"));
     connect(m_assistant, &QAbstractButton::clicked, this,
         act([](QuickPanelController& p) { p.commands().openAssistant(); }));
-    // Disabled until their windows are built.
-    m_assistant->setEnabled(AssistantPanel::available);
     layout->addWidget(m_assistant);
     m_mirror = symbolButton(QStringLiteral("notch-mirror"));
     connect(m_mirror, &QAbstractButton::clicked, this,
         act([](QuickPanelController& p) { p.commands().toggleCameraMirror(); }));
+    // Disabled until its window is built.
     m_mirror->setEnabled(CameraMirror::available);
     layout->addWidget(m_mirror);
     m_pocket = symbolButton(QStringLiteral("notch-pocket"));
@@ -654,7 +652,10 @@ QWidget* QuickPanelSurface::tileContent(Module module)
         content = new TimerTile(*m_model, m_clock, true, compact, engage);
         break;
     case Module::assistant:
-        content = new AssistantTile(*m_model);
+        content = new AssistantTile(m_model->assistant(), m_clock, true, compact, engage, [controller = m_controller] {
+            if (controller)
+                controller->commands().openAssistant();
+        });
         break;
     case Module::overview:
     case Module::cleanup:

@@ -7,7 +7,6 @@
 #include "app/notch/NotchLayouts.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/pet/DeskCompanion.h"
-#include "app/services/AssistantPanel.h"
 #include "app/settings/DeskShortcuts.h"
 #include "app/shell/AppUpdater.h"
 #include "app/shell/VeskModel.h"
@@ -82,7 +81,7 @@ void StatusMenu::menuNeedsUpdate()
 
     addItem(menu, controller.placement().expanded() ? QStringLiteral("Close Notch") : QStringLiteral("Open Notch"),
         &StatusMenu::toggleFromMenuBar);
-    addItem(menu, QStringLiteral("Ask Claude"), &StatusMenu::showAssistant, AssistantPanel::available);
+    addItem(menu, QStringLiteral("Ask Claude"), &StatusMenu::showAssistant);
     auto* mirror = addItem(menu, QStringLiteral("Camera Mirror"), &StatusMenu::toggleMirror, CameraMirror::available);
     mirror->setCheckable(true);
     mirror->setChecked(controller.commands().cameraMirror().isOpen());

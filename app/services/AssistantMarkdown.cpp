@@ -301,9 +301,12 @@ std::vector<MarkdownRun> parse(const QString& text)
     return runs;
 }
 
-QString html(const std::vector<MarkdownRun>& runs, const QString& linkColor, const QString& codeFamily)
+QString html(
+    const std::vector<MarkdownRun>& runs, const QString& linkColor, const QString& codeFamily, double lineSpacing)
 {
-    QString out = QStringLiteral("<div style=\"white-space:pre-wrap\">");
+    QString out = QStringLiteral("<div style=\"white-space:pre-wrap; -qt-line-height-type:line-distance; "
+                                 "line-height:%1px\">")
+                      .arg(lineSpacing);
     for (const MarkdownRun& run : runs) {
         QString piece = run.text.toHtmlEscaped();
         if (run.code)

@@ -27,7 +27,9 @@ namespace AssistantMarkdown {
 
 std::vector<MarkdownRun> parse(const QString& text);
 // Rich text for Qt's text layout, white space kept: links in `linkColor`, code in `codeFamily`.
-QString html(const std::vector<MarkdownRun>& runs, const QString& linkColor, const QString& codeFamily);
+// `lineSpacing` points go between the lines.
+QString html(
+    const std::vector<MarkdownRun>& runs, const QString& linkColor, const QString& codeFamily, double lineSpacing = 0);
 
 } // namespace AssistantMarkdown
 

@@ -926,16 +926,16 @@ TEST_F(Surface, PocketOpensTheShelfInsideThePanel)
     test::render(window(), QStringLiteral("notch-panel-pocket"), QColor(90, 110, 140));
 }
 
-// The assistant and the camera mirror have no window yet: their buttons show, disabled.
+// The camera mirror has no window yet: its button shows, disabled; the assistant's opens its window.
 TEST_F(Surface, ButtonsWhoseWindowIsNotBuiltAreDisabled)
 {
     QuickPanelSurface& surface = surfaceWith({Module::power});
-    for (const char* name : {"notch-ask-claude", "notch-mirror"}) {
-        SCOPED_TRACE(name);
-        auto* button = shown<QAbstractButton>(surface, QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr);
-        EXPECT_FALSE(button->isEnabled());
-    }
+    auto* mirror = shown<QAbstractButton>(surface, QStringLiteral("notch-mirror"));
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_FALSE(mirror->isEnabled());
+    auto* assistant = shown<QAbstractButton>(surface, QStringLiteral("notch-ask-claude"));
+    ASSERT_NE(assistant, nullptr);
+    EXPECT_TRUE(assistant->isEnabled());
     auto* pocket = shown<QAbstractButton>(surface, QStringLiteral("notch-pocket"));
     ASSERT_NE(pocket, nullptr);
     EXPECT_TRUE(pocket->isEnabled());

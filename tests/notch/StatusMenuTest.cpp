@@ -112,7 +112,7 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
     install();
     QStringList expected{QStringLiteral("Layouts (off)"), QStringLiteral("Music"), QStringLiteral("Work"),
         QStringLiteral("Laptop"), QStringLiteral("-"), QStringLiteral("[x] Manual Layout"), QStringLiteral("-"),
-        QStringLiteral("Open Notch"), QStringLiteral("Ask Claude (off)"), QStringLiteral("Camera Mirror (off)"),
+        QStringLiteral("Open Notch"), QStringLiteral("Ask Claude"), QStringLiteral("Camera Mirror (off)"),
         QStringLiteral("Launcher (Alt+Space) (off)"), QStringLiteral("Clipboard History (off)"),
         QStringLiteral("Busy Apps (off)"), QStringLiteral("Customize Notch…"), QStringLiteral("-"),
         QStringLiteral("Show Desk Pet (off)"), QStringLiteral("> Desk Sessions")};
@@ -167,11 +167,6 @@ TEST_F(StatusMenuTest, TheMenuIsBuiltAgainFromTheStateOfEachOpening)
 TEST_F(StatusMenuTest, EachItemReachesItsTarget)
 {
     auto& panel = install();
-    std::vector<QString> assistant;
-    QObject::connect(&panel.commands().assistantPanel(), &AssistantPanel::showRequested, &panel,
-        [&assistant](AssistantService*, VeskFinish, const std::optional<Rect>&, const platform::screens::Screen& s) {
-            assistant.push_back(s.id);
-        });
     std::vector<QString> mirror;
     QObject::connect(&panel.commands().cameraMirror(), &CameraMirror::toggleRequested, &panel,
         [&mirror](const std::optional<Rect>&, const platform::screens::Screen& s) { mirror.push_back(s.id); });
@@ -189,6 +184,7 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
         {"Customize Notch…", [&] { return panel.placement().editingLayout() && panel.placement().isPinned(); }},
         {"Pocket · 0 items", [&] { return panel.placement().showingPocket() && !panel.placement().editingLayout(); }},
         {"Open Dashboard", [&] { return !panel.placement().expanded() && opened.size() == 1; }},
+        {"Ask Claude", [&] { return panel.commands().assistantPanel().window() != nullptr; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -197,18 +193,17 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
     }
 
     // Items whose target is not built yet are disabled, never silently inert.
-    for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Ask Claude"), {}},
-             {QStringLiteral("Camera Mirror"), {}}, {QStringLiteral("Launcher (Alt+Space)"), {}},
-             {QStringLiteral("Clipboard History"), {}}, {QStringLiteral("Busy Apps"), {}},
-             {QStringLiteral("Show Desk Pet"), {}}, {QStringLiteral("Desktop Bar…"), {}},
-             {QStringLiteral("Discover Tallowmere"), {}}, {QStringLiteral("Choose a desk setup…"), {}},
+    for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Camera Mirror"), {}},
+             {QStringLiteral("Launcher (Alt+Space)"), {}}, {QStringLiteral("Clipboard History"), {}},
+             {QStringLiteral("Busy Apps"), {}}, {QStringLiteral("Show Desk Pet"), {}},
+             {QStringLiteral("Desktop Bar…"), {}}, {QStringLiteral("Discover Tallowmere"), {}},
+             {QStringLiteral("Choose a desk setup…"), {}},
              {QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions")}}) {
         SCOPED_TRACE(text.toStdString());
         auto* action = item(text, submenu);
         ASSERT_NE(action, nullptr);
         EXPECT_FALSE(action->isEnabled());
     }
-    EXPECT_TRUE(assistant.empty());
     EXPECT_TRUE(mirror.empty());
     EXPECT_EQ(model->dashboardSheet(), std::nullopt);
 }

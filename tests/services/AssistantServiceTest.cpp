@@ -2,6 +2,7 @@
 #include "app/services/AssistantStream.h"
 #include "platform/ipc/Endpoint.h"
 #include "tests/services/FakeClaude.h"
+#include "tests/services/OpenedPages.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QClipboard>
@@ -26,19 +27,6 @@ using test::FakeClaude;
 namespace Stream = AssistantStream;
 
 constexpr int waitMs = 30'000;
-
-// Where the program would open links.
-class OpenedLinks : public QObject {
-    Q_OBJECT
-
-public:
-    OpenedLinks() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
-    ~OpenedLinks() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-    std::vector<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
 
 class AssistantServiceTest : public testing::Test {
 protected:
@@ -352,7 +340,7 @@ TEST_F(AssistantServiceTest, TheToolIsFoundInItsFoldersAndRunThroughItsLink)
 
 TEST_F(AssistantServiceTest, WithoutTheToolAQuestionOpensInClaudeOnTheWeb)
 {
-    OpenedLinks opened;
+    test::OpenedPages opened;
     service = std::make_unique<AssistantService>();
     ASSERT_FALSE(service->connected());
     service->setDraft(QStringLiteral("  1+1 = ? & more \n"));
@@ -420,5 +408,3 @@ TEST(AssistantStreamTest, ErrorTextsAreExplainedForTheUser)
 
 } // namespace
 } // namespace vesk
-
-#include "AssistantServiceTest.moc"

@@ -1,4 +1,3 @@
-#include "app/services/AssistantTile.h"
 #include "app/services/RemindersTile.h"
 
 #include "tests/shell/model/ModelFixture.h"
@@ -26,7 +25,6 @@ TEST_F(ServiceTiles, EachTileShowsItsOwnModulesReading)
     };
     const Case cases[] = {
         {Module::reminders, [&] { return std::make_unique<RemindersTile>(m); }},
-        {Module::assistant, [&] { return std::make_unique<AssistantTile>(m); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(rawText(c.module).toStdString());
