@@ -41,3 +41,5 @@ target_sources(LauncherMathFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/LauncherMa
 # The assistant's stream lines and answer text live with the assistant service.
 target_sources(AssistantStreamFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/services/AssistantStream.cpp
   ${CMAKE_SOURCE_DIR}/app/services/AssistantMarkdown.cpp)
+# The /proc readers live with the busy applications' sampling.
+target_sources(ProcStatFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/AppLoadReader.cpp)

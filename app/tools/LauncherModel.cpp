@@ -66,7 +66,8 @@ LauncherModel::LauncherModel(Platform platform, QObject* parent)
       m_actions(platform.actions),
       m_shortcutsTool(platform.shortcuts),
       m_home(std::move(platform.home)),
-      m_dataHome(std::move(platform.dataHome))
+      m_dataHome(std::move(platform.dataHome)),
+      m_load({platform.clock, platform.executor, platform.workspace, platform.windows})
 {}
 
 LauncherModel::~LauncherModel()
@@ -121,8 +122,9 @@ int LauncherModel::rows() const
     case LauncherPage::search:
         return int(m_results.size());
     case LauncherPage::clipboard:
-    case LauncherPage::apps:
         return 0;
+    case LauncherPage::apps:
+        return int(m_load.apps().size());
     }
     return 0;
 }

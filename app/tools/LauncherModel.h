@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/tools/AppLoadMonitor.h"
 #include "app/tools/LauncherMatch.h"
 #include "app/tools/LauncherPage.h"
 #include "app/tools/LauncherResult.h"
@@ -23,6 +24,9 @@ class Executor;
 }
 namespace platform::search {
 class HomeNames;
+}
+namespace platform::windows {
+class ClientWindows;
 }
 namespace platform::workspace {
 class Workspace;
@@ -55,8 +59,9 @@ public:
         platform::workspace::Workspace& workspace;
         LauncherActions& actions;
         const ShortcutsTool& shortcuts;
-        QString home;     // whose names the file search finds
-        QString dataHome; // where "recently-used.xbel" lies
+        platform::windows::ClientWindows& windows; // the busy applications' windows
+        QString home;                              // whose names the file search finds
+        QString dataHome;                          // where "recently-used.xbel" lies
     };
 
     // One application of the catalogue.
@@ -89,6 +94,8 @@ public:
     // The notch panel that the Pocket and keep-awake actions use; kept weakly.
     void setPanel(QuickPanelController* panel);
 
+    // The busy page's source; the views start and stop it with the page.
+    AppLoadMonitor& load() { return m_load; }
     const QStringList& shortcuts() const { return m_shortcuts; }
     const std::vector<App>& apps() const { return m_apps; }
 
@@ -142,6 +149,7 @@ private:
     QPointer<QuickPanelController> m_panel;
     QStringList m_shortcuts;
     std::vector<App> m_apps;
+    AppLoadMonitor m_load;
 
     std::shared_ptr<const platform::search::HomeNames> m_names;
     std::stop_source m_gathering;

@@ -7,6 +7,7 @@
 #include "app/tools/ShortcutsTool.h"
 #include "platform/power/SimulatedKeepAwake.h"
 #include "platform/screens/SimulatedColorSampler.h"
+#include "platform/windows/SimulatedClientWindows.h"
 #include "platform/workspace/SimulatedWorkspace.h"
 
 #include "tests/shell/model/ModelFixture.h"
@@ -22,7 +23,7 @@ protected:
         make();
         actions = std::make_unique<LauncherActions>(*model, keepAwake, sampler);
         launcher = std::make_unique<LauncherModel>(LauncherModel::Platform{
-            clock, executor, workspace, *actions, shortcuts, home, home + QStringLiteral("/data")});
+            clock, executor, workspace, *actions, shortcuts, windows, home, home + QStringLiteral("/data")});
     }
 
     // The titles of the rows, in order.
@@ -42,6 +43,7 @@ protected:
     }
 
     platform::workspace::SimulatedWorkspace workspace;
+    platform::windows::SimulatedClientWindows windows;
     platform::power::SimulatedKeepAwake keepAwake;
     platform::screens::SimulatedColorSampler sampler;
     ShortcutsTool shortcuts;

@@ -135,7 +135,7 @@ TEST_F(LauncherModelTest, ActionsAndShortcutsMatchInTheirOwnOrder)
         "'Down\\nTurn Around\\n'\n",
         true));
     ShortcutsTool listing(tool);
-    LauncherModel withShortcuts({clock, executor, workspace, *actions, listing, home, home});
+    LauncherModel withShortcuts({clock, executor, workspace, *actions, listing, windows, home, home});
     withShortcuts.loadApps();
     settle();
     withShortcuts.setQuery(QStringLiteral("turn"));

@@ -1,4 +1,5 @@
 #include "platform/windows/linux/LinuxWindows.h"
+#include "platform/windows/linux/XAtoms.h"
 
 #include "platform/windows/WindowsLog.h"
 #include "platform/windows/linux/CompositorSelection.h"
@@ -25,15 +26,6 @@ constexpr std::uint32_t allDesktopsValue = 0xFFFFFFFF;
 constexpr std::uint32_t sourceApplication = 1;
 constexpr std::uint32_t stateRemove = 0;
 constexpr std::uint32_t stateAdd = 1;
-
-xcb_atom_t intern(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : 0;
-    std::free(r);
-    return atom;
-}
 
 bool hiddenByWindowManager(xcb_connection_t* connection, xcb_window_t window)
 {
