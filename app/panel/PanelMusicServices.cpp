@@ -1,5 +1,4 @@
-// The music side of the panel services: the chosen player, its state, commands and the widget file.
-#include "app/panel/PanelServices.h"
+#include "app/panel/PanelMusicServices.h"
 
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "app/music/MusicTrackLink.h"
@@ -49,12 +48,17 @@ bool confirms(const PlaybackAction& action, const NowPlaying& before, const NowP
 
 } // namespace
 
-void PanelServices::startMusic(std::optional<MusicPlatform> music, platform::executor::Executor& executor)
+PanelMusicServices::PanelMusicServices(platform::clock::Clock& clock, platform::executor::Executor& executor,
+    std::optional<Platform> music, QObject* parent)
+    : QObject(parent),
+      m_clock(clock),
+      m_executor(executor),
+      m_musicPlatform(std::move(music)),
+      m_remainingTime(m_musicPlatform ? &m_musicPlatform->defaults : nullptr)
 {
-    if (!music)
+    if (!m_musicPlatform)
         return;
-    m_musicPlatform.emplace(std::move(*music));
-    MusicPlatform& m = *m_musicPlatform;
+    Platform& m = *m_musicPlatform;
     m_link = std::make_unique<MusicLink>(m.players, m_clock, m.actor, std::nullopt, m.exchange);
     // Only the chosen player's notices count, and only while a surface wants them.
     connect(&m.players, &platform::players::Players::playerChanged, this, [this](qint64 pid) {
@@ -62,7 +66,6 @@ void PanelServices::startMusic(std::optional<MusicPlatform> music, platform::exe
             musicChangedExternally();
     });
     m_notchMusicAppearance = MusicAppearance::load(m.defaults, MusicSurface::notch);
-    followRemainingTime();
     m_desktopMusicAppearance = m.store.read<MusicAppearance>(Key::artwork).value_or(MusicAppearance());
     if (const auto selection = m.store.read<MusicSourceSelection>(Key::musicSourceSelection)) {
         m_musicSource = selection->source;
@@ -73,21 +76,23 @@ void PanelServices::startMusic(std::optional<MusicPlatform> music, platform::exe
     if (!m.loadCover) {
         auto* network = new QNetworkAccessManager();
         m_network.reset(network);
-        m.loadCover = [network, &executor](const QUrl& url, std::function<void(std::optional<QByteArray>)> done) {
-            SpotifyArtwork::load(url, *network, executor,
+        m.loadCover = [network, this](const QUrl& url, std::function<void(std::optional<QByteArray>)> done) {
+            SpotifyArtwork::load(url, *network, m_executor,
                 [done = std::move(done)](SpotifyArtwork::Result result) { done(std::move(result.cover)); });
         };
     }
 }
 
+PanelMusicServices::~PanelMusicServices() = default;
+
 // ---- readings ----
 
-MusicAppearance PanelServices::musicAppearance(MusicSurface surface) const
+MusicAppearance PanelMusicServices::musicAppearance(MusicSurface surface) const
 {
     return surface == MusicSurface::desktop ? m_desktopMusicAppearance : m_notchMusicAppearance;
 }
 
-std::optional<InstrumentReading> PanelServices::musicReading() const
+std::optional<InstrumentReading> PanelMusicServices::musicReading() const
 {
     if (m_musicAccess != MusicAccess::connected)
         return std::nullopt;
@@ -98,14 +103,14 @@ std::optional<InstrumentReading> PanelServices::musicReading() const
         m_playback.title.value_or(Text::sentence(musicTitle(m_musicSource))), detail, std::nullopt, {}};
 }
 
-std::optional<bool> PanelServices::musicPlaying() const
+std::optional<bool> PanelMusicServices::musicPlaying() const
 {
     if (m_musicAccess != MusicAccess::connected)
         return std::nullopt;
     return m_playback.isPlaying;
 }
 
-std::optional<WidgetPlaybackPosition> PanelServices::musicPosition() const
+std::optional<WidgetPlaybackPosition> PanelMusicServices::musicPosition() const
 {
     if (m_musicAccess != MusicAccess::connected || !m_playback.duration)
         return std::nullopt;
@@ -115,26 +120,39 @@ std::optional<WidgetPlaybackPosition> PanelServices::musicPosition() const
     return WidgetPlaybackPosition{m_clock.now(), elapsed, duration};
 }
 
-std::optional<QByteArray> PanelServices::musicArtwork() const
+std::optional<QByteArray> PanelMusicServices::musicArtwork() const
 {
     if (m_musicAccess != MusicAccess::connected || !m_playback.artwork || m_playback.artwork->size() > artworkLimit)
         return std::nullopt;
     return m_playback.artwork;
 }
 
-std::optional<qint64> PanelServices::musicPID() const
+std::optional<qint64> PanelMusicServices::musicPID() const
 {
     if (!m_musicPlatform)
         return std::nullopt;
     return m_musicPlatform->players.ownerPid(Music::player(m_musicSource));
 }
 
-std::optional<QString> PanelServices::musicApplication() const
+std::optional<MusicSpectrum::Player> PanelMusicServices::spectrumPlayer(MusicSource source) const
+{
+    if (!m_musicPlatform)
+        return std::nullopt;
+    const auto match = Music::player(source);
+    const auto pid = m_musicPlatform->players.ownerPid(match);
+    if (!pid)
+        return std::nullopt;
+    // Only the chosen source has a reading to say whether it plays.
+    const bool playing = source == m_musicSource && m_playback.isPlaying;
+    return MusicSpectrum::Player{qint32(*pid), playing, match.desktopEntries};
+}
+
+std::optional<QString> PanelMusicServices::musicApplication() const
 {
     return musicApplication(m_musicSource);
 }
 
-std::optional<QString> PanelServices::musicApplication(MusicSource source) const
+std::optional<QString> PanelMusicServices::musicApplication(MusicSource source) const
 {
     if (!m_musicPlatform)
         return std::nullopt;
@@ -146,12 +164,12 @@ std::optional<QString> PanelServices::musicApplication(MusicSource source) const
     return std::nullopt;
 }
 
-bool PanelServices::musicSourceInstalled() const
+bool PanelMusicServices::musicSourceInstalled() const
 {
     return musicApplication().has_value();
 }
 
-QString PanelServices::musicTitle(MusicSource source) const
+QString PanelMusicServices::musicTitle(MusicSource source) const
 {
     // Only the player the desktop chooses goes by its entry's name; the others by their own.
     if (Music::player(source).defaultHandlerTypes.isEmpty())
@@ -162,14 +180,14 @@ QString PanelServices::musicTitle(MusicSource source) const
     return QStringLiteral("your music player");
 }
 
-QString PanelServices::musicConnectionLabel() const
+QString PanelMusicServices::musicConnectionLabel() const
 {
     const QString verb =
         m_musicAccess == MusicAccess::notRunning ? QStringLiteral("Open ") : QStringLiteral("Connect ");
     return verb + musicTitle(m_musicSource);
 }
 
-QString PanelServices::musicHelp() const
+QString PanelMusicServices::musicHelp() const
 {
     const QString title = musicTitle(m_musicSource);
     if (!musicSourceInstalled()) {
@@ -195,43 +213,44 @@ QString PanelServices::musicHelp() const
 
 // ---- state ----
 
-void PanelServices::setMusicBusy(bool busy)
+void PanelMusicServices::setMusicBusy(bool busy)
 {
-    assignObserved(this, m_musicBusy, busy, &PanelServices::musicBusyChanged);
+    assignObserved(this, m_musicBusy, busy, &PanelMusicServices::musicBusyChanged);
 }
 
-void PanelServices::setMusicNotice(std::optional<QString> notice)
+void PanelMusicServices::setMusicNotice(std::optional<QString> notice)
 {
-    assignObserved(this, m_musicNotice, std::move(notice), &PanelServices::musicNoticeChanged);
+    assignObserved(this, m_musicNotice, std::move(notice), &PanelMusicServices::musicNoticeChanged);
 }
 
-void PanelServices::setMusicAppearance(const MusicAppearance& appearance, MusicSurface surface)
+void PanelMusicServices::setMusicAppearance(const MusicAppearance& appearance, MusicSurface surface)
 {
     if (!m_musicPlatform || appearance == musicAppearance(surface))
         return;
     if (surface == MusicSurface::desktop) {
         if (m_musicPlatform->store.write(appearance, Key::artwork))
-            assignObserved(this, m_desktopMusicAppearance, appearance, &PanelServices::desktopMusicAppearanceChanged);
+            assignObserved(
+                this, m_desktopMusicAppearance, appearance, &PanelMusicServices::desktopMusicAppearanceChanged);
         return;
     }
-    assignObserved(this, m_notchMusicAppearance, appearance, &PanelServices::notchMusicAppearanceChanged);
+    assignObserved(this, m_notchMusicAppearance, appearance, &PanelMusicServices::notchMusicAppearanceChanged);
     appearance.save(m_musicPlatform->defaults, MusicSurface::notch);
 }
 
-void PanelServices::reloadDesktopMusicAppearance()
+void PanelMusicServices::reloadDesktopMusicAppearance()
 {
     if (!m_musicPlatform)
         return;
     const auto& store = m_musicPlatform->store;
     assignObserved(this, m_desktopMusicAppearance,
         store.read<MusicAppearance>(Key::artwork).value_or(MusicAppearance()),
-        &PanelServices::desktopMusicAppearanceChanged);
+        &PanelMusicServices::desktopMusicAppearanceChanged);
     if (const auto selection = store.read<MusicSourceSelection>(Key::musicSourceSelection))
         if (applySelection(*selection) && selection->enabled)
             refreshMusic(true, false, std::nullopt);
 }
 
-bool PanelServices::applySelection(const MusicSourceSelection& selection)
+bool PanelMusicServices::applySelection(const MusicSourceSelection& selection)
 {
     if (selection.source == m_musicSource && selection.enabled == m_musicEnabled)
         return false;
@@ -241,7 +260,7 @@ bool PanelServices::applySelection(const MusicSourceSelection& selection)
     setMusicBusy(false);
     setMusicNotice(std::nullopt);
     m_musicEnabled = selection.enabled;
-    assignObserved(this, m_musicSource, selection.source, &PanelServices::musicSourceChanged);
+    assignObserved(this, m_musicSource, selection.source, &PanelMusicServices::musicSourceChanged);
     m_lastMusicRefresh.reset();
     updateMusic(MusicAccess::notConnected, NowPlaying(), false);
     const QString source = rawText(selection.source);
@@ -251,7 +270,7 @@ bool PanelServices::applySelection(const MusicSourceSelection& selection)
     return true;
 }
 
-void PanelServices::selectMusicSource(MusicSource source)
+void PanelMusicServices::selectMusicSource(MusicSource source)
 {
     if (!m_musicPlatform || source == m_musicSource)
         return;
@@ -264,7 +283,7 @@ void PanelServices::selectMusicSource(MusicSource source)
     connectMusic();
 }
 
-void PanelServices::connectMusic()
+void PanelMusicServices::connectMusic()
 {
     if (!m_musicPlatform || m_musicBusy)
         return;
@@ -297,7 +316,7 @@ void PanelServices::connectMusic()
         return;
     }
     // The launch is done when the player shows on the bus.
-    QPointer<PanelServices> self(this);
+    QPointer<PanelMusicServices> self(this);
     m_launch.emplace(revision,
         connect(&m_musicPlatform->players, &platform::players::Players::changed, this,
             [this, revision] {
@@ -310,13 +329,13 @@ void PanelServices::connectMusic()
         }));
 }
 
-PanelServices::Launch::~Launch()
+PanelMusicServices::Launch::~Launch()
 {
     QObject::disconnect(players);
     timeout.cancel();
 }
 
-void PanelServices::launchDidFinish(qint64 revision, std::optional<qint64> pid)
+void PanelMusicServices::launchDidFinish(qint64 revision, std::optional<qint64> pid)
 {
     m_launch.reset();
     if (revision != m_connectionRevision)
@@ -330,7 +349,7 @@ void PanelServices::launchDidFinish(qint64 revision, std::optional<qint64> pid)
     refreshMusic(true, true, pid);
 }
 
-void PanelServices::disconnectMusic()
+void PanelMusicServices::disconnectMusic()
 {
     if (!m_musicPlatform)
         return;
@@ -344,19 +363,13 @@ void PanelServices::disconnectMusic()
 
 // ---- reads ----
 
-void PanelServices::refresh()
-{
-    refreshConnectedMusic();
-    refreshAgenda(false);
-}
-
-void PanelServices::refreshConnectedMusic()
+void PanelMusicServices::refreshConnectedMusic()
 {
     if (m_musicEnabled)
         refreshMusic(false, false, std::nullopt);
 }
 
-void PanelServices::cancelMusicTask()
+void PanelMusicServices::cancelMusicTask()
 {
     m_musicTask.reset();
     m_musicWait.cancel();
@@ -369,7 +382,7 @@ void PanelServices::cancelMusicTask()
     });
 }
 
-void PanelServices::endMusicTask()
+void PanelMusicServices::endMusicTask()
 {
     m_musicTask.reset();
     auto waiters = std::move(m_idleWaiters);
@@ -378,7 +391,7 @@ void PanelServices::endMusicTask()
         next();
 }
 
-void PanelServices::whenMusicIdle(std::function<void()> next)
+void PanelMusicServices::whenMusicIdle(std::function<void()> next)
 {
     if (m_musicTask)
         m_idleWaiters.push_back(std::move(next));
@@ -386,7 +399,7 @@ void PanelServices::whenMusicIdle(std::function<void()> next)
         next();
 }
 
-void PanelServices::refreshMusic(bool force, bool ask, std::optional<qint64> pid)
+void PanelMusicServices::refreshMusic(bool force, bool ask, std::optional<qint64> pid)
 {
     if (!m_link || m_musicTask)
         return;
@@ -404,7 +417,7 @@ void PanelServices::refreshMusic(bool force, bool ask, std::optional<qint64> pid
         setMusicBusy(true);
     const quint64 task = ++m_nextTask;
     m_musicTask = task;
-    QPointer<PanelServices> self(this);
+    QPointer<PanelMusicServices> self(this);
     auto finish = [self, task](MusicAccess access, std::optional<NowPlaying> reading) {
         if (!self || self->m_musicTask != task)
             return;
@@ -427,16 +440,16 @@ void PanelServices::refreshMusic(bool force, bool ask, std::optional<qint64> pid
     });
 }
 
-void PanelServices::musicChangedExternally()
+void PanelMusicServices::musicChangedExternally()
 {
     if (!m_musicEnabled || m_externalRefresh.active())
         return;
     scheduleNoticeRead();
 }
 
-void PanelServices::scheduleNoticeRead()
+void PanelMusicServices::scheduleNoticeRead()
 {
-    QPointer<PanelServices> self(this);
+    QPointer<PanelMusicServices> self(this);
     m_externalRefresh = m_clock.after(noticeDelay, [self] {
         if (!self)
             return;
@@ -450,7 +463,7 @@ void PanelServices::scheduleNoticeRead()
     });
 }
 
-void PanelServices::updateMusic(MusicAccess access, const NowPlaying& reading, bool publish)
+void PanelMusicServices::updateMusic(MusicAccess access, const NowPlaying& reading, bool publish)
 {
     if (reading.coverURL != m_requestedCover) {
         m_coverTask.reset();
@@ -470,7 +483,7 @@ void PanelServices::updateMusic(MusicAccess access, const NowPlaying& reading, b
     const auto readingBefore = musicReading();
     const auto playingBefore = musicPlaying();
     const auto artworkBefore = musicArtwork();
-    assignObserved(this, m_musicAccess, access, &PanelServices::musicAccessChanged);
+    assignObserved(this, m_musicAccess, access, &PanelMusicServices::musicAccessChanged);
     const bool newTrack = next.title != m_playback.title || next.artist != m_playback.artist;
     // A new sample of a playing track changes nothing a user reads; the position follows it alone.
     const bool shownChanged = !next.sameTrackAndState(m_playback);
@@ -495,11 +508,11 @@ void PanelServices::updateMusic(MusicAccess access, const NowPlaying& reading, b
         startCover(*m_requestedCover);
 }
 
-void PanelServices::startCover(const QUrl& url)
+void PanelMusicServices::startCover(const QUrl& url)
 {
     const quint64 task = ++m_nextTask;
     m_coverTask = task;
-    QPointer<PanelServices> self(this);
+    QPointer<PanelMusicServices> self(this);
     m_musicPlatform->loadCover(url, [self, task, url](std::optional<QByteArray> data) {
         if (!self || self->m_coverTask != task || self->m_requestedCover != url)
             return;
@@ -513,7 +526,7 @@ void PanelServices::startCover(const QUrl& url)
 
 // ---- commands ----
 
-bool PanelServices::command(const PlaybackAction& action)
+bool PanelMusicServices::command(const PlaybackAction& action)
 {
     if (!m_link || m_musicAccess != MusicAccess::connected || m_musicBusy)
         return false;
@@ -527,7 +540,7 @@ bool PanelServices::command(const PlaybackAction& action)
     const MusicSource source = m_musicSource;
     const quint64 task = ++m_nextTask;
     m_musicTask = task;
-    QPointer<PanelServices> self(this);
+    QPointer<PanelMusicServices> self(this);
     m_link->perform(action, *pid, source, [self, task, action, before, pid = *pid, source](std::exception_ptr error) {
         if (!self || self->m_musicTask != task)
             return;
@@ -543,10 +556,10 @@ bool PanelServices::command(const PlaybackAction& action)
     return true;
 }
 
-void PanelServices::readAfterCommand(quint64 task, PlaybackAction action, NowPlaying before, qint64 pid,
+void PanelMusicServices::readAfterCommand(quint64 task, PlaybackAction action, NowPlaying before, qint64 pid,
     MusicSource source, std::optional<double> deadline)
 {
-    QPointer<PanelServices> self(this);
+    QPointer<PanelMusicServices> self(this);
     m_link->read(pid, source, [self, task, action, before, pid, source, deadline](MusicLink::ReadResult result) {
         if (!self || self->m_musicTask != task)
             return;
@@ -568,7 +581,7 @@ void PanelServices::readAfterCommand(quint64 task, PlaybackAction action, NowPla
     });
 }
 
-void PanelServices::commandFailed(quint64 task, MusicSource source)
+void PanelMusicServices::commandFailed(quint64 task, MusicSource source)
 {
     if (m_musicTask != task)
         return;
@@ -577,7 +590,7 @@ void PanelServices::commandFailed(quint64 task, MusicSource source)
     endMusicTask();
 }
 
-bool PanelServices::commandMusic(WidgetMusicAction action)
+bool PanelMusicServices::commandMusic(WidgetMusicAction action)
 {
     switch (action) {
     case WidgetMusicAction::previous:
@@ -597,7 +610,7 @@ bool PanelServices::commandMusic(WidgetMusicAction action)
     return command(PlaybackAction::seek(target));
 }
 
-void PanelServices::commandFromWidget(WidgetMusicAction action, std::function<void(std::optional<VeskError>)> done)
+void PanelMusicServices::commandFromWidget(WidgetMusicAction action, std::function<void(std::optional<VeskError>)> done)
 {
     if (!m_musicPlatform) {
         const VeskError error(
@@ -605,7 +618,7 @@ void PanelServices::commandFromWidget(WidgetMusicAction action, std::function<vo
         m_executor.post(this, [done = std::move(done), error] { done(error); });
         return;
     }
-    QPointer<PanelServices> self(this);
+    QPointer<PanelMusicServices> self(this);
     whenMusicIdle([self, action, done = std::move(done)]() mutable {
         if (!self)
             return;
@@ -631,7 +644,7 @@ void PanelServices::commandFromWidget(WidgetMusicAction action, std::function<vo
     });
 }
 
-void PanelServices::commandFromWidgetRefreshed(
+void PanelMusicServices::commandFromWidgetRefreshed(
     WidgetMusicAction action, std::function<void(std::optional<VeskError>)> done)
 {
     const bool seeks = action == WidgetMusicAction::backTen || action == WidgetMusicAction::forwardTen;
@@ -643,7 +656,7 @@ void PanelServices::commandFromWidgetRefreshed(
         done(VeskError(QStringLiteral("Check the Music connection in Tallowmere.")));
         return;
     }
-    QPointer<PanelServices> self(this);
+    QPointer<PanelMusicServices> self(this);
     whenMusicIdle([self, done = std::move(done)] {
         if (!self)
             return;
@@ -656,13 +669,13 @@ void PanelServices::commandFromWidgetRefreshed(
 
 // ---- song actions ----
 
-void PanelServices::copyMusicLink()
+void PanelMusicServices::copyMusicLink()
 {
     if (m_playback.trackURL)
         QGuiApplication::clipboard()->setText(m_playback.trackURL->toString(QUrl::FullyEncoded));
 }
 
-void PanelServices::copyMusicDetails()
+void PanelMusicServices::copyMusicDetails()
 {
     QStringList parts;
     for (const auto& part : {m_playback.title, m_playback.artist})
@@ -673,20 +686,20 @@ void PanelServices::copyMusicDetails()
         QGuiApplication::clipboard()->setText(details);
 }
 
-void PanelServices::findMusicAlbum()
+void PanelMusicServices::findMusicAlbum()
 {
     const auto link = MusicTrackLink::albumSearch(m_playback.album, m_playback.artist, m_musicSource);
     if (link && link->scheme() == QLatin1String("https"))
         QDesktopServices::openUrl(*link);
 }
 
-void PanelServices::openMusicPlayer()
+void PanelMusicServices::openMusicPlayer()
 {
     if (const auto application = musicApplication())
         m_musicPlatform->workspace.openApplication(*application, true);
 }
 
-void PanelServices::openMusicDownload()
+void PanelMusicServices::openMusicDownload()
 {
     if (m_musicSource == MusicSource::spotify)
         QDesktopServices::openUrl(spotifyDownload);
@@ -694,7 +707,7 @@ void PanelServices::openMusicDownload()
 
 // ---- the music widget file ----
 
-void PanelServices::updateMusicWidget(const WidgetMusicSnapshot& record)
+void PanelMusicServices::updateMusicWidget(const WidgetMusicSnapshot& record)
 {
     if (!m_musicPlatform)
         return;
