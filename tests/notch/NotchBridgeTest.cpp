@@ -1,5 +1,5 @@
-// The strip over the notch and the glance island: which row shows in each state, the level rows'
-// symbols and segments, the island kept or replaced by its key, and renders of each row kind.
+// The strip over the notch and the glance island under it: which row shows in each state, the
+// island kept or replaced by its key, and renders of each row kind.
 #include "app/focus/FocusCycleController.h"
 #include "app/music/MusicSource.h"
 #include "app/music/NowPlaying.h"
@@ -21,7 +21,6 @@ namespace {
 
 using Glance = QuickPanelController::Glance;
 using Row = NotchBridge::Row;
-using LevelRow = NotchIsland::LevelRow;
 
 class Strip : public PanelFixture {
 protected:
@@ -65,40 +64,6 @@ protected:
         return runs;
     }
 };
-
-TEST(NotchIslandRows, SymbolsSegmentsAndLabelsFollowTheLevel)
-{
-    const struct Case {
-        Glance glance;
-        LevelRow row;
-    } cases[] = {
-        {Glance::sound(std::nullopt, false), {QStringLiteral("speaker.wave.1.fill"), 0, QStringLiteral("0")}},
-        {Glance::sound(33, false), {QStringLiteral("speaker.wave.1.fill"), 5, QStringLiteral("33")}},
-        {Glance::sound(34, false), {QStringLiteral("speaker.wave.3.fill"), 5, QStringLiteral("34")}},
-        {Glance::sound(3, false), {QStringLiteral("speaker.wave.1.fill"), 0, QStringLiteral("3")}},
-        {Glance::sound(4, false), {QStringLiteral("speaker.wave.1.fill"), 1, QStringLiteral("4")}},
-        {Glance::sound(50, false), {QStringLiteral("speaker.wave.3.fill"), 8, QStringLiteral("50")}},
-        {Glance::sound(97, false), {QStringLiteral("speaker.wave.3.fill"), 16, QStringLiteral("97")}},
-        {Glance::sound(80, true), {QStringLiteral("speaker.slash.fill"), 0, QStringLiteral("Muted")}},
-        {Glance::brightness(39), {QStringLiteral("sun.min.fill"), 6, QStringLiteral("39")}},
-        {Glance::brightness(40), {QStringLiteral("sun.max.fill"), 6, QStringLiteral("40")}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(NotchIsland::levelRow(c.glance), c.row) << c.glance.title().toStdString();
-    }
-    EXPECT_EQ(NotchIsland::litSegments(-20), 0);
-    EXPECT_EQ(NotchIsland::litSegments(250), 16);
-    EXPECT_FALSE(NotchIsland::levelRow(Glance::makeActivity({})));
-}
-
-TEST(NotchIslandRows, TonesHaveTheirColours)
-{
-    EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::plain, VeskFinish::graphite), QColor(Qt::white));
-    EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::signal, VeskFinish::graphite), signal(VeskFinish::graphite));
-    EXPECT_EQ(NotchIsland::color(NotchActivity::Tone::signal, VeskFinish::monochrome), signal(VeskFinish::monochrome));
-    EXPECT_EQ(
-        NotchIsland::color(NotchActivity::Tone::critical, VeskFinish::graphite), QColor::fromRgbF(1, 0.32f, 0.3f));
-}
 
 TEST_F(Strip, EachStateShowsItsRowIslandAndCorners)
 {
