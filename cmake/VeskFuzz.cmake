@@ -43,3 +43,5 @@ target_sources(AssistantStreamFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/services/Assi
   ${CMAKE_SOURCE_DIR}/app/services/AssistantMarkdown.cpp)
 # The /proc readers live with the busy applications' sampling.
 target_sources(ProcStatFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/AppLoadReader.cpp)
+# The stored app shortcuts' records live with the settings code.
+target_sources(AppShortcutsFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/settings/AppShortcut.cpp)

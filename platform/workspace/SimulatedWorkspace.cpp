@@ -23,6 +23,40 @@ std::vector<Application> SimulatedWorkspace::applications() const
     return out;
 }
 
+void SimulatedWorkspace::uninstall(const QString& desktopID)
+{
+    m_installed.erase(desktopID);
+}
+
+void SimulatedWorkspace::setIcon(const QString& desktopID, const QString& icon)
+{
+    m_icons.insert_or_assign(desktopID, icon);
+}
+
+void SimulatedWorkspace::placeEntry(const QString& path, const QString& name)
+{
+    m_entries.insert_or_assign(path, name);
+}
+
+std::optional<QString> SimulatedWorkspace::applicationIcon(const QString& desktopID) const
+{
+    const auto icon = m_icons.find(desktopID);
+    if (!applicationURL(desktopID) || icon == m_icons.end())
+        return std::nullopt;
+    return icon->second;
+}
+
+std::optional<Application> SimulatedWorkspace::applicationAt(const QString& path) const
+{
+    static const QString folder = QStringLiteral("/usr/share/applications/");
+    const QString id = path.startsWith(folder) ? path.mid(folder.size()).replace(u'/', u'-') : QString();
+    if (const auto entry = m_entries.find(path); entry != m_entries.end())
+        return Application{id, entry->second, path, {}};
+    if (applicationURL(id) == path)
+        return Application{id, *applicationName(id), path, {}};
+    return std::nullopt;
+}
+
 void SimulatedWorkspace::failOpening(const QString& desktopID, const QString& error)
 {
     m_installed.insert_or_assign(desktopID, error);

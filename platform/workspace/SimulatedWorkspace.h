@@ -24,12 +24,19 @@ public:
     void install(const QString& desktopID, const QString& name = {}, QStringList programs = {});
     // The next openings of the application fail with `error`.
     void failOpening(const QString& desktopID, const QString& error);
+    void uninstall(const QString& desktopID);
+    void setIcon(const QString& desktopID, const QString& icon);
+    // A desktop file at `path` naming the application `name`; the installed ones are placed under
+    // /usr/share/applications, the only data folder here.
+    void placeEntry(const QString& path, const QString& name);
 
     std::optional<QString> applicationURL(const QString& desktopID) const override;
     std::optional<QString> applicationName(const QString& desktopID) const override;
     std::optional<QString> openApplication(const QString& desktopID, bool activates) override;
     // The installed applications in id order, their files under /usr/share/applications.
     std::vector<Application> applications() const override;
+    std::optional<QString> applicationIcon(const QString& desktopID) const override;
+    std::optional<Application> applicationAt(const QString& path) const override;
 
     const std::vector<Opening>& openings() const { return m_openings; }
 
@@ -66,6 +73,8 @@ private:
     std::map<QString, std::optional<QString>> m_installed; // id to the error its opening gives
     std::map<QString, QString> m_names;
     std::map<QString, QStringList> m_programs;
+    std::map<QString, QString> m_icons;
+    std::map<QString, QString> m_entries; // path to name
     std::vector<Opening> m_openings;
 };
 

@@ -44,6 +44,14 @@ public:
     // honoured), one per desktop-file id, and the default handler of folders in any case. The one
     // member safe to call off the main thread.
     virtual std::vector<Application> applications() const = 0;
+    // The icon its desktop entry names: a theme icon's name, or an image file's absolute path;
+    // absent when none has that id or its entry names no icon.
+    virtual std::optional<QString> applicationIcon(const QString& desktopID) const = 0;
+    // The application entry in the desktop file at `path`, read as the menus would read it, without
+    // opening anything. Its id is the file's place below an applications folder of the data folders
+    // ("a/b.desktop" gives "a-b.desktop"), empty for a file outside them; its programs are not
+    // looked up. Absent when the file is no application entry.
+    virtual std::optional<Application> applicationAt(const QString& path) const = 0;
 
     // The helper programs the main program starts, known by their executable's path, never by name.
     // Our own processes running `program` (or a rebuilt program's old copy), in pid order.
@@ -58,7 +66,7 @@ public:
     virtual void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) = 0;
 
     // Whether the id can name an installed desktop file at all: a plain file name ending in
-    // ".desktop", no folder part.
+    // ".desktop", with no folder part, "..", spaces or control characters.
     static bool acceptsID(const QString& desktopID);
 };
 

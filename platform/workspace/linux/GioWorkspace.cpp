@@ -9,6 +9,10 @@
 
 #include "platform/workspace/linux/GioWorkspace.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <memory>
 #include <set>
 
@@ -113,6 +117,55 @@ std::vector<Application> GioWorkspace::applications() const
         g_object_unref(files);
     }
     return out;
+}
+
+std::optional<QString> GioWorkspace::applicationIcon(const QString& desktopID) const
+{
+    const auto info = lookUp(desktopID);
+    if (!info)
+        return std::nullopt;
+    GIcon* icon = g_app_info_get_icon(G_APP_INFO(info.get()));
+    if (icon && G_IS_THEMED_ICON(icon)) {
+        const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
+        if (names && names[0] && *names[0])
+            return QString::fromUtf8(names[0]);
+    } else if (icon && G_IS_FILE_ICON(icon)) {
+        if (gchar* path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)))) {
+            QString found = QString::fromLocal8Bit(path);
+            g_free(path);
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Application> GioWorkspace::applicationAt(const QString& path) const
+{
+    const QFileInfo file(path);
+    std::unique_ptr<GDesktopAppInfo, Unref> info(
+        g_desktop_app_info_new_from_filename(QFile::encodeName(file.absoluteFilePath()).constData()));
+    if (!info)
+        return std::nullopt;
+    const char* name = g_app_info_get_name(G_APP_INFO(info.get()));
+    Application app{QString(), name ? QString::fromUtf8(name) : QString(), file.absoluteFilePath(), {}};
+    // The standard's id: the path below the first applications folder, in order of precedence,
+    // that holds the file, its slashes made dashes. Links are resolved up to the file's folder, so
+    // a linked data folder counts, but a link to a desktop file elsewhere names its own place.
+    const QString folder = QDir(file.absolutePath()).canonicalPath();
+    if (folder.isEmpty())
+        return app;
+    const QString placed = folder + u'/' + file.fileName();
+    QStringList dataFolders{QFile::decodeName(g_get_user_data_dir())};
+    for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir)
+        dataFolders << QFile::decodeName(*dir);
+    for (const QString& data : dataFolders) {
+        const QString applications = QDir(data + QStringLiteral("/applications")).canonicalPath();
+        if (!applications.isEmpty() && placed.startsWith(applications + u'/')) {
+            app.id = placed.mid(applications.size() + 1).replace(u'/', u'-');
+            break;
+        }
+    }
+    return app;
 }
 
 std::optional<QString> GioWorkspace::openApplication(const QString& desktopID, bool activates)

@@ -17,6 +17,8 @@ public:
     std::optional<QString> openApplication(const QString& desktopID, bool activates) override;
     // GLib locks its desktop-file index, so any thread may list.
     std::vector<Application> applications() const override;
+    std::optional<QString> applicationIcon(const QString& desktopID) const override;
+    std::optional<Application> applicationAt(const QString& path) const override;
 
     // Helpers through /proc, signals and pidfds.
     std::vector<std::int64_t> runningHelpers(const QString& program) const override;
