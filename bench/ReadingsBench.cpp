@@ -1,5 +1,5 @@
 // The machine readings: a CPU and a GPU sample, a full system reading (power, startup disk, route),
-// and the folder scanner against `du -s` on the same tree of about 100,000 files.
+// and the folder scanner against `du -s` and gdu on /usr and on a tree of about 100,000 files.
 #include "app/shell/readings/NetworkRoute.h"
 #include "app/shell/readings/PerformanceReadings.h"
 #include "app/shell/readings/PowerHardware.h"
@@ -11,6 +11,7 @@
 #include "platform/performance/linux/LinuxPerformance.h"
 #include "platform/power/linux/LinuxPower.h"
 #include "platform/volumes/linux/LinuxVolumes.h"
+#include "bench/ProcessFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,15 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -123,38 +132,122 @@ QString tree()
     return dir.path();
 }
 
-void BM_FolderScanner(benchmark::State& state)
+// One run of a peer program, its output dropped: wall seconds and its peak resident size.
+struct PeerRun {
+    double seconds = 0;
+    long peakKB = 0;
+    bool ok = false;
+};
+
+PeerRun runPeer(std::vector<std::string> arguments)
 {
-    const QUrl folder = QUrl::fromLocalFile(tree());
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    PeerRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (::wait4(pid, &status, 0, &usage) == pid) {
+            run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            run.peakKB = usage.ru_maxrss;
+            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+    }
+    posix_spawn_file_actions_destroy(&files);
+    return run;
+}
+
+// One scan in this process: wall seconds, and the peak it added to this process's resident size
+// (the peak reset through clear_refs first, less the size before).
+struct OwnRun {
+    double seconds = 0;
+    double peakKB = 0;
+    std::int64_t files = 0;
+};
+
+OwnRun runScanner(const QString& folder, int workers)
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+    refs.close();
+    const double before = bench::statusKB(QStringLiteral("/proc/self/status"), "VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    const auto summary = FolderScanner::scan(QUrl::fromLocalFile(folder), {}, std::int64_t(1) << 40, workers);
+    OwnRun run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKB = bench::statusKB(QStringLiteral("/proc/self/status"), "VmHWM") - before;
+    run.files = summary.files;
+    return run;
+}
+
+// The scanner, `du -s` and gdu (non-interactive, total only, its own thread count) in turn on one
+// tree, warm: each has walked it once before. The iteration time is the scanner's; the peers' and
+// the peaks are counters.
+void BM_WalkAgainstPeers(benchmark::State& state)
+{
+    const QString folder = state.range(0) == 0 ? QStringLiteral("/usr") : tree();
+    const std::string path = folder.toStdString();
+    const std::vector<std::string> du{"du", "-s", path};
+    const std::vector<std::string> gdu{"gdu", "-n", "-s", "-p", path};
+    runScanner(folder, 0);
+    if (!runPeer(du).ok || !runPeer(gdu).ok) {
+        state.SkipWithError("du or gdu failed (is gdu installed?)");
+        return;
+    }
+    double own = 0, duSeconds = 0, gduSeconds = 0, ownPeak = 0;
+    long duPeak = 0, gduPeak = 0;
     std::int64_t files = 0;
     for (auto _ : state) {
-        // The tree's 1,050 folders count toward the limit too, so the default would stop short.
-        const auto summary = FolderScanner::scan(folder, {}, 2 * treeFiles);
-        files = summary.files;
-        benchmark::DoNotOptimize(summary);
+        const OwnRun scanner = runScanner(folder, 0);
+        const PeerRun byDu = runPeer(du);
+        const PeerRun byGdu = runPeer(gdu);
+        state.SetIterationTime(scanner.seconds);
+        own += scanner.seconds;
+        duSeconds += byDu.seconds;
+        gduSeconds += byGdu.seconds;
+        ownPeak = std::max(ownPeak, scanner.peakKB);
+        duPeak = std::max(duPeak, byDu.peakKB);
+        gduPeak = std::max(gduPeak, byGdu.peakKB);
+        files = scanner.files;
     }
-    if (files != treeFiles)
-        state.SkipWithError("the scan did not count every file");
-    state.SetItemsProcessed(state.iterations() * treeFiles);
+    const double n = double(state.iterations());
+    state.counters["scanner_ms"] = 1000 * own / n;
+    state.counters["du_ms"] = 1000 * duSeconds / n;
+    state.counters["gdu_ms"] = 1000 * gduSeconds / n;
+    state.counters["scanner_peak_kB"] = ownPeak;
+    state.counters["du_peak_kB"] = double(duPeak);
+    state.counters["gdu_peak_kB"] = double(gduPeak);
+    state.counters["files"] = double(files);
+    state.SetLabel(path);
 }
-BENCHMARK(BM_FolderScanner)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkAgainstPeers)->Arg(0)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_DuSummary(benchmark::State& state)
+// The scanner on the 100,000-file tree by number of workers (0: one per core), to choose the default.
+void BM_ScannerWorkers(benchmark::State& state)
 {
     const QString folder = tree();
-    for (auto _ : state) {
-        QProcess du;
-        du.setProgram(QStringLiteral("du"));
-        du.setArguments({QStringLiteral("-s"), folder});
-        du.start();
-        if (!du.waitForFinished(60000) || du.exitCode() != 0) {
-            state.SkipWithError("du failed");
-            break;
-        }
-        benchmark::DoNotOptimize(du.readAllStandardOutput());
-    }
-    state.SetItemsProcessed(state.iterations() * treeFiles);
+    runScanner(folder, int(state.range(0)));
+    for (auto _ : state)
+        state.SetIterationTime(runScanner(folder, int(state.range(0))).seconds);
 }
-BENCHMARK(BM_DuSummary)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScannerWorkers)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(12)
+    ->Arg(0)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -56,15 +56,31 @@ struct Pending {
 
 class Walk {
 public:
-    Walk(std::shared_ptr<const Folder> root, const FolderWalker::Options& options) : m_options(options)
+    Walk(std::shared_ptr<const Folder> root, const FolderWalker::Options& options,
+        std::vector<FolderWalker::Visitor*> spare)
+        : m_options(options), m_spare(std::move(spare))
     {
         m_ready.push_back(Pending{std::move(root), {}});
     }
 
-    void work(FolderWalker::Visitor& visitor)
+    // Runs the walk on the calling thread with `visitor`, and on the workers it starts on the way.
+    void run(FolderWalker::Visitor& visitor)
+    {
+        work(visitor);
+        std::vector<std::jthread> workers;
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            workers = std::move(m_workers);
+        }
+        workers.clear(); // joins them
+    }
+
+    void work(FolderWalker::Visitor& visitor, bool starting = false)
     {
         try {
-            while (auto next = take()) {
+            while (auto next = take(starting)) {
+                starting = false;
                 list(*next, visitor);
                 finish();
             }
@@ -89,10 +105,14 @@ public:
     }
 
 private:
-    std::optional<Pending> take()
+    std::optional<Pending> take(bool starting)
     {
         std::unique_lock lock(m_mutex);
+        if (starting)
+            --m_starting;
+        ++m_idle;
         m_wake.wait(lock, [&] { return m_halted.load() || !m_ready.empty() || m_active == 0; });
+        --m_idle;
         if (m_halted.load() || m_ready.empty())
             return std::nullopt;
         Pending next = std::move(m_ready.back());
@@ -117,6 +137,19 @@ private:
             std::lock_guard lock(m_mutex);
             for (auto& pending : found)
                 m_ready.push_back(std::move(pending));
+            // A worker more only for folders that no idle one will take, so a small folder is
+            // walked by one thread alone.
+            while (!m_spare.empty() && !m_closed && !m_halted.load()
+                && m_ready.size() > std::size_t(m_idle + m_starting)) {
+                FolderWalker::Visitor* visitor = m_spare.back();
+                try {
+                    m_workers.emplace_back([this, visitor] { work(*visitor, true); });
+                } catch (const std::system_error&) {
+                    break; // no thread to be had: those running share the walk
+                }
+                m_spare.pop_back();
+                ++m_starting;
+            }
         }
         found.clear();
         m_wake.notify_all();
@@ -207,10 +240,15 @@ private:
     }
 
     const FolderWalker::Options& m_options;
-    std::mutex m_mutex; // guards m_ready and m_active
+    std::mutex m_mutex; // guards m_ready, m_active, m_idle and the workers
     std::condition_variable m_wake;
     std::vector<Pending> m_ready; // taken last-in first-out, so the walk stays close to depth-first
     int m_active = 0;
+    int m_idle = 0;                              // workers waiting for a folder
+    int m_starting = 0;                          // workers started that have not asked for one yet
+    std::vector<FolderWalker::Visitor*> m_spare; // visitors of workers not started yet
+    std::vector<std::jthread> m_workers;
+    bool m_closed = false;
     std::exception_ptr m_failure;
     std::atomic<bool> m_halted{false};
     std::atomic<bool> m_cancelled{false};
@@ -229,18 +267,9 @@ FolderWalker::Outcome FolderWalker::walk(int root, const std::vector<Visitor*>& 
         ::close(root);
         return {1, false};
     }
-    Walk walk(std::make_shared<const Folder>(dir, status.st_dev, nullptr), options);
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(visitors.size() - 1);
-        try {
-            for (std::size_t i = 1; i < visitors.size(); ++i)
-                workers.emplace_back([&walk, visitor = visitors[i]] { walk.work(*visitor); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the workers that started share the walk.
-        }
-        walk.work(*visitors.front());
-    }
+    std::vector<Visitor*> spare(visitors.rbegin(), visitors.rend() - 1);
+    Walk walk(std::make_shared<const Folder>(dir, status.st_dev, nullptr), options, std::move(spare));
+    walk.run(*visitors.front());
     return walk.outcome();
 }
 

@@ -40,8 +40,9 @@ public:
         bool reachedLimit = false;          // more than `limit` entries were delivered
     };
 
-    // Walks the folder open as `root`, a descriptor the walk takes over and closes, with one worker per
-    // visitor (the calling thread is the first). A root that cannot be listed is one unreadable folder.
+    // Walks the folder open as `root`, a descriptor the walk takes over and closes, with at most one
+    // worker per visitor: the calling thread, and more only while folders wait that no idle worker
+    // takes. A root that cannot be listed is one unreadable folder.
     // Exactly `limit` entries are examined when more exist. Throws CancellationError once `stop` is
     // requested; the visitors then hold a partial count.
     static Outcome walk(int root, const std::vector<Visitor*>& visitors, const Options& options);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace platform::bookmarks {
 
@@ -27,6 +28,9 @@ struct Record {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     QString name;
+    // When the file system tells it: the creation time, so a new file that was given a deleted
+    // one's inode number is not taken for it.
+    std::optional<std::int64_t> birth;
 
     void toJson(json::Object& obj) const
     {
@@ -34,13 +38,30 @@ struct Record {
         json::put(obj, "device", device);
         json::put(obj, "inode", inode);
         json::put(obj, "name", name);
+        json::put(obj, "birth", birth);
     }
     static Record fromJson(const json::Object& obj)
     {
         return {json::req<QString>(obj, "path"), json::req<std::uint64_t>(obj, "device"),
-            json::req<std::uint64_t>(obj, "inode"), json::req<QString>(obj, "name")};
+            json::req<std::uint64_t>(obj, "inode"), json::req<QString>(obj, "name"),
+            json::opt<std::int64_t>(obj, "birth")};
+    }
+
+    bool names(const struct stat& status, std::optional<std::int64_t> born) const
+    {
+        return std::uint64_t(status.st_dev) == device && std::uint64_t(status.st_ino) == inode
+            && (!birth || !born || *birth == *born);
     }
 };
+
+// Nanoseconds since 1970 of an entry's creation, when its file system records it.
+std::optional<std::int64_t> birthOf(int folder, const char* name)
+{
+    struct statx status;
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &status) != 0 || !(status.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return std::int64_t(status.stx_btime.tv_sec) * 1'000'000'000 + status.stx_btime.tv_nsec;
+}
 
 FileError gone()
 {
@@ -74,7 +95,8 @@ QByteArray Bookmarks::create(const QString& path) const
     if (::lstat(real.get(), &status) != 0)
         throw fromErrno(errno);
     const QString realPath = QFile::decodeName(real.get());
-    const Record record{realPath, std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), lastComponent(realPath)};
+    const Record record{realPath, std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), lastComponent(realPath),
+        birthOf(AT_FDCWD, real.get())};
     return vesk::encode(record);
 }
 
@@ -104,7 +126,7 @@ Bookmarks::Resolved Bookmarks::resolve(const QByteArray& reference) const
             || !std::strcmp(entry->d_name, ".."))
             continue;
         if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
-            && std::uint64_t(status.st_dev) == record->device && std::uint64_t(status.st_ino) == record->inode) {
+            && record->names(status, birthOf(::dirfd(dir), entry->d_name))) {
             found = (folder == u"/" ? QString() : folder) + u'/' + QFile::decodeName(entry->d_name);
             break;
         }

@@ -4,6 +4,7 @@
 #include "platform/executor/QueuedExecutor.h"
 #include "platform/volumes/linux/LinuxVolumes.h"
 #include "shared/FileError.h"
+#include "tests/support/FolderVolumes.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ThrownMessage.h"
 
@@ -17,52 +18,10 @@
 #include <gtest/gtest.h>
 
 using namespace vesk;
-using platform::volumes::VolumeValues;
 
 namespace {
 
-// Volumes mounted at folders of the test's home; a path belongs to the volume of its longest mount.
-class FolderVolumes final : public platform::volumes::Volumes {
-public:
-    struct Mount {
-        QString point;
-        std::optional<QString> uuid;
-        qint64 free = 500;
-    };
-    std::vector<Mount> mounts;
-
-    std::vector<QString> mountedVolumes(bool) const override
-    {
-        std::vector<QString> out;
-        for (const auto& m : mounts)
-            out.push_back(m.point);
-        return out;
-    }
-    std::optional<VolumeValues> values(const QString& path) const override
-    {
-        const Mount* m = covering(path);
-        if (!m)
-            return std::nullopt;
-        return VolumeValues{QFileInfo(m->point).fileName(), 1000, m->free, true};
-    }
-    std::optional<QString> uuid(const QString& path) const override
-    {
-        const Mount* m = covering(path);
-        return m ? m->uuid : std::nullopt;
-    }
-    QString startupDataVolume() const override { return mounts.empty() ? QStringLiteral("/") : mounts.front().point; }
-
-private:
-    const Mount* covering(const QString& path) const
-    {
-        const Mount* best = nullptr;
-        for (const auto& m : mounts)
-            if ((path == m.point || path.startsWith(m.point + u'/') || m.point == u"/")
-                && (!best || m.point.size() > best->point.size()))
-                best = &m;
-        return best;
-    }
-};
+using test::FolderVolumes;
 
 class StorageHistory : public ::testing::Test {
 protected:
