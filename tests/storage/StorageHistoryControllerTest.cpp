@@ -167,7 +167,9 @@ TEST_F(StorageHistory, AddingRefusesInThePartsOrderAndStoresNothing)
         {folder(music + "/Live"), StorageHistoryController::overlapText},
         {music, StorageHistoryController::overlapText},
     };
-    for (const auto& [path, text] : refusals) {
+    for (const auto& refusal : refusals) {
+        const QString& path = refusal.first;
+        const QString& text = refusal.second;
         EXPECT_EQ(test::thrownMessage([&] { history->add(path, "DISK"); }), text) << path.toStdString();
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(history->journal(), journal);
@@ -204,8 +206,7 @@ TEST_F(StorageHistory, AFolderThatNoLongerResolvesIsNamedUntilForgotten)
         EXPECT_EQ(history->message(), StorageHistoryController::incompletePrefix + "Music");
     }
     EXPECT_EQ(history->folders("DISK").size(), 2u);
-    const auto& newest = history->history("DISK").observations.back();
-    EXPECT_EQ(newest.folderBytes.size(), 1u);
+    EXPECT_EQ(history->history("DISK").observations.back().folderBytes.size(), 1u);
     EXPECT_EQ(test::thrownMessage([&] { history->add(folder(disk + "/Films"), "DISK"); }),
         StorageHistoryController::unavailableText);
 
