@@ -153,14 +153,19 @@ void DeskShortcuts::launch(const AppShortcut& shortcut)
 
 std::vector<AppShortcut> DeskShortcuts::installedApps(const platform::workspace::Workspace& workspace)
 {
-    std::vector<AppShortcut> apps;
-    for (const auto& app : workspace.applications())
-        apps.push_back({app.id, app.name});
     QCollator collator{QLocale()};
     // Numbers by value; letter case weighs only between names that are otherwise equal.
     collator.setNumericMode(true);
-    std::ranges::stable_sort(
-        apps, [&](const AppShortcut& a, const AppShortcut& b) { return collator.compare(a.name, b.name) < 0; });
+    std::vector<std::pair<QCollatorSortKey, AppShortcut>> keyed;
+    for (auto& app : workspace.applications()) {
+        QCollatorSortKey key = collator.sortKey(app.name);
+        keyed.emplace_back(std::move(key), AppShortcut{std::move(app.id), std::move(app.name)});
+    }
+    std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<AppShortcut> apps;
+    apps.reserve(keyed.size());
+    for (auto& [key, app] : keyed)
+        apps.push_back(std::move(app));
     return apps;
 }
 

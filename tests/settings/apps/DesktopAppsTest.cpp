@@ -124,6 +124,14 @@ AppShortcut app(const char* id, const char* name)
 
 TEST_F(DesktopApps, InstalledAppsAreTheMenusEntriesOncePerIdByName)
 {
+    // Equal names keep the order in which the workspace lists them.
+    QStringList listed;
+    for (const auto& found : workspace.applications())
+        listed << found.id;
+    const bool aFirst = listed.indexOf(QStringLiteral("tallowmere-same-a.desktop"))
+        < listed.indexOf(QStringLiteral("tallowmere-same-b.desktop"));
+    const AppShortcut sameA = app("tallowmere-same-a.desktop", "Same");
+    const AppShortcut sameB = app("tallowmere-same-b.desktop", "Same");
     std::vector<AppShortcut> ours;
     for (const auto& found : DeskShortcuts::installedApps(workspace)) {
         if (found.id != QStringLiteral("tallowmere-doomed.desktop"))
@@ -132,9 +140,9 @@ TEST_F(DesktopApps, InstalledAppsAreTheMenusEntriesOncePerIdByName)
     EXPECT_EQ(ours,
         (std::vector<AppShortcut>{app("tallowmere-app-2.desktop", "App 2"), app("tallowmere-app-10.desktop", "App 10"),
             app("org.tallowmere.Flat.desktop", "Flat"), app("tallowmere-twice.desktop", "Meins"),
-            app("tallowmere-recorder.desktop", "Recorder"), app("tallowmere-same-a.desktop", "Same"),
-            app("tallowmere-same-b.desktop", "Same"), app("tallowmere-control.desktop", "Tab\tName"),
-            app("tallowmere-text.desktop", "Text Editor"), app("tallowmere-suite-writer.desktop", "Writer")}));
+            app("tallowmere-recorder.desktop", "Recorder"), aFirst ? sameA : sameB, aFirst ? sameB : sameA,
+            app("tallowmere-control.desktop", "Tab\tName"), app("tallowmere-text.desktop", "Text Editor"),
+            app("tallowmere-suite-writer.desktop", "Writer")}));
     EXPECT_EQ(app("x", "Tab\tName").shownName(), QStringLiteral("Tab Name"));
 }
 
