@@ -36,6 +36,23 @@ bool wordCharacter(QStringView text, qsizetype i, int& width)
     return QChar::isLetterOrNumber(code);
 }
 
+// One bit per ASCII letter or digit and one for every other character: a query whose bits a name
+// lacks cannot match it by any rule, since each rule finds every query character in the name.
+std::uint64_t characterBits(QStringView text)
+{
+    std::uint64_t bits = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            bits |= std::uint64_t(1) << (u - u'a');
+        else if (u >= u'0' && u <= u'9')
+            bits |= std::uint64_t(1) << (26 + u - u'0');
+        else
+            bits |= std::uint64_t(1) << 63;
+    }
+    return bits;
+}
+
 } // namespace
 
 QString prepare(const QString& text)
@@ -52,7 +69,8 @@ QString prepare(const QString& text)
 
 Name prepareName(const QString& name)
 {
-    Name prepared{prepare(name), {}, {}};
+    Name prepared{prepare(name), {}, {}, 0};
+    prepared.characters = characterBits(prepared.text);
     // Words are the runs of letters and numbers; the initials are their first characters.
     const QStringView view(prepared.text);
     for (qsizetype i = 0; i < view.size();) {
@@ -74,6 +92,8 @@ Name prepareName(const QString& name)
 std::optional<int> score(const QString& query, const Name& name)
 {
     if (query.isEmpty())
+        return std::nullopt;
+    if ((characterBits(query) & ~name.characters) != 0)
         return std::nullopt;
     const QString& text = name.text;
     if (text == query)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@ struct Name {
     QString text;
     std::vector<std::pair<qsizetype, qsizetype>> words;
     QString initials;
+    std::uint64_t characters = 0; // which characters it holds, for rejecting a query quickly
 };
 Name prepareName(const QString& name);
 // `score` of a query already prepared against a prepared name.
