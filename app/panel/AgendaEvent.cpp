@@ -12,6 +12,24 @@
 
 namespace vesk {
 
+AgendaAccess agendaAccess(platform::calendar::AuthorizationStatus status)
+{
+    using platform::calendar::AuthorizationStatus;
+    switch (status) {
+    case AuthorizationStatus::notDetermined:
+        return AgendaAccess::needsConsent;
+    case AuthorizationStatus::restricted:
+    case AuthorizationStatus::denied:
+    case AuthorizationStatus::writeOnly:
+        return AgendaAccess::denied;
+    case AuthorizationStatus::fullAccess:
+        return AgendaAccess::ready;
+    case AuthorizationStatus::unknown:
+        break;
+    }
+    return AgendaAccess::unavailable;
+}
+
 namespace {
 
 // The public meeting hosts of the services whose join links are accepted.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/calendar/EventStore.h"
 #include "shared/Date.h"
 
 #include <QString>
@@ -16,6 +17,9 @@ enum class AgendaAccess {
     ready,        // full access to events
     unavailable,  // a state the program does not know, or the request failed
 };
+
+// The access a store's authorization status gives, for events and reminders alike.
+AgendaAccess agendaAccess(platform::calendar::AuthorizationStatus status);
 
 // One event of a day's agenda.
 struct AgendaEvent {

@@ -4,30 +4,12 @@
 
 namespace vesk {
 
-using platform::calendar::AuthorizationStatus;
 using platform::calendar::EventStatus;
 using platform::calendar::ParticipantStatus;
 using platform::calendar::StoreError;
 using platform::calendar::StoreEvent;
 
 namespace {
-
-AgendaAccess accessFor(AuthorizationStatus status)
-{
-    switch (status) {
-    case AuthorizationStatus::notDetermined:
-        return AgendaAccess::needsConsent;
-    case AuthorizationStatus::restricted:
-    case AuthorizationStatus::denied:
-    case AuthorizationStatus::writeOnly:
-        return AgendaAccess::denied;
-    case AuthorizationStatus::fullAccess:
-        return AgendaAccess::ready;
-    case AuthorizationStatus::unknown:
-        break;
-    }
-    return AgendaAccess::unavailable;
-}
 
 bool participates(const StoreEvent& event)
 {
@@ -83,7 +65,7 @@ bool CalendarLink::request()
 AgendaReading CalendarLink::read(Date day, Date today)
 {
     AgendaReading reading;
-    reading.access = m_store ? accessFor(m_store->authorizationStatus()) : AgendaAccess::unavailable;
+    reading.access = m_store ? agendaAccess(m_store->authorizationStatus()) : AgendaAccess::unavailable;
     if (reading.access != AgendaAccess::ready)
         return reading;
     reading.day = records(day);

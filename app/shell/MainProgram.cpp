@@ -24,6 +24,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/InstallTree.h"
 #include "platform/calendar/EventStore.h"
+#include "platform/calendar/ReminderStore.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/ThreadPoolExecutor.h"
@@ -86,6 +87,7 @@ std::vector<QUrl> MainProgram::Environment::handedOverLinks() const
 struct MainProgram::Parts {
     explicit Parts(const platform::Services& services, bool withoutDashboard)
         : calendar(platform::calendar::makeEventStore(services)),
+          reminders(platform::calendar::makeReminderStore(services)),
           defaults(platform::defaults::Defaults::standard(platform::bundle::Bundle::main().identifier())),
           audio(platform::audio::AudioBackend::make(services)),
           hardware(*audio.objects),
@@ -113,6 +115,7 @@ struct MainProgram::Parts {
     platform::clock::SystemClock clock;
     // Before the executor, whose end waits for the calendar reads still running.
     std::unique_ptr<platform::calendar::EventStore> calendar;
+    std::unique_ptr<platform::calendar::ReminderStore> reminders;
     platform::executor::ThreadPoolExecutor executor;
     std::unique_ptr<platform::defaults::Defaults> defaults;
     platform::audio::AudioBackend audio;
@@ -205,7 +208,7 @@ bool MainProgram::start()
             return std::make_unique<VeskModel>(VeskModel::Platform{p.clock, p.executor, *p.defaults, p.hardware,
                 *p.power, *p.performance, *p.network, *p.volumes, p.widgets, p.store, VeskSnapshot::groupID(),
                 DesktopMusicStore::isPlayer(), p.calendar.get(), p.audio.taps.get(), &p.tapControl, p.players.get(),
-                p.workspace.get(), &p.musicActor, nullptr, p.sounds.get()});
+                p.workspace.get(), &p.musicActor, nullptr, p.sounds.get(), p.reminders.get()});
         },
         [&p] {
             return std::make_unique<QuickPanelController>(

@@ -80,7 +80,8 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
         m_ownHttp = std::make_unique<QNetworkAccessManager>();
     m_weather = std::make_unique<WeatherService>(
         m_clock, platform.executor, m_defaults, platform.widgets, platform.http ? *platform.http : *m_ownHttp);
-    m_reminders = std::make_unique<RemindersService>();
+    m_reminders =
+        std::make_unique<RemindersService>(m_clock, platform.executor, platform.reminders, platform.workspace);
     m_assistant = std::make_unique<AssistantService>();
 
     m_overviewLayout = storedOverviewLayout(m_defaults);

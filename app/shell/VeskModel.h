@@ -52,7 +52,8 @@ class Performance;
 }
 namespace platform::calendar {
 class EventStore;
-}
+class ReminderStore;
+} // namespace platform::calendar
 namespace platform::power {
 class Power;
 }
@@ -139,7 +140,8 @@ public:
         platform::executor::Executor* musicActor = nullptr; // one serial worker; none: `executor`
         // The weather's requests; none: the model makes one of its own.
         QNetworkAccessManager* http = nullptr;
-        platform::sounds::Sounds* sounds = nullptr; // none: the end of a timer rings silently
+        platform::sounds::Sounds* sounds = nullptr;             // none: the end of a timer rings silently
+        platform::calendar::ReminderStore* reminders = nullptr; // none: the reminders stay unavailable
     };
 
     explicit VeskModel(Platform platform, QObject* parent = nullptr);

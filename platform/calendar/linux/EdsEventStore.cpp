@@ -1,6 +1,4 @@
-// GLib's headers use the word Qt defines as a macro for its signals, so they come first.
-
-#include <libecal/libecal.h>
+#include "platform/calendar/linux/EdsSupport.h"
 
 #include "platform/calendar/CalendarLog.h"
 #include "platform/calendar/linux/EdsEventStore.h"
@@ -16,32 +14,10 @@ namespace platform::calendar {
 
 namespace {
 
-// The source registry's name on the session bus in this generation of the store's protocol.
-constexpr const char* registryName = "org.gnome.evolution.dataserver.Sources5";
-
-template <typename T>
-struct Unref {
-    void operator()(T* object) const
-    {
-        if (object)
-            g_object_unref(object);
-    }
-};
-template <typename T>
-using Ref = std::unique_ptr<T, Unref<T>>;
-
-struct ErrorText {
-    GError* error = nullptr;
-    ~ErrorText() { g_clear_error(&error); }
-    QString text() const { return error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error"); }
-};
-
-std::optional<QString> text(const char* value)
-{
-    if (!value || !*value)
-        return std::nullopt;
-    return QString::fromUtf8(value);
-}
+using eds::ErrorText;
+using eds::Ref;
+using eds::registryAnswers;
+using eds::text;
 
 QString address(const QString& calendarAddress)
 {
@@ -152,35 +128,6 @@ gboolean addOccurrence(ICalComponent* component, ICalTime* start, ICalTime* end,
     event.notes = text(i_cal_component_get_description(component));
     expansion.found->push_back(std::move(event));
     return TRUE;
-}
-
-GVariant* busCall(
-    GDBusConnection* bus, const char* method, GVariant* arguments, const char* replyType, ErrorText& error)
-{
-    return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        method, arguments, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error.error);
-}
-
-// Whether the source registry runs on the bus, started by the bus when it can be; the registry
-// object itself comes up even when nobody answers.
-bool registryAnswers(GDBusConnection* bus)
-{
-    ErrorText error;
-    if (GVariant* owned = busCall(bus, "NameHasOwner", g_variant_new("(s)", registryName), "(b)", error)) {
-        gboolean has = FALSE;
-        g_variant_get(owned, "(b)", &has);
-        g_variant_unref(owned);
-        if (has)
-            return true;
-    }
-    g_clear_error(&error.error);
-    GVariant* started = busCall(bus, "StartServiceByName", g_variant_new("(su)", registryName, 0u), "(u)", error);
-    if (!started) {
-        qCInfo(lcCalendar) << "The calendar store's source registry does not answer:" << error.text();
-        return false;
-    }
-    g_variant_unref(started);
-    return true;
 }
 
 } // namespace

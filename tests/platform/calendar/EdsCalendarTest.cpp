@@ -4,14 +4,11 @@
 #include "platform/executor/ThreadPoolExecutor.h"
 #include "platform/calendar/ModuleEventStore.h"
 #include "platform/executor/QueuedExecutor.h"
+#include "tests/support/PrivateEds.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <QTimeZone>
 
@@ -23,8 +20,6 @@ using platform::calendar::ModuleEventStore;
 
 namespace {
 
-const QString libexec = QStringLiteral("/usr/libexec/");
-
 CalendarContext berlin()
 {
     return CalendarContext::with(QTimeZone("Europe/Berlin"), QLocale(QLocale::English, QLocale::UnitedStates));
@@ -35,81 +30,23 @@ Date at(int month, int day, int hour, int minute = 0)
     return berlin().date(QDate(2026, month, day), QTime(hour, minute));
 }
 
-bool write(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-// The desktop's calendar store on a private session bus: the source registry and the calendar
-// factory of Evolution Data Server, with a local calendar "work" and the user's mail identity. The
-// bus serves the whole suite, as the one session bus serves a program for its life.
-class EdsCalendar : public testing::Test {
+// The desktop's calendar store with a local calendar "work" and the user's mail identity.
+class EdsCalendar : public test::EdsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        bus = std::make_unique<test::PrivateBus>();
-        if (bus->start())
-            bus->exportEnvironment();
-    }
-    static void TearDownTestSuite() { bus.reset(); }
-
     void SetUp() override
     {
-        if (!QFile::exists(libexec + QStringLiteral("evolution-source-registry")))
-            GTEST_SKIP() << "evolution-data-server is not installed";
-        ASSERT_FALSE(bus->address().isEmpty()) << bus->error().toStdString();
-        const auto& env = test::TestEnvironment::current();
-        const QString sources = env.configHome() + QStringLiteral("/evolution/sources/");
-        ASSERT_TRUE(write(sources + QStringLiteral("work.source"),
-            "[Data Source]\nDisplayName=Work\nEnabled=true\nParent=local-stub\n\n"
-            "[Calendar]\nBackendName=local\nSelected=true\n"));
-        ASSERT_TRUE(write(sources + QStringLiteral("me.source"),
-            "[Data Source]\nDisplayName=Me\nEnabled=true\nParent=\n\n"
-            "[Mail Identity]\nAddress=me@example.com\nName=Me\n"));
+        EdsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         QFile fixture(QStringLiteral(VESK_TEST_SOURCE_DIR "/platform/calendar/fixtures/work.ics"));
         ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(write(env.dataHome() + QStringLiteral("/evolution/calendar/work/calendar.ics"), fixture.readAll()));
+        ASSERT_TRUE(
+            test::PrivateEds::addLocalCalendar(QStringLiteral("work"), QStringLiteral("Work"), fixture.readAll()));
+        ASSERT_TRUE(test::PrivateEds::addMailIdentity(QStringLiteral("me@example.com")));
     }
 
-    void TearDown() override
-    {
-        for (auto* process : {&factory, &registry}) {
-            process->terminate();
-            if (!process->waitForFinished(5000))
-                process->kill();
-            process->waitForFinished(2000);
-        }
-    }
+    bool startStore() { return eds->start(); }
 
-    bool startService(QProcess& process, const QString& program, const QString& name)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(libexec + program, {});
-        if (!process.waitForStarted(5000))
-            return false;
-        auto connection = QDBusConnection::connectToBus(bus->address(), QStringLiteral("eds-probe"));
-        const bool owned =
-            QTest::qWaitFor([&] { return connection.interface()->isServiceRegistered(name).value(); }, 20000);
-        QDBusConnection::disconnectFromBus(QStringLiteral("eds-probe"));
-        return owned;
-    }
-
-    bool startStore()
-    {
-        return startService(registry, QStringLiteral("evolution-source-registry"),
-                   QStringLiteral("org.gnome.evolution.dataserver.Sources5"))
-            && startService(factory, QStringLiteral("evolution-calendar-factory"),
-                QStringLiteral("org.gnome.evolution.dataserver.Calendar8"));
-    }
-
-    static inline std::unique_ptr<test::PrivateBus> bus;
-    QProcess registry;
-    QProcess factory;
     platform::executor::QueuedExecutor executor;
 };
 
@@ -201,12 +138,11 @@ TEST_F(EdsCalendar, WithoutTheRegistryTheCalendarIsUnavailableAndAVanishedStoreF
 
     // The calendar factory goes away: no calendar answers, and the read fails instead of coming
     // back empty.
-    factory.terminate();
-    ASSERT_TRUE(factory.waitForFinished(5000));
+    eds->killFactory();
     EXPECT_THROW(store.events(at(3, 29, 0), at(3, 30, 0)), platform::calendar::StoreError);
     EXPECT_EQ(store.authorizationStatus(), AuthorizationStatus::fullAccess);
 
-    TearDown();
+    eds->stop();
     EXPECT_THROW(store.events(at(3, 29, 0), at(3, 30, 0)), platform::calendar::StoreError);
     EXPECT_EQ(store.authorizationStatus(), AuthorizationStatus::unknown);
 }

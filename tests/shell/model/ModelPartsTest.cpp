@@ -201,7 +201,7 @@ protected:
     PanelServices services{PanelServices::Agenda{clock, executor}};
     QNetworkAccessManager http;
     WeatherService weather{clock, executor, *defaults, widgets, http};
-    RemindersService reminders;
+    RemindersService reminders{clock, executor, nullptr, nullptr};
     SoundOutput sound{clock, executor, *defaults, hardware};
     StorageModel storage{executor};
     MonitoringLoop loop{MonitoringLoop::Sources{
