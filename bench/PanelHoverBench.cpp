@@ -20,11 +20,15 @@ using namespace vesk;
 
 constexpr int window = 30;
 
-// Times the main thread went to sleep and woke again, so far.
+// Times the main thread went to sleep and woke again, so far; and of those, the times it was
+// put aside while it still had work, which a loaded machine adds.
+double mainThreadSwitches(const char* field)
+{
+    return bench::statusKB(QStringLiteral("/proc/self/task/%1/status").arg(::getpid()), field);
+}
 double wakeUps()
 {
-    const QString status = QStringLiteral("/proc/self/task/%1/status").arg(::getpid());
-    return bench::statusKB(status, "voluntary_ctxt_switches") + bench::statusKB(status, "nonvoluntary_ctxt_switches");
+    return mainThreadSwitches("voluntary_ctxt_switches") + mainThreadSwitches("nonvoluntary_ctxt_switches");
 }
 
 void measureHovering(benchmark::State& state, bool markedUnderPointer)
@@ -54,21 +58,25 @@ void measureHovering(benchmark::State& state, bool markedUnderPointer)
         return;
     }
 
+    // Top's report goes nowhere: reading it here would wake this thread every second as well.
     QProcess top;
+    top.setStandardOutputFile(QProcess::nullDevice());
     top.start(QStringLiteral("top"), {QStringLiteral("-b"), QStringLiteral("-d"), QStringLiteral("1")});
     if (!top.waitForStarted()) {
         state.SkipWithError("top did not start");
         return;
     }
-    QObject::connect(&top, &QProcess::readyReadStandardOutput, &top, [&top] { top.readAllStandardOutput(); });
     bench::cpuOver(1);
     const double topBefore = bench::cpuSeconds(top.processId());
     const double wokenBefore = wakeUps();
+    const double preemptedBefore = mainThreadSwitches("nonvoluntary_ctxt_switches");
     for (auto _ : state) {
         const double cpu = bench::cpuOver(window);
         state.SetIterationTime(window);
         const double topCpu = bench::cpuSeconds(top.processId()) - topBefore;
         state.counters["wakeups_per_s"] = (wakeUps() - wokenBefore) / window;
+        state.counters["preempted_per_s"] =
+            (mainThreadSwitches("nonvoluntary_ctxt_switches") - preemptedBefore) / window;
         state.counters["cpu_percent"] = 100 * cpu / window;
         state.counters["top_cpu_percent"] = 100 * topCpu / window;
         state.counters["times_top"] = topCpu > 0 ? cpu / topCpu : 0;

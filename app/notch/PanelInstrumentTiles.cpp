@@ -1,7 +1,6 @@
 #include "app/notch/PanelInstrumentTiles.h"
 
 #include "app/shell/VeskModel.h"
-#include "shared/design/ClearLayout.h"
 #include "shared/design/Dial.h"
 #include "shared/design/NumericText.h"
 #include "shared/design/FittedLabel.h"
@@ -13,6 +12,8 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace vesk {
@@ -24,10 +25,16 @@ constexpr double captionSize = 10;
 // The newest down and up speeds with their arrows, at the two ends of a row.
 class SpeedRow : public QWidget {
 public:
-    SpeedRow(QString down, QString up) : m_down(std::move(down)), m_up(std::move(up))
+    SpeedRow() { setFixedHeight(14); }
+
+    void setSpeeds(const QString& down, const QString& up)
     {
-        setFixedHeight(14);
+        if (down == m_down && up == m_up)
+            return;
+        m_down = down;
+        m_up = up;
         setAccessibleName(QStringLiteral("Down %1, up %2").arg(m_down, m_up));
+        update();
     }
 
 protected:
@@ -58,7 +65,6 @@ private:
     }
     double baseline(const NumericText& text) const { return (height() - text.height()) / 2 + text.ascent(); }
 
-private:
     QString m_down;
     QString m_up;
 };
@@ -72,28 +78,35 @@ PanelInstrumentTile::PanelInstrumentTile(VeskModel& model, Module module, bool c
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setAlignment(Qt::AlignHCenter);
-    const auto later = [this] { rebuild(); };
+    // Each reading updates the views built here; a view that has nothing to show hides. Views
+    // made anew on every reading would each ask the display where the pointer is.
+    const auto later = [this] { refresh(); };
     switch (module) {
     case Module::power:
+        buildBattery();
         connect(&model, &VeskModel::batteryChanged, this, later);
         break;
     case Module::network:
+        buildNetwork();
         connect(&model, &VeskModel::routeChanged, this, later);
         connect(&model, &VeskModel::trafficChanged, this, later);
         break;
     case Module::storage:
+        buildStorage();
         connect(&model, &VeskModel::volumesChanged, this, later);
         connect(&model, &VeskModel::pickedVolumeChanged, this, later);
         break;
     case Module::cpu:
     case Module::gpu:
+        buildGauge();
         connect(&model, &VeskModel::performanceChanged, this, later);
         break;
     default:
+        buildReading();
         connect(&model, &VeskModel::lastUpdateChanged, this, later);
         break;
     }
-    rebuild();
+    refresh();
 }
 
 InstrumentReading PanelInstrumentTile::storageReading(const Volume& volume)
@@ -103,121 +116,159 @@ InstrumentReading PanelInstrumentTile::storageReading(const Volume& volume)
     return {QStringLiteral("%1%").arg(Measures::percent(fraction)), volume.title, fraction, {}};
 }
 
-void PanelInstrumentTile::rebuild()
+void PanelInstrumentTile::refresh()
 {
     if (!m_model)
         return;
-    clearLayout(*m_stack);
-    m_picker = nullptr;
     switch (m_module) {
-    case Module::power:
-        battery();
+    case Module::power: {
+        m_dial->setReading(m_model->reading(Module::power, true));
+        const std::optional<Battery>& battery = m_model->battery();
+        m_value->setText(battery ? battery->state : QStringLiteral("Battery unavailable"));
+        if (battery && battery->cycles)
+            m_detail->setText(QStringLiteral("%1 charge cycles").arg(*battery->cycles));
+        m_detail->setVisible(battery && battery->cycles);
         break;
-    case Module::network:
-        network();
+    }
+    case Module::network: {
+        const InstrumentReading reading = m_model->reading(Module::network, true);
+        m_value->setText(reading.value);
+        m_detail->setText(reading.detail);
+        const std::optional<Route>& route = m_model->route();
+        const bool routed = route && route->interface;
+        if (routed) {
+            const std::vector<TrafficRate>& traffic = m_model->traffic();
+            std::optional<double> down, up;
+            if (!traffic.empty()) {
+                down = traffic.back().down;
+                up = traffic.back().up;
+            }
+            static_cast<SpeedRow*>(m_speeds)->setSpeeds(Measures::speed(down), Measures::speed(up));
+            m_graph->setPoints(traffic);
+        }
+        m_speeds->setVisible(routed);
+        m_graph->setVisible(routed);
         break;
+    }
     case Module::storage:
-        storage();
+        refreshStorage();
         break;
     case Module::cpu:
-    case Module::gpu:
-        gauge();
+    case Module::gpu: {
+        const InstrumentReading reading = m_model->reading(m_module, true);
+        m_dial->setReading(reading);
+        m_detail->setText(reading.detail);
         break;
-    default:
-        reading();
+    }
+    default: {
+        const InstrumentReading reading = m_model->reading(m_module, true);
+        m_value->setText(reading.value);
+        m_detail->setText(reading.detail);
         break;
+    }
     }
 }
 
-void PanelInstrumentTile::battery()
+void PanelInstrumentTile::buildBattery()
 {
     m_stack->setSpacing(5);
-    m_stack->addWidget(new Dial(Module::power, m_model->reading(Module::power, true), dialSize()), 0, Qt::AlignHCenter);
-    const std::optional<Battery>& battery = m_model->battery();
-    auto* state = new FittedLabel(battery ? battery->state : QStringLiteral("Battery unavailable"),
-        {11, QFont::DemiBold}, FittedLabel::Ink::primary, 2);
-    state->setObjectName(QStringLiteral("battery-state"));
-    m_stack->addWidget(state);
-    if (battery && battery->cycles) {
-        auto* cycles = new FittedLabel(
-            QStringLiteral("%1 charge cycles").arg(*battery->cycles), {captionSize}, FittedLabel::Ink::secondary);
-        cycles->setObjectName(QStringLiteral("battery-cycles"));
-        m_stack->addWidget(cycles, 0, Qt::AlignHCenter);
-    }
+    m_dial = new Dial(Module::power, m_model->reading(Module::power, true), dialSize());
+    m_stack->addWidget(m_dial, 0, Qt::AlignHCenter);
+    m_value = new FittedLabel(QString(), {11, QFont::DemiBold}, FittedLabel::Ink::primary, 2);
+    m_value->setObjectName(QStringLiteral("battery-state"));
+    m_stack->addWidget(m_value);
+    m_detail = new FittedLabel(QString(), {captionSize}, FittedLabel::Ink::secondary);
+    m_detail->setObjectName(QStringLiteral("battery-cycles"));
+    m_stack->addWidget(m_detail, 0, Qt::AlignHCenter);
     m_stack->addStretch(1);
 }
 
-void PanelInstrumentTile::network()
+void PanelInstrumentTile::buildNetwork()
 {
     m_stack->setSpacing(7);
-    const InstrumentReading reading = m_model->reading(Module::network, true);
-    m_stack->addWidget(new FittedLabel(reading.value, {15, QFont::DemiBold}), 0, Qt::AlignHCenter);
-    m_stack->addWidget(
-        new FittedLabel(reading.detail, {captionSize}, FittedLabel::Ink::secondary), 0, Qt::AlignHCenter);
-    const std::optional<Route>& route = m_model->route();
-    if (route && route->interface) {
-        const std::vector<TrafficRate>& traffic = m_model->traffic();
-        std::optional<double> down, up;
-        if (!traffic.empty()) {
-            down = traffic.back().down;
-            up = traffic.back().up;
-        }
-        auto* speeds = new SpeedRow(Measures::speed(down), Measures::speed(up));
-        speeds->setObjectName(QStringLiteral("network-speeds"));
-        m_stack->addWidget(speeds);
-        auto* graph = new TrafficGraph(traffic, graphHeight());
-        graph->setObjectName(QStringLiteral("network-graph"));
-        m_stack->addWidget(graph);
-    }
+    m_value = new FittedLabel(QString(), {15, QFont::DemiBold});
+    m_stack->addWidget(m_value, 0, Qt::AlignHCenter);
+    m_detail = new FittedLabel(QString(), {captionSize}, FittedLabel::Ink::secondary);
+    m_stack->addWidget(m_detail, 0, Qt::AlignHCenter);
+    m_speeds = new SpeedRow;
+    m_speeds->setObjectName(QStringLiteral("network-speeds"));
+    m_stack->addWidget(m_speeds);
+    m_graph = new TrafficGraph({}, graphHeight());
+    m_graph->setObjectName(QStringLiteral("network-graph"));
+    m_stack->addWidget(m_graph);
     m_stack->addStretch(1);
 }
 
-void PanelInstrumentTile::storage()
+void PanelInstrumentTile::buildStorage()
 {
     m_stack->setSpacing(5);
-    const std::optional<Volume> volume = m_model->volume();
-    if (!volume) {
-        m_stack->addWidget(
-            new FittedLabel(QStringLiteral("Storage unavailable"), {captionSize}, FittedLabel::Ink::secondary), 0,
-            Qt::AlignCenter);
-        return;
-    }
-    m_stack->addWidget(new Dial(Module::storage, storageReading(*volume), dialSize()), 0, Qt::AlignHCenter);
-    auto* free = new FittedLabel(QStringLiteral("%1 available").arg(Measures::bytes(volume->capacity.free)),
-        {captionSize}, FittedLabel::Ink::secondary);
-    free->setObjectName(QStringLiteral("storage-free"));
-    m_stack->addWidget(free, 0, Qt::AlignHCenter);
+    m_value = new FittedLabel(QStringLiteral("Storage unavailable"), {captionSize}, FittedLabel::Ink::secondary);
+    m_stack->addWidget(m_value, 0, Qt::AlignCenter);
+    m_dial = new Dial(Module::storage, {}, dialSize());
+    m_stack->addWidget(m_dial, 0, Qt::AlignHCenter);
+    m_detail = new FittedLabel(QString(), {captionSize}, FittedLabel::Ink::secondary);
+    m_detail->setObjectName(QStringLiteral("storage-free"));
+    m_stack->addWidget(m_detail, 0, Qt::AlignHCenter);
     m_picker = new QComboBox;
     m_picker->setObjectName(QStringLiteral("quick-volume"));
     m_picker->setAccessibleName(QStringLiteral("Storage Volume"));
-    for (const Volume& v : m_model->volumes())
-        m_picker->addItem(v.title, v.url);
-    m_picker->setCurrentIndex(std::max(0, m_picker->findData(volume->url)));
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
         if (m_model && m_picker)
             m_model->selectVolume(m_picker->itemData(index).toUrl());
     });
     m_stack->addWidget(m_picker);
-    m_stack->addStretch(1);
+    // Pushes the volume's views up; without a volume the notice stands in the middle alone.
+    m_end = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_stack->addItem(m_end);
 }
 
-void PanelInstrumentTile::gauge()
+void PanelInstrumentTile::refreshStorage()
+{
+    const std::optional<Volume> volume = m_model->volume();
+    m_value->setVisible(!volume);
+    m_dial->setVisible(volume.has_value());
+    m_detail->setVisible(volume.has_value());
+    m_picker->setVisible(volume.has_value());
+    m_end->changeSize(0, 0, QSizePolicy::Minimum, volume ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    m_stack->invalidate();
+    if (!volume)
+        return;
+    m_dial->setReading(storageReading(*volume));
+    m_detail->setText(QStringLiteral("%1 available").arg(Measures::bytes(volume->capacity.free)));
+    QList<std::pair<QString, QUrl>> items;
+    for (const Volume& v : m_model->volumes())
+        items.append({v.title, v.url});
+    QList<std::pair<QString, QUrl>> shown;
+    for (int i = 0; i < m_picker->count(); ++i)
+        shown.append({m_picker->itemText(i), m_picker->itemData(i).toUrl()});
+    if (items != shown) {
+        const QSignalBlocker quiet(m_picker);
+        m_picker->clear();
+        for (const auto& [title, url] : items)
+            m_picker->addItem(title, url);
+    }
+    m_picker->setCurrentIndex(std::max(0, m_picker->findData(volume->url)));
+}
+
+void PanelInstrumentTile::buildGauge()
 {
     m_stack->setSpacing(7);
-    const InstrumentReading reading = m_model->reading(m_module, true);
-    m_stack->addWidget(new Dial(m_module, reading, dialSize()), 0, Qt::AlignHCenter);
-    m_stack->addWidget(new FittedLabel(reading.detail, {captionSize}, FittedLabel::Ink::secondary, 2));
+    m_dial = new Dial(m_module, m_model->reading(m_module, true), dialSize());
+    m_stack->addWidget(m_dial, 0, Qt::AlignHCenter);
+    m_detail = new FittedLabel(QString(), {captionSize}, FittedLabel::Ink::secondary, 2);
+    m_stack->addWidget(m_detail);
     m_stack->addStretch(1);
 }
 
-void PanelInstrumentTile::reading()
+void PanelInstrumentTile::buildReading()
 {
     // Until the module has its own tile, its reading as text.
     m_stack->setSpacing(5);
-    const InstrumentReading reading = m_model->reading(m_module, true);
     m_stack->addStretch(1);
-    m_stack->addWidget(new FittedLabel(reading.value, {15, QFont::DemiBold}), 0, Qt::AlignHCenter);
-    m_stack->addWidget(new FittedLabel(reading.detail, {captionSize}, FittedLabel::Ink::secondary, 2));
+    m_value = new FittedLabel(QString(), {15, QFont::DemiBold});
+    m_stack->addWidget(m_value, 0, Qt::AlignHCenter);
+    m_detail = new FittedLabel(QString(), {captionSize}, FittedLabel::Ink::secondary, 2);
+    m_stack->addWidget(m_detail);
     m_stack->addStretch(1);
 }
 

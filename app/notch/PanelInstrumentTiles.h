@@ -8,14 +8,18 @@
 #include <QWidget>
 
 class QComboBox;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace vesk {
 
+class Dial;
+class FittedLabel;
+class TrafficGraph;
 class VeskModel;
 
-// The content of one instrument tile of the notch panel, rebuilt from the model whenever a
-// reading it shows changes. Main thread only.
+// The content of one instrument tile of the notch panel: its views are built once and follow the
+// model whenever a reading they show changes. Main thread only.
 class PanelInstrumentTile : public QWidget {
     Q_OBJECT
 
@@ -34,18 +38,26 @@ public:
     static InstrumentReading storageReading(const Volume& volume);
 
 private:
-    void rebuild();
-    void battery();
-    void network();
-    void storage();
-    void gauge();
-    void reading();
+    void refresh();
+    void refreshStorage();
+    void buildBattery();
+    void buildNetwork();
+    void buildStorage();
+    void buildGauge();
+    void buildReading();
 
     QPointer<VeskModel> m_model;
     Module m_module;
     bool m_compact;
     QVBoxLayout* m_stack = nullptr;
+    // The views each kind of tile uses; the ones it does not use stay null.
+    Dial* m_dial = nullptr;
+    FittedLabel* m_value = nullptr;  // the main text: a value, a battery state, a missing volume
+    FittedLabel* m_detail = nullptr; // the caption under it
+    QWidget* m_speeds = nullptr;
+    TrafficGraph* m_graph = nullptr;
     QComboBox* m_picker = nullptr;
+    QSpacerItem* m_end = nullptr;
 };
 
 } // namespace vesk

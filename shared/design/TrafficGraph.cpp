@@ -22,6 +22,8 @@ TrafficGraph::TrafficGraph(std::vector<TrafficRate> points, double height, QWidg
 
 void TrafficGraph::setPoints(std::vector<TrafficRate> points)
 {
+    if (points == m_points)
+        return;
     m_points = std::move(points);
     update();
 }

@@ -346,8 +346,8 @@ TEST_F(Surface, InstrumentTilesShowMissingReadings)
     startLoop();
     const auto content = [&](int i) { return surface.tileContents().at(std::size_t(i)); };
     EXPECT_TRUE(texts(*content(0)).contains(QStringLiteral("Battery unavailable")));
-    EXPECT_EQ(content(0)->findChild<QWidget*>(QStringLiteral("battery-cycles")), nullptr);
-    EXPECT_EQ(content(1)->findChild<QWidget*>(QStringLiteral("network-speeds")), nullptr);
+    EXPECT_EQ(shown(*content(0), QStringLiteral("battery-cycles")), nullptr);
+    EXPECT_EQ(shown(*content(1), QStringLiteral("network-speeds")), nullptr);
     EXPECT_EQ(texts(*content(2)), QStringList{QStringLiteral("Storage unavailable")});
 }
 
@@ -367,7 +367,7 @@ TEST_F(Surface, InstrumentTilesShowBatteryTrafficAndThePickedVolume)
     flush();
     const auto content = [&](int i) { return surface.tileContents().at(std::size_t(i)); };
     EXPECT_TRUE(texts(*content(0)).contains(QStringLiteral("312 charge cycles")));
-    EXPECT_NE(content(1)->findChild<QWidget*>(QStringLiteral("network-speeds")), nullptr);
+    EXPECT_NE(shown(*content(1), QStringLiteral("network-speeds")), nullptr);
     EXPECT_EQ(static_cast<PanelInstrumentTile*>(content(1))->graphHeight(), 42);
 
     QuickPanelSurface& storage = surfaceWith({Module::storage});
@@ -381,6 +381,45 @@ TEST_F(Surface, InstrumentTilesShowBatteryTrafficAndThePickedVolume)
     flush();
     EXPECT_EQ(tile->findChild<Dial*>()->reading().value, QStringLiteral("10%"));
     EXPECT_EQ(tile->volumePicker()->currentText(), QStringLiteral("Disk"));
+}
+
+TEST_F(Surface, InstrumentTilesKeepTheirViewsAsReadingsArrive)
+{
+    power.setSources(std::vector<std::optional<platform::power::Description>>{battery(80)});
+    volumes.addVolume(QStringLiteral("/"), platform::volumes::VolumeValues{QStringLiteral("Startup"), 1000, 400, true});
+    network.setInterface(QStringLiteral("eth0"), 4, platform::network::LinkCounters{1000, 500});
+    QuickPanelSurface& surface = surfaceWith({Module::power, Module::network, Module::storage, Module::cpu});
+    startLoop();
+    network.postPath({platform::network::PathStatus::satisfied,
+        {platform::network::NetworkInterface{QStringLiteral("eth0"), platform::network::InterfaceType::wiredEthernet}},
+        {platform::network::InterfaceType::wiredEthernet}});
+    panel->placement().show(std::nullopt, std::nullopt);
+    const auto tick = [&](std::uint64_t down) {
+        network.setInterface(QStringLiteral("eth0"), 4, platform::network::LinkCounters{down, 500});
+        advance(1);
+    };
+    for (std::uint64_t down : {2000, 3000, 4000})
+        tick(down);
+    flush();
+    std::vector<QPointer<QWidget>> views;
+    for (QWidget* content : surface.tileContents())
+        for (QWidget* view : content->findChildren<QWidget*>())
+            views.emplace_back(view);
+    ASSERT_GT(views.size(), 8u);
+    const QPointer<QWidget> speeds = shown(*surface.tileContents().at(1), QStringLiteral("network-speeds"));
+    ASSERT_NE(speeds, nullptr);
+    const QString before = speeds->accessibleName();
+
+    power.setSources(std::vector<std::optional<platform::power::Description>>{battery(40)});
+    // Past the slow readings' interval too, for the battery.
+    for (std::uint64_t second = 1; second <= 11; ++second)
+        tick(4000 + second * 900000);
+    flush();
+    ASSERT_NE(speeds, nullptr) << "the speeds were replaced by a reading";
+    EXPECT_NE(speeds->accessibleName(), before);
+    EXPECT_EQ(surface.tileContents().front()->findChild<Dial*>()->reading().value, QStringLiteral("40%"));
+    for (const QPointer<QWidget>& view : views)
+        EXPECT_NE(view, nullptr) << "a view was replaced by a reading";
 }
 
 TEST_F(Surface, ThePanelTitleTheTileHeadersAndTheSoundLabelAreHeadings)
