@@ -139,10 +139,17 @@ LocalServer::LocalServer(Endpoint endpoint, clock::Clock& clock, Options options
       m_endpoint(std::move(endpoint)),
       m_clock(clock),
       m_options(options),
-      m_server(new QLocalServer(this))
+      m_server(new QLocalServer(this)),
+      m_listenerNotifier(new QSocketNotifier(QSocketNotifier::Read, this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &LocalServer::acceptPending);
+    // One notifier for the server's life, moved to each new listening socket: recovering runs
+    // inside its signal, where deleting it would pull it from under its own emission.
+    connect(m_listenerNotifier, &QSocketNotifier::activated, this, [this] {
+        if (!isListening())
+            recover();
+    });
 }
 
 LocalServer::LocalServer(Endpoint endpoint, clock::Clock& clock, QObject* parent)
@@ -157,6 +164,7 @@ LocalServer::~LocalServer()
     for (QObject* child : children)
         delete dynamic_cast<Connection*>(child);
     m_retry.cancel();
+    m_listenerNotifier->setEnabled(false);
     if (m_listener >= 0)
         ::close(m_listener);
     // The socket file goes before the lock, so a successor never finds our file under its lock.
@@ -242,26 +250,22 @@ LocalServer::Start LocalServer::listen()
 
 void LocalServer::watchListener()
 {
-    delete m_listenerNotifier;
-    m_listenerNotifier = nullptr;
+    m_listenerNotifier->setEnabled(false);
     if (m_listener >= 0)
         ::close(m_listener);
     m_listener = ::fcntl(static_cast<int>(m_server->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     if (m_listener < 0)
         return;
     // Readable alongside Qt's own descriptor while it serves; still readable once Qt has closed its own.
-    m_listenerNotifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
-    connect(m_listenerNotifier, &QSocketNotifier::activated, this, [this] {
-        if (!isListening())
-            recover();
-    });
+    m_listenerNotifier->setSocket(m_listener);
+    m_listenerNotifier->setEnabled(true);
 }
 
 void LocalServer::recover()
 {
     m_retry.cancel();
-    delete m_listenerNotifier;
-    m_listenerNotifier = nullptr;
+    // Quiet before its descriptor closes, so that it never watches a closed or reused number.
+    m_listenerNotifier->setEnabled(false);
     if (m_listener >= 0)
         ::close(m_listener);
     m_listener = -1;

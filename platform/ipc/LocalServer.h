@@ -105,7 +105,8 @@ private:
     std::map<QString, Dispatch> m_handlers;
     int m_lock = -1;
     int m_listener = -1; // a second descriptor of the listening socket, which outlives Qt closing it
-    QSocketNotifier* m_listenerNotifier = nullptr;
+    // Follows m_listener, enabled while it is open.
+    QSocketNotifier* m_listenerNotifier;
     clock::Handle m_retry;
     int m_connections = 0;
     QString m_error;
