@@ -21,6 +21,7 @@
 #include "app/tools/NotchControls.h"
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/bluetooth/Bluetooth.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/InstallTree.h"
 #include "platform/calendar/EventStore.h"
@@ -32,9 +33,11 @@
 #include "platform/ipc/LocalClient.h"
 #include "platform/ipc/LocalServer.h"
 #include "platform/ipc/MainProgramClient.h"
+#include "platform/keys/KeyGrabs.h"
 #include "platform/network/Network.h"
 #include "platform/performance/Performance.h"
 #include "platform/players/Players.h"
+#include "platform/power/Backlight.h"
 #include "platform/power/Power.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
@@ -104,9 +107,13 @@ struct MainProgram::Parts {
           workspace(platform::workspace::makeWorkspace(services)),
           players(platform::players::makePlayers(services)),
           sounds(platform::sounds::makeSounds(services, platform::bundle::Bundle::main().name())),
+          keys(platform::keys::makeKeyGrabs(services)),
+          backlight(platform::power::makeBacklight(services)),
+          bluetooth(platform::bluetooth::makeBluetooth(services)),
           powerWatcher(*power, widgets, clock),
-          downloads(*defaults),
-          headphones(*defaults),
+          notchControls(*defaults, clock, *keys, *backlight),
+          downloads(*defaults, clock, executor),
+          headphones(*defaults, clock, *bluetooth),
           updater(*defaults, clock, executor, platform::bundle::Bundle::main(),
               platform::updates::UpdaterHost::standard(services)),
           activity(!withoutDashboard)
@@ -139,6 +146,9 @@ struct MainProgram::Parts {
     // The player link's one worker.
     platform::executor::ThreadPoolExecutor musicActor{1};
     platform::intents::IntentRegistry intents;
+    std::unique_ptr<platform::keys::KeyGrabs> keys;
+    std::unique_ptr<platform::power::Backlight> backlight;
+    std::unique_ptr<platform::bluetooth::Bluetooth> bluetooth;
 
     PowerWatcher powerWatcher;
     LauncherController launcher;

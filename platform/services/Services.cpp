@@ -12,10 +12,12 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::pair<Area, const char*>, 14> names{{
+constexpr std::array<std::pair<Area, const char*>, 16> names{{
     {Area::appearance, "appearance"},
     {Area::audio, "audio"},
+    {Area::bluetooth, "bluetooth"},
     {Area::calendar, "calendar"},
+    {Area::keys, "keys"},
     {Area::network, "network"},
     {Area::performance, "performance"},
     {Area::players, "players"},

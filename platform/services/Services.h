@@ -10,7 +10,9 @@ namespace platform {
 enum class Area {
     appearance,
     audio,
+    bluetooth,
     calendar,
+    keys,
     network,
     performance,
     players,

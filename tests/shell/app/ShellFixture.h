@@ -19,7 +19,10 @@
 #include "app/tools/HeadphonesWatcher.h"
 #include "app/tools/LauncherController.h"
 #include "app/tools/NotchControls.h"
+#include "platform/bluetooth/Bluetooth.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/keys/SimulatedKeyGrabs.h"
+#include "platform/power/Backlight.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/SimulatedScreens.h"
 #include "platform/wake/Wake.h"
@@ -74,9 +77,18 @@ protected:
     platform::wake::SimulatedWake wake;
     PowerWatcher powerWatcher{power, widgets, clock};
     LauncherController launcher;
-    NotchControls notchControls;
-    DownloadWatcher downloads{*defaults};
-    HeadphonesWatcher headphones{*defaults};
+    platform::keys::SimulatedKeyGrabs keys;
+    platform::power::SimulatedBacklight backlight;
+    platform::bluetooth::SimulatedBluetooth bluetooth;
+    // Both notices switched on before the watchers read their settings, as a user who turned them on.
+    bool noticesOn = [this] {
+        defaults->setBoolean(DownloadWatcher::enabledKey, true);
+        defaults->setBoolean(HeadphonesWatcher::enabledKey, true);
+        return true;
+    }();
+    NotchControls notchControls{*defaults, clock, keys, backlight};
+    DownloadWatcher downloads{*defaults, clock, executor};
+    HeadphonesWatcher headphones{*defaults, clock, bluetooth};
     AppUpdater updater{*defaults, clock, executor, platform::bundle::Bundle::main(), updaterHost()};
     WidgetBackgroundExecution widgetExecution;
     std::unique_ptr<DesktopMusicController> player = std::make_unique<DesktopMusicController>(

@@ -6,6 +6,7 @@
 
 #include "platform/updates/UpdateItem.h"
 
+#include <QDir>
 #include <QSystemTrayIcon>
 
 namespace vesk::test {
@@ -22,14 +23,13 @@ protected:
             player->model() == model.get(), panel->desktopMusic() == player.get(),
             panel->deskScenes().player() == player.get(), model->storageHistory().started(),
             panel->desktopBar().model() == model.get(), panel->installed(), notchControls.panel() == panel.get(),
-            downloads.started(), headphones.started()};
+            downloads.watching(), headphones.watching()};
     }
 };
 
 TEST_F(Startup, NothingIsWiredBeforeLaunchingFinishesThenEveryStepOnce)
 {
-    defaults->setBoolean(DownloadWatcher::enabledKey, true);
-    defaults->setBoolean(HeadphonesWatcher::enabledKey, true);
+    ASSERT_TRUE(QDir().mkpath(DownloadWatcher::folder().value_or(QString())));
     addOutput(QStringLiteral("Speakers"));
 
     lifecycle->configure(*model, *panel, player.get());
