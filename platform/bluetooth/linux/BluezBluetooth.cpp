@@ -111,6 +111,7 @@ std::optional<Device> BluezBluetooth::device(const QString& id) const
 void BluezBluetooth::list()
 {
     delete m_listing;
+    m_touched.clear();
     const QDBusMessage call = QDBusMessage::createMethodCall(
         service, QStringLiteral("/"), objectManager, QStringLiteral("GetManagedObjects"));
     m_listing = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(call), this);
@@ -145,9 +146,22 @@ void BluezBluetooth::list()
             fresh.emplace(d.id, d);
         }
         argument.endMap();
+        // Signals may overtake the reply: what they told since the request is newer than the list.
+        for (const QString& path : m_touched) {
+            fresh.erase(path);
+            if (const auto live = m_devices.find(path); live != m_devices.end())
+                fresh.emplace(path, live->second);
+        }
+        m_touched.clear();
         m_devices = std::move(fresh);
         emit listed();
     });
+}
+
+void BluezBluetooth::touch(const QString& path)
+{
+    if (m_listing)
+        m_touched.insert(path);
 }
 
 void BluezBluetooth::lose()
@@ -163,6 +177,7 @@ void BluezBluetooth::lose()
 
 void BluezBluetooth::apply(const QString& path, const QString& interface, const QVariantMap& properties, bool tell)
 {
+    touch(path);
     const auto it = m_devices.find(path);
     if (it == m_devices.end())
         return;
@@ -187,6 +202,7 @@ void BluezBluetooth::onInterfacesAdded(const QDBusMessage& message)
         return;
     const QString path = arguments.at(0).value<QDBusObjectPath>().path();
     const Interfaces interfaces = readInterfaces(arguments.at(1).value<QDBusArgument>());
+    touch(path);
     if (const auto device = interfaces.find(deviceInterface); device != interfaces.end()) {
         if (m_devices.contains(path))
             return;
@@ -207,6 +223,7 @@ void BluezBluetooth::onInterfacesRemoved(const QDBusMessage& message)
         return;
     const QString path = arguments.at(0).value<QDBusObjectPath>().path();
     const QStringList interfaces = arguments.at(1).toStringList();
+    touch(path);
     const auto it = m_devices.find(path);
     if (it == m_devices.end())
         return;

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include <map>
+#include <set>
 
 class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
@@ -33,12 +34,15 @@ private slots:
 private:
     void list();
     void lose();
+    // Marks a device a signal told of while a listing is on its way.
+    void touch(const QString& path);
     // Applies properties of one interface to the device at `path`, telling what changed.
     void apply(const QString& path, const QString& interface, const QVariantMap& properties, bool tell);
 
     std::map<QString, Device> m_devices; // by object path
     QDBusServiceWatcher* m_watcher = nullptr;
     QDBusPendingCallWatcher* m_listing = nullptr;
+    std::set<QString> m_touched;
 };
 
 } // namespace platform::bluetooth
