@@ -1,5 +1,7 @@
 #include "platform/bluetooth/linux/BluezBluetooth.h"
 
+#include "platform/bluetooth/BluetoothLog.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -8,13 +10,10 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
-#include <QLoggingCategory>
 
 namespace platform::bluetooth {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcBluetooth, "vesk.platform.bluetooth")
 
 const QString service = QStringLiteral("org.bluez");
 const QString deviceInterface = QStringLiteral("org.bluez.Device1");

@@ -1,7 +1,8 @@
 #include "platform/keys/linux/X11KeyGrabs.h"
 
+#include "platform/keys/KeysLog.h"
+
 #include <QGuiApplication>
-#include <QLoggingCategory>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -13,8 +14,6 @@
 namespace platform::keys {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcKeys, "vesk.platform.keys")
 
 constexpr quint32 numLockKeysym = 0xff7f;
 constexpr std::uint8_t badAccess = 10;
@@ -118,13 +117,15 @@ struct X11KeyGrabs::Private {
     Grab grab(const Chord& chord, std::vector<xcb_keycode_t>& codes)
     {
         codes = keycodes(chord.keysym);
+        // A key this keyboard lacks is nobody's; a mapping change that adds it grabs it then.
         if (codes.empty())
-            return Grab::refused;
+            return Grab::held;
         std::vector<xcb_void_cookie_t> cookies;
+        // Not reported to our own windows even when one has the focus: always to the root.
         for (auto code : codes)
             for (auto mask : variants(chord.modifiers))
                 cookies.push_back(
-                    xcb_grab_key_checked(connection, 1, root, mask, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+                    xcb_grab_key_checked(connection, 0, root, mask, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         bool refused = false;
         for (auto cookie : cookies) {
             if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {

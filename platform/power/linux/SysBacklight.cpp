@@ -1,11 +1,12 @@
 #include "platform/power/linux/SysBacklight.h"
 
+#include "platform/power/PowerLog.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 namespace platform::power {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcBacklight, "vesk.platform.power")
 
 // A write waits this long for logind at most; a key press must not hang on it.
 constexpr int writeTimeoutMs = 2000;
@@ -106,7 +105,7 @@ bool SysBacklight::setLevel(double level)
     call << QStringLiteral("backlight") << device->name << value;
     const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, writeTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage) {
-        qCInfo(lcBacklight) << "the login manager did not set the brightness:" << reply.errorMessage();
+        qCInfo(lcPower) << "the login manager did not set the brightness:" << reply.errorMessage();
         return false;
     }
     return true;

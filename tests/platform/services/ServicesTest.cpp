@@ -38,7 +38,8 @@ TEST(Services, AnUnknownAreaIsRefusedByName)
             EXPECT_TRUE(message.startsWith(
                 QStringLiteral("TALLOWMERE_SIMULATE names “%1”, which is no area.").arg(QString::fromLatin1(unknown))))
                 << message.toStdString();
-            EXPECT_TRUE(message.contains(QStringLiteral("appearance, audio, bluetooth, calendar"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("appearance, audio, bluetooth, calendar")))
+                << message.toStdString();
         }
     }
     EXPECT_EQ(platform::areaName(Area::updates), QStringLiteral("updates"));

@@ -1,0 +1,3 @@
+#include "platform/bluetooth/BluetoothLog.h"
+
+Q_LOGGING_CATEGORY(lcBluetooth, "vesk.platform.bluetooth")
