@@ -643,7 +643,7 @@ QWidget* QuickPanelSurface::tileContent(Module module)
                 MusicSurface::notch, c.placement().expanded(), &m_record, engage);
         break;
     case Module::reminders:
-        content = new RemindersTile(*m_model);
+        content = new RemindersTile(m_model->reminders(), true, compact);
         break;
     case Module::weather:
         content = new WeatherTile(m_model->weather(), true, compact);
