@@ -3,6 +3,7 @@
 #include "app/services/AssistantService.h"
 #include "shared/design/ViewEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -65,10 +66,12 @@ AssistantConversation::~AssistantConversation()
 
 void AssistantConversation::changed()
 {
-    // A streaming answer changes far more often than a screen shows: once a frame is enough.
+    // A streaming answer changes far more often than a screen shows: once a frame is enough, and a
+    // long answer, costly to lay out again, waits a few times its own cost, so the stream keeps
+    // most of the main thread.
     if (m_pending.active())
         return;
-    const double wait = m_lastRefresh + refreshInterval - m_clock.uptime();
+    const double wait = m_lastRefresh + std::max(refreshInterval, 3 * m_lastCost) - m_clock.uptime();
     if (m_lastRefresh < 0 || wait <= 0) {
         refresh();
         return;
@@ -84,7 +87,8 @@ void AssistantConversation::refresh()
     m_pending.cancel();
     if (!m_assistant)
         return;
-    m_lastRefresh = m_clock.uptime();
+    QElapsedTimer cost;
+    cost.start();
     ++m_refreshes;
     const auto& turns = m_assistant->turns();
     const bool busy = m_assistant->busy();
@@ -128,6 +132,8 @@ void AssistantConversation::refresh()
     if (m_shownOnce && moved && !turns.empty())
         follow();
     m_shownOnce = true;
+    m_lastCost = double(cost.nsecsElapsed()) / 1e9;
+    m_lastRefresh = m_clock.uptime();
 }
 
 void AssistantConversation::follow()

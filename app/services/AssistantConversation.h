@@ -51,6 +51,7 @@ private:
     std::vector<AssistantTurnView*> m_views;
     platform::clock::Handle m_pending;
     double m_lastRefresh = -1;
+    double m_lastCost = 0; // seconds the last refresh took
     int m_refreshes = 0;
     QUuid m_lastID;
     QString m_lastAnswer;

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -269,10 +270,15 @@ TEST_F(AssistantViews, TheWindowShowsTheConversationAsCardsAndFollowsTheService)
     EXPECT_TRUE(shown(named(view, "assistant-window-continue")));
     EXPECT_TRUE(shown(named(view, "assistant-window-new")));
     EXPECT_EQ(cards[0]->question().color(), signal(VeskFinish::graphite));
-    EXPECT_TRUE(cards[0]->answer().text().contains(QStringLiteral("<i>word</i>")));
-    EXPECT_TRUE(cards[0]->answer().text().contains(QStringLiteral("# Not a heading")));
-    EXPECT_EQ(cards[1]->answer().palette().color(QPalette::WindowText).red(), 255);
-    EXPECT_LT(cards[1]->answer().palette().color(QPalette::WindowText).green(), 80);
+    EXPECT_EQ(cards[0]->answer().text(), QStringLiteral("A word is a unit.\n# Not a heading\n- a list\nSee man 1 ls."));
+    const QTextCursor word = cards[0]->answer().document().find(QStringLiteral("word"));
+    QTextCursor inside(word);
+    inside.setPosition(word.selectionStart() + 1);
+    EXPECT_TRUE(inside.charFormat().fontItalic());
+    inside.setPosition(2);
+    EXPECT_FALSE(inside.charFormat().fontItalic());
+    EXPECT_EQ(cards[1]->answer().ink().red(), 255);
+    EXPECT_LT(cards[1]->answer().ink().green(), 80);
     const QImage image = test::render(window, QStringLiteral("assistant-window-attached-turns"), QColor(60, 70, 90));
     // The ground is black to the top edge under the notch, the card a faint white over it.
     EXPECT_EQ(test::pixel(image, 2, 2), QColor(Qt::black));
@@ -508,7 +514,7 @@ TEST_F(AssistantViews, TheTilesTurnsShowASpinnerOnlyWhileTheAnswerIsAwaited)
     QScrollBar* bar = tile.conversation().verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(turn.answer().palette().color(QPalette::WindowText), Finish::text(ColorScheme::dark));
+    EXPECT_EQ(turn.answer().ink(), Finish::text(ColorScheme::dark));
     test::render(tile, QStringLiteral("assistant-tile-compact-answer-dark"), Finish::surface(ColorScheme::dark));
 
     // New conversation: the intro is back.
