@@ -1,6 +1,9 @@
 #include "tests/support/XWindows.h"
 
+#include "tests/support/TestServers.h"
+
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -34,6 +37,41 @@ int cutArea(const QRegion& shape, const QSize& size)
     for (const QRect& r : shape.intersected(QRect(QPoint(), size)))
         kept += r.width() * r.height();
     return size.width() * size.height() - kept;
+}
+
+QString xprop(const QWidget& window, const char* property)
+{
+    QString out;
+    runXClient(QStringLiteral("xprop"),
+        {QStringLiteral("-id"), QString::number(window.winId()), QString::fromLatin1(property)}, &out);
+    return out;
+}
+
+WId activeWindow()
+{
+    QString out;
+    runXClient(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}, &out);
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    const auto match = hex.match(out);
+    return match.hasMatch() ? match.captured().toULongLong(nullptr, 16) : 0;
+}
+
+QRect onScreen(const QWidget& window)
+{
+    QString out;
+    runXClient(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())}, &out);
+    const auto number = [&](const char* label) {
+        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(out).captured(1).toInt();
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+bool mapped(const QWidget& window)
+{
+    QString out;
+    runXClient(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())}, &out);
+    return out.contains(QStringLiteral("IsViewable"));
 }
 
 CompositorStandIn::CompositorStandIn()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QRect>
 #include <QRegion>
+#include <QString>
 #include <QWidget>
 
 struct xcb_connection_t;
@@ -13,6 +15,14 @@ QRegion boundingShape(const QWidget& window);
 
 // The pixels of a `size` window that its shape leaves out, over all four corners.
 int cutArea(const QRegion& shape, const QSize& size);
+
+// What X clients (xprop, xwininfo) say of a window, in a display child: one property as xprop
+// prints it, the active window, where the window manager shows it (in the root's pixels) and
+// whether it is mapped and viewable.
+QString xprop(const QWidget& window, const char* property);
+WId activeWindow();
+QRect onScreen(const QWidget& window);
+bool mapped(const QWidget& window);
 
 // Stands in for a compositing manager: its own client owns screen 0's compositor selection while
 // it lives, and leaving closes that client, as a compositor that quits would.

@@ -21,6 +21,7 @@
 #include "tests/shell/model/ModelFixture.h"
 #include "tests/support/MenuRows.h"
 #include "tests/support/TestServers.h"
+#include "tests/support/XWindows.h"
 
 #include <QFile>
 #include <QIcon>
@@ -32,42 +33,6 @@ namespace vesk::test {
 namespace {
 
 using Mode = QuickPanelController::Mode;
-
-QString xprop(const QWidget& window, const char* property)
-{
-    QString out;
-    runXClient(QStringLiteral("xprop"),
-        {QStringLiteral("-id"), QString::number(window.winId()), QString::fromLatin1(property)}, &out);
-    return out;
-}
-
-WId activeWindow()
-{
-    QString out;
-    runXClient(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}, &out);
-    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
-    const auto match = hex.match(out);
-    return match.hasMatch() ? match.captured().toULongLong(nullptr, 16) : 0;
-}
-
-// Where the window manager shows the window, in the root's pixels.
-QRect onScreen(const QWidget& window)
-{
-    QString out;
-    runXClient(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())}, &out);
-    const auto number = [&](const char* label) {
-        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
-        return re.match(out).captured(1).toInt();
-    };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
-}
-
-bool mapped(const QWidget& window)
-{
-    QString out;
-    runXClient(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())}, &out);
-    return out.contains(QStringLiteral("IsViewable"));
-}
 
 void pointerTo(int x, int y)
 {

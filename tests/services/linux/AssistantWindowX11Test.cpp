@@ -12,9 +12,9 @@
 #include "platform/windows/linux/LinuxWindows.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
+#include "tests/support/XWindows.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,35 +24,10 @@ namespace {
 
 constexpr int waitMs = 10'000;
 
-QString xprop(const QWidget& window, const char* property)
+// The window's place while the window manager shows it; empty while it is not mapped.
+QRect shownAt(const QWidget& window)
 {
-    QString out;
-    runXClient(QStringLiteral("xprop"),
-        {QStringLiteral("-id"), QString::number(window.winId()), QString::fromLatin1(property)}, &out);
-    return out;
-}
-
-WId activeWindow()
-{
-    QString out;
-    runXClient(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}, &out);
-    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
-    const auto match = hex.match(out);
-    return match.hasMatch() ? match.captured().toULongLong(nullptr, 16) : 0;
-}
-
-// Where the window manager shows the window, in the root's pixels, and whether it is mapped.
-QRect onScreen(const QWidget& window)
-{
-    QString out;
-    runXClient(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())}, &out);
-    if (!out.contains(QStringLiteral("IsViewable")))
-        return {};
-    const auto number = [&](const char* label) {
-        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
-        return re.match(out).captured(1).toInt();
-    };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+    return mapped(window) ? onScreen(window) : QRect();
 }
 
 class AssistantWindowX11 : public testing::Test {
@@ -93,11 +68,11 @@ TEST_F(AssistantWindowX11, AttachedItDropsOutOfTheNotchAboveEverythingAndTakesTh
     ASSERT_NE(window, nullptr);
 
     // First the notch's 32-point strip at the top edge, then the whole window.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(*window) == QRect(466, 0, 580, 32); }, waitMs))
-        << onScreen(*window).height();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAt(*window) == QRect(466, 0, 580, 32); }, waitMs))
+        << shownAt(*window).height();
     clock.advance(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(*window) == QRect(466, 0, 580, 432); }, waitMs))
-        << onScreen(*window).y() << " " << onScreen(*window).height();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAt(*window) == QRect(466, 0, 580, 432); }, waitMs))
+        << shownAt(*window).y() << " " << shownAt(*window).height();
     const QString state = xprop(*window, "_NET_WM_STATE");
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << state.toStdString();
@@ -120,7 +95,7 @@ TEST_F(AssistantWindowX11, AttachedItDropsOutOfTheNotchAboveEverythingAndTakesTh
     ASSERT_EQ(runXClient(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.window() == nullptr; }, waitMs));
     clock.advance(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !closing || onScreen(*closing).isNull(); }, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !closing || shownAt(*closing).isNull(); }, waitMs));
 }
 
 TEST_F(AssistantWindowX11, FloatingItStandsUnderTheTopAndAShowWhileClosingMakesASecondWindow)
@@ -132,9 +107,9 @@ TEST_F(AssistantWindowX11, FloatingItStandsUnderTheTopAndAShowWhileClosingMakesA
     ASSERT_NE(first, nullptr);
     clock.advance(1);
     const double top = screens.mainScreen()->frame.maxY() - screens.mainScreen()->visibleFrame.maxY();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(*first) == QRect(466, int(top) + 8, 580, 400); }, waitMs))
-        << onScreen(*first).x() << "," << onScreen(*first).y() << " " << onScreen(*first).width() << "x"
-        << onScreen(*first).height();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAt(*first) == QRect(466, int(top) + 8, 580, 400); }, waitMs))
+        << shownAt(*first).x() << "," << shownAt(*first).y() << " " << shownAt(*first).width() << "x"
+        << shownAt(*first).height();
     const QString state = xprop(*first, "_NET_WM_STATE");
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << state.toStdString();
     EXPECT_TRUE(xprop(*first, "_NET_WM_DESKTOP").contains(QStringLiteral("4294967295")));
@@ -146,12 +121,12 @@ TEST_F(AssistantWindowX11, FloatingItStandsUnderTheTopAndAShowWhileClosingMakesA
     QuickPanelWindow* second = panel.window();
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !onScreen(*second).isNull(); }, waitMs));
-    EXPECT_FALSE(onScreen(*first).isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownAt(*second).isNull(); }, waitMs));
+    EXPECT_FALSE(shownAt(*first).isNull());
     QPointer<QuickPanelWindow> gone = first;
     clock.advance(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !gone || onScreen(*gone).isNull(); }, waitMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(*second) == QRect(466, int(top) + 8, 580, 400); }, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !gone || shownAt(*gone).isNull(); }, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownAt(*second) == QRect(466, int(top) + 8, 580, 400); }, waitMs));
 }
 
 } // namespace
