@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
+#include <utility>
+
 namespace vesk {
 
 namespace AssistantStream {
