@@ -68,7 +68,8 @@ DesktopMusicStore::Watch::Watch(const QString& folder, std::function<void()> han
 {
     m_watcher.addPath(folder);
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-        // Merge a burst of entries (a temporary file and its rename) into one call.
+        // Merge a burst of entries (a temporary file and its rename) into one call. Qt's queue, not
+        // the Executor's: the watcher's notices arrive there, and the merge must wait behind them.
         if (m_pending)
             return;
         m_pending = true;

@@ -85,7 +85,8 @@ void MusicWindowVisibility::scheduleUpdate()
     if (m_pending)
         return;
     m_pending = true;
-    // Never inside a layout pass or an event handler: once the loop turns.
+    // Never inside a layout pass or an event handler: once the loop turns. Qt's queue, not the
+    // Executor's: the geometry read must follow the layout events Qt posted in this same turn.
     QTimer::singleShot(0, this, [this] {
         m_pending = false;
         evaluate();

@@ -122,7 +122,8 @@ void NativeMusicRecord::followEnvironment()
 
 void NativeMusicRecord::requestPressing()
 {
-    // One rendering per event-loop turn, whatever changed in it.
+    // One rendering per event-loop turn, whatever changed in it. Qt's queue, not the Executor's:
+    // like a repaint it must follow the window's own events of this turn.
     if (m_pressingQueued)
         return;
     m_pressingQueued = true;

@@ -84,7 +84,8 @@ void load(const QUrl& url, QNetworkAccessManager& network, platform::executor::E
     QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
 
     // Ends the download without a result. Aborting from inside the reply's own signal upsets it,
-    // so the abort waits for the event loop.
+    // so the abort waits for the event loop, queued on the reply itself where its network events
+    // are rather than through the Executor.
     const auto refuse = [reply, state] {
         if (state->refused)
             return;

@@ -15,6 +15,7 @@
 #include "app/shell/VeskModel.h"
 #include "app/tools/CameraMirror.h"
 #include "platform/appearance/DesktopAppearance.h"
+#include "platform/executor/Executor.h"
 #include "platform/screens/Screens.h"
 #include "platform/workspace/Workspace.h"
 
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QStringList>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -33,6 +33,7 @@ using Mode = NotchPlacement::Mode;
 
 NotchCommands::NotchCommands(Platform platform, NotchPlacement& placement, NotchLayouts& layouts, QObject* parent)
     : QObject(parent),
+      m_executor(platform.executor),
       m_screens(platform.screens),
       m_statusImage(std::move(platform.statusImage)),
       m_workspace(platform.workspace),
@@ -266,7 +267,7 @@ void NotchCommands::startDeskSession(const QString& id)
     if (!recipe.launchApps)
         return;
     // One task on the main thread opens them in order; it reports only while the model lives.
-    QTimer::singleShot(0, this, [this, model = QPointer(m_model), shortcuts = m_layouts.shortcuts().items(id)] {
+    m_executor.post(this, [this, model = QPointer(m_model), shortcuts = m_layouts.shortcuts().items(id)] {
         QStringList failed;
         for (const auto& shortcut : shortcuts) {
             const bool opened = m_workspace && m_workspace->applicationURL(shortcut.id)

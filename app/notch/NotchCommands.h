@@ -19,6 +19,9 @@ class DesktopAppearance;
 namespace platform::clock {
 class Clock;
 }
+namespace platform::executor {
+class Executor;
+}
 namespace platform::screens {
 class Screens;
 }
@@ -50,6 +53,7 @@ class NotchCommands final : public QObject {
 public:
     struct Platform {
         platform::clock::Clock& clock;
+        platform::executor::Executor& executor;
         platform::screens::Screens& screens;
         // Where the assistant window gets its level and desktop traits.
         platform::windows::Windows& windows;
@@ -109,6 +113,7 @@ private:
     // Where the assistant and the camera mirror appear: the anchor, the pinned or the main screen.
     std::optional<platform::screens::Screen> commandScreen() const;
 
+    platform::executor::Executor& m_executor;
     platform::screens::Screens& m_screens;
     std::function<QIcon()> m_statusImage;
     platform::workspace::Workspace* m_workspace;

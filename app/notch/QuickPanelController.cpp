@@ -30,6 +30,7 @@ namespace vesk {
 QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
     : QObject(parent),
       m_clock(platform.clock),
+      m_executor(platform.executor),
       m_screens(platform.screens),
       m_windows(platform.windows),
       m_wake(platform.wake),
@@ -51,10 +52,10 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
     m_backdrops = std::make_unique<NotchBackdrops>(
         NotchBackdrops::Platform{platform.defaults, platform.windows, platform.executor, platform.appearance},
         *m_placement);
-    m_commands =
-        std::make_unique<NotchCommands>(NotchCommands::Platform{platform.clock, platform.screens, platform.windows,
-                                            std::move(platform.statusImage), platform.workspace, platform.appearance},
-            *m_placement, *m_layouts);
+    m_commands = std::make_unique<NotchCommands>(
+        NotchCommands::Platform{platform.clock, platform.executor, platform.screens, platform.windows,
+            std::move(platform.statusImage), platform.workspace, platform.appearance},
+        *m_placement, *m_layouts);
 
     connect(
         m_placement.get(), &NotchPlacement::showsNotchTabChanged, this, &QuickPanelController::showsNotchTabChanged);
@@ -198,7 +199,7 @@ void QuickPanelController::makeWindows(VeskModel& model)
             self->m_commands->showPocketForDrop();
     };
     auto* panelView = new QuickPanelHostingView(
-        new QuickPanelSurface(*this, model, m_clock, RecordHandle::Platform{m_windows, m_screens}));
+        new QuickPanelSurface(*this, model, m_clock, m_executor, RecordHandle::Platform{m_windows, m_screens}));
     panelView->dragEntered = dragEntered;
     panelView->dropURLs = dropInto;
     auto* stripView = new QuickPanelHostingView(new NotchBridge(*m_placement, *m_glances, *m_commands, m_clock));

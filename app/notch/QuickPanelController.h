@@ -149,6 +149,7 @@ private:
     void audioChanged(const AudioState& previous, const AudioState& next);
 
     platform::clock::Clock& m_clock;
+    platform::executor::Executor& m_executor;
     platform::screens::Screens& m_screens;
     platform::windows::Windows& m_windows;
     platform::wake::Wake& m_wake;

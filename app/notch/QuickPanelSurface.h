@@ -13,19 +13,21 @@
 #include <optional>
 #include <QWidget>
 
-class QHBoxLayout;
-class QToolButton;
 class QVBoxLayout;
 
 namespace platform::clock {
 class Clock;
 }
+namespace platform::executor {
+class Executor;
+}
 
 namespace vesk {
 
 class Animator;
-class ControlButton;
 class NotchLayoutEditor;
+class QuickPanelBodies;
+class QuickPanelHeader;
 class QuickPanelController;
 class VeskModel;
 
@@ -62,7 +64,7 @@ public:
 
     // The record platform lets the music tiles carry the record handle.
     QuickPanelSurface(QuickPanelController& controller, VeskModel& model, platform::clock::Clock& clock,
-        RecordHandle::Platform record, QWidget* parent = nullptr);
+        platform::executor::Executor& executor, RecordHandle::Platform record, QWidget* parent = nullptr);
     ~QuickPanelSurface() override;
 
     Body body() const { return m_body; }
@@ -109,36 +111,18 @@ private:
     void followExpanded();
     void scheduleRebuild();
     void rebuild();
-    void buildHeader();
-    void updateHeader();
     void updateBody();
-    QWidget* bodyView();
-    QWidget* tile(Module module);
-    QWidget* tileContent(Module module);
 
     QPointer<QuickPanelController> m_controller;
     QPointer<VeskModel> m_model;
     platform::clock::Clock& m_clock;
+    platform::executor::Executor& m_executor;
     RecordHandle::Setup m_record;
     Body m_body = Body::empty;
     QVBoxLayout* m_stack = nullptr;
+    QuickPanelHeader* m_header = nullptr;
     NotchLayoutEditor* m_editor = nullptr;
-    QWidget* m_header = nullptr;
-    QHBoxLayout* m_headerRow = nullptr;
-    QWidget* m_mark = nullptr;
-    QWidget* m_title = nullptr;
-    QToolButton* m_shortcuts = nullptr;
-    QWidget* m_focus = nullptr;
-    int m_focusSlot = 0;
-    ControlButton* m_assistant = nullptr;
-    ControlButton* m_mirror = nullptr;
-    ControlButton* m_pocket = nullptr;
-    QWidget* m_look = nullptr;
-    int m_lookSlot = 0;
-    ControlButton* m_pin = nullptr;
-    ControlButton* m_dashboard = nullptr;
-    ControlButton* m_customize = nullptr;
-    ControlButton* m_close = nullptr;
+    std::unique_ptr<QuickPanelBodies> m_bodies;
     std::optional<BodyKey> m_bodyKey;
     QWidget* m_bodyView = nullptr;
     std::vector<QWidget*> m_contents;

@@ -246,6 +246,8 @@ QNetworkReply* WeatherService::get(const QUrl& url, std::function<void(std::opti
         state->body += reply->read(bodyLimit - state->body.size());
         if (state->body.size() >= bodyLimit) {
             state->refused = true;
+            // Not from inside the reply's own signal; queued on the reply itself, where its network
+            // events are, rather than through the Executor.
             QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
         }
     });
