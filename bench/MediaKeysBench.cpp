@@ -2,7 +2,8 @@
 // times while the notch controls hold the grabs, and the time from the X press reaching this
 // process to the model taking the new level (`setVolume`, seen as its volume preview changing) is
 // sampled. Counters: the median and the 90th percentile in milliseconds (goal: median at most 1 ms),
-// and the main loop's wake-ups over 3 s with no key pressed (goal: none).
+// and the main loop's wake-ups over 3 s with no key pressed, beside the same program before the
+// controls were made (goal: the controls add none).
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "app/notch/NotchGlances.h"
 #include "app/notch/QuickPanelController.h"
@@ -66,15 +67,19 @@ public:
 
 void BM_VolumeKeyToSetVolume(benchmark::State& state)
 {
+    static int argc = 1;
+    static char name[] = "MediaKeysBench";
+    static char* argv[] = {name, nullptr};
     static bench::PrivateDesktop desktop;
-    static const QString failed = desktop.start();
+    // The servers start under a bare application; the widgets' one then opens on their display.
+    static const QString failed = [] {
+        QCoreApplication boot(argc, argv);
+        return desktop.start();
+    }();
     if (!failed.isEmpty()) {
         state.SkipWithError(failed.toStdString().c_str());
         return;
     }
-    static int argc = 1;
-    static char name[] = "MediaKeysBench";
-    static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
     test::TestEnvironment home;
 
@@ -112,6 +117,20 @@ void BM_VolumeKeyToSetVolume(benchmark::State& state)
     panel.install(model, [](Module) {});
     QTest::qWait(200);
 
+    // The main loop's wake-ups over 3 s with nothing pressed, less the one of the timer ending them.
+    const auto idleWakeups = [] {
+        int wakeups = 0;
+        QTest::qWait(500);
+        const auto counting = QObject::connect(
+            QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++wakeups; });
+        QEventLoop idle;
+        QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+        idle.exec();
+        QObject::disconnect(counting);
+        return std::max(0, wakeups - 1);
+    };
+    const int wakeupsWithoutControls = idleWakeups();
+
     platform::keys::X11KeyGrabs keys;
     platform::power::SimulatedBacklight backlight;
     NotchControls controls(*defaults, clock, keys, backlight);
@@ -121,6 +140,10 @@ void BM_VolumeKeyToSetVolume(benchmark::State& state)
         state.SkipWithError("the volume keys are not grabbed");
         return;
     }
+    // Idle with the grabs held, beside the same program without the controls.
+    state.counters["idle_wakeups"] = idleWakeups();
+    state.counters["idle_wakeups_without_controls"] = wakeupsWithoutControls;
+
     PressClock presses;
     app.installNativeEventFilter(&presses);
     std::vector<double> samples;
@@ -151,17 +174,6 @@ void BM_VolumeKeyToSetVolume(benchmark::State& state)
     state.counters["median_ms"] = samples[samples.size() / 2];
     state.counters["p90_ms"] = samples[samples.size() * 9 / 10];
 
-    // Idle: nothing pressed, the grabs held.
-    int wakeups = 0;
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    QTest::qWait(500);
-    const auto counting = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++wakeups; });
-    QEventLoop idle;
-    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
-    idle.exec();
-    QObject::disconnect(counting);
-    // The one timer that ends the wait wakes the loop once.
-    state.counters["idle_wakeups"] = std::max(0, wakeups - 1);
     app.removeNativeEventFilter(&presses);
 }
 BENCHMARK(BM_VolumeKeyToSetVolume)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
