@@ -93,6 +93,19 @@ TEST(TimerAlert, TheChimeReachesTheSoundServerAsTheProgramsEvent)
     subscribe.start(
         QStringLiteral("pactl"), {QStringLiteral("--server=") + server.serverAddress(), QStringLiteral("subscribe")});
     ASSERT_TRUE(subscribe.waitForStarted());
+    // pactl subscribes some time after it starts: change the sink until it reports that, so no
+    // stream of the rings can come before it listens.
+    {
+        QString seen;
+        const QDeadlineTimer patience(20000);
+        for (int step = 0; !patience.hasExpired() && !seen.contains(QStringLiteral("on sink #")); ++step) {
+            server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("vesk_chime"),
+                step % 2 ? QStringLiteral("60%") : QStringLiteral("50%")});
+            subscribe.waitForReadyRead(200);
+            seen += QString::fromUtf8(subscribe.readAllStandardOutput());
+        }
+        ASSERT_TRUE(seen.contains(QStringLiteral("on sink #"))) << seen.toStdString();
+    }
 
     auto defaults = isolatedDefaults();
     defaults->setText(TimerSoundSetting::key, QStringLiteral("no"));
