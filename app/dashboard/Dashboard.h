@@ -1,18 +1,100 @@
 #pragma once
 
+#include "app/mydesk/DeskPage.h"
+#include "app/mydesk/DeskSurface.h"
+#include "app/settings/VeskSettingsTab.h"
+#include "shared/Module.h"
+
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
+
+namespace platform::clock {
+class Clock;
+}
+namespace platform::defaults {
+class Defaults;
+}
+namespace platform::executor {
+class Executor;
+}
+namespace platform::screens {
+class Screens;
+}
 
 namespace vesk {
 
+class DesktopMusicController;
+class LauncherController;
+class QuickPanelController;
 class VeskModel;
 
-// The root view of the dashboard window. It owns the folder chooser its storage section opens; its
-// sections, sheets and pages come with the dashboard itself, so the window shows an empty root.
+// The root view of the dashboard window: the sidebar, the page the model's desk page and module
+// choose, the footer and the sheets over it. The window keeps one for the run, so its own state
+// (editing, the inspected desk item) survives closing and reopening. Main thread only.
 class Dashboard final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Dashboard(VeskModel& model, QWidget* parent = nullptr);
+    struct Platform {
+        platform::clock::Clock& clock;
+        platform::executor::Executor& executor;
+        platform::defaults::Defaults& defaults;
+        platform::screens::Screens& screens;
+        // Opens the Settings window; none leaves it closed.
+        std::function<void()> openSettings;
+    };
+
+    Dashboard(Platform platform, VeskModel& model, QuickPanelController& quickPanel,
+        DesktopMusicController& desktopMusic, LauncherController& launcher, QWidget* parent = nullptr);
+    ~Dashboard() override;
+
+    VeskModel& model() const { return m_model; }
+    QuickPanelController& quickPanel() const { return m_quickPanel; }
+    DesktopMusicController& desktopMusic() const { return m_desktopMusic; }
+    LauncherController& launcher() const { return m_launcher; }
+    const Platform& platform() const { return m_platform; }
+
+    // The My Desk editor's edit mode and the desk item it inspects.
+    bool deskEditing() const { return m_deskEditing; }
+    void setDeskEditing(bool editing);
+    DeskSurface selectedSurface() const { return m_selectedSurface; }
+    void setSelectedSurface(DeskSurface surface);
+
+    // Opens `module`'s section (the overview: My Desk), cross-fading unless motion is reduced.
+    void select(Module module);
+    // Shows a desk page (leaving any module section and editing), at once.
+    void showPage(DeskPage page);
+    // Opens My Desk editing `surface`.
+    void arrange(DeskSurface surface);
+    // A full refresh of the readings, not waited for.
+    void startRefresh();
+    // Opens the Settings window on `tab`.
+    void openSettings(VeskSettingsTab tab);
+
+    // The instrument sections the page rule places, one per module (music serves the music module,
+    // performance cpu and gpu). Each call makes a new widget, which the page takes; a section not
+    // built yet is an empty widget.
+    QWidget* audio();
+    QWidget* power();
+    QWidget* network();
+    QWidget* storage();
+    QWidget* music();
+    QWidget* performance();
+
+signals:
+    void deskEditingChanged();
+    void selectedSurfaceChanged();
+
+private:
+    Platform m_platform;
+    VeskModel& m_model;
+    QuickPanelController& m_quickPanel;
+    DesktopMusicController& m_desktopMusic;
+    LauncherController& m_launcher;
+    bool m_deskEditing = false;
+    DeskSurface m_selectedSurface = DeskSurface::music;
 };
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <utility>
 
@@ -15,6 +17,35 @@ constexpr auto vesk_raw_names(DeskPage)
         std::pair{DeskPage::library, "library"},
         std::pair{DeskPage::layouts, "layouts"},
     };
+}
+
+inline constexpr std::array allDeskPages{DeskPage::desk, DeskPage::library, DeskPage::layouts};
+
+inline QString title(DeskPage page)
+{
+    switch (page) {
+    case DeskPage::desk:
+        return QStringLiteral("My Desk");
+    case DeskPage::library:
+        return QStringLiteral("Library");
+    case DeskPage::layouts:
+        return QStringLiteral("Layouts");
+    }
+    return {};
+}
+
+// The system symbol of the page's sidebar entry.
+inline QString icon(DeskPage page)
+{
+    switch (page) {
+    case DeskPage::desk:
+        return QStringLiteral("macwindow");
+    case DeskPage::library:
+        return QStringLiteral("square.grid.2x2");
+    case DeskPage::layouts:
+        return QStringLiteral("rectangle.3.group");
+    }
+    return {};
 }
 
 } // namespace vesk

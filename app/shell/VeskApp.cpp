@@ -62,6 +62,7 @@ void VeskApp::buildScene()
             m_services.updater, [this] { showSettings(); }, [] { QCoreApplication::quit(); }, m_platform.executor});
         lifecycle.commands = [this](QWidget& window) { return m_commands->menuBar(window); };
         lifecycle.dressWindow = [this](QWidget& window) { dress(window); };
+        lifecycle.showSettings = [this] { showSettings(); };
     }
     lifecycle.configure(model, panel, &player);
 }

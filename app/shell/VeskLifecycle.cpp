@@ -204,7 +204,7 @@ void VeskLifecycle::presentDashboard()
     setActivationPolicy(ActivationPolicy::regular);
 
     if (!m_dashboardWindow) {
-        auto& window = buildDashboardWindow(*model);
+        auto& window = buildDashboardWindow(*model, *panel, *player);
         if (!window.restoreFrame())
             window.center();
     }
@@ -224,11 +224,17 @@ void VeskLifecycle::presentDashboard()
     }
 }
 
-DashboardWindow& VeskLifecycle::buildDashboardWindow(VeskModel& model)
+DashboardWindow& VeskLifecycle::buildDashboardWindow(
+    VeskModel& model, QuickPanelController& panel, DesktopMusicController& player)
 {
     m_dashboardWindow = std::make_unique<DashboardWindow>(m_defaults, m_screens);
     auto& window = *m_dashboardWindow;
-    auto* root = new Dashboard(model);
+    auto* root = new Dashboard(Dashboard::Platform{m_clock, m_executor, m_defaults, m_screens,
+                                   [this] {
+                                       if (showSettings)
+                                           showSettings();
+                                   }},
+        model, panel, player, m_services.launcher);
     window.setCentralWidget(root);
     veskCursor(*root, m_clock, VeskCursorStyle::pointer);
     if (dressWindow)

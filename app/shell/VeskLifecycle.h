@@ -94,6 +94,8 @@ public:
     std::function<QMenuBar*(QWidget& window)> commands;
     // Gives a new top-level window its view environment and appearance.
     std::function<void(QWidget& window)> dressWindow;
+    // Opens the Settings window.
+    std::function<void()> showSettings;
 
     void configure(VeskModel& model, QuickPanelController& quickPanel, DesktopMusicController* desktopMusic);
     void connectWidgetExecution();
@@ -129,7 +131,8 @@ signals:
 private:
     void setActivationPolicy(ActivationPolicy policy);
     void cancelAutomaticDashboard();
-    DashboardWindow& buildDashboardWindow(VeskModel& model);
+    DashboardWindow& buildDashboardWindow(
+        VeskModel& model, QuickPanelController& panel, DesktopMusicController& player);
 
     platform::clock::Clock& m_clock;
     platform::executor::Executor& m_executor;
