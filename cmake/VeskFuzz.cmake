@@ -45,3 +45,8 @@ target_sources(AssistantStreamFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/services/Assi
 target_sources(ProcStatFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/AppLoadReader.cpp)
 # The stored app shortcuts' records live with the settings code.
 target_sources(AppShortcutsFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/settings/AppShortcut.cpp)
+# The task lists' conversion lives in the calendar module, built here from its sources.
+pkg_check_modules(FUZZ_LIBECAL REQUIRED IMPORTED_TARGET libecal-2.0)
+target_sources(ReminderTodoFuzz PRIVATE ${CMAKE_SOURCE_DIR}/platform/calendar/linux/ReminderComponents.cpp
+  ${CMAKE_SOURCE_DIR}/platform/calendar/linux/EdsSupport.cpp)
+target_link_libraries(ReminderTodoFuzz PRIVATE PkgConfig::FUZZ_LIBECAL)
