@@ -2,6 +2,7 @@
 
 #include "app/notch/NotchPresetPicker.h"
 #include "app/notch/NotchLayouts.h"
+#include "platform/executor/Executor.h"
 #include "shared/NotchPresets.h"
 #include "shared/Text.h"
 #include "shared/design/ControlButton.h"
@@ -118,8 +119,9 @@ private:
 
 } // namespace
 
-NotchLayoutEditor::NotchLayoutEditor(NotchLayouts& layouts, platform::clock::Clock& clock, QWidget* parent)
-    : QWidget(parent), m_layouts(&layouts), m_clock(clock)
+NotchLayoutEditor::NotchLayoutEditor(
+    NotchLayouts& layouts, platform::clock::Clock& clock, platform::executor::Executor& executor, QWidget* parent)
+    : QWidget(parent), m_layouts(&layouts), m_clock(clock), m_executor(executor)
 {
     setObjectName(QStringLiteral("notch-layout-editor"));
     m_layout = new QVBoxLayout(this);
@@ -141,7 +143,7 @@ void NotchLayoutEditor::scheduleRebuild()
 {
     if (std::exchange(m_rebuildPending, true))
         return;
-    QTimer::singleShot(0, this, [this] {
+    m_executor.post(this, [this] {
         m_rebuildPending = false;
         rebuild();
     });
@@ -284,6 +286,7 @@ QWidget* NotchLayoutEditor::presetNameEditor(const PresetNameEdit& edit)
         if (canSaveName())
             saveName(edit);
     });
+    // Qt's queue, not the Executor's: the focus must follow the show events Qt posts for the field.
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
     return editor;
 }

@@ -17,6 +17,9 @@ class QVBoxLayout;
 namespace platform::clock {
 class Clock;
 }
+namespace platform::executor {
+class Executor;
+}
 
 namespace vesk {
 
@@ -38,7 +41,8 @@ public:
         bool operator==(const PresetNameEdit&) const = default;
     };
 
-    NotchLayoutEditor(NotchLayouts& layouts, platform::clock::Clock& clock, QWidget* parent = nullptr);
+    NotchLayoutEditor(NotchLayouts& layouts, platform::clock::Clock& clock, platform::executor::Executor& executor,
+        QWidget* parent = nullptr);
 
     const std::optional<PresetNameEdit>& nameEdit() const { return m_nameEdit; }
     const QString& presetName() const { return m_presetName; }
@@ -61,6 +65,7 @@ private:
 
     QPointer<NotchLayouts> m_layouts;
     platform::clock::Clock& m_clock;
+    platform::executor::Executor& m_executor;
     std::optional<PresetNameEdit> m_nameEdit;
     QString m_presetName;
     std::optional<NotchPreset> m_presetToRemove;

@@ -96,7 +96,7 @@ QuickPanelSurface::QuickPanelSurface(QuickPanelController& controller, VeskModel
     m_stack = new QVBoxLayout(this);
     m_header = new QuickPanelHeader(controller, model, clock);
     m_stack->addWidget(m_header);
-    m_editor = new NotchLayoutEditor(controller.layouts(), clock, this);
+    m_editor = new NotchLayoutEditor(controller.layouts(), clock, executor, this);
     m_editor->hide();
     m_bodies = std::make_unique<QuickPanelBodies>(controller, model, clock, m_record);
 

@@ -21,7 +21,7 @@ protected:
     {
         storePresets(presets);
         makePanel();
-        editor = std::make_unique<NotchLayoutEditor>(panel->layouts(), clock);
+        editor = std::make_unique<NotchLayoutEditor>(panel->layouts(), clock, executor);
         editor->resize(440, 366);
         editor->show();
         settle();
@@ -32,7 +32,7 @@ protected:
     void settleView()
     {
         QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        settle();
     }
 
     template <typename T>
