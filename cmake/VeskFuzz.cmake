@@ -50,3 +50,6 @@ pkg_check_modules(FUZZ_LIBECAL REQUIRED IMPORTED_TARGET libecal-2.0)
 target_sources(ReminderTodoFuzz PRIVATE ${CMAKE_SOURCE_DIR}/platform/calendar/linux/ReminderComponents.cpp
   ${CMAKE_SOURCE_DIR}/platform/calendar/linux/EdsSupport.cpp)
 target_link_libraries(ReminderTodoFuzz PRIVATE PkgConfig::FUZZ_LIBECAL)
+# The stored Pocket's entries live with the Pocket; the file references are in platform.
+target_sources(DeskPocketFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/PocketEntry.cpp
+  ${CMAKE_SOURCE_DIR}/app/tools/PocketInput.cpp)

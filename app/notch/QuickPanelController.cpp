@@ -35,7 +35,7 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
       m_windows(platform.windows),
       m_wake(platform.wake),
       m_desktopAppearance(platform.appearance),
-      m_pocket(std::make_unique<DeskPocket>()),
+      m_pocket(std::make_unique<DeskPocket>(platform.defaults, platform.executor)),
       m_pet(std::make_unique<DeskCompanion>()),
       m_deskScenes(std::make_unique<DeskSceneLibrary>()),
       m_desktopBar(std::make_unique<DesktopBarController>()),
@@ -109,14 +109,8 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
     m_pet->onUserEdit = userEdit;
     m_desktopBar->onUserEdit = userEdit;
 
-    m_pocket->draggingChanged = [self](bool dragging) {
-        if (self)
-            self->m_placement->setRecordDragging(dragging);
-    };
-    m_pocket->pickerFinished = [self] {
-        if (self)
-            self->m_commands->showPocket();
-    };
+    connect(m_pocket.get(), &DeskPocket::draggingChanged, m_placement.get(), &NotchPlacement::setRecordDragging);
+    connect(m_pocket.get(), &DeskPocket::pickerFinished, m_commands.get(), &NotchCommands::showPocket);
 
     connect(&model, &VeskModel::audioChanged, this, &QuickPanelController::audioChanged);
 

@@ -104,7 +104,7 @@ void StatusMenu::menuNeedsUpdate()
 
     addItem(menu, QStringLiteral("Desktop Bar…"), &StatusMenu::showBarSettings, isAvailable(DashboardSheet::bar));
     addItem(menu,
-        QStringLiteral("Pocket · ") + QString::number(controller.pocket().items().size()) + QStringLiteral(" items"),
+        QStringLiteral("Pocket · ") + QString::number(controller.pocket().entries().size()) + QStringLiteral(" items"),
         &StatusMenu::showPocketFromMenu);
     addItem(menu, QStringLiteral("Discover Tallowmere"), &StatusMenu::showGuide, isAvailable(DashboardSheet::discover));
     addItem(

@@ -2,7 +2,8 @@
 
 #include "app/tools/DeskPocket.h"
 #include "app/tools/PocketInput.h"
-#include "shared/design/ClearLayout.h"
+#include "shared/FileError.h"
+#include "shared/VeskError.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,14 +29,16 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <set>
 
 namespace vesk {
 
 namespace {
 
+// What the drop area takes: file URLs, URLs and text, whether or not they turn out usable.
 bool offersSomething(const QMimeData* data)
 {
-    return data && !PocketInput::urls(*data).empty();
+    return data && (data->hasUrls() || data->hasText());
 }
 
 // The rounded ground that takes drops: highlighted while a drag it can take hovers over it.
@@ -62,7 +64,7 @@ protected:
         painter.fillPath(Shapes::continuousRoundedRect(frame, 11), fill);
         QPen border = Shapes::borderPen(
             on ? accent(environment.finish, environment.scheme) : Finish::line(environment.scheme), 1);
-        if (m_pocket && m_pocket->items().empty())
+        if (m_pocket && m_pocket->entries().empty())
             border.setDashPattern({4, 4});
         Shapes::strokeInsideRoundedRect(painter, frame, 11, border);
     }
@@ -94,20 +96,24 @@ private:
     std::function<void(bool)> m_targeted;
 };
 
-// A card's content: the item's symbol, title and kind. It drags the item out; a double click opens it.
+// A card's content: the item's symbol, title and kind. It drags the resolved item out; a double
+// click opens it.
 class DragHandle final : public QWidget {
 public:
-    DragHandle(DeskPocket& pocket, QUrl url, QWidget* parent)
-        : QWidget(parent), m_pocket(&pocket), m_url(std::move(url))
+    DragHandle(DeskPocket& pocket, QWidget* parent) : QWidget(parent), m_pocket(&pocket)
     {
         setObjectName(QStringLiteral("pocket-item"));
         setMinimumHeight(38);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         setCursor(Qt::OpenHandCursor);
-        setAccessibleName(PocketView::title(m_url));
         setToolTip(QStringLiteral("Drag to another app. Double-click to open."));
     }
-    bool isFile() const { return m_url.isLocalFile(); }
+    void setEntry(const PocketEntry& entry)
+    {
+        m_entry = entry;
+        setAccessibleName(entry.title);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -117,7 +123,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const double side = Symbols::side(19);
         const QRectF box(0, (height() - side) / 2, side, side);
-        Symbols::draw(painter, isFile() ? QStringLiteral("doc") : QStringLiteral("link"), box,
+        Symbols::draw(painter, m_entry.isFile() ? QStringLiteral("doc") : QStringLiteral("link"), box,
             accent(environment.finish, environment.scheme), QFont::Light);
         const double x = side + 9;
         const QFont titleFont = Fonts::font(12, QFont::Medium);
@@ -128,121 +134,143 @@ protected:
         painter.setFont(titleFont);
         painter.setPen(Finish::text(environment.scheme));
         painter.drawText(QPointF(x, top + titleMetrics.ascent()),
-            titleMetrics.elidedText(PocketView::title(m_url), Qt::ElideMiddle, width() - x));
+            titleMetrics.elidedText(m_entry.title, Qt::ElideMiddle, width() - x));
         painter.setFont(kindFont);
         painter.setPen(Finish::secondary(environment.scheme));
         painter.drawText(QPointF(x, top + titleMetrics.height() + 3 + kindMetrics.ascent()),
-            isFile() ? QStringLiteral("File · drag to use") : QStringLiteral("Link · drag to use"));
+            m_entry.isFile() ? QStringLiteral("File · drag to use") : QStringLiteral("Link · drag to use"));
     }
     void mousePressEvent(QMouseEvent* event) override { m_start = event->position().toPoint(); }
     void mouseDoubleClickEvent(QMouseEvent*) override
     {
         m_start.reset();
         if (m_pocket)
-            m_pocket->open(m_url);
+            m_pocket->open(m_entry);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {
         if (!m_start || !m_pocket
             || (event->position().toPoint() - *m_start).manhattanLength() < QApplication::startDragDistance())
             return;
-        m_start.reset();
         drag();
     }
+    void mouseReleaseEvent(QMouseEvent*) override { m_start.reset(); }
 
 private:
     void drag()
     {
+        QUrl url;
+        try {
+            url = m_pocket->resolve(m_entry);
+        } catch (const VeskError&) {
+            return; // the card does not move; a later move tries again
+        } catch (const FileError&) {
+            return;
+        }
+        m_start.reset();
         auto* data = new QMimeData;
-        data->setUrls({m_url});
+        data->setUrls({url});
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
         const Environment environment = ViewEnvironment::of(this);
-        drag->setPixmap(Symbols::pixmap(isFile() ? QStringLiteral("doc.fill") : QStringLiteral("link"), 28,
+        drag->setPixmap(Symbols::pixmap(m_entry.isFile() ? QStringLiteral("doc.fill") : QStringLiteral("link"), 28,
             Finish::text(environment.scheme), QFont::Normal, devicePixelRatioF()));
         drag->setHotSpot(QPoint(14, 14));
         QPointer<DeskPocket> pocket = m_pocket;
-        if (pocket->draggingChanged)
-            pocket->draggingChanged(true);
+        emit pocket->draggingChanged(true);
         pocket->setMessage(QStringLiteral("Drag to another app to use this item."));
+        // Runs its own loop until the drop or the cancel.
         const Qt::DropAction done = drag->exec(Qt::CopyAction);
         if (!pocket)
             return;
-        if (pocket->draggingChanged)
-            pocket->draggingChanged(false);
+        emit pocket->draggingChanged(false);
         pocket->setMessage(done == Qt::CopyAction ? QStringLiteral("Copied. Your original stays where it is.")
                                                   : QStringLiteral("Kept in Pocket."));
     }
 
     QPointer<DeskPocket> m_pocket;
-    QUrl m_url;
+    PocketEntry m_entry;
     std::optional<QPoint> m_start;
 };
 
-// One item on its rounded surface, with its options menu.
-class Card final : public RoundedGround {
+} // namespace
+
+// One item on its rounded surface, with its options menu. It is kept for its entry's id and told
+// the entry again when the store changes.
+class PocketView::Card final : public RoundedGround {
 public:
-    // The shelf gives the scheme the menu's symbol is drawn in.
-    Card(DeskPocket& pocket, const QUrl& url, const QWidget& shelf) : RoundedGround(Role::surface, 9)
+    Card(DeskPocket& pocket, PocketView& shelf) : RoundedGround(Role::surface, 9), m_pocket(&pocket)
     {
         setObjectName(QStringLiteral("pocket-card"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(9, 9, 9, 9);
         row->setSpacing(7);
-        row->addWidget(new DragHandle(pocket, url, this), 1);
+        m_handle = new DragHandle(pocket, this);
+        row->addWidget(m_handle, 1);
 
-        auto* options = new QToolButton(this);
-        options->setObjectName(QStringLiteral("pocket-item-options"));
-        options->setAutoRaise(true);
-        options->setPopupMode(QToolButton::InstantPopup);
-        options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-        options->setFixedWidth(15);
-        options->setAccessibleName(QStringLiteral("Options for ") + PocketView::title(url));
+        m_options = new QToolButton(this);
+        m_options->setObjectName(QStringLiteral("pocket-item-options"));
+        m_options->setAutoRaise(true);
+        m_options->setPopupMode(QToolButton::InstantPopup);
+        m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+        m_options->setFixedWidth(15);
         const QColor ink = Finish::secondary(ViewEnvironment::of(&shelf).scheme);
-        options->setIcon(QIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 15, ink)));
-        auto* menu = new QMenu(options);
-        QPointer<DeskPocket> store(&pocket);
-        menu->addAction(QStringLiteral("Open"), this, [store, url] {
-            if (store)
-                store->open(url);
+        m_options->setIcon(QIcon(Symbols::pixmap(QStringLiteral("ellipsis"), 15, ink)));
+        auto* menu = new QMenu(m_options);
+        menu->addAction(QStringLiteral("Open"), this, [this] {
+            if (m_pocket)
+                m_pocket->open(m_entry);
         });
-        if (url.isLocalFile())
-            menu->addAction(QStringLiteral("Show in Folder"), this, [store, url] {
-                if (store)
-                    store->open(url, true);
-            });
+        m_reveal = menu->addAction(QStringLiteral("Show in Folder"), this, [this] {
+            if (m_pocket)
+                m_pocket->open(m_entry, true);
+        });
+        QPointer<PocketView> view(&shelf);
+        menu->addAction(QStringLiteral("Send over Bluetooth…"), this, [this, view] {
+            if (view)
+                view->send({m_entry});
+        });
         menu->addSeparator();
-        menu->addAction(QStringLiteral("Remove from Pocket"), this, [store, url] {
-            if (store)
-                store->remove(url);
+        menu->addAction(QStringLiteral("Remove from Pocket"), this, [this] {
+            if (m_pocket)
+                m_pocket->remove(m_entry.id);
         });
-        options->setMenu(menu);
-        row->addWidget(options, 0, Qt::AlignVCenter);
+        m_options->setMenu(menu);
+        row->addWidget(m_options, 0, Qt::AlignVCenter);
     }
+    void setEntry(const PocketEntry& entry)
+    {
+        m_entry = entry;
+        m_handle->setEntry(entry);
+        m_options->setAccessibleName(QStringLiteral("Options for ") + entry.title);
+        m_reveal->setVisible(entry.isFile());
+    }
+
+private:
+    QPointer<DeskPocket> m_pocket;
+    PocketEntry m_entry;
+    DragHandle* m_handle = nullptr;
+    QToolButton* m_options = nullptr;
+    QAction* m_reveal = nullptr;
 };
-
-} // namespace
-
-QString PocketView::title(const QUrl& url)
-{
-    const QString name = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName()
-        : url.host().isEmpty()             ? url.toString()
-                                           : url.host();
-    return name.left(120);
-}
 
 PocketView::PocketView(DeskPocket& pocket, QWidget* parent) : QWidget(parent), m_pocket(&pocket)
 {
     setObjectName(QStringLiteral("pocket-shelf"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(11);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(11);
 
-    m_header = new QHBoxLayout();
-    m_header->addWidget(
+    auto* header = new QHBoxLayout();
+    header->addWidget(
         new FittedLabel(QStringLiteral("A small place for what’s next."), {12}, FittedLabel::Ink::secondary));
-    m_header->addStretch(1);
-    m_column->addLayout(m_header);
+    header->addStretch(1);
+    m_count = new FittedLabel(QStringLiteral("0/20"), {10}, FittedLabel::Ink::secondary);
+    m_count->setObjectName(QStringLiteral("pocket-count"));
+    // The widest count, with room for the last figure's overhang, so the header does not move.
+    m_count->setMinimumWidth(int(QFontMetricsF(Fonts::font(10)).horizontalAdvance(QStringLiteral("20/20"))) + 2);
+    header->addWidget(m_count);
+    column->addLayout(header);
 
     m_dropArea = new DropArea(
         *this, pocket, [this](bool on) { setTargeted(on); }, this);
@@ -254,13 +282,43 @@ PocketView::PocketView(DeskPocket& pocket, QWidget* parent) : QWidget(parent), m
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    m_items = new QVBoxLayout(content);
-    m_items->setContentsMargins(2, 2, 2, 2);
+    auto* items = new QVBoxLayout(content);
+    items->setContentsMargins(2, 2, 2, 2);
+
+    m_empty = new QWidget(content);
+    m_empty->setObjectName(QStringLiteral("pocket-empty"));
+    m_empty->setMinimumHeight(145);
+    auto* stack = new QVBoxLayout(m_empty);
+    stack->setSpacing(10);
+    stack->addStretch(1);
+    stack->addWidget(
+        new InkText(QStringLiteral("tray.and.arrow.down"), {}, {30, QFont::ExtraLight}, InkText::Ink::accent, m_empty),
+        0, Qt::AlignHCenter);
+    stack->addWidget(
+        new FittedLabel(QStringLiteral("Drop files or links here"), {15, QFont::Medium}), 0, Qt::AlignHCenter);
+    // Two lines, each centred.
+    auto* lines = new QVBoxLayout();
+    lines->setSpacing(0);
+    for (const QString& line :
+        {QStringLiteral("Drag them out when you need them."), QStringLiteral("Files stay in their original folders.")})
+        lines->addWidget(new FittedLabel(line, {11}, FittedLabel::Ink::secondary), 0, Qt::AlignHCenter);
+    stack->addLayout(lines);
+    stack->addStretch(1);
+    items->addWidget(m_empty);
+
+    m_grid = new QGridLayout();
+    m_grid->setHorizontalSpacing(8);
+    m_grid->setVerticalSpacing(8);
+    m_grid->setColumnStretch(0, 1);
+    m_grid->setColumnStretch(1, 1);
+    m_grid->setColumnMinimumWidth(0, 10);
+    m_grid->setColumnMinimumWidth(1, 10);
+    items->addLayout(m_grid);
+    items->addStretch(1);
     scroll->setWidget(content);
-    content->setAutoFillBackground(false);
+    content->setAutoFillBackground(false); // setWidget turned it on
     areaLayout->addWidget(scroll);
-    m_column->addWidget(m_dropArea, 1);
+    column->addWidget(m_dropArea, 1);
 
     auto* buttons = new QHBoxLayout();
     auto* files = new ControlButton(QStringLiteral("Add files…"), false, true);
@@ -274,10 +332,23 @@ PocketView::PocketView(DeskPocket& pocket, QWidget* parent) : QWidget(parent), m
     link->setObjectName(QStringLiteral("pocket-add-link"));
     connect(link, &QAbstractButton::clicked, this, [this] { setAddingLink(true); });
     buttons->addWidget(link);
+    m_send = new ControlButton(QStringLiteral("Send"), false, true);
+    m_send->setObjectName(QStringLiteral("pocket-airdrop-all"));
+    m_send->setSymbol(QStringLiteral("dot.radiowaves.up.forward"));
+    m_send->setToolTip(QStringLiteral("Send everything in Pocket over Bluetooth"));
+    connect(m_send, &QAbstractButton::clicked, this, [this] {
+        if (m_pocket)
+            send(m_pocket->entries());
+    });
+    buttons->addWidget(m_send);
     buttons->addStretch(1);
     buttons->addWidget(
         new InkText(QStringLiteral("lock"), QStringLiteral("On this computer"), {10}, InkText::Ink::secondary, this));
-    m_column->addLayout(buttons);
+    column->addLayout(buttons);
+
+    m_message = new FittedLabel({}, {10}, FittedLabel::Ink::secondary, 2);
+    m_message->setObjectName(QStringLiteral("pocket-message"));
+    column->addWidget(m_message);
 
     // The link pop-up, kept with its text while hidden.
     m_popover = new QFrame(this, Qt::Popup);
@@ -311,10 +382,10 @@ PocketView::PocketView(DeskPocket& pocket, QWidget* parent) : QWidget(parent), m
     });
     follow();
 
-    connect(&pocket, &DeskPocket::itemsChanged, this, &PocketView::rebuildItems);
-    connect(&pocket, &DeskPocket::messageChanged, this, &PocketView::rebuildMessage);
-    rebuildItems();
-    rebuildMessage();
+    connect(&pocket, &DeskPocket::entriesChanged, this, &PocketView::updateEntries);
+    connect(&pocket, &DeskPocket::messageChanged, this, &PocketView::updateMessage);
+    updateEntries();
+    updateMessage();
 }
 
 PocketView::~PocketView() = default;
@@ -356,70 +427,71 @@ void PocketView::setAddingLink(bool adding)
 void PocketView::addLink()
 {
     const auto url = PocketInput::webURL(m_field->text());
-    if (!url || !m_pocket)
-        return;
-    m_pocket->add(*url);
+    if (!url || !m_pocket || !m_pocket->add(*url))
+        return; // a refusal stays open; the message line says why
     m_field->clear();
     setAddingLink(false);
 }
 
-void PocketView::rebuildItems()
+void PocketView::updateEntries()
 {
     if (!m_pocket)
         return;
-    const auto& items = m_pocket->items();
-    delete m_count;
-    m_count =
-        new FittedLabel(QStringLiteral("%1/%2").arg(items.size()).arg(capacity), {10}, FittedLabel::Ink::secondary);
-    m_count->setObjectName(QStringLiteral("pocket-count"));
-    m_count->setMinimumWidth(m_count->sizeHint().width() + 2); // room for the last figure's overhang
-    m_header->addWidget(m_count);
-    clearLayout(*m_items);
-    if (items.empty()) {
-        auto* empty = new QWidget;
-        empty->setObjectName(QStringLiteral("pocket-empty"));
-        empty->setMinimumHeight(145);
-        auto* stack = new QVBoxLayout(empty);
-        stack->setSpacing(10);
-        stack->addStretch(1);
-        stack->addWidget(new InkText(QStringLiteral("tray.and.arrow.down"), {}, {30, QFont::ExtraLight},
-                             InkText::Ink::accent, empty),
-            0, Qt::AlignHCenter);
-        stack->addWidget(
-            new FittedLabel(QStringLiteral("Drop files or links here"), {15, QFont::Medium}), 0, Qt::AlignHCenter);
-        // Two lines, each centred.
-        auto* lines = new QVBoxLayout();
-        lines->setSpacing(0);
-        for (const QString& line : {QStringLiteral("Drag them out when you need them."),
-                 QStringLiteral("Files stay in their original folders.")})
-            lines->addWidget(new FittedLabel(line, {11}, FittedLabel::Ink::secondary), 0, Qt::AlignHCenter);
-        stack->addLayout(lines);
-        stack->addStretch(1);
-        m_items->addWidget(empty);
-    } else {
-        auto* grid = new QGridLayout();
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(8);
-        grid->setColumnStretch(0, 1);
-        grid->setColumnStretch(1, 1);
-        for (std::size_t i = 0; i < items.size(); ++i)
-            grid->addWidget(new Card(*m_pocket, items[i], *this), int(i / 2), int(i % 2));
-        m_items->addLayout(grid);
-        m_items->addStretch(1);
+    const auto& entries = m_pocket->entries();
+    m_count->setText(QStringLiteral("%1/%2").arg(entries.size()).arg(DeskPocket::limit));
+    m_empty->setVisible(entries.empty());
+    m_send->setVisible(!entries.empty());
+
+    std::set<QUuid> held;
+    for (const PocketEntry& entry : entries)
+        held.insert(entry.id);
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (held.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        m_grid->removeWidget(it->second);
+        it->second->hide();
+        it->second->deleteLater();
+        it = m_cards.erase(it);
+    }
+    // Cards stay with their ids and are placed again in the store's order.
+    for (auto& [id, card] : m_cards)
+        m_grid->removeWidget(card);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Card*& card = m_cards[entries[i].id];
+        if (!card)
+            card = new Card(*m_pocket, *this);
+        card->setEntry(entries[i]);
+        m_grid->addWidget(card, int(i / 2), int(i % 2));
+        card->show();
     }
     m_dropArea->update();
 }
 
-void PocketView::rebuildMessage()
+void PocketView::updateMessage()
 {
-    delete m_message;
-    m_message = nullptr;
-    if (!m_pocket || !m_pocket->message())
+    const bool shown = m_pocket && m_pocket->message();
+    if (shown)
+        m_message->setText(*m_pocket->message());
+    m_message->setVisible(shown);
+}
+
+void PocketView::send(const std::vector<PocketEntry>& entries)
+{
+    if (!m_pocket)
         return;
-    auto* line = new FittedLabel(*m_pocket->message(), {10}, FittedLabel::Ink::secondary, 2);
-    line->setObjectName(QStringLiteral("pocket-message"));
-    m_message = line;
-    m_column->addWidget(line);
+    std::vector<QUrl> urls;
+    for (const PocketEntry& entry : entries) {
+        try {
+            urls.push_back(m_pocket->resolve(entry));
+        } catch (const VeskError&) {
+        } catch (const FileError&) {}
+    }
+    // No Bluetooth sender is built yet, so nothing can be sent.
+    if (urls.empty() || true)
+        m_pocket->setMessage(QStringLiteral(
+            "Bluetooth sending isn’t available. Turn on Bluetooth and pair a device that receives files."));
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #include "platform/bookmarks/Bookmarks.h"
 
+#include "platform/bookmarks/FileReference.h"
 #include "shared/FileError.h"
 #include "shared/Json.h"
 
@@ -21,38 +22,13 @@ namespace platform::bookmarks {
 namespace {
 
 using vesk::FileError;
-namespace json = vesk::json;
 
-struct Record {
-    QString path;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    QString name;
-    // When the file system tells it: the creation time, so a new file that was given a deleted
-    // one's inode number is not taken for it.
-    std::optional<std::int64_t> birth;
-
-    void toJson(json::Object& obj) const
-    {
-        json::put(obj, "path", path);
-        json::put(obj, "device", device);
-        json::put(obj, "inode", inode);
-        json::put(obj, "name", name);
-        json::put(obj, "birth", birth);
-    }
-    static Record fromJson(const json::Object& obj)
-    {
-        return {json::req<QString>(obj, "path"), json::req<std::uint64_t>(obj, "device"),
-            json::req<std::uint64_t>(obj, "inode"), json::req<QString>(obj, "name"),
-            json::opt<std::int64_t>(obj, "birth")};
-    }
-
-    bool names(const struct stat& status, std::optional<std::int64_t> born) const
-    {
-        return std::uint64_t(status.st_dev) == device && std::uint64_t(status.st_ino) == inode
-            && (!birth || !born || *birth == *born);
-    }
-};
+// Whether the entry `status` describes is the one the reference was made from.
+bool names(const FileReference& reference, const struct stat& status, std::optional<std::int64_t> born)
+{
+    return std::uint64_t(status.st_dev) == reference.device && std::uint64_t(status.st_ino) == reference.inode
+        && (!reference.birth || !born || *reference.birth == *born);
+}
 
 // Nanoseconds since 1970 of an entry's creation, when its file system records it.
 std::optional<std::int64_t> birthOf(int folder, const char* name)
@@ -95,8 +71,8 @@ QByteArray Bookmarks::create(const QString& path) const
     if (::lstat(real.get(), &status) != 0)
         throw fromErrno(errno);
     const QString realPath = QFile::decodeName(real.get());
-    const Record record{realPath, std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), lastComponent(realPath),
-        birthOf(AT_FDCWD, real.get())};
+    const FileReference record{realPath, std::uint64_t(status.st_dev), std::uint64_t(status.st_ino),
+        lastComponent(realPath), birthOf(AT_FDCWD, real.get())};
     return vesk::encode(record);
 }
 
@@ -104,16 +80,13 @@ Bookmarks::Resolved Bookmarks::resolve(const QByteArray& reference) const
 {
     if (reference.size() > maxSize)
         throw gone();
-    const auto record = vesk::decode<Record>(reference);
-    if (!record || !record->path.startsWith(u'/') || record->path.contains(QChar(0)))
+    const auto record = vesk::decode<FileReference>(reference);
+    if (!record || !record->wellFormed())
         throw gone();
     const QByteArray path = QFile::encodeName(record->path);
     struct stat status;
-    if (::lstat(path.constData(), &status) == 0) {
-        const bool same =
-            std::uint64_t(status.st_dev) == record->device && std::uint64_t(status.st_ino) == record->inode;
-        return {record->path, !same};
-    }
+    if (::lstat(path.constData(), &status) == 0)
+        return {record->path, !names(*record, status, birthOf(AT_FDCWD, path.constData()))};
     // Renamed inside its folder: the old folder holds an entry with that device and inode.
     const qsizetype slash = record->path.lastIndexOf(u'/');
     const QString folder = slash <= 0 ? QStringLiteral("/") : record->path.left(slash);
@@ -126,7 +99,7 @@ Bookmarks::Resolved Bookmarks::resolve(const QByteArray& reference) const
             || !std::strcmp(entry->d_name, ".."))
             continue;
         if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
-            && record->names(status, birthOf(::dirfd(dir), entry->d_name))) {
+            && names(*record, status, birthOf(::dirfd(dir), entry->d_name))) {
             found = (folder == u"/" ? QString() : folder) + u'/' + QFile::decodeName(entry->d_name);
             break;
         }

@@ -3,7 +3,9 @@
 #include "app/notch/QuickPanelHostingView.h"
 #include "app/tools/DeskPocket.h"
 
+#include "shared/AtomicFile.h"
 #include "tests/notch/PanelFixture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,8 +26,12 @@ std::unique_ptr<QMimeData> files(int count)
 {
     auto data = std::make_unique<QMimeData>();
     QList<QUrl> urls;
-    for (int i = 0; i < count; ++i)
-        urls.push_back(QUrl::fromLocalFile(QStringLiteral("/tmp/file-%1.txt").arg(i)));
+    const QString folder = TestEnvironment::current().home();
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/file-%1.txt").arg(i);
+        AtomicFile::write(path, "text");
+        urls.push_back(QUrl::fromLocalFile(path));
+    }
     data->setUrls(urls);
     return data;
 }
@@ -146,14 +152,18 @@ TEST_F(Commands, ADragOverTheStripOpensPocketAndTheDropKeepsTheFirstTwenty)
     EXPECT_EQ(panel->placement().mode(), Mode::pinned);
     EXPECT_TRUE(panel->placement().showingPocket());
     EXPECT_EQ(window().frame().size, (Size{520, 322}));
-    ASSERT_EQ(panel->pocket().items().size(), 20u);
-    EXPECT_EQ(panel->pocket().items().back(), QUrl::fromLocalFile(QStringLiteral("/tmp/file-19.txt")));
+    ASSERT_EQ(panel->pocket().entries().size(), 20u);
+    EXPECT_EQ(panel->pocket().entries().front().title, QStringLiteral("file-19.txt")) << "the last dropped is first";
 
-    // Dragging again while the shelf shows changes nothing; a link in text lands on the panel.
+    // Dragging again while the shelf shows changes nothing; a full Pocket says so, and with room a
+    // link in text lands on the panel.
     const Rect where = window().frame();
     ASSERT_TRUE(dragAndDrop(hosting(window()), *text(QStringLiteral("  https://example.org/page  "))));
     EXPECT_EQ(window().frame(), where);
-    EXPECT_EQ(panel->pocket().items().back(), QUrl(QStringLiteral("https://example.org/page")));
+    EXPECT_EQ(panel->pocket().message(), QStringLiteral("Your Pocket holds 20 items. Remove one to make room."));
+    panel->pocket().remove(panel->pocket().entries().back().id);
+    ASSERT_TRUE(dragAndDrop(hosting(window()), *text(QStringLiteral("  https://example.org/page  "))));
+    EXPECT_EQ(panel->pocket().entries().front().link, QStringLiteral("https://example.org/page"));
     EXPECT_FALSE(dragAndDrop(hosting(window()), *text(QStringLiteral("file:///etc/passwd"))))
         << "only web links from text";
 }

@@ -27,7 +27,9 @@
 #include "shared/design/ViewEnvironment.h"
 
 #include "shared/design/FittedLabel.h"
+#include "shared/AtomicFile.h"
 #include "tests/notch/PanelFixture.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/shared/design/ViewRender.h"
 #include "tests/support/MenuRows.h"
 
@@ -949,7 +951,9 @@ TEST_F(Surface, PocketOpensTheShelfInsideThePanel)
 {
     QuickPanelSurface& surface = surfaceWith({Module::power, Module::storage});
     panel->pocket().add(QUrl(QStringLiteral("https://example.org/page")));
-    panel->pocket().add(QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt")));
+    const QString notes = test::TestEnvironment::current().home() + QStringLiteral("/notes.txt");
+    AtomicFile::write(notes, "notes");
+    panel->pocket().add(QUrl::fromLocalFile(notes));
     panel->commands().togglePocket();
     advance(0.2);
     flush();

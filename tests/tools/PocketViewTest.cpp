@@ -1,7 +1,10 @@
 #include "app/tools/PocketView.h"
 
 #include "app/tools/DeskPocket.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/executor/QueuedExecutor.h"
 #include "shared/AtomicFile.h"
+#include "shared/design/ControlButton.h"
 #include "shared/design/FittedLabel.h"
 #include "tests/panel/TileRender.h"
 
@@ -44,7 +47,7 @@ protected:
         for (const char* scheme : {"file", "https"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
         file = QUrl::fromLocalFile(TestEnvironment::current().makeFolder(QStringLiteral("kept"))
-            + QStringLiteral("/A rather long report name for the card.pdf"));
+            + QStringLiteral("/A rather long report name for the card that runs on.pdf"));
         AtomicFile::write(file.toLocalFile(), "pdf");
         shelf = std::make_unique<PocketView>(pocket, &host.window);
         shelf->resize(496, 260);
@@ -55,27 +58,55 @@ protected:
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     QWidget* dropArea() const { return shelf->findChild<QWidget*>(QStringLiteral("pocket-drop-area")); }
-    std::vector<QWidget*> cards() const
-    {
-        const auto found = shelf->findChildren<QWidget*>(QStringLiteral("pocket-card"));
-        return {found.begin(), found.end()};
-    }
+    QWidget* sendButton() const { return shelf->findChild<QWidget*>(QStringLiteral("pocket-airdrop-all")); }
+    QGridLayout* grid() const { return shelf->findChild<QGridLayout*>(); }
+    QWidget* card(int row, int column) const { return grid()->itemAtPosition(row, column)->widget(); }
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     QString message() const
     {
         auto* line = shelf->findChild<FittedLabel*>(QStringLiteral("pocket-message"));
-        return line ? line->text() : QString();
+        return line && !line->isHidden() ? line->text() : QString();
     }
-    static std::vector<QString> menuOf(QWidget& card)
+    static QMenu* menuOf(QWidget& card)
+    {
+        return card.findChild<QToolButton*>(QStringLiteral("pocket-item-options"))->menu();
+    }
+    // The items a card's menu shows.
+    static std::vector<QString> itemsOf(QWidget& card)
     {
         std::vector<QString> items;
-        for (QAction* action : card.findChild<QToolButton*>(QStringLiteral("pocket-item-options"))->menu()->actions())
-            items.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
+        for (QAction* action : menuOf(card)->actions())
+            if (action->isVisible())
+                items.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
         return items;
+    }
+    static QAction* item(QWidget& card, const QString& text)
+    {
+        for (QAction* action : menuOf(card)->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+    // How often the drop area's top edge turns from border to gap along its straight run.
+    int borderBreaks()
+    {
+        QWidget& area = *dropArea();
+        const QImage image = render(area, QStringLiteral("pocket-drop-area-edge"), Qt::black);
+        int breaks = 0;
+        bool inked = false;
+        for (int x = 16; x < area.width() - 16; ++x) {
+            const bool here = distance(pixel(image, x, 0), pixel(image, x, 4)) > 12;
+            breaks += inked && !here;
+            inked = here;
+        }
+        return breaks;
     }
 
     Host host{VeskFinish::graphite, ColorScheme::dark};
-    DeskPocket pocket;
+    std::unique_ptr<platform::defaults::Defaults> defaults =
+        platform::defaults::Defaults::isolated(TestEnvironment::current().makeFolder(QStringLiteral("defaults")));
+    platform::executor::QueuedExecutor executor;
+    DeskPocket pocket{*defaults, executor};
     Opened opened;
     QUrl file;
     const QUrl link{QStringLiteral("https://example.org/page")};
@@ -84,75 +115,96 @@ protected:
 
 } // namespace
 
-TEST_F(PocketViewTest, EmptyShelfInvitesDropsAndItemsBecomeCardsInTwoColumns)
+TEST_F(PocketViewTest, EmptyShelfInvitesDropsAndEntriesBecomeCardsKeptByTheirId)
 {
+    shelf->show();
     EXPECT_EQ(shelf->count(), QStringLiteral("0/20"));
-    EXPECT_NE(shelf->findChild<QWidget*>(QStringLiteral("pocket-empty")), nullptr);
-    EXPECT_TRUE(cards().empty());
+    EXPECT_FALSE(shelf->findChild<QWidget*>(QStringLiteral("pocket-empty"))->isHidden());
+    EXPECT_TRUE(sendButton()->isHidden());
+    EXPECT_GE(borderBreaks(), 20) << "dashed while empty";
     render(*shelf, QStringLiteral("pocket-shelf-empty"));
 
-    pocket.add(file);
-    pocket.add(link);
-    pocket.add(QUrl(QStringLiteral("https://example.com/other")));
+    ASSERT_TRUE(pocket.add(file));
+    ASSERT_TRUE(pocket.add(link));
+    QWidget* linkCard = card(0, 0);
+    ASSERT_TRUE(pocket.add(QUrl(QStringLiteral("https://example.com/other"))));
     flush();
     EXPECT_EQ(shelf->count(), QStringLiteral("3/20"));
-    EXPECT_EQ(shelf->findChild<QWidget*>(QStringLiteral("pocket-empty")), nullptr);
-    ASSERT_EQ(cards().size(), 3u);
-    auto* grid = shelf->findChild<QGridLayout*>();
-    ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->columnCount(), 2);
-    EXPECT_EQ(grid->rowCount(), 2);
-    render(*shelf, QStringLiteral("pocket-shelf-items"));
-
-    // A file card's menu reveals it; a link card's does not. Removing takes the card away.
-    QWidget* fileCard = grid->itemAtPosition(0, 0)->widget();
-    QWidget* linkCard = grid->itemAtPosition(0, 1)->widget();
-    EXPECT_EQ(fileCard->findChild<QWidget*>(QStringLiteral("pocket-item"))->accessibleName(),
-        QStringLiteral("A rather long report name for the card.pdf"));
+    EXPECT_TRUE(shelf->findChild<QWidget*>(QStringLiteral("pocket-empty"))->isHidden());
+    EXPECT_FALSE(sendButton()->isHidden());
+    EXPECT_EQ(sendButton()->toolTip(), QStringLiteral("Send everything in Pocket over Bluetooth"));
+    EXPECT_EQ(static_cast<ControlButton*>(sendButton())->symbol(), QStringLiteral("dot.radiowaves.up.forward"));
+    EXPECT_LE(borderBreaks(), 1) << "solid with entries";
+    EXPECT_EQ(grid()->columnCount(), 2);
+    EXPECT_EQ(card(0, 1), linkCard) << "the card moved with its entry, not made again";
+    EXPECT_EQ(card(1, 0)->findChild<QWidget*>(QStringLiteral("pocket-item"))->accessibleName(),
+        QStringLiteral("A rather long report name for the card that runs on.pdf"));
     EXPECT_EQ(
         linkCard->findChild<QWidget*>(QStringLiteral("pocket-item"))->accessibleName(), QStringLiteral("example.org"));
-    EXPECT_EQ(menuOf(*fileCard), (std::vector<QString>{"Open", "Show in Folder", "-", "Remove from Pocket"}));
-    EXPECT_EQ(menuOf(*linkCard), (std::vector<QString>{"Open", "-", "Remove from Pocket"}));
-    linkCard->findChild<QToolButton*>()->menu()->actions().back()->trigger();
+    EXPECT_EQ(linkCard->findChild<QToolButton*>()->accessibleName(), QStringLiteral("Options for example.org"));
+    render(*shelf, QStringLiteral("pocket-shelf-items"));
+
+    // Removing takes that card away and leaves the others.
+    QWidget* fileCard = card(1, 0);
+    item(*linkCard, QStringLiteral("Remove from Pocket"))->trigger();
     flush();
-    EXPECT_EQ(pocket.items(), (std::vector<QUrl>{file, QUrl(QStringLiteral("https://example.com/other"))}));
     EXPECT_EQ(shelf->count(), QStringLiteral("2/20"));
+    EXPECT_EQ(card(0, 1), fileCard);
+    EXPECT_EQ(shelf->findChildren<QWidget*>(QStringLiteral("pocket-card")).size(), 2);
 }
 
-TEST_F(PocketViewTest, DoubleClickAndMenuOpenTheItemAndAMissingFileSaysSo)
+TEST_F(PocketViewTest, TheMenuFitsTheKindAndOpensRevealsOrSays)
 {
-    pocket.add(file);
-    flush();
-    QWidget* handle = shelf->findChild<QWidget*>(QStringLiteral("pocket-item"));
-    ASSERT_NE(handle, nullptr);
-    QTest::mouseDClick(handle, Qt::LeftButton);
-    EXPECT_EQ(opened.urls, std::vector<QUrl>{file});
+    ASSERT_TRUE(pocket.add(file));
+    ASSERT_TRUE(pocket.add(link));
+    QWidget& linkCard = *card(0, 0);
+    QWidget& fileCard = *card(0, 1);
+    EXPECT_EQ(itemsOf(fileCard),
+        (std::vector<QString>{"Open", "Show in Folder", "Send over Bluetooth…", "-", "Remove from Pocket"}));
+    EXPECT_EQ(itemsOf(linkCard), (std::vector<QString>{"Open", "Send over Bluetooth…", "-", "Remove from Pocket"}));
 
-    QWidget* card = shelf->findChild<QWidget*>(QStringLiteral("pocket-card"));
-    card->findChild<QToolButton*>()->menu()->actions()[1]->trigger(); // Show in Folder
+    QTest::mouseDClick(fileCard.findChild<QWidget*>(QStringLiteral("pocket-item")), Qt::LeftButton);
+    EXPECT_EQ(opened.urls, std::vector<QUrl>{file});
+    item(linkCard, QStringLiteral("Open"))->trigger();
+    EXPECT_EQ(opened.urls.back(), link);
+    // No file manager answers on the test's bus: the containing folder opens.
+    item(fileCard, QStringLiteral("Show in Folder"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.urls.size() == 3; }, 10000));
     EXPECT_EQ(opened.urls.back(), file.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash));
 
     QFile::remove(file.toLocalFile());
-    card->findChild<QToolButton*>()->menu()->actions()[0]->trigger();
-    EXPECT_EQ(opened.urls.size(), 2u);
+    item(fileCard, QStringLiteral("Open"))->trigger();
+    EXPECT_EQ(opened.urls.size(), 3u);
     EXPECT_EQ(message(), QStringLiteral("Item unavailable. Add it again to restore access."));
 }
 
-TEST_F(PocketViewTest, TheDropAreaLightsUpForWhatPocketCanTakeAndKeepsTheDrop)
+TEST_F(PocketViewTest, SendingThatCannotStartSaysSoInTheLinuxWords)
+{
+    ASSERT_TRUE(pocket.add(link));
+    static_cast<QAbstractButton*>(sendButton())->click();
+    EXPECT_EQ(message(),
+        QStringLiteral("Bluetooth sending isn’t available. Turn on Bluetooth and pair a device that receives files."));
+}
+
+TEST_F(PocketViewTest, TheDropAreaLightsUpForWhatPocketTakesAndHandsTheDropOn)
 {
     struct Case {
         const char* name;
         std::function<void(QMimeData&)> fill;
         bool taken;
+        std::optional<QString> message;
     };
     const std::vector<Case> cases{
-        {"files", [this](QMimeData& d) { d.setUrls({file}); }, true},
-        {"a link as text", [](QMimeData& d) { d.setText(QStringLiteral(" https://example.net/ ")); }, true},
-        {"plain words", [](QMimeData& d) { d.setText(QStringLiteral("just words")); }, false},
+        {"files", [this](QMimeData& d) { d.setUrls({file}); }, true, QStringLiteral("Added to Pocket.")},
+        {"a link as text", [](QMimeData& d) { d.setText(QStringLiteral(" https://example.net/ ")); }, true,
+            QStringLiteral("Added to Pocket.")},
+        {"plain words", [](QMimeData& d) { d.setText(QStringLiteral("just words")); }, true,
+            QStringLiteral("Drop a file or an http/https link.")},
+        {"a colour", [](QMimeData& d) { d.setColorData(QColor(Qt::red)); }, false, {}},
     };
+    shelf->show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t before = pocket.items().size();
         QMimeData data;
         c.fill(data);
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -161,14 +213,36 @@ TEST_F(PocketViewTest, TheDropAreaLightsUpForWhatPocketCanTakeAndKeepsTheDrop)
         EXPECT_EQ(shelf->targeted(), c.taken);
         if (!c.taken)
             continue;
+        render(*shelf, QStringLiteral("pocket-shelf-targeted"));
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(dropArea(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
         EXPECT_FALSE(shelf->targeted());
-        EXPECT_EQ(pocket.items().size(), before + 1);
+        executor.drain();
+        EXPECT_EQ(message(), c.message);
     }
+    EXPECT_EQ(pocket.entries().size(), 2u);
 }
 
-TEST_F(PocketViewTest, TheLinkPopUpAddsOnlyWebLinksAndKeepsTheTextOnCancel)
+TEST_F(PocketViewTest, ALongMessageTakesTwoLinesAtMost)
+{
+    ASSERT_TRUE(pocket.add(link));
+    auto* line = shelf->findChild<FittedLabel*>(QStringLiteral("pocket-message"));
+    host.window.show();
+    shelf->layout()->activate();
+    const int oneLine = line->height();
+    QString longText;
+    for (int i = 0; i < 30; ++i)
+        longText += QStringLiteral("Couldn’t keep this file. ");
+    pocket.setMessage(longText);
+    shelf->layout()->activate();
+    EXPECT_EQ(line->lines(), 2);
+    EXPECT_GT(line->height(), oneLine * 3 / 2);
+    EXPECT_LT(line->height(), oneLine * 5 / 2);
+    render(*shelf, QStringLiteral("pocket-shelf-long-message"));
+}
+
+TEST_F(PocketViewTest, TheLinkPopUpAddsOnlyWebLinksAndStaysOpenWhenPocketIsFull)
 {
     auto* field = shelf->findChild<QLineEdit*>(QStringLiteral("pocket-link-field"));
     auto* confirm = shelf->findChild<QAbstractButton*>(QStringLiteral("pocket-link-confirm"));
@@ -177,23 +251,34 @@ TEST_F(PocketViewTest, TheLinkPopUpAddsOnlyWebLinksAndKeepsTheTextOnCancel)
     EXPECT_TRUE(shelf->addingLink());
     EXPECT_TRUE(shelf->linkPopover()->isVisible());
 
-    field->setText(QStringLiteral("not a link"));
+    field->setText(QStringLiteral("foo"));
     EXPECT_FALSE(confirm->isEnabled());
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_TRUE(pocket.items().empty());
+    EXPECT_TRUE(pocket.entries().empty());
 
     field->setText(QStringLiteral("https://example.org/a"));
     shelf->findChild<QAbstractButton*>(QStringLiteral("pocket-link-cancel"))->click();
     EXPECT_FALSE(shelf->addingLink());
-    EXPECT_EQ(shelf->link(), QStringLiteral("https://example.org/a"));
+    EXPECT_EQ(shelf->link(), QStringLiteral("https://example.org/a")) << "Cancel keeps the text";
 
     shelf->setAddingLink(true);
     EXPECT_TRUE(confirm->isEnabled());
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(pocket.items(), std::vector<QUrl>{QUrl(QStringLiteral("https://example.org/a"))});
+    ASSERT_EQ(pocket.entries().size(), 1u);
+    EXPECT_EQ(pocket.entries().front().link, QStringLiteral("https://example.org/a"));
     EXPECT_FALSE(shelf->addingLink());
     EXPECT_FALSE(shelf->linkPopover()->isVisible());
     EXPECT_TRUE(shelf->link().isEmpty());
+
+    for (int i = 0; i < 19; ++i)
+        ASSERT_TRUE(pocket.add(QUrl(QStringLiteral("https://example.org/%1").arg(i))));
+    shelf->setAddingLink(true);
+    field->setText(QStringLiteral("https://example.org/new"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(shelf->addingLink());
+    EXPECT_TRUE(shelf->linkPopover()->isVisible());
+    EXPECT_EQ(shelf->link(), QStringLiteral("https://example.org/new"));
+    EXPECT_EQ(message(), QStringLiteral("Your Pocket holds 20 items. Remove one to make room."));
 }
 
 #include "PocketViewTest.moc"
