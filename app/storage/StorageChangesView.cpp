@@ -6,12 +6,14 @@
 #include "shared/Measures.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/DetailRow.h"
+#include "shared/design/Divider.h"
 #include "shared/design/Finish.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/FittedText.h"
 #include "shared/design/InkText.h"
 #include "shared/design/Panel.h"
+#include "shared/design/ProgressRing.h"
 #include "shared/design/RoundedGround.h"
 #include "shared/design/SectionLabel.h"
 #include "shared/design/Shapes.h"
@@ -80,43 +82,6 @@ private:
     FittedText m_label;
 };
 
-// The small progress indicator of a running measurement: an open ring in the secondary ink.
-class Progress final : public QWidget {
-public:
-    explicit Progress(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("storage-progress"));
-        setAccessibleName(QStringLiteral("Measuring"));
-        setFixedSize(16, 16);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Finish::secondary(ViewEnvironment::of(this).scheme), 2);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
-    }
-};
-
-class Divider final : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), Finish::line(ViewEnvironment::of(this).scheme));
-    }
-};
-
 QHBoxLayout* row(QWidget* parent = nullptr)
 {
     auto* layout = new QHBoxLayout(parent);
@@ -152,7 +117,8 @@ StorageChangesView::StorageChangesView(StorageHistoryController& history, std::o
     auto* header = row();
     header->addWidget(new SectionLabel(QStringLiteral("What changed on this disk?")));
     header->addStretch(1);
-    m_progress = new Progress(m_content);
+    m_progress = new ProgressRing(QStringLiteral("Measuring"), m_content);
+    m_progress->setObjectName(QStringLiteral("storage-progress"));
     header->addWidget(m_progress);
     m_measure = new ControlButton(QStringLiteral("Measure now"));
     m_measure->setObjectName(QStringLiteral("storage-measure"));

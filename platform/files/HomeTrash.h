@@ -4,23 +4,30 @@
 
 namespace platform::files {
 
-// The user's home Trash in the freedesktop layout: <data home>/Trash with its "files" and "info"
-// folders.
+// The user's Trash in the freedesktop layout: the home Trash, <data home>/Trash with its "files" and
+// "info" folders, and on every mounted volume the Trash of ours at its top, $topdir/.Trash/$uid
+// (inside a sticky .Trash that is no link) or $topdir/.Trash-$uid.
 class HomeTrash final {
 public:
-    // The Trash of the running user's data folder.
+    // The Trash of the running user's data folder, and the volumes of this process's mount table.
     HomeTrash();
-    explicit HomeTrash(QString folder) : m_folder(std::move(folder)) {}
+    explicit HomeTrash(QString folder, QString mountTable = QStringLiteral("/proc/self/mountinfo"))
+        : m_folder(std::move(folder)), m_mountTable(std::move(mountTable))
+    {}
 
     const QString& folder() const { return m_folder; }
 
-    // Deletes every trashed item with its record, and the size cache. Links are deleted, never
-    // followed; a Trash that is a link itself is left alone. Gives 0, or the error number of the
-    // first item that could not be deleted (the rest are still tried). A missing Trash is empty.
+    // Whether the home Trash is absent, or a real folder (no link) that the running user owns.
+    bool isOurs() const;
+    // Deletes every trashed item with its record, and the size cache, in the home Trash and the
+    // volumes' Trash folders of ours. Walks by descriptor: a link inside is deleted, never followed,
+    // and a Trash that is a link itself is left alone. Gives 0, or the error number of the first item
+    // that could not be deleted (the rest are still tried). A missing Trash is empty. Any thread.
     int empty() const;
 
 private:
     QString m_folder;
+    QString m_mountTable;
 };
 
 } // namespace platform::files

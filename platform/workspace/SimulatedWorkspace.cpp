@@ -123,6 +123,21 @@ std::vector<std::int64_t> SimulatedWorkspace::runningHelpers(const QString& prog
     return found;
 }
 
+QStringList SimulatedWorkspace::runningProgramNames() const
+{
+    QStringList names;
+    for (const auto& [pid, process] : m_processes) {
+        if (process.ended || !process.ours)
+            continue;
+        QString exe = process.executable;
+        exe.remove(QStringLiteral(" (deleted)"));
+        names << exe.section(u'/', -1);
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
 void SimulatedWorkspace::endProcess(std::int64_t pid)
 {
     m_processes.at(pid).ended = true;

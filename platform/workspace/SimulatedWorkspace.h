@@ -60,6 +60,7 @@ public:
     void endProcess(std::int64_t pid);
 
     std::vector<std::int64_t> runningHelpers(const QString& program) const override;
+    QStringList runningProgramNames() const override;
     void askToQuit(std::int64_t pid) override;
     bool hasEnded(std::int64_t pid) const override;
     std::unique_ptr<ProcessEnd> watchEnd(std::int64_t pid) override;

@@ -56,6 +56,10 @@ public:
     // The helper programs the main program starts, known by their executable's path, never by name.
     // Our own processes running `program` (or a rebuilt program's old copy), in pid order.
     virtual std::vector<std::int64_t> runningHelpers(const QString& program) const = 0;
+    // The file names of the programs our other processes run ("firefox-esr" for /usr/lib/firefox-esr/
+    // firefox-esr), each once, sorted; read from /proc/<pid>/exe, so a process cannot rename itself
+    // into the list. Safe on any thread.
+    virtual QStringList runningProgramNames() const = 0;
     // The polite request to quit.
     virtual void askToQuit(std::int64_t pid) = 0;
     virtual bool hasEnded(std::int64_t pid) const = 0;

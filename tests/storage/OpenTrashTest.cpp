@@ -3,6 +3,7 @@
 
 #include "platform/clock/ManualClock.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/executor/QueuedExecutor.h"
 #include "platform/widgets/SimulatedWidgetCenter.h"
 #include "platform/workspace/Workspace.h"
 #include "tests/support/OpenedLinks.h"
@@ -24,7 +25,8 @@ TEST(CacheCleanup, OpenTrashShowsTheTrashFolderWithoutATrashHandler)
     platform::widgets::SimulatedWidgetCenter widgets;
     platform::clock::ManualClock clock;
     const QString trash = environment.makeFolder(QStringLiteral("trash-home"));
-    CacheCleanup cleanup(*defaults, widgets, clock, platform::files::HomeTrash(trash));
+    platform::executor::QueuedExecutor executor;
+    CacheCleanup cleanup(*defaults, widgets, clock, executor, nullptr, platform::files::HomeTrash(trash));
 
     test::OpenedLinks opened({QStringLiteral("file"), QStringLiteral("trash")});
     cleanup.openTrash();

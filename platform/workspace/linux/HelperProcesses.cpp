@@ -54,11 +54,12 @@ int GioWorkspace::openPidfd(std::int64_t pid) const
     return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
 }
 
-std::vector<std::int64_t> GioWorkspace::runningHelpers(const QString& program) const
+namespace {
+
+// Our own processes but this one, each with the executable /proc/<pid>/exe names.
+std::vector<std::pair<std::int64_t, QString>> ourExecutables()
 {
-    // Matched by the executable itself: a name can be taken by any process.
-    const QString deleted = program + QStringLiteral(" (deleted)");
-    std::vector<std::int64_t> found;
+    std::vector<std::pair<std::int64_t, QString>> found;
     const auto entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const auto& entry : entries) {
         bool number = false;
@@ -71,14 +72,37 @@ std::vector<std::int64_t> GioWorkspace::runningHelpers(const QString& program) c
             continue;
         char target[4096];
         const ssize_t length = ::readlink((dir + "/exe").constData(), target, sizeof target - 1);
-        if (length <= 0)
-            continue;
-        const QString exe = QString::fromLocal8Bit(target, length);
+        if (length > 0)
+            found.emplace_back(pid, QString::fromLocal8Bit(target, length));
+    }
+    return found;
+}
+
+} // namespace
+
+std::vector<std::int64_t> GioWorkspace::runningHelpers(const QString& program) const
+{
+    // Matched by the executable itself: a name can be taken by any process.
+    const QString deleted = program + QStringLiteral(" (deleted)");
+    std::vector<std::int64_t> found;
+    for (const auto& [pid, exe] : ourExecutables())
         if (exe == program || exe == deleted)
             found.push_back(pid);
-    }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+QStringList GioWorkspace::runningProgramNames() const
+{
+    QStringList names;
+    for (auto [pid, exe] : ourExecutables()) {
+        if (exe.endsWith(QStringLiteral(" (deleted)")))
+            exe.chop(10);
+        names << exe.section(u'/', -1);
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
 }
 
 void GioWorkspace::askToQuit(std::int64_t pid)

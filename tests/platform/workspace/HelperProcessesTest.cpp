@@ -94,6 +94,26 @@ TEST(HelperProcesses, StartsTheHelperQuietlyFindsItByItsPathAndEndsItPolitely)
     EXPECT_NE(opened(workspace, QStringLiteral("/nonexistent/tallowmere-live-music")), std::nullopt);
 }
 
+TEST(HelperProcesses, RunningProgramsAreNamedByTheirExecutableFile)
+{
+    const QString folder = vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("browser"));
+    const QString browser = folder + QStringLiteral("/firefox-esr");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VESK_WORKSPACE_HELPER), browser));
+    QFile(browser).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    GioWorkspace workspace;
+    EXPECT_FALSE(workspace.runningProgramNames().contains(QStringLiteral("firefox-esr")));
+    QProcess process;
+    process.setProgram(browser);
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(5000));
+    const QStringList names = workspace.runningProgramNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("firefox-esr"))) << qPrintable(names.join(u' '));
+    EXPECT_EQ(names.count(QStringLiteral("firefox-esr")), 1);
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_FALSE(workspace.runningProgramNames().contains(QStringLiteral("firefox-esr")));
+}
+
 TEST(HelperProcesses, AHelperWhoseProgramWasReplacedIsStillFoundInPidOrder)
 {
     const QString helper = installStandIn(QStringLiteral("install/lib"));

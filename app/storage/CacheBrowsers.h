@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vesk {
+
+// A web browser whose cache the cleanup knows, and must not move while the browser runs.
+struct CacheBrowser {
+    QString name;         // as the user reads it
+    QByteArray cache;     // its cache folder below the home
+    QByteArray flatpakID; // its Flatpak app, whose cache is <home>/.var/app/<id>/cache
+    QStringList programs; // the file names its processes run
+
+    bool operator==(const CacheBrowser&) const = default;
+};
+
+class CacheBrowsers final {
+public:
+    CacheBrowsers() = delete;
+
+    static const std::vector<CacheBrowser>& all();
+    // The browser whose cache holds the resolved `folder`, or none.
+    static const CacheBrowser* owning(const QByteArray& folder, const QByteArray& home);
+    // Where "Browser Cache…" starts: the first browser cache folder that exists, else <home>/.cache.
+    static QByteArray startFolder(const QByteArray& home);
+};
+
+} // namespace vesk
