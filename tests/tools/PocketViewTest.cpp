@@ -5,6 +5,7 @@
 #include "platform/executor/QueuedExecutor.h"
 #include "shared/AtomicFile.h"
 #include "shared/design/ControlButton.h"
+#include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
 #include "tests/panel/TileRender.h"
 
@@ -214,6 +215,10 @@ TEST_F(PocketViewTest, TheDropAreaLightsUpForWhatPocketTakesAndHandsTheDropOn)
         if (!c.taken)
             continue;
         render(*shelf, QStringLiteral("pocket-shelf-targeted"));
+        // The border turns to the accent while a drag it takes hovers.
+        const QImage lit = render(*dropArea(), QStringLiteral("pocket-drop-area-targeted"));
+        const QColor edge = strongestInk(lit, QRectF(dropArea()->width() / 2 - 4, 0, 8, 2), Qt::black);
+        EXPECT_LE(distance(edge, accent(VeskFinish::graphite, ColorScheme::dark)), 24) << edge.name().toStdString();
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(dropArea(), &drop);
         EXPECT_TRUE(drop.isAccepted());
