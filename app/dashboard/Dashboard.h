@@ -1,15 +1,22 @@
 #pragma once
 
+#include "app/dashboard/DeskLesson.h"
 #include "app/mydesk/DeskPage.h"
 #include "app/mydesk/DeskSurface.h"
 #include "app/settings/VeskSettingsTab.h"
+#include "shared/VeskAppearance.h"
 #include "shared/Module.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+namespace platform::appearance {
+class DesktopAppearance;
+}
 namespace platform::clock {
 class Clock;
 }
@@ -25,6 +32,11 @@ class Screens;
 
 namespace vesk {
 
+class Animator;
+class DashboardFooter;
+class DashboardPage;
+class DashboardSheets;
+class DashboardSidebar;
 class DesktopMusicController;
 class LauncherController;
 class QuickPanelController;
@@ -44,6 +56,8 @@ public:
         platform::screens::Screens& screens;
         // Opens the Settings window; none leaves it closed.
         std::function<void()> openSettings;
+        // The desktop's scheme and motion wish, for the sheets' own windows.
+        platform::appearance::DesktopAppearance* appearance = nullptr;
     };
 
     Dashboard(Platform platform, VeskModel& model, QuickPanelController& quickPanel,
@@ -72,6 +86,21 @@ public:
     void startRefresh();
     // Opens the Settings window on `tab`.
     void openSettings(VeskSettingsTab tab);
+    // What the dashboard does when the user acts on a Discover lesson.
+    void performLesson(DeskLesson lesson);
+    // A desk session asks to manage a notch layout's app shortcuts: Settings opens on them.
+    void manageShortcuts(const QString& layout);
+
+    DashboardSidebar& sidebar() const { return *m_sidebar; }
+    DashboardFooter& footer() const { return *m_footer; }
+    DashboardSheets& sheets() const { return *m_sheets; }
+    // The page shown; a change of desk page or module makes a new one on the next turn of the loop.
+    DashboardPage* page() const { return m_page; }
+    // The previous page fading out after `select`, or null.
+    QWidget* crossFade() const { return m_crossFade; }
+    std::optional<double> crossFadeOpacity() const;
+    // The appearance stored under "vesk-appearance"; system when absent or unreadable.
+    VeskAppearance storedAppearance() const;
 
     // The instrument sections the page rule places, one per module (music serves the music module,
     // performance cpu and gpu). Each call makes a new widget, which the page takes; a section not
@@ -87,7 +116,16 @@ signals:
     void deskEditingChanged();
     void selectedSurfaceChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    void schedulePage();
+    void showPageNow();
+    void followAppearance();
+
     Platform m_platform;
     VeskModel& m_model;
     QuickPanelController& m_quickPanel;
@@ -95,6 +133,17 @@ private:
     LauncherController& m_launcher;
     bool m_deskEditing = false;
     DeskSurface m_selectedSurface = DeskSurface::music;
+
+    std::unique_ptr<Animator> m_animator;
+    DashboardSidebar* m_sidebar = nullptr;
+    QWidget* m_pages = nullptr;
+    DashboardPage* m_page = nullptr;
+    QPointer<QWidget> m_crossFade;
+    int m_fade = 0;
+    DashboardFooter* m_footer = nullptr;
+    DashboardSheets* m_sheets = nullptr;
+    bool m_pagePending = false;
+    bool m_fadeNext = false;
 };
 
 } // namespace vesk

@@ -8,11 +8,11 @@ namespace vesk {
 // The sheets shown over the dashboard.
 enum class DashboardSheet { discover, sessions, bar, layouts, setup, welcome };
 
-// Whether the dashboard can show the sheet yet. None is built: an item that asks for one stays
-// disabled until its sheet is.
-constexpr bool isAvailable(DashboardSheet)
+// Whether the dashboard can show the sheet yet: only Discover is built. An item that asks for
+// another stays disabled until its sheet is.
+constexpr bool isAvailable(DashboardSheet sheet)
 {
-    return false;
+    return sheet == DashboardSheet::discover;
 }
 
 constexpr auto vesk_raw_names(DashboardSheet)

@@ -33,6 +33,7 @@ VeskLifecycle::VeskLifecycle(Platform platform, Services services, QObject* pare
       m_defaults(platform.defaults),
       m_screens(platform.screens),
       m_windows(platform.windows),
+      m_appearance(platform.appearance),
       m_isActive(std::move(platform.isActive)),
       m_launchedFromLoginItems(std::move(platform.launchedFromLoginItems)),
       m_services(services)
@@ -233,7 +234,8 @@ DashboardWindow& VeskLifecycle::buildDashboardWindow(
                                    [this] {
                                        if (showSettings)
                                            showSettings();
-                                   }},
+                                   },
+                                   m_appearance},
         model, panel, player, m_services.launcher);
     window.setCentralWidget(root);
     veskCursor(*root, m_clock, VeskCursorStyle::pointer);

@@ -139,6 +139,7 @@ private:
     platform::defaults::Defaults& m_defaults;
     platform::screens::Screens& m_screens;
     platform::windows::Windows& m_windows;
+    platform::appearance::DesktopAppearance* m_appearance;
     std::function<bool()> m_isActive;
     std::function<bool()> m_launchedFromLoginItems;
     Services m_services;

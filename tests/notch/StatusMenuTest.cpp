@@ -119,7 +119,7 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
     expected << sessionsOfBuiltIns;
     expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions… (off)")
              << QStringLiteral("Desktop Bar… (off)") << QStringLiteral("Pocket · 0 items")
-             << QStringLiteral("Discover Tallowmere (off)") << QStringLiteral("Choose a desk setup… (off)")
+             << QStringLiteral("Discover Tallowmere") << QStringLiteral("Choose a desk setup… (off)")
              << QStringLiteral("Open Dashboard") << QStringLiteral("Check for Updates…")
              << QStringLiteral("Quit Tallowmere");
     EXPECT_EQ(lines(menu()), expected);
@@ -185,6 +185,7 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
         {"Pocket · 0 items", [&] { return panel.placement().showingPocket() && !panel.placement().editingLayout(); }},
         {"Open Dashboard", [&] { return !panel.placement().expanded() && opened.size() == 1; }},
         {"Ask Claude", [&] { return panel.commands().assistantPanel().window() != nullptr; }},
+        {"Discover Tallowmere", [&] { return model->dashboardSheet() == DashboardSheet::discover; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -196,8 +197,7 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
     for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Camera Mirror"), {}},
              {QStringLiteral("Launcher (Alt+Space)"), {}}, {QStringLiteral("Clipboard History"), {}},
              {QStringLiteral("Busy Apps"), {}}, {QStringLiteral("Show Desk Pet"), {}},
-             {QStringLiteral("Desktop Bar…"), {}}, {QStringLiteral("Discover Tallowmere"), {}},
-             {QStringLiteral("Choose a desk setup…"), {}},
+             {QStringLiteral("Desktop Bar…"), {}}, {QStringLiteral("Choose a desk setup…"), {}},
              {QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions")}}) {
         SCOPED_TRACE(text.toStdString());
         auto* action = item(text, submenu);
@@ -205,7 +205,6 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
         EXPECT_FALSE(action->isEnabled());
     }
     EXPECT_TRUE(mirror.empty());
-    EXPECT_EQ(model->dashboardSheet(), std::nullopt);
 }
 
 // The layouts are one exclusive choice, drawn as radio items; their names show as written.

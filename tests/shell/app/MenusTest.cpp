@@ -122,12 +122,14 @@ TEST_F(Menus, NotchAndHelpItemsActThroughTheNotchPanel)
     EXPECT_EQ(model->module(), Module::overview);
 
     // Their sheets and the launcher's window are not built yet: disabled, never silently inert.
-    for (const auto& [menuTitle, text] : {std::pair{"Help", "Discover Tallowmere"}, std::pair{"Help", "Welcome Tour"},
-             std::pair{"Notch", "Show Launcher"}}) {
+    for (const auto& [menuTitle, text] : {std::pair{"Help", "Welcome Tour"}, std::pair{"Notch", "Show Launcher"}}) {
         auto* action = item(menu(QString::fromUtf8(menuTitle)), QString::fromUtf8(text));
         ASSERT_NE(action, nullptr) << text;
         EXPECT_FALSE(action->isEnabled()) << text;
     }
+
+    choose(QStringLiteral("Help"), QStringLiteral("Discover Tallowmere"));
+    EXPECT_EQ(model->dashboardSheet(), DashboardSheet::discover);
 
     choose(QStringLiteral("Tallowmere"), QStringLiteral("Settings…"));
     choose(QStringLiteral("Tallowmere"), QStringLiteral("Quit Tallowmere"));

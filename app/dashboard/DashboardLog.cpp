@@ -1,0 +1,3 @@
+#include "app/dashboard/DashboardLog.h"
+
+Q_LOGGING_CATEGORY(lcDashboard, "vesk.dashboard")

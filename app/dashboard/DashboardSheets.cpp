@@ -1,0 +1,113 @@
+#include "app/dashboard/DashboardSheets.h"
+
+#include "app/dashboard/Dashboard.h"
+#include "app/dashboard/DashboardLog.h"
+#include "app/dashboard/DeskLesson.h"
+#include "app/dashboard/DiscoverSheet.h"
+#include "app/shell/VeskModel.h"
+#include "platform/defaults/Defaults.h"
+#include "shared/Json.h"
+#include "shared/design/ViewEnvironment.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+namespace vesk {
+
+DashboardSheets::DashboardSheets(Dashboard& dashboard, platform::appearance::DesktopAppearance* desktop)
+    : QObject(&dashboard), m_dashboard(dashboard), m_desktop(desktop)
+{
+    connect(&dashboard.model(), &VeskModel::dashboardSheetChanged, this, &DashboardSheets::follow);
+}
+
+DashboardSheets::~DashboardSheets()
+{
+    dropDialog();
+}
+
+void DashboardSheets::follow()
+{
+    const std::optional<DashboardSheet> wanted = m_dashboard.model().dashboardSheet();
+    if (wanted == m_showing)
+        return;
+    dropDialog();
+    m_showing.reset();
+    if (!wanted || !m_dashboard.isVisible())
+        return;
+    if (!isAvailable(*wanted)) {
+        qCInfo(lcDashboard) << "The" << rawText(*wanted) << "sheet has no content yet; it is not shown.";
+        m_dashboard.model().setDashboardSheet(std::nullopt);
+        return;
+    }
+    m_showing = wanted;
+    m_dialog = makeDiscover();
+    QDialog* dialog = m_dialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (dialog != m_dialog)
+            return;
+        dialog->deleteLater();
+        m_dialog = nullptr;
+        m_showing.reset();
+        m_dashboard.model().setDashboardSheet(std::nullopt);
+    });
+    dialog->show();
+    // Each appearance records the edition seen, even when the sheet is closed at once.
+    m_dashboard.platform().defaults.setInteger(lessons::readEditionKey, lessons::currentEdition);
+}
+
+void DashboardSheets::closeWithWindow()
+{
+    dropDialog();
+    m_showing.reset();
+    m_dashboard.model().setDashboardSheet(std::nullopt);
+}
+
+void DashboardSheets::dropDialog()
+{
+    if (!m_dialog)
+        return;
+    QDialog* dialog = m_dialog;
+    m_dialog = nullptr;
+    dialog->disconnect(this);
+    dialog->hide();
+    dialog->deleteLater();
+}
+
+QDialog* DashboardSheets::makeDiscover()
+{
+    auto* dialog = new QDialog(m_dashboard.window());
+    dialog->setObjectName(QStringLiteral("dashboard-sheet-discover"));
+    dialog->setWindowTitle(QStringLiteral("Discover Tallowmere"));
+    dialog->setWindowModality(Qt::WindowModal);
+    auto& environment = ViewEnvironment::install(*dialog, m_desktop);
+    // The sheet draws in the model's finish and the dashboard window's appearance.
+    auto follow = [this, &environment] {
+        environment.setFinish(m_dashboard.model().finish());
+        if (auto* window = ViewEnvironment::find(&m_dashboard))
+            environment.setExplicitScheme(window->explicitScheme());
+    };
+    follow();
+    connect(&m_dashboard.model(), &VeskModel::finishChanged, dialog, follow);
+    connect(&m_dashboard.model(), &VeskModel::appearanceChanged, dialog, follow);
+
+    // Actions that would open a sheet or tab with nothing in it yet stay disabled.
+    std::set<DeskLesson> unavailable;
+    if (!isAvailable(DashboardSheet::layouts))
+        unavailable.insert(DeskLesson::layouts);
+    if (!isAvailable(DashboardSheet::bar))
+        unavailable.insert(DeskLesson::bar);
+    if (!isAvailable(DashboardSheet::sessions))
+        unavailable.insert(DeskLesson::sessions);
+    // The Desk Pet tab has nothing to choose from yet.
+    unavailable.insert(DeskLesson::pet);
+    auto* sheet = new DiscoverSheet(unavailable);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(sheet, &DiscoverSheet::perform, &m_dashboard, &Dashboard::performLesson);
+    connect(sheet, &DiscoverSheet::dismiss, dialog, &QDialog::reject);
+    return dialog;
+}
+
+} // namespace vesk

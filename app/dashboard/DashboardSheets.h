@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/desk/DashboardSheet.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QDialog;
+
+namespace platform::appearance {
+class DesktopAppearance;
+}
+
+namespace vesk {
+
+class Dashboard;
+
+// The sheets over the dashboard, following the model's sheet field: a window-modal dialog centred
+// on the dashboard's window for each case with content (Escape closes it); setting another case
+// replaces it, and closing it sets the field to none. A case without content is never shown as an
+// empty dialog: the field returns to none.
+class DashboardSheets final : public QObject {
+    Q_OBJECT
+
+public:
+    DashboardSheets(Dashboard& dashboard, platform::appearance::DesktopAppearance* desktop);
+    ~DashboardSheets() override;
+
+    QDialog* dialog() const { return m_dialog; }
+    std::optional<DashboardSheet> showing() const { return m_showing; }
+
+    // Shows what the field asks for; a sheet waits until the dashboard is on screen.
+    void follow();
+    // The window closes: so does its sheet, and the field is cleared.
+    void closeWithWindow();
+
+private:
+    QDialog* makeDiscover();
+    void dropDialog();
+
+    Dashboard& m_dashboard;
+    platform::appearance::DesktopAppearance* m_desktop;
+    QPointer<QDialog> m_dialog;
+    std::optional<DashboardSheet> m_showing;
+};
+
+} // namespace vesk
