@@ -14,6 +14,7 @@
 #include "app/services/RemindersTile.h"
 #include "app/services/WeatherTile.h"
 #include "app/shell/VeskModel.h"
+#include "app/storage/CacheCleanupView.h"
 #include "app/tools/TimerTile.h"
 #include "shared/Json.h"
 #include "shared/design/Panel.h"
@@ -183,8 +184,7 @@ std::vector<QWidget*> DashboardPage::build(Dashboard& dashboard, Content content
     case Content::calendar:
         return {new FocusDesk(model, clock), panel(new CalendarTile(model.services(), clock, false, false, nothing))};
     case Content::cleanup:
-        // The cleanup section arrives with the cache cleanup; the place stays empty until then.
-        return {new QWidget};
+        return {new CacheCleanupView(model.cacheCleanup())};
     case Content::reminders:
         return {panel(new RemindersTile(model.reminders(), false, false))};
     case Content::weather:

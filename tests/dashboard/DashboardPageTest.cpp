@@ -76,7 +76,7 @@ TEST_F(Pages, ThePageRuleChoosesByDeskPageThenModuleWithTheColumnsSpacingAndPadd
             34, 24},
         {DeskPage::library, Module::month, Content::month, {"Panel(vesk::MonthTile)"}, false, false, 0, 22, 34, 24},
         {DeskPage::library, Module::days, Content::days, {"Panel(vesk::DaysLeftTile)"}, false, false, 0, 22, 34, 24},
-        {DeskPage::library, Module::cleanup, Content::cleanup, {}, false, false, 0, 22, 34, 24},
+        {DeskPage::library, Module::cleanup, Content::cleanup, {"vesk::CacheCleanupView"}, false, false, 0, 22, 34, 24},
     };
     for (const Case& c : cases) {
         open(c.page, c.module);
