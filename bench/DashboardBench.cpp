@@ -100,7 +100,14 @@ void DashboardFirstOpen(benchmark::State& state)
     PaintWatch dashboard([](QWidget* w) { return inWindow(w, DashboardWindow::identifier); });
     PaintWatch bare([](QWidget* w) { return inWindow(w, QStringLiteral("bare")); });
     for (auto _ : state) {
-        const double opened = dashboard.time([shell] { shell->presentDashboard(); });
+        double call = 0;
+        const double opened = dashboard.time([shell, &call] {
+            QElapsedTimer timer;
+            timer.start();
+            shell->presentDashboard();
+            call = double(timer.nsecsElapsed()) / 1e9;
+        });
+        state.counters["present_call_ms"] = call * 1000;
         settle();
         const double bareOpened = bare.time(showBare);
         settle();
