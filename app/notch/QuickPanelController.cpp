@@ -19,6 +19,7 @@
 #include "app/pet/DeskCompanion.h"
 #include "app/settings/SettingsNavigation.h"
 #include "app/shell/VeskModel.h"
+#include "app/tools/AirDropSender.h"
 #include "app/tools/DeskPocket.h"
 #include "app/tools/TimerAlert.h"
 #include "platform/screens/Screens.h"
@@ -35,6 +36,7 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
       m_windows(platform.windows),
       m_wake(platform.wake),
       m_desktopAppearance(platform.appearance),
+      m_airDrop(platform.airDrop),
       m_pocket(std::make_unique<DeskPocket>(platform.defaults, platform.executor)),
       m_pet(std::make_unique<DeskCompanion>()),
       m_deskScenes(std::make_unique<DeskSceneLibrary>()),
@@ -57,6 +59,8 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
             std::move(platform.statusImage), platform.workspace, platform.appearance},
         *m_placement, *m_layouts);
 
+    if (m_airDrop)
+        connect(m_airDrop, &AirDropSender::noticed, this, &QuickPanelController::showNotice);
     connect(
         m_placement.get(), &NotchPlacement::showsNotchTabChanged, this, &QuickPanelController::showsNotchTabChanged);
     connect(

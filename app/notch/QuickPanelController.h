@@ -48,6 +48,7 @@ namespace vesk {
 
 struct AudioState;
 class DeskCompanion;
+class AirDropSender;
 class DeskPocket;
 class DeskSceneLibrary;
 class DesktopBarController;
@@ -84,6 +85,8 @@ public:
         platform::workspace::Workspace* workspace = nullptr;
         // When given, the status item asks for its image again whenever the colour scheme changes.
         platform::appearance::DesktopAppearance* appearance = nullptr;
+        // Sending over Bluetooth; its notices show in the notch. Without it nothing is sent.
+        AirDropSender* airDrop = nullptr;
     };
 
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);
@@ -109,6 +112,7 @@ public:
     DesktopBarController& desktopBar() const { return *m_desktopBar; }
     DeskCompanion& pet() const { return *m_pet; }
     DeskPocket& pocket() const { return *m_pocket; }
+    AirDropSender* airDrop() const { return m_airDrop; }
     // Weak; set by the start-up.
     DesktopMusicController* desktopMusic() const;
     void setDesktopMusic(DesktopMusicController* desktopMusic);
@@ -154,6 +158,7 @@ private:
     platform::windows::Windows& m_windows;
     platform::wake::Wake& m_wake;
     platform::appearance::DesktopAppearance* m_desktopAppearance;
+    AirDropSender* m_airDrop;
 
     std::unique_ptr<DeskPocket> m_pocket;
     std::unique_ptr<DeskCompanion> m_pet;

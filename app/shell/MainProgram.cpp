@@ -15,6 +15,7 @@
 #include "app/shell/VeskModel.h"
 #include "app/shell/VeskRequests.h"
 #include "app/shell/readings/AudioHardware.h"
+#include "app/tools/AirDropSender.h"
 #include "app/tools/DownloadWatcher.h"
 #include "app/tools/HeadphonesWatcher.h"
 #include "app/tools/LauncherController.h"
@@ -22,6 +23,7 @@
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/bluetooth/Bluetooth.h"
+#include "platform/bluetooth/ObjectPush.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/InstallTree.h"
 #include "platform/calendar/EventStore.h"
@@ -110,10 +112,12 @@ struct MainProgram::Parts {
           keys(platform::keys::makeKeyGrabs(services)),
           backlight(platform::power::makeBacklight(services)),
           bluetooth(platform::bluetooth::makeBluetooth(services)),
+          objectPush(platform::bluetooth::makeObjectPush(services)),
           powerWatcher(*power, widgets, clock),
           notchControls(*defaults, clock, *keys, *backlight),
           downloads(*defaults, clock, executor),
           headphones(*defaults, clock, *bluetooth),
+          airDrop(*objectPush),
           updater(*defaults, clock, executor, platform::bundle::Bundle::main(),
               platform::updates::UpdaterHost::standard(services)),
           activity(!withoutDashboard)
@@ -149,12 +153,14 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::keys::KeyGrabs> keys;
     std::unique_ptr<platform::power::Backlight> backlight;
     std::unique_ptr<platform::bluetooth::Bluetooth> bluetooth;
+    std::unique_ptr<platform::bluetooth::ObjectPush> objectPush;
 
     PowerWatcher powerWatcher;
     LauncherController launcher;
     NotchControls notchControls;
     DownloadWatcher downloads;
     HeadphonesWatcher headphones;
+    AirDropSender airDrop;
     AppUpdater updater;
     WidgetBackgroundExecution widgetExecution;
     DesktopActivity activity;
@@ -224,7 +230,7 @@ bool MainProgram::start()
             return std::make_unique<QuickPanelController>(
                 QuickPanelController::Platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows, *p.pointer,
                     *p.wake, [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); },
-                    p.workspace.get(), p.appearance.get()});
+                    p.workspace.get(), p.appearance.get(), &p.airDrop});
         },
         [&p] {
             return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{

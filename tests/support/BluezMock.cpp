@@ -26,6 +26,11 @@ elif step == 'battery':
     obj(path(args[0]), 'org.freedesktop.DBus.Mock').AddProperties('org.bluez.Battery1', props)
     obj('/', 'org.freedesktop.DBus.Mock').EmitSignal('org.freedesktop.DBus.ObjectManager', 'InterfacesAdded',
         'oa{sa{sv}}', [dbus.ObjectPath(path(args[0])), {'org.bluez.Battery1': props}])
+elif step == 'pair':
+    bluez.PairDevice('hci0', args[0], dbus.UInt32(int(args[1])))
+elif step == 'power':
+    obj('/org/bluez/hci0', 'org.freedesktop.DBus.Mock').UpdateProperties('org.bluez.Adapter1',
+        {'Powered': dbus.Boolean(args[0] == 'on')})
 elif step == 'connect':
     bluez.ConnectDevice('hci0', args[0])
 elif step == 'disconnect':
@@ -63,6 +68,16 @@ bool BluezMock::addDevice(const QString& address, const QString& name, quint32 d
 bool BluezMock::addBattery(const QString& address, int percent)
 {
     return run({QStringLiteral("battery"), address, QString::number(percent)});
+}
+
+bool BluezMock::pair(const QString& address, quint32 deviceClass)
+{
+    return run({QStringLiteral("pair"), address, QString::number(deviceClass)});
+}
+
+bool BluezMock::setPowered(bool on)
+{
+    return run({QStringLiteral("power"), on ? QStringLiteral("on") : QStringLiteral("off")});
 }
 
 bool BluezMock::connect(const QString& address)

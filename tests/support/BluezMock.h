@@ -21,6 +21,9 @@ public:
 
     bool addDevice(const QString& address, const QString& name, quint32 deviceClass, const QString& icon);
     bool addBattery(const QString& address, int percent);
+    // Paired as a phone is: with the Object Push, hands-free and audio services among its UUIDs.
+    bool pair(const QString& address, quint32 deviceClass);
+    bool setPowered(bool on);
     bool connect(const QString& address);
     bool disconnect(const QString& address);
 

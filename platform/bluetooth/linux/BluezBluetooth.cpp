@@ -1,6 +1,7 @@
 #include "platform/bluetooth/linux/BluezBluetooth.h"
 
 #include "platform/bluetooth/BluetoothLog.h"
+#include "platform/bluetooth/linux/BluezArguments.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -20,25 +21,6 @@ const QString deviceInterface = QStringLiteral("org.bluez.Device1");
 const QString batteryInterface = QStringLiteral("org.bluez.Battery1");
 const QString objectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 
-using Interfaces = std::map<QString, QVariantMap>;
-
-// a{sa{sv}}
-Interfaces readInterfaces(const QDBusArgument& argument)
-{
-    Interfaces out;
-    argument.beginMap();
-    while (!argument.atEnd()) {
-        QString name;
-        QVariantMap properties;
-        argument.beginMapEntry();
-        argument >> name >> properties;
-        argument.endMapEntry();
-        out.emplace(name, properties);
-    }
-    argument.endMap();
-    return out;
-}
-
 // Takes what the properties of a device or battery interface say.
 void update(Device& d, const QString& interface, const QVariantMap& properties)
 {
@@ -57,13 +39,6 @@ void update(Device& d, const QString& interface, const QVariantMap& properties)
         if (properties.contains(QStringLiteral("Percentage")))
             d.battery = properties.value(QStringLiteral("Percentage")).toInt();
     }
-}
-
-QVariantMap readProperties(const QVariant& value)
-{
-    if (value.canConvert<QDBusArgument>())
-        return qdbus_cast<QVariantMap>(value.value<QDBusArgument>());
-    return value.toMap();
 }
 
 } // namespace
