@@ -32,9 +32,13 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace vesk {
 
@@ -52,19 +56,51 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    // A reading repaints only its own view, but the frame under it is translucent and is painted
+    // again beneath every such update: the frame is drawn once per size and scheme and copied.
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const ColorScheme scheme = ViewEnvironment::of(this).scheme;
+        const QTransform device = painter.deviceTransform();
+        if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0) {
+            paintGround(painter, scheme);
+            return;
+        }
+        const GroundKey key{size(), device.m11(), scheme};
+        if (key != m_groundKey) {
+            m_ground = QPixmap((QSizeF(size()) * key.pixelRatio).toSize());
+            m_ground.setDevicePixelRatio(key.pixelRatio);
+            m_ground.fill(Qt::transparent);
+            QPainter ground(&m_ground);
+            paintGround(ground, scheme);
+            m_groundKey = key;
+        }
+        const QRect dirty = event->rect();
+        const QRectF source(QPointF(dirty.topLeft()) * key.pixelRatio, QSizeF(dirty.size()) * key.pixelRatio);
+        painter.drawPixmap(QRectF(dirty), m_ground, source);
+    }
+
+private:
+    struct GroundKey {
+        QSize size;
+        qreal pixelRatio;
+        ColorScheme scheme;
+        bool operator==(const GroundKey&) const = default;
+    };
+
+    void paintGround(QPainter& painter, ColorScheme scheme) const
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const QPainterPath shape = Shapes::continuousRoundedRect(r, 12);
         painter.fillPath(shape, m_black ? Finish::base(scheme) : QColor::fromRgbF(0, 0, 0, 0.34f));
         painter.strokePath(shape, QPen(m_black ? Finish::line(scheme) : QColor::fromRgbF(1, 1, 1, 0.1f), 1));
     }
 
-private:
     bool m_black;
+    std::optional<GroundKey> m_groundKey;
+    QPixmap m_ground;
 };
 
 // A tile header: the module's symbol and panel title.

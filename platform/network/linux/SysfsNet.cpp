@@ -7,18 +7,40 @@
 #include <linux/if_arp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform::network {
 
 namespace {
 
+// Plain reads: the counters are read every second while traffic shows, and a QFile's open costs
+// several times the read itself.
 std::optional<QByteArray> readSmall(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
-    return file.read(64 * 1024);
+    QByteArray text(64 * 1024, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(descriptor, text.data() + done, std::size_t(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(descriptor);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    ::close(descriptor);
+    text.truncate(done);
+    return text;
 }
 
 std::optional<std::uint64_t> readCounter(const QString& path)
