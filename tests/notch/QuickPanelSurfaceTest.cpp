@@ -877,6 +877,51 @@ TEST_F(Surface, TheGroundFollowsFinishBackdropTintAndSize)
     EXPECT_NE(test::pixel(taller, 6, taller.height() - 30), QColor(90, 110, 140));
 }
 
+// A reading repaints one view, and the tile's frame only beneath it: that part must be the very
+// pixels of the frame drawn whole, at either pixel ratio, and a resized frame must be drawn anew.
+TEST_F(Surface, ATileFramePaintedInPartsMatchesItsWholeDrawing)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::power, Module::cpu});
+    startLoop();
+    panel->placement().show(std::nullopt, std::nullopt);
+    advance(0.3);
+    flush();
+    auto* tile = surface.findChild<QWidget*>(QStringLiteral("tile-cpu"));
+    ASSERT_NE(tile, nullptr);
+    const QColor behind(90, 110, 140);
+    // The frame alone, without its views.
+    const auto draw = [&](qreal ratio, const QRegion& region) {
+        QImage image((QSizeF(tile->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(behind);
+        // The region lands where it stands in the tile.
+        tile->render(&image, region.boundingRect().topLeft(), region, QWidget::RenderFlags());
+        return image;
+    };
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QImage whole = draw(ratio, QRegion(tile->rect()));
+        const int w = tile->width();
+        const int h = tile->height();
+        // The rounded corner with its border, the bottom edge, and an odd place inside.
+        for (const QRect part : {QRect(0, 0, 17, 15), QRect(w - 23, h - 9, 23, 9), QRect(31, 47, 13, 7)}) {
+            const QImage piece = draw(ratio, QRegion(part));
+            const QRect pixels((QPointF(part.topLeft()) * ratio).toPoint(), (QSizeF(part.size()) * ratio).toSize());
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                    ASSERT_EQ(piece.pixel(x, y), whole.pixel(x, y))
+                        << x << "," << y << " of " << part.x() << "," << part.y();
+        }
+    }
+    // Narrower: the right border follows the new edge, as the left one stands.
+    tile->resize(tile->width() - 40, tile->height());
+    const QImage narrower = draw(1, QRegion(tile->rect()));
+    const int middle = tile->height() / 2;
+    EXPECT_NE(test::pixel(narrower, 0, middle), behind);
+    EXPECT_EQ(test::pixel(narrower, narrower.width() - 1, middle), test::pixel(narrower, 0, middle));
+    EXPECT_NE(test::pixel(narrower, narrower.width() - 1, middle), test::pixel(narrower, 6, middle));
+}
+
 TEST_F(Surface, OpeningEasesOutOverAFractionOfASecondAndClosingFadesAndShrinks)
 {
     platform::appearance::SimulatedDesktopAppearance desktop;
