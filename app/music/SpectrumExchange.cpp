@@ -102,7 +102,11 @@ bool writeAt(int descriptor, const char* data, std::size_t size)
 int openFrame(const QByteArray& path)
 {
     for (int attempt = 0; attempt < openAttempts; ++attempt) {
-        int descriptor = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        // Without access times: the frame is read 20 times a second, and every read after a write
+        // would dirty the inode again. Only the file's owner may ask for that.
+        int descriptor = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOATIME);
+        if (descriptor < 0 && errno == EPERM)
+            descriptor = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (descriptor >= 0) {
             struct stat info {};
             if (::fstat(descriptor, &info) != 0) {
@@ -117,7 +121,7 @@ int openFrame(const QByteArray& path)
         }
         if (::unlink(path.constData()) != 0 && errno != ENOENT)
             return -1;
-        descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOATIME, 0600);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -144,6 +145,21 @@ struct PulseProcessTaps::Shared : std::enable_shared_from_this<PulseProcessTaps:
     std::condition_variable readyChanged;
     std::map<ObjectID, std::unique_ptr<Tap>> taps;
     ObjectID nextID = 1;
+    // The running taps that hear their stream, for `hearsProcess`: the main thread asks on every
+    // spectrum tick and must not wait for the loop lock, which the Pulse thread holds while it
+    // delivers.
+    mutable std::mutex heardLock;
+    std::set<ObjectID> heard;
+
+    // With the loop locked, after `running` or `hearing` changed.
+    void noteHearing(const Tap& tap)
+    {
+        const std::lock_guard guard(heardLock);
+        if (tap.running && tap.hearing)
+            heard.insert(tap.id);
+        else
+            heard.erase(tap.id);
+    }
 
     Tap* find(ObjectID id)
     {
@@ -269,11 +285,13 @@ void PulseProcessTaps::Shared::connectStream(Tap& tap, quint32 input, quint32 si
             switch (pa_stream_get_state(stream)) {
             case PA_STREAM_READY:
                 tap->hearing = true;
+                tap->shared->noteHearing(*tap);
                 break;
             case PA_STREAM_FAILED:
             case PA_STREAM_TERMINATED:
                 // The server ends a monitor stream when its input moves or goes: look again.
                 tap->hearing = false;
+                tap->shared->noteHearing(*tap);
                 tap->shared->bind(*tap);
                 break;
             default:
@@ -324,6 +342,7 @@ void PulseProcessTaps::Shared::connectStream(Tap& tap, quint32 input, quint32 si
 void PulseProcessTaps::Shared::dropStream(Tap& tap)
 {
     tap.hearing = false;
+    noteHearing(tap);
     tap.boundInput = PA_INVALID_INDEX;
     tap.boundSink = PA_INVALID_INDEX;
     if (!tap.stream)
@@ -590,9 +609,8 @@ Status PulseProcessTaps::destroyTap(ObjectID tap)
 
 bool PulseProcessTaps::hearsProcess(ObjectID tap) const
 {
-    const PulseConnection::Lock lock(*m_connection);
-    const Tap* found = m_shared->find(tap);
-    return found && found->running && found->hearing;
+    const std::lock_guard guard(m_shared->heardLock);
+    return m_shared->heard.count(tap) > 0;
 }
 
 } // namespace platform::audio
