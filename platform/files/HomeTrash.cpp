@@ -36,33 +36,40 @@ void removeContents(int folder, int& error)
             ::close(listing);
         return;
     }
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, unsigned char>> entries;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
-            names.push_back(name);
+            entries.emplace_back(name, entry->d_type);
     }
     if (errno != 0)
         keepFirst(error, errno);
     ::closedir(dir);
-    for (const auto& name : names) {
-        struct stat info {};
-        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                keepFirst(error, errno);
-            continue;
+    for (const auto& [name, type] : entries) {
+        bool isFolder = type == DT_DIR;
+        if (type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT)
+                    keepFirst(error, errno);
+                continue;
+            }
+            isFolder = S_ISDIR(info.st_mode);
         }
-        if (S_ISDIR(info.st_mode)) {
+        if (isFolder) {
             const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (inner < 0) {
+            if (inner >= 0) {
+                removeContents(inner, error);
+                ::close(inner);
+            } else if (errno == ELOOP || errno == ENOTDIR) {
+                isFolder = false; // replaced by a link or a file since it was listed: that goes itself
+            } else {
                 keepFirst(error, errno);
                 continue;
             }
-            removeContents(inner, error);
-            ::close(inner);
         }
-        if (::unlinkat(folder, name.c_str(), S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
+        if (::unlinkat(folder, name.c_str(), isFolder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
             keepFirst(error, errno);
     }
 }
