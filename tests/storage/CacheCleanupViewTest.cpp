@@ -199,6 +199,7 @@ TEST_F(CleanupView, TheMoveCountsTheTicksAndMovesWhatWasTickedWhenConfirmed)
     const auto candidates = cleanup->candidates();
     view->setTicked(candidates[0].url, true);
     EXPECT_EQ(text("cache-move"), QStringLiteral("Move 1 to Trash"));
+    fit();
     test::render(*view, QStringLiteral("cache-cleanup-one-ticked"));
     click("cache-move");
     QMessageBox* box = view->trashConfirmation();
@@ -248,6 +249,7 @@ TEST_F(CleanupView, OneClickIsConfirmedOnceThenEmptiesWithoutAsking)
     EXPECT_EQ(box->informativeText(),
         QStringLiteral(
             "Empty Trash permanently deletes everything in the Trash. Once enabled, one click runs the command."));
+    fit();
     test::render(*view, QStringLiteral("cache-cleanup-confirm-one-click"));
     box->button(QMessageBox::Cancel)->click();
     EXPECT_FALSE(cleanup->busy());
@@ -263,6 +265,7 @@ TEST_F(CleanupView, OneClickIsConfirmedOnceThenEmptiesWithoutAsking)
     EXPECT_TRUE(shown("cache-disable-one-click"));
     EXPECT_FALSE(shown("cache-enable-one-click"));
     EXPECT_EQ(find<FittedLabel>("cache-notice")->text(), CacheCleanup::emptyTrashEnabledNotice);
+    fit();
     test::render(*view, QStringLiteral("cache-cleanup-one-click-on"));
 
     click("cache-empty-trash");
