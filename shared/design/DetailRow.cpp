@@ -34,6 +34,16 @@ DetailRow::DetailRow(const QString& title, const QString& value, QWidget* parent
     setAccessibleDescription(value);
 }
 
+void DetailRow::setTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
 void DetailRow::setValue(const QString& value)
 {
     if (value == m_value)

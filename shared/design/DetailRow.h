@@ -19,6 +19,7 @@ public:
     DetailRow(const QString& title, const QString& value, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
+    void setTitle(const QString& title);
     QString value() const { return m_value; }
     void setValue(const QString& value);
 

@@ -29,11 +29,33 @@ ViewEnvironment* ViewEnvironment::find(const QWidget* view)
     return view->window()->findChild<ViewEnvironment*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+namespace {
+
+const char* const imposedScheme = "vesk-imposed-scheme";
+
+} // namespace
+
 Environment ViewEnvironment::of(const QWidget* view)
 {
+    Environment values;
     if (const ViewEnvironment* environment = find(view))
-        return environment->values();
-    return {};
+        values = environment->values();
+    for (const QWidget* part = view; part && !part->isWindow(); part = part->parentWidget()) {
+        const QVariant scheme = part->property(imposedScheme);
+        if (scheme.isValid()) {
+            values.scheme = ColorScheme(scheme.toInt());
+            break;
+        }
+    }
+    return values;
+}
+
+void ViewEnvironment::imposeScheme(QWidget& part, std::optional<ColorScheme> scheme)
+{
+    part.setProperty(imposedScheme, scheme ? QVariant(int(*scheme)) : QVariant());
+    part.update();
+    for (QWidget* child : part.findChildren<QWidget*>())
+        child->update();
 }
 
 std::function<bool()> ViewEnvironment::reduceMotionOf(const QWidget* view)

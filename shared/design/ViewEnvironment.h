@@ -35,6 +35,9 @@ public:
     static ViewEnvironment& install(QWidget& view, platform::appearance::DesktopAppearance* desktop = nullptr);
     static ViewEnvironment* find(const QWidget* view);
     static Environment of(const QWidget* view);
+    // Gives `part` and everything inside it `scheme` whatever its window shows, as a dark chassis
+    // asks of its controls; none gives it the window's scheme again.
+    static void imposeScheme(QWidget& part, std::optional<ColorScheme> scheme);
     // Whether `view`'s window asks for reduced motion, asked afresh on every call; for Animator.
     static std::function<bool()> reduceMotionOf(const QWidget* view);
 
