@@ -1,0 +1,94 @@
+#include "app/dashboard/SectionKit.h"
+
+#include "shared/design/Finish.h"
+#include "shared/design/Panel.h"
+#include "shared/design/ViewEnvironment.h"
+
+#include <QPainter>
+#include <QPalette>
+
+namespace vesk::SectionKit {
+
+Divider::Divider(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Divider::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Finish::line(ViewEnvironment::of(this).scheme));
+}
+
+Progress::Progress(QWidget* parent) : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("In progress"));
+    setFixedSize(16, 16);
+}
+
+void Progress::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Finish::secondary(ViewEnvironment::of(this).scheme), 2);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
+}
+
+Picker::Picker(const QString& accessibleName, QWidget* parent) : QComboBox(parent)
+{
+    setAccessibleName(accessibleName);
+    // A long name is cut in the closed picker rather than widening the panel.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Picker::showEvent(QShowEvent* event)
+{
+    QComboBox::showEvent(event);
+    const ColorScheme scheme = ViewEnvironment::of(this).scheme;
+    QPalette palette = this->palette();
+    for (const auto role : {QPalette::Button, QPalette::Window, QPalette::Base, QPalette::AlternateBase})
+        palette.setColor(role, Finish::hover(scheme));
+    for (const auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text, QPalette::HighlightedText})
+        palette.setColor(role, Finish::text(scheme));
+    palette.setColor(QPalette::Highlight, Finish::line(scheme));
+    if (palette != this->palette())
+        setPalette(palette);
+}
+
+QVBoxLayout* column(int spacing, QWidget* parent)
+{
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QHBoxLayout* row(int spacing, QWidget* parent)
+{
+    auto* layout = new QHBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+FittedLabel* note(const QString& text, double size, FittedLabel::Ink ink)
+{
+    auto* label = new FittedLabel(text, TextStyle{size}, ink, 6);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+    return label;
+}
+
+Panel* panel(QLayout* layout)
+{
+    auto* content = new QWidget;
+    content->setLayout(layout);
+    return new Panel(content, false);
+}
+
+} // namespace vesk::SectionKit
