@@ -1,5 +1,6 @@
 #include "app/dashboard/AudioSection.h"
 
+#include "app/dashboard/Dashboard.h"
 #include "app/dashboard/DashboardInstrument.h"
 #include "app/dashboard/SectionKit.h"
 #include "app/shell/VeskModel.h"
@@ -37,7 +38,7 @@ AudioSection::AudioSection(VeskModel& model, QWidget* parent) : QWidget(parent),
 
     // The instrument and its volume row.
     auto* left = SectionKit::column(12);
-    m_instrument = new DashboardInstrument(Module::audio, model.reading(Module::audio, true));
+    m_instrument = Dashboard::instrument(Module::audio, model.reading(Module::audio, true));
     left->addWidget(m_instrument);
     m_volumeRow = new QWidget;
     m_volumeRow->setMaximumWidth(248);

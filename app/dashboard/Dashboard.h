@@ -4,8 +4,10 @@
 #include "app/mydesk/DeskPage.h"
 #include "app/mydesk/DeskSurface.h"
 #include "app/settings/VeskSettingsTab.h"
+#include "shared/InstrumentReading.h"
 #include "shared/VeskAppearance.h"
 #include "shared/Module.h"
+#include "shared/design/Dial.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,6 +36,7 @@ namespace vesk {
 
 class Animator;
 class DashboardFooter;
+class DashboardInstrument;
 class DashboardPage;
 class DashboardSheets;
 class DashboardSidebar;
@@ -101,6 +104,10 @@ public:
     std::optional<double> crossFadeOpacity() const;
     // The appearance stored under "vesk-appearance"; system when absent or unreadable.
     VeskAppearance storedAppearance() const;
+
+    // The large instrument of a section: the module's dial over the reading's detail; `change`
+    // makes the dial adjustable.
+    static DashboardInstrument* instrument(Module module, InstrumentReading reading, Dial::Change change = {});
 
     // The instrument sections the page rule places, one per module (music serves the music module,
     // performance cpu and gpu). Each call makes a new widget, which the page takes; a section not

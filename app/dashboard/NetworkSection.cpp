@@ -1,5 +1,6 @@
 #include "app/dashboard/NetworkSection.h"
 
+#include "app/dashboard/Dashboard.h"
 #include "app/dashboard/DashboardInstrument.h"
 #include "app/dashboard/SectionKit.h"
 #include "app/shell/VeskModel.h"
@@ -52,7 +53,7 @@ NetworkSection::NetworkSection(VeskModel& model, QWidget* parent) : QWidget(pare
 
     auto* columns = SectionKit::row(16);
     auto* left = SectionKit::column(0);
-    m_instrument = new DashboardInstrument(Module::network, model.reading(Module::network, true));
+    m_instrument = Dashboard::instrument(Module::network, model.reading(Module::network, true));
     left->addWidget(m_instrument);
     columns->addWidget(SectionKit::panel(left), 1, Qt::AlignTop);
 

@@ -1,5 +1,6 @@
 #include "app/dashboard/PowerSection.h"
 
+#include "app/dashboard/Dashboard.h"
 #include "app/dashboard/DashboardInstrument.h"
 #include "app/dashboard/SectionKit.h"
 #include "app/shell/VeskModel.h"
@@ -35,7 +36,7 @@ PowerSection::PowerSection(VeskModel& model, QWidget* parent) : QWidget(parent),
     setObjectName(QStringLiteral("dashboard-power"));
     auto* columns = SectionKit::row(16, this);
     auto* left = SectionKit::column(0);
-    m_instrument = new DashboardInstrument(Module::power, model.reading(Module::power, true));
+    m_instrument = Dashboard::instrument(Module::power, model.reading(Module::power, true));
     left->addWidget(m_instrument);
     columns->addWidget(SectionKit::panel(left), 1, Qt::AlignTop);
 

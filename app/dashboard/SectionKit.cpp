@@ -88,7 +88,10 @@ Panel* panel(QLayout* layout)
 {
     auto* content = new QWidget;
     content->setLayout(layout);
-    return new Panel(content, false);
+    auto* panel = new Panel(content, false);
+    // The sections' columns take the panel's whole width.
+    panel->layout()->setAlignment(content, Qt::Alignment());
+    return panel;
 }
 
 } // namespace vesk::SectionKit

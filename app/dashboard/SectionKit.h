@@ -53,7 +53,8 @@ QHBoxLayout* row(int spacing, QWidget* parent = nullptr);
 // A text that wraps to the width it is given.
 FittedLabel* note(const QString& text, double size, FittedLabel::Ink ink = FittedLabel::Ink::secondary);
 
-// A panel of the default padding, not lifted, around a new content widget laid out by `layout`.
+// A panel of the default padding, not lifted, around a new content widget laid out by `layout`
+// that fills the panel's width.
 Panel* panel(QLayout* layout);
 
 } // namespace SectionKit

@@ -1,6 +1,7 @@
 #include "app/dashboard/StorageSection.h"
 
 #include "app/dashboard/CapacityStrip.h"
+#include "app/dashboard/Dashboard.h"
 #include "app/dashboard/DashboardInstrument.h"
 #include "app/dashboard/SectionKit.h"
 #include "app/shell/VeskModel.h"
@@ -79,7 +80,7 @@ StorageSection::StorageSection(VeskModel& model, platform::clock::Clock& clock, 
 
     auto* columns = SectionKit::row(16);
     auto* left = SectionKit::column(0);
-    m_instrument = new DashboardInstrument(Module::storage, capacityReading(model.volume()));
+    m_instrument = Dashboard::instrument(Module::storage, capacityReading(model.volume()));
     left->addWidget(m_instrument);
     columns->addWidget(SectionKit::panel(left), 1, Qt::AlignTop);
 

@@ -87,12 +87,14 @@ TEST_F(Audio, AnAdjustableOutputOffersEveryControl)
     EXPECT_TRUE(section.recallButton()->isEnabled());
     renderWindow(QStringLiteral("dashboard-audio-muted-preset"));
 
-    section.outputPicker()->setCurrentIndex(1);
-    emit section.outputPicker()->activated(1);
+    const int phones = section.outputPicker()->findText(QStringLiteral("Headphones"), Qt::MatchStartsWith);
+    ASSERT_GE(phones, 0);
+    section.outputPicker()->setCurrentIndex(phones);
+    emit section.outputPicker()->activated(phones);
     settle();
     EXPECT_EQ(
         model->audio().device()->name, QStringLiteral("Headphones with a name long enough to need cutting short"));
-    EXPECT_EQ(section.outputPicker()->currentIndex(), 1);
+    EXPECT_EQ(section.outputPicker()->currentIndex(), phones);
     EXPECT_FALSE(section.recallButton()->isEnabled()) << "the headphones have no preset";
     EXPECT_LE(section.outputPicker()->sizeHint().width(), 300) << "a long name does not widen the panel";
     renderWindow(QStringLiteral("dashboard-audio-long-name"));
@@ -113,7 +115,8 @@ struct AudioCase {
 const AudioCase audioCases[] = {
     {"device-managed", Limit::deviceManaged, false, false, true, true, QStringLiteral("Device-managed"),
         QStringLiteral("Off"), QStringLiteral("Speakers"), {QStringLiteral("Speakers")}},
-    {"mute-unknown", Limit::muteUnknown, true, true, true, true, QStringLiteral("Adjustable"),
+    // A mute the hardware cannot read is not offered as settable either.
+    {"mute-unknown", Limit::muteUnknown, true, true, false, true, QStringLiteral("Adjustable"),
         QStringLiteral("Unavailable"), QStringLiteral("Speakers"), {QStringLiteral("Speakers")}},
     {"no-current", Limit::noCurrent, false, false, false, false, QStringLiteral("Device-managed"),
         QStringLiteral("Unavailable"), QStringLiteral("Output unavailable"),
@@ -124,6 +127,11 @@ const AudioCase audioCases[] = {
     {"no-volume", Limit::noVolume, false, false, true, false, QStringLiteral("Device-managed"), QStringLiteral("Off"),
         QStringLiteral("Speakers"), {QStringLiteral("Speakers")}},
 };
+
+void PrintTo(const AudioCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 } // namespace
 

@@ -63,6 +63,7 @@ protected:
                 return false;
             QTest::qWait(10);
             executor.drain();
+            clock.advance(0.05); // the sound output's pauses between writes pass
         }
         return true;
     }
