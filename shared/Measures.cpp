@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -31,6 +32,31 @@ QString bytes(std::int64_t count)
         ++power;
     const int decimals = power <= 1 ? 0 : power == 2 ? 1 : 2;
     return QLocale().formattedDataSize(count, decimals, QLocale::DataSizeSIFormat);
+}
+
+QString memory(std::uint64_t count)
+{
+    if (count == 0)
+        return QStringLiteral("Zero KB");
+    const auto capped = std::min<std::uint64_t>(count, std::numeric_limits<std::int64_t>::max());
+    static const char* const units[] = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};
+    int power = 0;
+    double value = double(capped);
+    while (value >= 1024 && power < 6) {
+        value /= 1024;
+        ++power;
+    }
+    // Decimals grow with the unit; trailing zeros are dropped, as the platform's memory sizes show.
+    const int decimals = power <= 1 ? 0 : power == 2 ? 1 : 2;
+    const QLocale locale;
+    QString number = locale.toString(value, 'f', decimals);
+    if (decimals > 0) {
+        while (number.endsWith(locale.zeroDigit()))
+            number.chop(1);
+        if (number.endsWith(locale.decimalPoint()))
+            number.chop(locale.decimalPoint().size());
+    }
+    return number + QLatin1Char(' ') + QLatin1String(units[power]);
 }
 
 QString speed(std::optional<double> rate)

@@ -20,6 +20,11 @@ int percent(double fraction);
 // The locale's decimal byte-count text (units of 1,000 bytes).
 QString bytes(std::int64_t count);
 
+// A memory size in the platform's memory style: binary units named "KB", "MB", "GB" and on, with
+// decimals growing with the unit, and zero spelled out ("Zero KB"). Sizes past the largest signed
+// 64-bit count as it.
+QString memory(std::uint64_t count);
+
 // A byte count per second, or "—" for an absent, negative or unrepresentable rate.
 QString speed(std::optional<double> rate);
 

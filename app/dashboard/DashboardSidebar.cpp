@@ -94,8 +94,8 @@ void DashboardSidebar::refreshSelection()
 
 void DashboardSidebar::refreshLauncher()
 {
-    // The launcher has no window yet: its button stays off and offers no key.
-    m_launcher->setEnabled(LauncherController::available);
+    // The launcher opens from here even when its key is off or taken; no key is offered yet.
+    m_launcher->setEnabled(true);
     m_launcher->setHint({});
 }
 

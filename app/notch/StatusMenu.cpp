@@ -85,9 +85,9 @@ void StatusMenu::menuNeedsUpdate()
     auto* mirror = addItem(menu, QStringLiteral("Camera Mirror"), &StatusMenu::toggleMirror, CameraMirror::available);
     mirror->setCheckable(true);
     mirror->setChecked(controller.commands().cameraMirror().isOpen());
-    addItem(menu, QStringLiteral("Launcher (Alt+Space)"), &StatusMenu::showLauncher, LauncherController::available);
-    addItem(menu, QStringLiteral("Clipboard History"), &StatusMenu::showClipboard, LauncherController::available);
-    addItem(menu, QStringLiteral("Busy Apps"), &StatusMenu::showBusyApps, LauncherController::available);
+    addItem(menu, QStringLiteral("Launcher (Alt+Space)"), &StatusMenu::showLauncher);
+    addItem(menu, QStringLiteral("Clipboard History"), &StatusMenu::showClipboard);
+    addItem(menu, QStringLiteral("Busy Apps"), &StatusMenu::showBusyApps);
     addItem(menu, QStringLiteral("Customize Notch…"), &StatusMenu::editFromMenuBar);
     menu.addSeparator();
 

@@ -40,23 +40,29 @@
 #include "platform/performance/Performance.h"
 #include "platform/players/Players.h"
 #include "platform/power/Backlight.h"
+#include "platform/power/KeepAwake.h"
 #include "platform/power/Power.h"
+#include "platform/screens/ColorSampler.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
 #include "platform/sounds/Sounds.h"
 #include "platform/volumes/Volumes.h"
 #include "platform/wake/Wake.h"
 #include "platform/widgets/HostWidgetCenter.h"
+#include "platform/windows/ClientWindows.h"
 #include "platform/windows/Windows.h"
 #include "platform/workspace/Workspace.h"
 #include "shared/Module.h"
 #include "shared/VeskSnapshot.h"
 #include "shared/design/Fonts.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -113,7 +119,13 @@ struct MainProgram::Parts {
           backlight(platform::power::makeBacklight(services)),
           bluetooth(platform::bluetooth::makeBluetooth(services)),
           objectPush(platform::bluetooth::makeObjectPush(services)),
+          clientWindows(platform::windows::makeClientWindows(services)),
+          keepAwake(platform::power::makeKeepAwake(services)),
+          sampler(platform::screens::makeColorSampler(services)),
           powerWatcher(*power, widgets, clock),
+          launcher({clock, executor, *defaults, *keys, *screens, *pointer, *windows, *workspace, *clientWindows,
+              *keepAwake, *sampler, *QGuiApplication::clipboard(), QDir::homePath(),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), appearance.get()}),
           notchControls(*defaults, clock, *keys, *backlight),
           downloads(*defaults, clock, executor),
           headphones(*defaults, clock, *bluetooth),
@@ -154,6 +166,9 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::power::Backlight> backlight;
     std::unique_ptr<platform::bluetooth::Bluetooth> bluetooth;
     std::unique_ptr<platform::bluetooth::ObjectPush> objectPush;
+    std::unique_ptr<platform::windows::ClientWindows> clientWindows;
+    std::unique_ptr<platform::power::KeepAwake> keepAwake;
+    std::unique_ptr<platform::screens::ColorSampler> sampler;
 
     PowerWatcher powerWatcher;
     LauncherController launcher;

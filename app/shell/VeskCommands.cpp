@@ -79,7 +79,6 @@ QMenuBar* VeskCommands::menuBar(QWidget& window) const
             targets.quickPanel->showForDashboardScreen();
     });
     auto* launcher = notch->addAction(QStringLiteral("Show Launcher"));
-    launcher->setEnabled(LauncherController::available);
     QObject::connect(
         launcher, &QAction::triggered, bar, [&launcher = targets.launcher] { launcher.show(LauncherPage::search); });
     auto* layouts = notch->addMenu(QStringLiteral("Layouts"));

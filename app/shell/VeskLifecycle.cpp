@@ -84,7 +84,7 @@ void VeskLifecycle::prepareInterface()
     const auto show = [panel](const NotchActivity& activity) { panel->showActivity(activity); };
     connect(&m_services.power, &PowerWatcher::noticed, panel.data(), show);
 
-    m_services.launcher.install(*panel);
+    m_services.launcher.install(*panel, *model);
     panel->commands().setLauncher(&m_services.launcher);
     panel->commands().setUpdater(&m_services.updater);
 

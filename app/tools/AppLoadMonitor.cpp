@@ -103,6 +103,12 @@ void AppLoadMonitor::pass()
         m_stop.get_token());
 }
 
+void AppLoadMonitor::publish(std::vector<AppLoad> apps, std::optional<double> temperature)
+{
+    assignObserved(this, m_temperature, temperature, &AppLoadMonitor::temperatureChanged);
+    assignObserved(this, m_apps, std::move(apps), &AppLoadMonitor::appsChanged);
+}
+
 std::vector<AppLoad> AppLoadMonitor::rank(const std::vector<AppLoadReader::Load>& loads,
     const AppLoadReader::Samples& current, const AppLoadReader::Applications& apps,
     const std::vector<platform::windows::ClientWindow>& windows)

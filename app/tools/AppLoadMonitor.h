@@ -59,6 +59,8 @@ public:
     // Asks the application to quit: its windows are asked to close, else its process is asked to
     // end, only while that pid still runs the program it ran when sampled.
     void quit(const AppLoad& app);
+    // Shows one pass's figures, as a pass does when its sample arrives.
+    void publish(std::vector<AppLoad> apps, std::optional<double> temperature);
 
     // The listed applications from one interval's loads: named from `apps`, the pid of the process
     // owning a window (else the oldest), ranked by whole percent and then memory, at most 12.

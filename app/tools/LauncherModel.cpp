@@ -1,6 +1,7 @@
 #include "app/tools/LauncherModel.h"
 
 #include "app/notch/QuickPanelController.h"
+#include "app/tools/ClipboardHistory.h"
 #include "app/tools/LauncherActions.h"
 #include "app/tools/LauncherMath.h"
 #include "app/tools/ShortcutsTool.h"
@@ -9,6 +10,7 @@
 #include "platform/workspace/Reveal.h"
 #include "platform/workspace/Workspace.h"
 #include "shared/Observed.h"
+#include "shared/Text.h"
 
 #include <QClipboard>
 #include <QCollator>
@@ -65,10 +67,14 @@ LauncherModel::LauncherModel(Platform platform, QObject* parent)
       m_workspace(platform.workspace),
       m_actions(platform.actions),
       m_shortcutsTool(platform.shortcuts),
+      m_history(platform.history),
       m_home(std::move(platform.home)),
       m_dataHome(std::move(platform.dataHome)),
       m_load({platform.clock, platform.executor, platform.workspace, platform.windows})
-{}
+{
+    if (m_history)
+        connect(m_history, &ClipboardHistory::entriesChanged, this, &LauncherModel::clipboardChanged);
+}
 
 LauncherModel::~LauncherModel()
 {
@@ -122,7 +128,7 @@ int LauncherModel::rows() const
     case LauncherPage::search:
         return int(m_results.size());
     case LauncherPage::clipboard:
-        return 0;
+        return int(clipboard().size());
     case LauncherPage::apps:
         return int(m_load.apps().size());
     }
@@ -135,8 +141,32 @@ void LauncherModel::move(int delta)
     setSelection(std::clamp(m_selection + delta, 0, last));
 }
 
+std::vector<ClipboardEntry> LauncherModel::clipboard() const
+{
+    if (!m_history)
+        return {};
+    if (m_query.isEmpty())
+        return m_history->entries();
+    const QString query = Text::fold(m_query);
+    std::vector<ClipboardEntry> entries;
+    for (const auto& entry : m_history->entries()) {
+        if (Text::fold(entry.title()).contains(query))
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
 void LauncherModel::run(bool reveal)
 {
+    if (m_page == LauncherPage::clipboard) {
+        const auto entries = clipboard();
+        if (!m_history || m_selection < 0 || m_selection >= int(entries.size()))
+            return;
+        m_history->copy(entries[std::size_t(m_selection)]);
+        if (m_close)
+            m_close();
+        return;
+    }
     if (m_page != LauncherPage::search || m_selection < 0 || m_selection >= int(m_results.size()))
         return;
     const LauncherResult::Kind kind = m_results[std::size_t(m_selection)].kind;
@@ -194,7 +224,8 @@ void LauncherModel::loadApps()
             if (self)
                 self->setApps(std::move(apps));
         });
-    m_executor.run([&tool = m_shortcutsTool](std::stop_token) { return tool.names(); },
+    // The tool is copied: the listing may outlive whoever owns it.
+    m_executor.run([tool = m_shortcutsTool](std::stop_token) { return tool.names(); },
         [self = QPointer(this)](QStringList names) {
             if (!self)
                 return;

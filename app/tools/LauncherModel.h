@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tools/AppLoadMonitor.h"
+#include "app/tools/ClipboardEntry.h"
 #include "app/tools/LauncherMatch.h"
 #include "app/tools/LauncherPage.h"
 #include "app/tools/LauncherResult.h"
@@ -34,6 +35,7 @@ class Workspace;
 
 namespace vesk {
 
+class ClipboardHistory;
 class LauncherActions;
 class QuickPanelController;
 class ShortcutsTool;
@@ -62,6 +64,7 @@ public:
         platform::windows::ClientWindows& windows; // the busy applications' windows
         QString home;                              // whose names the file search finds
         QString dataHome;                          // where "recently-used.xbel" lies
+        ClipboardHistory* history = nullptr;       // what the clipboard page lists; none lists nothing
     };
 
     // One application of the catalogue.
@@ -99,6 +102,10 @@ public:
     const QStringList& shortcuts() const { return m_shortcuts; }
     const std::vector<App>& apps() const { return m_apps; }
 
+    // The clipboard history's entries whose titles contain the query (untrimmed), case and
+    // diacritics folded; all of them for an empty query.
+    std::vector<ClipboardEntry> clipboard() const;
+
     // The number of rows of the current page.
     int rows() const;
     // Moves the highlight by `delta`, within the rows.
@@ -124,6 +131,8 @@ signals:
     void selectionChanged();
     void resultsChanged();
     void openedChanged();
+    // The history's entries changed; `clipboard` follows them and the query.
+    void clipboardChanged();
 
 private:
     void search();
@@ -137,6 +146,7 @@ private:
     platform::workspace::Workspace& m_workspace;
     LauncherActions& m_actions;
     const ShortcutsTool& m_shortcutsTool;
+    ClipboardHistory* m_history;
     QString m_home;
     QString m_dataHome;
 

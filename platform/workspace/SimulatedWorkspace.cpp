@@ -57,6 +57,22 @@ std::optional<Application> SimulatedWorkspace::applicationAt(const QString& path
     return std::nullopt;
 }
 
+QStringList SimulatedWorkspace::fileIcon(const QString& path) const
+{
+    if (const auto set = m_fileIcons.find(path); set != m_fileIcons.end())
+        return set->second;
+    if (const auto app = applicationAt(path); app && !app->id.isEmpty()) {
+        if (const auto icon = applicationIcon(app->id))
+            return {*icon};
+    }
+    return {};
+}
+
+void SimulatedWorkspace::setFileIcon(const QString& path, QStringList icon)
+{
+    m_fileIcons.insert_or_assign(path, std::move(icon));
+}
+
 void SimulatedWorkspace::failOpening(const QString& desktopID, const QString& error)
 {
     m_installed.insert_or_assign(desktopID, error);

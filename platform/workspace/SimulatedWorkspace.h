@@ -37,6 +37,10 @@ public:
     std::vector<Application> applications() const override;
     std::optional<QString> applicationIcon(const QString& desktopID) const override;
     std::optional<Application> applicationAt(const QString& path) const override;
+    // An installed application's file or a placed entry gives its icon; a file a test gave icons
+    // gives those; anything else none.
+    QStringList fileIcon(const QString& path) const override;
+    void setFileIcon(const QString& path, QStringList icon);
 
     const std::vector<Opening>& openings() const { return m_openings; }
 
@@ -76,6 +80,7 @@ private:
     std::map<QString, QStringList> m_programs;
     std::map<QString, QString> m_icons;
     std::map<QString, QString> m_entries; // path to name
+    std::map<QString, QStringList> m_fileIcons;
     std::vector<Opening> m_openings;
 };
 

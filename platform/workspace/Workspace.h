@@ -52,6 +52,10 @@ public:
     // ("a/b.desktop" gives "a-b.desktop"), empty for a file outside them; its programs are not
     // looked up. Absent when the file is no application entry.
     virtual std::optional<Application> applicationAt(const QString& path) const = 0;
+    // The icon the desktop shows for the file at `path`: an application entry's own icon, else the
+    // icon of the file's type. Theme icon names, best first, or one image file's absolute path;
+    // empty when there is none.
+    virtual QStringList fileIcon(const QString& path) const = 0;
 
     // The helper programs the main program starts, known by their executable's path, never by name.
     // Our own processes running `program` (or a rebuilt program's old copy), in pid order.

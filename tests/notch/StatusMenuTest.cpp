@@ -8,6 +8,8 @@
 #include "app/tools/CameraMirror.h"
 #include "app/tools/DeskPocket.h"
 #include "app/tools/LauncherController.h"
+#include "app/tools/LauncherModel.h"
+#include "tests/support/SimulatedLauncher.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/updates/UpdaterHost.h"
 
@@ -29,6 +31,7 @@ protected:
     QuickPanelController& install()
     {
         auto& panel = installPanel();
+        launcher.install(panel, *model);
         panel.commands().setLauncher(&launcher);
         panel.commands().setUpdater(&updater);
         return panel;
@@ -100,7 +103,8 @@ protected:
             [] { return false; }, [](const QUrl&) {}};
     }
 
-    LauncherController launcher;
+    SimulatedLauncher launcherParts;
+    LauncherController launcher{launcherParts.platform(clock, executor, *defaults, screens, pointer, windows)};
     AppUpdater updater{*defaults, clock, executor, platform::bundle::Bundle::main(), updaterHost()};
 };
 
@@ -113,9 +117,9 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
     QStringList expected{QStringLiteral("Layouts (off)"), QStringLiteral("Music"), QStringLiteral("Work"),
         QStringLiteral("Laptop"), QStringLiteral("-"), QStringLiteral("[x] Manual Layout"), QStringLiteral("-"),
         QStringLiteral("Open Notch"), QStringLiteral("Ask Claude"), QStringLiteral("Camera Mirror (off)"),
-        QStringLiteral("Launcher (Alt+Space) (off)"), QStringLiteral("Clipboard History (off)"),
-        QStringLiteral("Busy Apps (off)"), QStringLiteral("Customize Notch…"), QStringLiteral("-"),
-        QStringLiteral("Show Desk Pet (off)"), QStringLiteral("> Desk Sessions")};
+        QStringLiteral("Launcher (Alt+Space)"), QStringLiteral("Clipboard History"), QStringLiteral("Busy Apps"),
+        QStringLiteral("Customize Notch…"), QStringLiteral("-"), QStringLiteral("Show Desk Pet (off)"),
+        QStringLiteral("> Desk Sessions")};
     expected << sessionsOfBuiltIns;
     expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions… (off)")
              << QStringLiteral("Desktop Bar… (off)") << QStringLiteral("Pocket · 0 items")
@@ -186,6 +190,11 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
         {"Open Dashboard", [&] { return !panel.placement().expanded() && opened.size() == 1; }},
         {"Ask Claude", [&] { return panel.commands().assistantPanel().window() != nullptr; }},
         {"Discover Tallowmere", [&] { return model->dashboardSheet() == DashboardSheet::discover; }},
+        {"Launcher (Alt+Space)",
+            [&] { return launcher.isShown() && launcher.model()->page() == LauncherPage::search; }},
+        {"Clipboard History",
+            [&] { return launcher.isShown() && launcher.model()->page() == LauncherPage::clipboard; }},
+        {"Busy Apps", [&] { return launcher.isShown() && launcher.model()->page() == LauncherPage::apps; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -195,9 +204,8 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
 
     // Items whose target is not built yet are disabled, never silently inert.
     for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Camera Mirror"), {}},
-             {QStringLiteral("Launcher (Alt+Space)"), {}}, {QStringLiteral("Clipboard History"), {}},
-             {QStringLiteral("Busy Apps"), {}}, {QStringLiteral("Show Desk Pet"), {}},
-             {QStringLiteral("Desktop Bar…"), {}}, {QStringLiteral("Choose a desk setup…"), {}},
+             {QStringLiteral("Show Desk Pet"), {}}, {QStringLiteral("Desktop Bar…"), {}},
+             {QStringLiteral("Choose a desk setup…"), {}},
              {QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions")}}) {
         SCOPED_TRACE(text.toStdString());
         auto* action = item(text, submenu);

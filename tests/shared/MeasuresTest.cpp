@@ -43,6 +43,22 @@ TEST(Measures, ByteCountsFollowTheLocale)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+TEST(Measures, MemoryCountsInBinaryUnits)
+{
+    struct Case {
+        std::uint64_t bytes;
+        const char* text;
+    };
+    const std::vector<Case> cases{{0, "Zero KB"}, {1023, "1,023 bytes"}, {1024, "1 KB"}, {1536, "2 KB"},
+        {1536u << 10, "1.5 MB"}, {1536u << 20, "1.5 GB"}, {3ull << 30, "3 GB"}, {(1ull << 30) + (1ull << 20), "1 GB"},
+        {1288490189, "1.2 GB"}, {~0ull, "8 EB"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Measures::memory(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(Measures::memory(1536u << 20), "1,5 GB");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
 TEST(Measures, SpeedIsAByteCountPerSecond)
 {
     for (std::optional<double> refused :

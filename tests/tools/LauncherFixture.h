@@ -2,6 +2,7 @@
 
 // The launcher's model on the central model, simulated backends, the manual clock and the queued
 // executor, searching the test's own home.
+#include "app/tools/ClipboardHistory.h"
 #include "app/tools/LauncherActions.h"
 #include "app/tools/LauncherModel.h"
 #include "app/tools/ShortcutsTool.h"
@@ -11,6 +12,9 @@
 #include "platform/workspace/SimulatedWorkspace.h"
 
 #include "tests/shell/model/ModelFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <memory>
 
@@ -22,8 +26,8 @@ protected:
     {
         make();
         actions = std::make_unique<LauncherActions>(*model, keepAwake, sampler);
-        launcher = std::make_unique<LauncherModel>(LauncherModel::Platform{
-            clock, executor, workspace, *actions, shortcuts, windows, home, home + QStringLiteral("/data")});
+        launcher = std::make_unique<LauncherModel>(LauncherModel::Platform{clock, executor, workspace, *actions,
+            shortcuts, windows, home, home + QStringLiteral("/data"), history.get()});
     }
 
     // The titles of the rows, in order.
@@ -42,6 +46,9 @@ protected:
         settle();
     }
 
+    // Made before the model in the constructor, so the model can list it.
+    std::unique_ptr<ClipboardHistory> history =
+        std::make_unique<ClipboardHistory>(*defaults, clock, *QGuiApplication::clipboard());
     platform::workspace::SimulatedWorkspace workspace;
     platform::windows::SimulatedClientWindows windows;
     platform::power::SimulatedKeepAwake keepAwake;

@@ -119,24 +119,55 @@ std::vector<Application> GioWorkspace::applications() const
     return out;
 }
 
+namespace {
+
+// A theme icon's names, best first, or an image file's path.
+QStringList iconNames(GIcon* icon)
+{
+    QStringList found;
+    if (icon && G_IS_THEMED_ICON(icon)) {
+        const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
+        for (; names && *names; ++names) {
+            if (**names)
+                found.push_back(QString::fromUtf8(*names));
+        }
+    } else if (icon && G_IS_FILE_ICON(icon)) {
+        if (gchar* path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)))) {
+            found.push_back(QString::fromLocal8Bit(path));
+            g_free(path);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 std::optional<QString> GioWorkspace::applicationIcon(const QString& desktopID) const
 {
     const auto info = lookUp(desktopID);
     if (!info)
         return std::nullopt;
-    GIcon* icon = g_app_info_get_icon(G_APP_INFO(info.get()));
-    if (icon && G_IS_THEMED_ICON(icon)) {
-        const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
-        if (names && names[0] && *names[0])
-            return QString::fromUtf8(names[0]);
-    } else if (icon && G_IS_FILE_ICON(icon)) {
-        if (gchar* path = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)))) {
-            QString found = QString::fromLocal8Bit(path);
-            g_free(path);
-            return found;
-        }
+    const QStringList names = iconNames(g_app_info_get_icon(G_APP_INFO(info.get())));
+    if (names.isEmpty())
+        return std::nullopt;
+    return names.front();
+}
+
+QStringList GioWorkspace::fileIcon(const QString& path) const
+{
+    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    if (path.endsWith(QLatin1String(".desktop"))) {
+        std::unique_ptr<GDesktopAppInfo, Unref> info(g_desktop_app_info_new_from_filename(file.constData()));
+        if (info)
+            return iconNames(g_app_info_get_icon(G_APP_INFO(info.get())));
     }
-    return std::nullopt;
+    std::unique_ptr<GFile, Unref> handle(g_file_new_for_path(file.constData()));
+    // The type is guessed from the name and the first bytes; links are not followed.
+    std::unique_ptr<GFileInfo, Unref> info(g_file_query_info(
+        handle.get(), G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr));
+    if (!info)
+        return {};
+    return iconNames(g_file_info_get_icon(info.get()));
 }
 
 std::optional<Application> GioWorkspace::applicationAt(const QString& path) const

@@ -19,6 +19,7 @@ public:
     std::vector<Application> applications() const override;
     std::optional<QString> applicationIcon(const QString& desktopID) const override;
     std::optional<Application> applicationAt(const QString& path) const override;
+    QStringList fileIcon(const QString& path) const override;
 
     // Helpers through /proc, signals and pidfds.
     std::vector<std::int64_t> runningHelpers(const QString& program) const override;

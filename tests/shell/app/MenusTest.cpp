@@ -2,6 +2,7 @@
 
 #include "app/notch/NotchPresetPicker.h"
 #include "app/shell/VeskCommands.h"
+#include "app/tools/LauncherModel.h"
 #include "platform/updates/UpdateItem.h"
 
 #include <QMenu>
@@ -121,8 +122,12 @@ TEST_F(Menus, NotchAndHelpItemsActThroughTheNotchPanel)
     EXPECT_TRUE(dashboardShown());
     EXPECT_EQ(model->module(), Module::overview);
 
-    // Their sheets and the launcher's window are not built yet: disabled, never silently inert.
-    for (const auto& [menuTitle, text] : {std::pair{"Help", "Welcome Tour"}, std::pair{"Notch", "Show Launcher"}}) {
+    choose(QStringLiteral("Notch"), QStringLiteral("Show Launcher"));
+    EXPECT_TRUE(launcher.isShown());
+    EXPECT_EQ(launcher.model()->page(), LauncherPage::search);
+
+    // Their sheets are not built yet: disabled, never silently inert.
+    for (const auto& [menuTitle, text] : {std::pair{"Help", "Welcome Tour"}}) {
         auto* action = item(menu(QString::fromUtf8(menuTitle)), QString::fromUtf8(text));
         ASSERT_NE(action, nullptr) << text;
         EXPECT_FALSE(action->isEnabled()) << text;

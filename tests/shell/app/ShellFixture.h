@@ -29,6 +29,7 @@
 #include "platform/updates/UpdaterHost.h"
 #include "platform/windows/SimulatedWindows.h"
 #include "tests/shell/model/ModelFixture.h"
+#include "tests/support/SimulatedLauncher.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -76,8 +77,9 @@ protected:
     platform::screens::SimulatedPointer pointer;
     platform::wake::SimulatedWake wake;
     PowerWatcher powerWatcher{power, widgets, clock};
-    LauncherController launcher;
-    platform::keys::SimulatedKeyGrabs keys;
+    SimulatedLauncher launcherParts;
+    platform::keys::SimulatedKeyGrabs& keys = launcherParts.keys;
+    LauncherController launcher{launcherParts.platform(clock, executor, *defaults, screens, pointer, windows)};
     platform::power::SimulatedBacklight backlight;
     platform::bluetooth::SimulatedBluetooth bluetooth;
     // Both notices switched on before the watchers read their settings, as a user who turned them on.
