@@ -262,6 +262,23 @@ TEST_F(LauncherSurfaceTest, ReturnOpensAndControlReturnReveals)
     EXPECT_EQ(closed, 2);
 }
 
+TEST_F(LauncherSurfaceTest, AClickRunsTheRowAndAControlClickReveals)
+{
+    workspace.install(QStringLiteral("org.example.Editor.desktop"), QStringLiteral("Editor"));
+    auto& view = make();
+    show();
+    launcher->setQuery(QStringLiteral("edit"));
+    ASSERT_EQ(view.list().model()->index(0, 0).data().toString(), QStringLiteral("Editor"));
+    const QRect first = view.list().visualRect(view.list().model()->index(0, 0));
+    OpenedLinks opened({QStringLiteral("file")});
+    QTest::mouseClick(view.list().viewport(), Qt::LeftButton, Qt::ControlModifier, first.center());
+    settle();
+    EXPECT_TRUE(workspace.openings().empty());
+    EXPECT_EQ(opened.links, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/usr/share/applications"))});
+    QTest::mouseClick(view.list().viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(workspace.openings().size(), 1u);
+}
+
 TEST_F(LauncherSurfaceTest, AClickOnAClipboardRowPastesItBack)
 {
     history->setEnabled(true);
