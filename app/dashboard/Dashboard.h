@@ -31,6 +31,9 @@ class Executor;
 namespace platform::screens {
 class Screens;
 }
+namespace platform::windows {
+class Windows;
+}
 
 namespace vesk {
 
@@ -61,6 +64,8 @@ public:
         std::function<void()> openSettings;
         // The desktop's scheme and motion wish, for the sheets' own windows.
         platform::appearance::DesktopAppearance* appearance = nullptr;
+        // Tells the music section whether its window is really seen; none counts it seen while shown.
+        platform::windows::Windows* windows = nullptr;
     };
 
     Dashboard(Platform platform, VeskModel& model, QuickPanelController& quickPanel,

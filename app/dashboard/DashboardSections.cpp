@@ -2,13 +2,14 @@
 
 #include "app/dashboard/AudioSection.h"
 #include "app/dashboard/DashboardInstrument.h"
+#include "app/dashboard/MusicSection.h"
 #include "app/dashboard/NetworkSection.h"
 #include "app/dashboard/PerformanceSection.h"
 #include "app/dashboard/PowerSection.h"
 #include "app/dashboard/StorageSection.h"
+#include "app/notch/NotchLayouts.h"
+#include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
-
-// The music section's console is not built yet: its place on the page stays empty.
 
 namespace vesk {
 
@@ -39,7 +40,14 @@ QWidget* Dashboard::storage()
 
 QWidget* Dashboard::music()
 {
-    return new QWidget;
+    QPointer<QuickPanelController> panel(&m_quickPanel);
+    return new MusicSection(m_model, m_desktopMusic, m_platform.clock, m_platform.windows,
+        {[panel] {
+             // A look chosen by hand wins over the automatic notch layouts.
+             if (panel)
+                 panel->layouts().takeManualControl();
+         },
+            [this](DeskSurface surface) { arrange(surface); }});
 }
 
 QWidget* Dashboard::performance()

@@ -235,7 +235,7 @@ DashboardWindow& VeskLifecycle::buildDashboardWindow(
                                        if (showSettings)
                                            showSettings();
                                    },
-                                   m_appearance},
+                                   m_appearance, &m_windows},
         model, panel, player, m_services.launcher);
     window.setCentralWidget(root);
     veskCursor(*root, m_clock, VeskCursorStyle::pointer);
