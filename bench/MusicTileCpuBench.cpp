@@ -1,6 +1,8 @@
 // The whole main program's CPU over a minute with the notch panel open on the music tile while mpv
-// plays a track with a cover and the cover breathes, and over a minute with the panel closed. mpv
-// runs on a private session bus and sound server, and the program talks to it over MPRIS.
+// plays a track with a cover and the cover breathes, and over a minute with the panel closed; then
+// the same with the dashboard on its music section, shown and minimised. mpv runs on a private
+// session bus and sound server, and the program talks to it over MPRIS.
+#include "app/dashboard/StudioConsole.h"
 #include "app/music/MusicAppearance.h"
 #include "app/notch/NotchCommands.h"
 #include "app/notch/NotchGlances.h"
@@ -10,7 +12,9 @@
 #include "app/notch/QuickPanelWindow.h"
 #include "app/panel/MusicArtworkView.h"
 #include "app/panel/PanelServices.h"
+#include "app/shell/DashboardWindow.h"
 #include "app/shell/VeskApp.h"
+#include "app/shell/VeskLifecycle.h"
 #include "app/shell/VeskModel.h"
 #include "bench/InProcessProgram.h"
 #include "tests/music/PlayerFiles.h"
@@ -24,7 +28,7 @@ namespace {
 
 using namespace vesk;
 
-constexpr int window = 60;
+constexpr int window = 60; // seconds measured
 
 bool write(const QString& path, const QByteArray& bytes)
 {
@@ -155,8 +159,47 @@ void PanelClosed(benchmark::State& state)
     bench::measureCpu(state, window);
 }
 
+// The dashboard on the music section, its console's studio tile moving; minimised when asked.
+void DashboardOnTheMusicSection(benchmark::State& state, bool minimised)
+{
+    VeskApp* app = connectedProgram(state);
+    if (!app)
+        return;
+    app->quickPanel().placement().close();
+    app->lifecycle().presentDashboard();
+    app->model().select(Module::music);
+    DashboardWindow* dashboard = app->lifecycle().dashboardWindow();
+    const auto console = [&] { return dashboard ? dashboard->findChild<StudioConsole*>() : nullptr; };
+    if (!runUntil([&] { return console() && console()->windowVisible(); }, 10)) {
+        state.SkipWithError("the dashboard does not show the music section's console");
+        return;
+    }
+    if (minimised) {
+        dashboard->showMinimized();
+        if (!runUntil([&] { return !console()->windowVisible(); }, 10)) {
+            state.SkipWithError("the minimised dashboard still counts as seen");
+            return;
+        }
+    }
+    bench::cpuOver(3);
+    bench::measureCpu(state, window);
+    dashboard->showNormal();
+}
+
+void DashboardShown(benchmark::State& state)
+{
+    DashboardOnTheMusicSection(state, false);
+}
+
+void DashboardMinimised(benchmark::State& state)
+{
+    DashboardOnTheMusicSection(state, true);
+}
+
 BENCHMARK(PanelOpenOnTheMusicTile)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(PanelClosed)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(DashboardShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(DashboardMinimised)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
