@@ -67,8 +67,8 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
             platform.widgets, platform.musicActor ? *platform.musicActor : platform.executor, m_isPlayer});
     m_services = std::make_unique<PanelServices>(
         PanelServices::Agenda{m_clock, platform.executor, platform.calendar}, std::move(spectrum), std::move(music));
-    m_cacheCleanup =
-        std::make_unique<CacheCleanup>(m_defaults, platform.widgets, m_clock, platform.executor, platform.workspace);
+    m_cacheCleanup = std::make_unique<CacheCleanup>(m_defaults, platform.widgets, m_clock, platform.executor,
+        platform.workspace, platform.trash.value_or(platform::files::HomeTrash()));
     m_storageHistory =
         std::make_unique<StorageHistoryController>(m_defaults, platform.volumes, m_clock, platform.executor);
     m_deskSessions = std::make_unique<DeskSessions>(m_clock);

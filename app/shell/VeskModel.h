@@ -9,6 +9,7 @@
 #include "app/shell/SoundOutput.h"
 #include "app/shell/StorageModel.h"
 #include "app/intents/WidgetMusicAction.h"
+#include "platform/files/HomeTrash.h"
 #include "shared/ActivityTrace.h"
 #include "shared/Battery.h"
 #include "shared/Date.h"
@@ -142,6 +143,8 @@ public:
         QNetworkAccessManager* http = nullptr;
         platform::sounds::Sounds* sounds = nullptr;             // none: the end of a timer rings silently
         platform::calendar::ReminderStore* reminders = nullptr; // none: the reminders stay unavailable
+        // The Trash that Empty Trash clears; none: the user's, on every mounted volume.
+        std::optional<platform::files::HomeTrash> trash = std::nullopt;
     };
 
     explicit VeskModel(Platform platform, QObject* parent = nullptr);

@@ -41,8 +41,13 @@ protected:
     VeskModel& make(bool isPlayer = false, std::optional<QString> groupID = VeskSnapshot::groupID())
     {
         model.reset();
-        model = std::make_unique<VeskModel>(VeskModel::Platform{clock, executor, *defaults, hardware, power,
-            performance, network, volumes, widgets, store, std::move(groupID), isPlayer});
+        VeskModel::Platform backends{clock, executor, *defaults, hardware, power, performance, network, volumes,
+            widgets, store, std::move(groupID), isPlayer};
+        // The home Trash alone: a test never empties the machine's volumes.
+        const auto& environment = TestEnvironment::current();
+        backends.trash = platform::files::HomeTrash(
+            environment.dataHome() + QStringLiteral("/Trash"), environment.home() + QStringLiteral("/no-mounts"));
+        model = std::make_unique<VeskModel>(std::move(backends));
         return *model;
     }
 
