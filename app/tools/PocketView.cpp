@@ -481,6 +481,7 @@ void PocketView::send(const std::vector<PocketEntry>& entries)
 {
     if (!m_pocket)
         return;
+    // Resolving refreshes the references of moved files, whatever happens to the sending.
     std::vector<QUrl> urls;
     for (const PocketEntry& entry : entries) {
         try {
@@ -488,10 +489,9 @@ void PocketView::send(const std::vector<PocketEntry>& entries)
         } catch (const VeskError&) {
         } catch (const FileError&) {}
     }
-    // No Bluetooth sender is built yet, so nothing can be sent.
-    if (urls.empty() || true)
-        m_pocket->setMessage(QStringLiteral(
-            "Bluetooth sending isn’t available. Turn on Bluetooth and pair a device that receives files."));
+    // The program has no Bluetooth sender yet, so no sending can start.
+    m_pocket->setMessage(
+        QStringLiteral("Bluetooth sending isn’t available. Turn on Bluetooth and pair a device that receives files."));
 }
 
 } // namespace vesk
