@@ -145,7 +145,7 @@ QWidget* QuickPanelBodies::make(QuickPanelSurface::Body body, std::vector<QWidge
     case Body::editor:
         break;
     case Body::pocket:
-        return new PocketView(c.pocket());
+        return new PocketView(c.pocket(), c.airDrop());
     case Body::musicAndSound: {
         const bool soundFirst = !layout.modules().empty() && layout.modules().front() == Module::audio;
         auto* face = new MusicAndSound(m_model, m_clock, MusicSurface::notch, c.placement().expanded(), soundFirst,

@@ -1,5 +1,6 @@
 #include "app/tools/PocketView.h"
 
+#include "app/tools/AirDropSender.h"
 #include "app/tools/DeskPocket.h"
 #include "app/tools/PocketInput.h"
 #include "shared/FileError.h"
@@ -254,7 +255,8 @@ private:
     QAction* m_reveal = nullptr;
 };
 
-PocketView::PocketView(DeskPocket& pocket, QWidget* parent) : QWidget(parent), m_pocket(&pocket)
+PocketView::PocketView(DeskPocket& pocket, AirDropSender* sender, QWidget* parent)
+    : QWidget(parent), m_pocket(&pocket), m_sender(sender)
 {
     setObjectName(QStringLiteral("pocket-shelf"));
     auto* column = new QVBoxLayout(this);
@@ -481,7 +483,6 @@ void PocketView::send(const std::vector<PocketEntry>& entries)
 {
     if (!m_pocket)
         return;
-    // Resolving refreshes the references of moved files, whatever happens to the sending.
     std::vector<QUrl> urls;
     for (const PocketEntry& entry : entries) {
         try {
@@ -489,9 +490,9 @@ void PocketView::send(const std::vector<PocketEntry>& entries)
         } catch (const VeskError&) {
         } catch (const FileError&) {}
     }
-    // The program has no Bluetooth sender yet, so no sending can start.
-    m_pocket->setMessage(
-        QStringLiteral("Bluetooth sending isn’t available. Turn on Bluetooth and pair a device that receives files."));
+    if (!m_sender || !m_sender->send(urls))
+        m_pocket->setMessage(QStringLiteral(
+            "Bluetooth sending isn’t available. Turn on Bluetooth and pair a device that receives files."));
 }
 
 } // namespace vesk

@@ -16,6 +16,7 @@ class QLineEdit;
 
 namespace vesk {
 
+class AirDropSender;
 class ControlButton;
 class DeskPocket;
 class FittedLabel;
@@ -28,7 +29,8 @@ class PocketView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PocketView(DeskPocket& pocket, QWidget* parent = nullptr);
+    // `sender` sends the items over Bluetooth; without one no sending can start.
+    explicit PocketView(DeskPocket& pocket, AirDropSender* sender = nullptr, QWidget* parent = nullptr);
     ~PocketView() override;
 
     // A drag the shelf can take hovers over it.
@@ -52,6 +54,7 @@ private:
     void send(const std::vector<PocketEntry>& entries);
 
     QPointer<DeskPocket> m_pocket;
+    QPointer<AirDropSender> m_sender;
     bool m_targeted = false;
     bool m_addingLink = false;
     QWidget* m_dropArea = nullptr;

@@ -78,7 +78,7 @@ protected:
         AtomicFile::write(notes.toLocalFile(), "notes");
         pocket = std::make_unique<DeskPocket>(*defaults, executor);
         ASSERT_TRUE(pocket->add(notes));
-        shelf = std::make_unique<PocketView>(*pocket, &host.window);
+        shelf = std::make_unique<PocketView>(*pocket, nullptr, &host.window);
         host.window.resize(520, 322);
         shelf->resize(496, 298);
         host.window.move(40, 40);

@@ -1,6 +1,8 @@
 #include "app/tools/PocketView.h"
 
+#include "app/tools/AirDropSender.h"
 #include "app/tools/DeskPocket.h"
+#include "platform/bluetooth/ObjectPush.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/QueuedExecutor.h"
 #include "shared/AtomicFile.h"
@@ -50,7 +52,7 @@ protected:
         file = QUrl::fromLocalFile(TestEnvironment::current().makeFolder(QStringLiteral("kept"))
             + QStringLiteral("/A rather long report name for the card that runs on.pdf"));
         AtomicFile::write(file.toLocalFile(), "pdf");
-        shelf = std::make_unique<PocketView>(pocket, &host.window);
+        shelf = std::make_unique<PocketView>(pocket, &sender, &host.window);
         shelf->resize(496, 260);
     }
     ~PocketViewTest() override
@@ -108,6 +110,8 @@ protected:
         platform::defaults::Defaults::isolated(TestEnvironment::current().makeFolder(QStringLiteral("defaults")));
     platform::executor::QueuedExecutor executor;
     DeskPocket pocket{*defaults, executor};
+    platform::bluetooth::SimulatedObjectPush push;
+    AirDropSender sender{push};
     Opened opened;
     QUrl file;
     const QUrl link{QStringLiteral("https://example.org/page")};
@@ -179,10 +183,36 @@ TEST_F(PocketViewTest, TheMenuFitsTheKindAndOpensRevealsOrSays)
     EXPECT_EQ(message(), QStringLiteral("Item unavailable. Add it again to restore access."));
 }
 
-TEST_F(PocketViewTest, SendingThatCannotStartSaysSoInTheLinuxWords)
+TEST_F(PocketViewTest, SendingHandsOverWhatResolvesAndSaysSoInTheLinuxWordsWhenItCannot)
 {
-    ASSERT_TRUE(pocket.add(link));
-    static_cast<QAbstractButton*>(sendButton())->click();
+    const QUrl gone = QUrl::fromLocalFile(TestEnvironment::current().home() + QStringLiteral("/gone.txt"));
+    AtomicFile::write(gone.toLocalFile(), "soon gone");
+    ASSERT_TRUE(pocket.add(gone));
+    ASSERT_TRUE(pocket.add(file));
+    QFile::remove(gone.toLocalFile());
+    auto& all = *static_cast<QAbstractButton*>(sendButton());
+
+    // No device takes files: nothing starts and the shelf says why.
+    all.click();
+    EXPECT_EQ(message(),
+        QStringLiteral("Bluetooth sending isn’t available. Turn on Bluetooth and pair a device that receives files."));
+    EXPECT_EQ(sender.chooser(), nullptr);
+
+    // With a phone paired, everything that resolves goes to the sender, the vanished file left out.
+    push.setSurvey({true, {{QStringLiteral("00:11:22:33:44:55"), QStringLiteral("Phone")}}});
+    pocket.setMessage(QStringLiteral("Added to Pocket."));
+    all.click();
+    EXPECT_EQ(sender.open(), std::vector<QUrl>{file});
+    EXPECT_EQ(message(), QStringLiteral("Added to Pocket.")) << "a started sending sets no message";
+    ASSERT_NE(sender.chooser(), nullptr);
+    sender.chooser()->close();
+
+    // One card's menu sends that entry alone; a card that no longer resolves cannot start.
+    item(*card(0, 0), QStringLiteral("Send over Bluetooth…"))->trigger();
+    EXPECT_EQ(sender.open(), std::vector<QUrl>{file});
+    if (sender.chooser())
+        sender.chooser()->close();
+    item(*card(0, 1), QStringLiteral("Send over Bluetooth…"))->trigger();
     EXPECT_EQ(message(),
         QStringLiteral("Bluetooth sending isn’t available. Turn on Bluetooth and pair a device that receives files."));
 }
