@@ -27,8 +27,9 @@ void applyPalette(QWidget& view)
         palette.setColor(group, QPalette::ButtonText, Finish::text(scheme));
         palette.setColor(group, QPalette::PlaceholderText, Finish::secondary(scheme));
         palette.setColor(group, QPalette::Mid, Finish::line(scheme));
-        palette.setColor(group, QPalette::Highlight, accent(environment.finish, scheme));
-        palette.setColor(group, QPalette::HighlightedText, activeInk(environment.finish, scheme));
+        // The settings window's tint is the text grey, whatever the finish.
+        palette.setColor(group, QPalette::Highlight, Finish::text(scheme));
+        palette.setColor(group, QPalette::HighlightedText, Finish::base(scheme));
     }
     palette.setColor(QPalette::Disabled, QPalette::Text, Finish::secondary(scheme));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, Finish::secondary(scheme));

@@ -72,6 +72,12 @@ void DashboardWindow::saveFrame()
 
 void DashboardWindow::closeEvent(QCloseEvent* event)
 {
+    if (iconifiesOnClose && iconifiesOnClose()) {
+        event->ignore();
+        showMinimized();
+        emit willClose();
+        return;
+    }
     emit willClose();
     QMainWindow::closeEvent(event);
 }

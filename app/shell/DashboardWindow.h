@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <optional>
 
 namespace platform::defaults {
@@ -38,6 +39,9 @@ public:
     // The window's content frame in y-up points.
     Rect frame() const;
     std::optional<Rect> savedFrame() const;
+
+    // When it says so, closing iconifies the window instead: its taskbar entry stays and brings it back.
+    std::function<bool()> iconifiesOnClose;
 
 signals:
     // The window is closing (it stays and can be shown again).

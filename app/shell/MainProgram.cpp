@@ -36,6 +36,7 @@
 #include "platform/ipc/LocalServer.h"
 #include "platform/ipc/MainProgramClient.h"
 #include "platform/keys/KeyGrabs.h"
+#include "platform/login/LoginItems.h"
 #include "platform/network/Network.h"
 #include "platform/performance/Performance.h"
 #include "platform/players/Players.h"
@@ -72,10 +73,15 @@ namespace {} // namespace
 
 MainProgram::Environment MainProgram::Environment::fromProcess(const QStringList& arguments)
 {
-    Environment environment{platform::Services::fromEnvironment(), false, {}};
+    Environment environment{platform::Services::fromEnvironment(), false, {}, false};
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const auto& argument = arguments[i];
         if (argument == QLatin1String(platform::ipc::withoutDashboardArgument)) {
+            environment.withoutDashboard = true;
+            continue;
+        }
+        if (argument == platform::login::LoginItems::loginArgument) {
+            environment.startedAtLogin = true;
             environment.withoutDashboard = true;
             continue;
         }
@@ -122,6 +128,7 @@ struct MainProgram::Parts {
           clientWindows(platform::windows::makeClientWindows(services)),
           keepAwake(platform::power::makeKeepAwake(services)),
           sampler(platform::screens::makeColorSampler(services)),
+          loginItems(platform::login::makeLoginItems(services)),
           powerWatcher(*power, widgets, clock),
           launcher({clock, executor, *defaults, *keys, *screens, *pointer, *windows, *workspace, *clientWindows,
               *keepAwake, *sampler, *QGuiApplication::clipboard(), QDir::homePath(),
@@ -169,6 +176,7 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::windows::ClientWindows> clientWindows;
     std::unique_ptr<platform::power::KeepAwake> keepAwake;
     std::unique_ptr<platform::screens::ColorSampler> sampler;
+    std::unique_ptr<platform::login::LoginItems> loginItems;
 
     PowerWatcher powerWatcher;
     LauncherController launcher;
@@ -252,7 +260,8 @@ bool MainProgram::start()
                 p.store, p.clock, *p.defaults, *p.screens, p.windows.get(), p.workspace.get()});
         },
     };
-    p.app = std::make_unique<VeskApp>(platform, services, std::move(makers));
+    p.app = std::make_unique<VeskApp>(
+        platform, services, std::move(makers), VeskApp::SettingsPlatform{*p.workspace, *p.loginItems});
     auto& lifecycle = p.app->lifecycle();
     QObject::connect(
         &p.activity, &DesktopActivity::becameActive, &lifecycle, &VeskLifecycle::applicationDidBecomeActive);

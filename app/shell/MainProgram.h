@@ -23,6 +23,8 @@ public:
         bool withoutDashboard = false;
         // Deep links given as arguments (the desktop entry passes the link it was opened with).
         std::vector<QUrl> links;
+        // The desktop started the program at sign-in: no dashboard and no taskbar entry.
+        bool startedAtLogin = false;
 
         static Environment fromProcess(const QStringList& arguments);
 

@@ -15,11 +15,13 @@
 
 namespace vesk {
 
-VeskApp::VeskApp(VeskLifecycle::Platform platform, VeskLifecycle::Services services, Makers makers, QObject* parent)
+VeskApp::VeskApp(VeskLifecycle::Platform platform, VeskLifecycle::Services services, Makers makers,
+    SettingsPlatform settingsPlatform, QObject* parent)
     : QObject(parent),
       m_platform(platform),
       m_services(services),
       m_makers(std::move(makers)),
+      m_settingsPlatform(settingsPlatform),
       m_lifecycle(std::make_unique<VeskLifecycle>(std::move(platform), services))
 {}
 
@@ -80,15 +82,17 @@ void VeskApp::launch(std::vector<QUrl> links)
 VeskSettings& VeskApp::settings()
 {
     if (!m_settings) {
-        m_settings =
-            std::make_unique<VeskSettings>(model(), quickPanel(), desktopMusic(), *m_lifecycle, m_platform.defaults);
+        m_settings = std::make_unique<VeskSettings>(model(), quickPanel(), desktopMusic(), *m_lifecycle,
+            VeskSettings::Platform{m_platform.defaults, m_platform.clock, m_platform.executor,
+                m_settingsPlatform.workspace, m_settingsPlatform.loginItems},
+            m_services);
         m_settings->setWindowTitle(QStringLiteral("Settings"));
         dress(*m_settings);
     }
     return *m_settings;
 }
 
-void VeskApp::centreOnPointerScreen(QWidget& window) const
+std::optional<platform::screens::Screen> VeskApp::pointerScreen() const
 {
     const auto& screens = m_platform.screens;
     std::optional<platform::screens::Screen> screen;
@@ -100,12 +104,16 @@ void VeskApp::centreOnPointerScreen(QWidget& window) const
     }
     if (!screen)
         screen = screens.mainScreen();
-    if (!screen)
-        return;
+    return screen;
+}
+
+void VeskApp::centreOn(QWidget& window, const platform::screens::Screen& screen) const
+{
+    const auto& screens = m_platform.screens;
     // The size the first showing would give it.
     if (!window.testAttribute(Qt::WA_Resized))
         window.adjustSize();
-    const auto& visible = screen->visibleFrame;
+    const auto& visible = screen.visibleFrame;
     const double w = window.width();
     const double h = window.height();
     const auto rect = Rect::make(
@@ -130,8 +138,12 @@ void VeskApp::dress(QWidget& window)
 void VeskApp::showSettings()
 {
     auto& window = settings();
-    if (!window.isVisible())
-        centreOnPointerScreen(window);
+    if (!window.isVisible()) {
+        const auto screen = pointerScreen();
+        window.setVisibleHeight(screen ? std::optional(screen->visibleFrame.size.height) : std::nullopt);
+        if (screen)
+            centreOn(window, *screen);
+    }
     window.show();
     window.raise();
     window.activateWindow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/VeskLifecycle.h"
+#include "platform/screens/Screen.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,7 +9,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+namespace platform::login {
+class LoginItems;
+}
+namespace platform::workspace {
+class Workspace;
+}
 
 namespace vesk {
 
@@ -32,8 +41,14 @@ public:
         std::function<std::unique_ptr<DesktopMusicController>()> desktopMusic;
     };
 
-    VeskApp(
-        VeskLifecycle::Platform platform, VeskLifecycle::Services services, Makers makers, QObject* parent = nullptr);
+    // What only the settings window uses.
+    struct SettingsPlatform {
+        const platform::workspace::Workspace& workspace;
+        platform::login::LoginItems& loginItems;
+    };
+
+    VeskApp(VeskLifecycle::Platform platform, VeskLifecycle::Services services, Makers makers,
+        SettingsPlatform settingsPlatform, QObject* parent = nullptr);
     ~VeskApp() override;
 
     VeskLifecycle& lifecycle() { return *m_lifecycle; }
@@ -47,18 +62,21 @@ public:
     // given at start).
     void launch(std::vector<QUrl> links);
 
-    // The settings window, made on first use; it opens centred on the screen under the pointer.
+    // The settings window, made on first use; it opens centred on the screen under the pointer, sized
+    // for that screen.
     VeskSettings& settings();
     void showSettings();
 
 private:
-    void centreOnPointerScreen(QWidget& window) const;
+    std::optional<platform::screens::Screen> pointerScreen() const;
+    void centreOn(QWidget& window, const platform::screens::Screen& screen) const;
     // The view environment (finish, colour scheme, reduce motion) and appearance of one window.
     void dress(QWidget& window);
 
     VeskLifecycle::Platform m_platform;
     VeskLifecycle::Services m_services;
     Makers m_makers;
+    SettingsPlatform m_settingsPlatform;
     std::unique_ptr<VeskLifecycle> m_lifecycle;
     std::unique_ptr<VeskModel> m_model;
     std::unique_ptr<QuickPanelController> m_quickPanel;

@@ -168,6 +168,7 @@ bool VeskLifecycle::applicationShouldHandleReopen(bool hasVisibleWindows)
 
 void VeskLifecycle::applicationDidBecomeActive()
 {
+    emit didBecomeActive();
     if (m_launched && !m_launchedAtLogin && !m_openedDashboard && m_isActive())
         requestAutomaticDashboard();
     if (m_dashboardWindow && m_dashboardWindow->isVisible() && m_model)
@@ -244,6 +245,8 @@ DashboardWindow& VeskLifecycle::buildDashboardWindow(
     if (commands)
         window.setMenuBar(commands(window));
     m_windows.setSkipsTaskbar(window, m_policy == ActivationPolicy::accessory);
+    // Kept in the taskbar, a closed dashboard waits in its entry.
+    window.iconifiesOnClose = [this] { return m_openedDashboard && m_defaults.boolean(keepInDockKey).value_or(false); };
     connect(&window, &DashboardWindow::willClose, this, [this] { windowWillClose(m_dashboardWindow.get()); });
     return window;
 }

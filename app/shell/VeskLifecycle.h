@@ -127,6 +127,8 @@ public:
 
 signals:
     void activationPolicyChanged();
+    // The program became active, before the delegate acts on it.
+    void didBecomeActive();
 
 private:
     void setActivationPolicy(ActivationPolicy policy);

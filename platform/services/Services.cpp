@@ -12,12 +12,13 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::pair<Area, const char*>, 16> names{{
+constexpr std::array<std::pair<Area, const char*>, 17> names{{
     {Area::appearance, "appearance"},
     {Area::audio, "audio"},
     {Area::bluetooth, "bluetooth"},
     {Area::calendar, "calendar"},
     {Area::keys, "keys"},
+    {Area::login, "login"},
     {Area::network, "network"},
     {Area::performance, "performance"},
     {Area::players, "players"},

@@ -13,6 +13,7 @@ enum class Area {
     bluetooth,
     calendar,
     keys,
+    login,
     network,
     performance,
     players,

@@ -43,7 +43,7 @@ protected:
         VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [] { return true; }, [] { return false; },
             &desktop, &pointer},
         VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution},
-        makers());
+        makers(), VeskApp::SettingsPlatform{workspace, loginItems});
 };
 
 TEST_F(App, TheThreeObjectsAreMadeOnceAndTheLaunchWiresThemAndOpensTheDashboard)
@@ -130,6 +130,33 @@ TEST_F(App, TheSettingsWindowOpensCentredOnTheScreenUnderThePointer)
         EXPECT_TRUE(screen.visibleFrame.contains(Point{frame.minX(), frame.minY()}));
         EXPECT_NEAR(frame.midX(), screen.visibleFrame.midX(), 1);
         EXPECT_NEAR(frame.midY(), screen.visibleFrame.midY(), 1);
+        EXPECT_EQ(app->settings().size(), QSize(500, 682));
+        app->settings().close();
+    }
+}
+
+// Its height is the smaller of 682 and the visible height of the screen it opens on less 100.
+TEST_F(App, TheSettingsWindowIsSizedForTheScreenItOpensOn)
+{
+    const struct {
+        std::optional<double> visible;
+        int height;
+    } cases[] = {{700, 600}, {900, 682}, {80, 360}, {std::nullopt, 682}};
+    app->launch({});
+    settle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.visible.value_or(-1));
+        if (c.visible) {
+            auto display = platform::screens::SimulatedScreens::builtInDisplay();
+            display.frame = Rect::make(0, 0, 1440, *c.visible + 25);
+            display.visibleFrame = Rect::make(0, 0, 1440, *c.visible);
+            screens.setDisplays({display});
+        } else {
+            screens.setDisplays({});
+        }
+        pointer.setLocation(Point{100, 50});
+        app->showSettings();
+        EXPECT_EQ(app->settings().size(), QSize(500, c.height));
         app->settings().close();
     }
 }

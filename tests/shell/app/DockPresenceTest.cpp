@@ -90,6 +90,26 @@ TEST_F(DockPresence, TheEntryFollowsTheWindowsAsTheyComeAndGo)
     EXPECT_EQ(lifecycle->activationPolicy(), Policy::regular);
 }
 
+TEST_F(DockPresence, KeptInTheTaskbarAClosedDashboardWaitsInItsEntry)
+{
+    launch(true);
+    present();
+    defaults->setBoolean(VeskLifecycle::keepInDockKey, true);
+    closeDashboard();
+    EXPECT_TRUE(window()->isMinimized()) << "closing iconifies it";
+    EXPECT_EQ(lifecycle->activationPolicy(), Policy::regular);
+    EXPECT_FALSE(dashboardSkipsTaskbar());
+    present();
+    EXPECT_FALSE(window()->isMinimized()) << "its entry brings it back";
+    EXPECT_TRUE(dashboardShown());
+
+    defaults->setBoolean(VeskLifecycle::keepInDockKey, false);
+    closeDashboard();
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_FALSE(window()->isMinimized());
+    EXPECT_EQ(lifecycle->activationPolicy(), Policy::accessory);
+}
+
 TEST_F(DockPresence, TheDashboardIsActiveOnlyWhileTheProgramIsInFront)
 {
     launch();

@@ -22,12 +22,14 @@
 #include "platform/bluetooth/Bluetooth.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/keys/SimulatedKeyGrabs.h"
+#include "platform/login/SimulatedLoginItems.h"
 #include "platform/power/Backlight.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/SimulatedScreens.h"
 #include "platform/wake/Wake.h"
 #include "platform/updates/UpdaterHost.h"
 #include "platform/windows/SimulatedWindows.h"
+#include "platform/workspace/SimulatedWorkspace.h"
 #include "tests/shell/model/ModelFixture.h"
 #include "tests/support/SimulatedLauncher.h"
 
@@ -76,6 +78,9 @@ protected:
     platform::windows::SimulatedWindows windows;
     platform::screens::SimulatedPointer pointer;
     platform::wake::SimulatedWake wake;
+    // What the settings window reads besides the services.
+    platform::workspace::SimulatedWorkspace workspace;
+    platform::login::SimulatedLoginItems loginItems;
     PowerWatcher powerWatcher{power, widgets, clock};
     SimulatedLauncher launcherParts;
     platform::keys::SimulatedKeyGrabs& keys = launcherParts.keys;
