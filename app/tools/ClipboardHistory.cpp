@@ -124,8 +124,11 @@ std::optional<ClipboardEntry::Content> ClipboardHistory::read(const QMimeData& m
     if (formats.contains(plainText)) {
         const QString text = mime.text();
         QByteArray utf8 = text.toUtf8();
-        if (!text.trimmed().isEmpty() && utf8.size() <= textLimit)
+        if (!text.trimmed().isEmpty() && utf8.size() <= textLimit) {
+            // The conversion reserves three bytes a character; an entry keeps only what it holds.
+            utf8.squeeze();
             return ClipboardEntry::Text{std::move(utf8)};
+        }
     }
 
     for (const auto& type : {png, tiff}) {

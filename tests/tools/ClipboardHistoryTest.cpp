@@ -123,6 +123,11 @@ TEST_F(History, TextsThatAreNotRecorded)
         history.clear();
         copy(c.text);
         EXPECT_EQ(history.entries().size(), c.recorded ? 1u : 0u);
+        // A kept text holds its own bytes, not the conversion's reserve of three a character.
+        if (c.recorded) {
+            EXPECT_LT(
+                std::get<ClipboardEntry::Text>(history.entries().front().content).utf8.capacity(), c.text.size() + 64);
+        }
     }
 }
 
