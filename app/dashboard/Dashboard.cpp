@@ -12,6 +12,14 @@
 #include "shared/Json.h"
 #include "shared/design/Animation.h"
 #include "shared/design/ViewEnvironment.h"
+#include "app/dashboard/AudioSection.h"
+#include "app/dashboard/DashboardInstrument.h"
+#include "app/dashboard/MusicSection.h"
+#include "app/dashboard/NetworkSection.h"
+#include "app/dashboard/PerformanceSection.h"
+#include "app/dashboard/PowerSection.h"
+#include "app/dashboard/StorageSection.h"
+#include "app/notch/NotchLayouts.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -289,6 +297,50 @@ void Dashboard::hideEvent(QHideEvent* event)
 void Dashboard::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), Finish::base(ViewEnvironment::of(this).scheme));
+}
+
+// The instrument sections the page rule places.
+
+DashboardInstrument* Dashboard::instrument(Module module, InstrumentReading reading, Dial::Change change)
+{
+    return new DashboardInstrument(module, std::move(reading), std::move(change));
+}
+
+QWidget* Dashboard::audio()
+{
+    return new AudioSection(m_model);
+}
+
+QWidget* Dashboard::power()
+{
+    return new PowerSection(m_model);
+}
+
+QWidget* Dashboard::network()
+{
+    return new NetworkSection(m_model);
+}
+
+QWidget* Dashboard::storage()
+{
+    return new StorageSection(m_model, m_platform.clock);
+}
+
+QWidget* Dashboard::music()
+{
+    QPointer<QuickPanelController> panel(&m_quickPanel);
+    return new MusicSection(m_model, m_desktopMusic, m_platform.clock, m_platform.windows,
+        {[panel] {
+             // A look chosen by hand wins over the automatic notch layouts.
+             if (panel)
+                 panel->layouts().takeManualControl();
+         },
+            [this](DeskSurface surface) { arrange(surface); }});
+}
+
+QWidget* Dashboard::performance()
+{
+    return new PerformanceSection(m_model, m_model.module());
 }
 
 } // namespace vesk
