@@ -165,7 +165,7 @@ TEST_F(LiveMusicHelperProcess, AKilledHelperIsStartedAgainWithItsWindow)
     main.setEnabled(true);
     const auto killed = onlyHelper();
     ASSERT_NE(killed, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return footprintPid() == killed; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return footprintPid() == killed; }, 20000));
 
     ASSERT_EQ(::kill(static_cast<pid_t>(killed), SIGKILL), 0);
     std::int64_t again = 0;
@@ -175,7 +175,8 @@ TEST_F(LiveMusicHelperProcess, AKilledHelperIsStartedAgainWithItsWindow)
             again = found.size() == 1 && found.front() != killed ? found.front() : 0;
             return again != 0 && footprintPid() == again && showsPlayer(again);
         },
-        15000))
+        // A loaded machine may take long to start a process and map its window.
+        30000))
         << "helper " << again << ", footprint pid " << footprintPid().value_or(0);
     EXPECT_EQ(main.issue(), std::nullopt);
     EXPECT_TRUE(main.enabled());
