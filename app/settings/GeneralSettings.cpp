@@ -6,8 +6,10 @@
 #include "app/shell/AppUpdater.h"
 #include "app/shell/VeskLifecycle.h"
 #include "app/shell/VeskModel.h"
+#include "app/tools/ClipboardHistory.h"
 #include "app/tools/DownloadWatcher.h"
 #include "app/tools/HeadphonesWatcher.h"
+#include "app/tools/LauncherController.h"
 #include "app/tools/NotchControls.h"
 #include "app/tools/TimerAlert.h"
 #include "app/tools/TimerSoundSetting.h"
@@ -128,7 +130,12 @@ QString appearanceTitle(VeskAppearance appearance)
 } // namespace
 
 GeneralSettings::GeneralSettings(Owners owners, VeskPrivacyPolicy::Contact contact, QWidget* parent)
-    : QWidget(parent), m_owners(owners), m_contact(std::move(contact)), m_loginStatus(owners.loginItems.status())
+    : QWidget(parent),
+      m_owners(owners),
+      m_contact(std::move(contact)),
+      m_launcherHotKey(owners.launcher.hotKeyEnabled()),
+      m_launcherFailed(owners.launcher.hotKeyFailed()),
+      m_loginStatus(owners.loginItems.status())
 {
     setObjectName(QStringLiteral("settings-general"));
     setAutoFillBackground(true);
@@ -149,6 +156,7 @@ GeneralSettings::GeneralSettings(Owners owners, VeskPrivacyPolicy::Contact conta
     form->setContentsMargins(20, 14, 20, 20);
     form->setSpacing(6);
 
+    buildLauncher(*form);
     buildNotch(*form);
     buildStartup(*form);
     buildAppearance(*form);
@@ -161,6 +169,7 @@ GeneralSettings::GeneralSettings(Owners owners, VeskPrivacyPolicy::Contact conta
     scroll->setWidget(content);
     outer->addWidget(scroll);
 
+    syncLauncher();
     syncNotch();
     syncLogin();
     syncAppearance();
@@ -171,6 +180,21 @@ GeneralSettings::GeneralSettings(Owners owners, VeskPrivacyPolicy::Contact conta
 GeneralSettings::~GeneralSettings()
 {
     delete m_privacy.data();
+}
+
+void GeneralSettings::buildLauncher(QVBoxLayout& form)
+{
+    auto& rows = section(form, QStringLiteral("Launcher"));
+    m_hotKey = toggle(rows, "settings-launcher-hotkey", QStringLiteral("Open with Alt+Space"));
+    m_hotKeyFailedLine = helpLine(
+        rows, QStringLiteral("Another app already uses Alt+Space. The Launcher still opens from the tray menu."));
+    m_clipboard = toggle(rows, "settings-clipboard", QStringLiteral("Clipboard history"));
+
+    auto& history = m_owners.launcher.history();
+    connect(m_hotKey, &QAbstractButton::clicked, this, &GeneralSettings::setLauncherHotKey);
+    connect(m_clipboard, &QAbstractButton::clicked, &history, &ClipboardHistory::setEnabled);
+    // Only the clipboard switch follows its owner; the hot-key switch shows the tab's copy.
+    connect(&history, &ClipboardHistory::enabledChanged, this, &GeneralSettings::syncLauncher);
 }
 
 void GeneralSettings::buildNotch(QVBoxLayout& form)
@@ -319,6 +343,13 @@ void GeneralSettings::buildSupport(QVBoxLayout& form)
     }
 }
 
+void GeneralSettings::syncLauncher()
+{
+    m_hotKey->setChecked(m_launcherHotKey);
+    m_hotKeyFailedLine->setVisible(m_launcherFailed);
+    m_clipboard->setChecked(m_owners.launcher.history().enabled());
+}
+
 void GeneralSettings::syncNotch()
 {
     const auto& controls = m_owners.notchControls;
@@ -355,6 +386,14 @@ void GeneralSettings::syncUpdates()
     m_checksDaily->setChecked(updater.checksDaily());
     m_installs->setChecked(updater.installsAutomatically());
     m_installs->setEnabled(updater.checksDaily());
+}
+
+void GeneralSettings::setLauncherHotKey(bool on)
+{
+    m_launcherHotKey = on;
+    m_owners.launcher.setHotKeyEnabled(on);
+    m_launcherFailed = m_owners.launcher.hotKeyFailed();
+    syncLauncher();
 }
 
 void GeneralSettings::refreshLoginStatus()

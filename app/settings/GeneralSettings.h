@@ -23,13 +23,15 @@ class AppUpdater;
 class ControlButton;
 class DownloadWatcher;
 class HeadphonesWatcher;
+class LauncherController;
 class NotchControls;
 class QuickPanelController;
 class VeskModel;
 
 // The General tab: one scrolling form of eight sections. Every control shows the value of the
 // object that owns its setting and calls that owner at once; the login switch shows the status last
-// read from the desktop, and the privacy statement opens from here as a sheet. Main thread only.
+// read from the desktop, the hot-key switch shows the tab's own copy taken when it was made, and the
+// privacy statement opens from here as a sheet. Main thread only.
 class GeneralSettings final : public QWidget {
     Q_OBJECT
 
@@ -40,6 +42,7 @@ public:
     struct Owners {
         VeskModel& model;
         QuickPanelController& quickPanel;
+        LauncherController& launcher;
         NotchControls& notchControls;
         DownloadWatcher& downloads;
         HeadphonesWatcher& headphones;
@@ -50,6 +53,13 @@ public:
 
     GeneralSettings(Owners owners, VeskPrivacyPolicy::Contact contact, QWidget* parent = nullptr);
     ~GeneralSettings() override;
+
+    // The tab's copy of the hot-key setting and of its failure, taken when the tab is made and
+    // changed only by its switch, which leaves the launcher's own state to the launcher.
+    bool launcherHotKey() const { return m_launcherHotKey; }
+    bool launcherFailed() const { return m_launcherFailed; }
+    // What the "Open with Alt+Space" switch does when turned to `on`.
+    void setLauncherHotKey(bool on);
 
     LoginStatus loginStatus() const { return m_loginStatus; }
     const std::optional<QString>& loginError() const { return m_loginError; }
@@ -69,6 +79,7 @@ signals:
     void showsPrivacyPolicyChanged();
 
 private:
+    void buildLauncher(QVBoxLayout& form);
     void buildNotch(QVBoxLayout& form);
     void buildStartup(QVBoxLayout& form);
     void buildAppearance(QVBoxLayout& form);
@@ -77,6 +88,7 @@ private:
     void buildUpdates(QVBoxLayout& form);
     void buildSupport(QVBoxLayout& form);
 
+    void syncLauncher();
     void syncNotch();
     void syncLogin();
     void syncAppearance();
@@ -85,11 +97,16 @@ private:
 
     Owners m_owners;
     VeskPrivacyPolicy::Contact m_contact;
+    bool m_launcherHotKey;
+    bool m_launcherFailed;
     LoginStatus m_loginStatus;
     std::optional<QString> m_loginError;
     std::optional<double> m_visibleHeight;
     QPointer<VeskPrivacyPolicy> m_privacy;
 
+    QCheckBox* m_hotKey = nullptr;
+    QLabel* m_hotKeyFailedLine = nullptr;
+    QCheckBox* m_clipboard = nullptr;
     QCheckBox* m_notchControls = nullptr;
     QWidget* m_needsAccess = nullptr;
     QCheckBox* m_downloads = nullptr;

@@ -73,10 +73,10 @@ VeskSettings::VeskSettings(VeskModel& model, QuickPanelController& quickPanel, D
       m_defaults(platform.defaults),
       m_keepsInDock(keepsInDock()),
       m_tabs(new QTabWidget),
-      m_general(
-          new GeneralSettings(GeneralSettings::Owners{model, quickPanel, services.notchControls, services.downloads,
-                                  services.headphones, services.updater, platform.loginItems, platform.defaults},
-              contact(services.updater))),
+      m_general(new GeneralSettings(
+          GeneralSettings::Owners{model, quickPanel, services.launcher, services.notchControls, services.downloads,
+              services.headphones, services.updater, platform.loginItems, platform.defaults},
+          contact(services.updater))),
       m_pet(new PetSettings(quickPanel.pet(), model.finish(), quickPanel.showsNotchTab(), desktopMusic,
           [panel = QPointer(&quickPanel)] {
               if (panel)

@@ -5,6 +5,8 @@
 
 #include "app/settings/SupportContact.h"
 #include "app/shell/VeskModel.h"
+#include "app/tools/ClipboardHistory.h"
+#include "app/tools/LauncherController.h"
 #include "app/tools/TimerAlert.h"
 #include "app/tools/TimerSoundSetting.h"
 #include "platform/keys/MediaKeyEvents.h"
@@ -21,7 +23,19 @@ namespace {
 
 using Status = platform::login::LoginItems::Status;
 
-class General : public SettingsFixture {};
+class General : public SettingsFixture {
+protected:
+    // The failure line has no id of its own; it is found by its text.
+    bool failureLineShown() const
+    {
+        for (const auto* label : settings->findChildren<QLabel*>())
+            if (label->text()
+                == QStringLiteral("Another app already uses Alt+Space. The Launcher still opens from the tray menu."))
+                return label->isVisibleTo(settings.get());
+        ADD_FAILURE() << "no failure line";
+        return false;
+    }
+};
 
 TEST_F(General, TheEightSectionsStandInTheirOrder)
 {
@@ -32,9 +46,9 @@ TEST_F(General, TheEightSectionsStandInTheirOrder)
         if (auto* label = qobject_cast<SectionLabel*>(form->itemAt(i)->widget()))
             titles << label->title();
     EXPECT_EQ(titles,
-        (QStringList{QStringLiteral("Notch"), QStringLiteral("Startup"), QStringLiteral("Appearance"),
-            QStringLiteral("Taskbar"), QStringLiteral("Your desk"), QStringLiteral("Updates"),
-            QStringLiteral("Support")}));
+        (QStringList{QStringLiteral("Launcher"), QStringLiteral("Notch"), QStringLiteral("Startup"),
+            QStringLiteral("Appearance"), QStringLiteral("Taskbar"), QStringLiteral("Your desk"),
+            QStringLiteral("Updates"), QStringLiteral("Support")}));
 }
 
 TEST_F(General, EachSwitchReachesItsOwnerAndKeyAndFollowsChangesMadeElsewhere)
@@ -47,6 +61,8 @@ TEST_F(General, EachSwitchReachesItsOwnerAndKeyAndFollowsChangesMadeElsewhere)
         std::function<void(bool)> elsewhere;
     };
     const std::vector<Case> cases{
+        {"settings-clipboard", ClipboardHistory::key, [&] { return launcher.history().enabled(); },
+            [&](bool on) { launcher.history().setEnabled(on); }},
         {"settings-notch-controls", NotchControls::wantedKey, [&] { return notchControls.wanted(); },
             [&](bool on) { notchControls.setWanted(on); }},
         {"settings-downloads", DownloadWatcher::enabledKey, [&] { return downloads.enabled(); },
@@ -73,6 +89,69 @@ TEST_F(General, EachSwitchReachesItsOwnerAndKeyAndFollowsChangesMadeElsewhere)
         c.elsewhere(!c.owner());
         EXPECT_EQ(box.isChecked(), c.owner()) << "the switch follows its owner";
     }
+}
+
+// The hot-key switch from each state the program may be in when the window is made: what it shows,
+// what it stores and whether Alt+Space is ours, at opening and after each of two clicks.
+TEST_F(General, TheHotKeySwitchStoresAndGrabsAndShowsTheLineWhileAnotherAppHoldsAltSpace)
+{
+    struct State {
+        bool on;
+        bool line;
+        bool grabbed;
+    };
+    const struct {
+        const char* name;
+        bool stored;
+        bool heldElsewhere;
+        State steps[3];
+    } cases[] = {
+        {"on", true, false, {{true, false, true}, {false, false, false}, {true, false, true}}},
+        {"off", false, false, {{false, false, false}, {true, false, true}, {false, false, false}}},
+        {"on, held elsewhere", true, true, {{true, true, false}, {false, false, false}, {true, true, false}}},
+        {"off, held elsewhere", false, true, {{false, false, false}, {true, true, false}, {false, false, false}}},
+    };
+    open();
+    EXPECT_FALSE(defaults->contains(LauncherController::hotKeyPreference));
+    EXPECT_TRUE(toggle("settings-launcher-hotkey").isChecked()) << "nothing stored opens on";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys.setHeldElsewhere(altSpace, c.heldElsewhere);
+        launcher.setHotKeyEnabled(c.stored);
+        remake();
+        auto& hotKey = toggle("settings-launcher-hotkey");
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step);
+            if (step > 0)
+                hotKey.click();
+            const State& want = c.steps[step];
+            EXPECT_EQ(hotKey.isChecked(), want.on);
+            EXPECT_EQ(settings->general().launcherHotKey(), want.on);
+            EXPECT_EQ(defaults->boolean(LauncherController::hotKeyPreference), want.on);
+            EXPECT_EQ(keys.holds(altSpace), want.grabbed);
+            EXPECT_EQ(failureLineShown(), want.line);
+            EXPECT_EQ(settings->general().launcherFailed(), want.line);
+        }
+    }
+}
+
+TEST_F(General, TheHotKeySwitchKeepsTheCopyTakenWhenTheWindowWasMade)
+{
+    open();
+    auto& hotKey = toggle("settings-launcher-hotkey");
+    ASSERT_TRUE(hotKey.isChecked());
+    // Changes made past the tab reach neither the switch nor the line.
+    keys.setHeldElsewhere(altSpace, true);
+    launcher.setHotKeyEnabled(false);
+    launcher.setHotKeyEnabled(true);
+    ASSERT_TRUE(launcher.hotKeyFailed());
+    EXPECT_FALSE(failureLineShown());
+    launcher.setHotKeyEnabled(false);
+    EXPECT_TRUE(hotKey.isChecked());
+    EXPECT_TRUE(settings->general().launcherHotKey());
+
+    remake();
+    EXPECT_FALSE(toggle("settings-launcher-hotkey").isChecked()) << "a window made afresh copies again";
 }
 
 TEST_F(General, TheKeysRowShowsWhileAnotherProgramHoldsOneOfTheKeys)

@@ -20,6 +20,12 @@ protected:
     VeskSettings& open(platform::login::LoginItems* items = nullptr)
     {
         launch();
+        return remake(items);
+    }
+    // A window made afresh over the running program, as on the first Ctrl+, after a while.
+    VeskSettings& remake(platform::login::LoginItems* items = nullptr)
+    {
+        settings.reset();
         settings = std::make_unique<VeskSettings>(*model, *panel, *player, *lifecycle,
             VeskSettings::Platform{*defaults, clock, executor, workspace, items ? *items : loginItems},
             VeskLifecycle::Services{
@@ -45,6 +51,8 @@ protected:
 
     // A brightness key the controls take while they are wanted, with the built-in display's backlight read.
     const platform::keys::Chord heldKey{platform::keys::keysym::monBrightnessUp, 0};
+    // The launcher's hot key, which another program may hold.
+    const platform::keys::Chord altSpace{0x0020, platform::keys::alt};
     bool backlightRead = [this] {
         backlight.setReading(0.5);
         return true;

@@ -216,9 +216,16 @@ TEST_F(SettingsWindow, RendersEveryTabAndTheSheet)
             window.general().refreshLoginStatus();
             keys.setHeldElsewhere(heldKey, true);
             notchControls.setWanted(true);
+            // Off and on again with another app holding Alt+Space shows the hot key's line.
+            keys.setHeldElsewhere(altSpace, true);
+            toggle("settings-launcher-hotkey").click();
+            toggle("settings-launcher-hotkey").click();
             render(window, QStringLiteral("settings-general-lines") + suffix);
             notchControls.setWanted(false);
             keys.setHeldElsewhere(heldKey, false);
+            keys.setHeldElsewhere(altSpace, false);
+            toggle("settings-launcher-hotkey").click();
+            toggle("settings-launcher-hotkey").click();
 
             panel->setSettingsTab(VeskSettingsTab::pet);
             render(window, QStringLiteral("settings-pet") + suffix);
