@@ -226,6 +226,9 @@ TEST_F(SettingsWindow, RendersEveryTabAndTheSheet)
             keys.setHeldElsewhere(altSpace, false);
             toggle("settings-launcher-hotkey").click();
             toggle("settings-launcher-hotkey").click();
+            // A change that succeeds clears the error line, so the next plain render has none.
+            toggle("settings-login").click();
+            ASSERT_FALSE(shown("settings-login-error"));
 
             panel->setSettingsTab(VeskSettingsTab::pet);
             render(window, QStringLiteral("settings-pet") + suffix);
