@@ -51,7 +51,7 @@ foreach(rule IN LISTS rules)
   endforeach()
 endforeach()
 
-set(facility_headers "pulse/" "xcb/" "linux/" "gio/" "libecal/" "libical/" "libedataserver/" "QDBus" "QtDBus")
+set(facility_headers "pulse/" "xcb/" "linux/" "gio/" "libecal/" "libical/" "libedataserver/" "gst/" "QDBus" "QtDBus")
 foreach(folder app platform shared live-music widget)
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(source IN LISTS sources)

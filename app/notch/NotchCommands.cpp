@@ -14,6 +14,8 @@
 #include "app/settings/DeskShortcuts.h"
 #include "app/shell/VeskModel.h"
 #include "app/tools/CameraMirror.h"
+#include "platform/camera/Camera.h"
+#include "platform/executor/SerialExecutor.h"
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/executor/Executor.h"
 #include "platform/screens/Screens.h"
@@ -31,6 +33,15 @@ namespace vesk {
 
 using Mode = NotchPlacement::Mode;
 
+namespace {
+std::unique_ptr<platform::camera::Camera> noCamera()
+{
+    auto camera = std::make_unique<platform::camera::SimulatedCamera>();
+    camera->setDevice(std::nullopt);
+    return camera;
+}
+} // namespace
+
 NotchCommands::NotchCommands(Platform platform, NotchPlacement& placement, NotchLayouts& layouts, QObject* parent)
     : QObject(parent),
       m_executor(platform.executor),
@@ -39,7 +50,10 @@ NotchCommands::NotchCommands(Platform platform, NotchPlacement& placement, Notch
       m_workspace(platform.workspace),
       m_placement(placement),
       m_layouts(layouts),
-      m_cameraMirror(std::make_unique<CameraMirror>()),
+      m_noCamera(platform.camera ? nullptr : noCamera()),
+      m_cameraQueue(std::make_unique<platform::executor::SerialExecutor>(platform.executor)),
+      m_cameraMirror(std::make_unique<CameraMirror>(CameraMirror::Platform{
+          platform.camera ? *platform.camera : *m_noCamera, *m_cameraQueue, platform.screens, platform.windows})),
       m_assistantPanel(std::make_unique<AssistantPanel>(
           AssistantPanel::Platform{platform.clock, platform.screens, platform.windows, platform.appearance}))
 {

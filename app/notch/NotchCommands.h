@@ -16,6 +16,9 @@ class QSystemTrayIcon;
 namespace platform::appearance {
 class DesktopAppearance;
 }
+namespace platform::camera {
+class Camera;
+}
 namespace platform::clock {
 class Clock;
 }
@@ -63,6 +66,8 @@ public:
         platform::workspace::Workspace* workspace = nullptr;
         // When given, the status item asks for its image again whenever the colour scheme changes.
         platform::appearance::DesktopAppearance* appearance = nullptr;
+        // The camera mirror's camera; without it the mirror finds none.
+        platform::camera::Camera* camera = nullptr;
     };
 
     NotchCommands(Platform platform, NotchPlacement& placement, NotchLayouts& layouts, QObject* parent = nullptr);
@@ -124,6 +129,10 @@ private:
     QPointer<AppUpdater> m_updater;
     QSystemTrayIcon* m_statusItem = nullptr;
     StatusMenu* m_statusMenu = nullptr;
+    // Stands in for a camera where none was given: it has no device.
+    std::unique_ptr<platform::camera::Camera> m_noCamera;
+    // Starts and stops of the mirror's sessions, one at a time in order.
+    std::unique_ptr<platform::executor::Executor> m_cameraQueue;
     std::unique_ptr<CameraMirror> m_cameraMirror;
     std::unique_ptr<AssistantPanel> m_assistantPanel;
 };

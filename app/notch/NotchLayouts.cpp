@@ -8,7 +8,6 @@
 #include "app/desk/SmartLayoutSettings.h"
 #include "app/settings/DeskShortcuts.h"
 #include "app/shell/VeskModel.h"
-#include "app/tools/CameraMirror.h"
 #include "platform/defaults/Defaults.h"
 #include "shared/Json.h"
 #include "shared/Observed.h"

@@ -56,7 +56,7 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
         *m_placement);
     m_commands = std::make_unique<NotchCommands>(
         NotchCommands::Platform{platform.clock, platform.executor, platform.screens, platform.windows,
-            std::move(platform.statusImage), platform.workspace, platform.appearance},
+            std::move(platform.statusImage), platform.workspace, platform.appearance, platform.camera},
         *m_placement, *m_layouts);
 
     if (m_airDrop)

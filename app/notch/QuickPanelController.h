@@ -21,6 +21,9 @@ class QIcon;
 namespace platform::appearance {
 class DesktopAppearance;
 }
+namespace platform::camera {
+class Camera;
+}
 namespace platform::clock {
 class Clock;
 }
@@ -87,6 +90,8 @@ public:
         platform::appearance::DesktopAppearance* appearance = nullptr;
         // Sending over Bluetooth; its notices show in the notch. Without it nothing is sent.
         AirDropSender* airDrop = nullptr;
+        // The camera mirror's camera; without it the mirror finds none.
+        platform::camera::Camera* camera = nullptr;
     };
 
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);

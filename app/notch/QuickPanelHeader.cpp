@@ -175,8 +175,6 @@ QuickPanelHeader::QuickPanelHeader(
     m_mirror = symbolButton(QStringLiteral("notch-mirror"));
     connect(m_mirror, &QAbstractButton::clicked, this,
         act([](QuickPanelController& p) { p.commands().toggleCameraMirror(); }));
-    // Disabled until its window is built.
-    m_mirror->setEnabled(CameraMirror::available);
     layout->addWidget(m_mirror);
     m_pocket = symbolButton(QStringLiteral("notch-pocket"));
     connect(

@@ -82,7 +82,7 @@ void StatusMenu::menuNeedsUpdate()
     addItem(menu, controller.placement().expanded() ? QStringLiteral("Close Notch") : QStringLiteral("Open Notch"),
         &StatusMenu::toggleFromMenuBar);
     addItem(menu, QStringLiteral("Ask Claude"), &StatusMenu::showAssistant);
-    auto* mirror = addItem(menu, QStringLiteral("Camera Mirror"), &StatusMenu::toggleMirror, CameraMirror::available);
+    auto* mirror = addItem(menu, QStringLiteral("Camera Mirror"), &StatusMenu::toggleMirror);
     mirror->setCheckable(true);
     mirror->setChecked(controller.commands().cameraMirror().isOpen());
     addItem(menu, QStringLiteral("Launcher (Alt+Space)"), &StatusMenu::showLauncher);

@@ -24,6 +24,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/bluetooth/Bluetooth.h"
 #include "platform/bluetooth/ObjectPush.h"
+#include "platform/camera/Camera.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/bundle/InstallTree.h"
 #include "platform/calendar/EventStore.h"
@@ -129,6 +130,7 @@ struct MainProgram::Parts {
           keepAwake(platform::power::makeKeepAwake(services)),
           sampler(platform::screens::makeColorSampler(services)),
           loginItems(platform::login::makeLoginItems(services)),
+          camera(platform::camera::makeCamera(services)),
           powerWatcher(*power, widgets, clock),
           launcher({clock, executor, *defaults, *keys, *screens, *pointer, *windows, *workspace, *clientWindows,
               *keepAwake, *sampler, *QGuiApplication::clipboard(), QDir::homePath(),
@@ -177,6 +179,7 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::power::KeepAwake> keepAwake;
     std::unique_ptr<platform::screens::ColorSampler> sampler;
     std::unique_ptr<platform::login::LoginItems> loginItems;
+    std::unique_ptr<platform::camera::Camera> camera;
 
     PowerWatcher powerWatcher;
     LauncherController launcher;
@@ -253,7 +256,7 @@ bool MainProgram::start()
             return std::make_unique<QuickPanelController>(
                 QuickPanelController::Platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows, *p.pointer,
                     *p.wake, [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); },
-                    p.workspace.get(), p.appearance.get(), &p.airDrop});
+                    p.workspace.get(), p.appearance.get(), &p.airDrop, p.camera.get()});
         },
         [&p] {
             return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{

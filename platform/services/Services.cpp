@@ -12,11 +12,12 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::pair<Area, const char*>, 17> names{{
+constexpr std::array<std::pair<Area, const char*>, 18> names{{
     {Area::appearance, "appearance"},
     {Area::audio, "audio"},
     {Area::bluetooth, "bluetooth"},
     {Area::calendar, "calendar"},
+    {Area::camera, "camera"},
     {Area::keys, "keys"},
     {Area::login, "login"},
     {Area::network, "network"},

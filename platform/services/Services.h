@@ -12,6 +12,7 @@ enum class Area {
     audio,
     bluetooth,
     calendar,
+    camera,
     keys,
     login,
     network,

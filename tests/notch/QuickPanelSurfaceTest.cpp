@@ -1014,13 +1014,13 @@ TEST_F(Surface, PocketOpensTheShelfInsideThePanel)
     test::render(window(), QStringLiteral("notch-panel-pocket"), QColor(90, 110, 140));
 }
 
-// The camera mirror has no window yet: its button shows, disabled; the assistant's opens its window.
-TEST_F(Surface, ButtonsWhoseWindowIsNotBuiltAreDisabled)
+// The header's window buttons are enabled: the camera mirror's, the assistant's and the Pocket's.
+TEST_F(Surface, TheWindowButtonsAreEnabled)
 {
     QuickPanelSurface& surface = surfaceWith({Module::power});
     auto* mirror = shown<QAbstractButton>(surface, QStringLiteral("notch-mirror"));
     ASSERT_NE(mirror, nullptr);
-    EXPECT_FALSE(mirror->isEnabled());
+    EXPECT_TRUE(mirror->isEnabled());
     auto* assistant = shown<QAbstractButton>(surface, QStringLiteral("notch-ask-claude"));
     ASSERT_NE(assistant, nullptr);
     EXPECT_TRUE(assistant->isEnabled());

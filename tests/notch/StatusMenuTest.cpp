@@ -116,7 +116,7 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
     install();
     QStringList expected{QStringLiteral("Layouts (off)"), QStringLiteral("Music"), QStringLiteral("Work"),
         QStringLiteral("Laptop"), QStringLiteral("-"), QStringLiteral("[x] Manual Layout"), QStringLiteral("-"),
-        QStringLiteral("Open Notch"), QStringLiteral("Ask Claude"), QStringLiteral("Camera Mirror (off)"),
+        QStringLiteral("Open Notch"), QStringLiteral("Ask Claude"), QStringLiteral("Camera Mirror"),
         QStringLiteral("Launcher (Alt+Space)"), QStringLiteral("Clipboard History"), QStringLiteral("Busy Apps"),
         QStringLiteral("Customize Notch…"), QStringLiteral("-"), QStringLiteral("Show Desk Pet (off)"),
         QStringLiteral("> Desk Sessions")};
@@ -171,9 +171,6 @@ TEST_F(StatusMenuTest, TheMenuIsBuiltAgainFromTheStateOfEachOpening)
 TEST_F(StatusMenuTest, EachItemReachesItsTarget)
 {
     auto& panel = install();
-    std::vector<QString> mirror;
-    QObject::connect(&panel.commands().cameraMirror(), &CameraMirror::toggleRequested, &panel,
-        [&mirror](const std::optional<Rect>&, const platform::screens::Screen& s) { mirror.push_back(s.id); });
     const QString screen = screens.mainScreen()->id;
 
     struct Case {
@@ -189,6 +186,9 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
         {"Pocket · 0 items", [&] { return panel.placement().showingPocket() && !panel.placement().editingLayout(); }},
         {"Open Dashboard", [&] { return !panel.placement().expanded() && opened.size() == 1; }},
         {"Ask Claude", [&] { return panel.commands().assistantPanel().window() != nullptr; }},
+        // The panel was given no camera.
+        {"Camera Mirror",
+            [&] { return panel.commands().cameraMirror().message() == QStringLiteral("No camera is available."); }},
         {"Discover Tallowmere", [&] { return model->dashboardSheet() == DashboardSheet::discover; }},
         {"Launcher (Alt+Space)",
             [&] { return launcher.isShown() && launcher.model()->page() == LauncherPage::search; }},
@@ -203,16 +203,14 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
     }
 
     // Items whose target is not built yet are disabled, never silently inert.
-    for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Camera Mirror"), {}},
-             {QStringLiteral("Show Desk Pet"), {}}, {QStringLiteral("Desktop Bar…"), {}},
-             {QStringLiteral("Choose a desk setup…"), {}},
+    for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Show Desk Pet"), {}},
+             {QStringLiteral("Desktop Bar…"), {}}, {QStringLiteral("Choose a desk setup…"), {}},
              {QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions")}}) {
         SCOPED_TRACE(text.toStdString());
         auto* action = item(text, submenu);
         ASSERT_NE(action, nullptr);
         EXPECT_FALSE(action->isEnabled());
     }
-    EXPECT_TRUE(mirror.empty());
 }
 
 // The layouts are one exclusive choice, drawn as radio items; their names show as written.

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class Services;
+}
+
+namespace platform::camera {
+
+// Whether the program may use the camera.
+enum class Authorization { notDetermined, restricted, denied, authorized };
+
+// Why a camera could not be used.
+enum class Failure {
+    noDevice, // none attached, it went away, or it could not be opened
+    busy,     // another program holds it
+};
+
+struct Device {
+    QString id;
+    QString name;
+    bool operator==(const Device&) const = default;
+};
+
+// Capture from one device. `start` and `stop` block and must run one after the other on a single
+// worker, so that a stop can never overtake its start. Frames and failures arrive on the main
+// thread, where the session lives and ends.
+class Session : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Session(QObject* parent = nullptr) : QObject(parent) {}
+    ~Session() override = default;
+
+    // Opens the device and starts the stream; why it could not, else none.
+    virtual std::optional<Failure> start() = 0;
+    virtual void stop() = 0;
+
+    // The newest frame, 32-bit RGB; null before the first.
+    QImage frame() const { return m_frame; }
+
+signals:
+    void frameChanged();
+    // The stream broke after it started: the device went away or stopped answering.
+    void failed(platform::camera::Failure failure);
+
+protected:
+    void setFrame(QImage frame)
+    {
+        m_frame = std::move(frame);
+        emit frameChanged();
+    }
+
+private:
+    QImage m_frame;
+};
+
+// The machine's cameras. Main thread only.
+class Camera : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Camera(QObject* parent = nullptr) : QObject(parent) {}
+    ~Camera() override = default;
+
+    virtual Authorization authorization() const = 0;
+    // Asks the user; `accessAnswered` tells the answer.
+    virtual void requestAccess() = 0;
+    virtual std::optional<Device> defaultDevice() = 0;
+    // A session at the high preset (the device's best format up to 1280 × 720); none when the
+    // device's input cannot be made.
+    virtual std::shared_ptr<Session> session(const Device& device) = 0;
+
+signals:
+    void accessAnswered(bool granted);
+};
+
+// Cameras for tests: the test scripts the permission, the device, how starting goes, and the frames.
+class SimulatedCamera final : public Camera {
+    Q_OBJECT
+
+public:
+    class SimulatedSession;
+
+    explicit SimulatedCamera(QObject* parent = nullptr) : Camera(parent) {}
+
+    Authorization authorization() const override { return m_authorization; }
+    void requestAccess() override { ++m_requests; }
+    std::optional<Device> defaultDevice() override { return m_device; }
+    std::shared_ptr<Session> session(const Device& device) override;
+
+    void setAuthorization(Authorization authorization) { m_authorization = authorization; }
+    // The user's answer to the last request.
+    void answer(bool granted);
+    int requests() const { return m_requests; }
+    void setDevice(std::optional<Device> device) { m_device = std::move(device); }
+    // No input can be made for the device.
+    void setInputFails(bool fails) { m_inputFails = fails; }
+    // What starting the next sessions reports.
+    void setStartFailure(std::optional<Failure> failure) { m_startFailure = failure; }
+
+    // Sessions started and not yet stopped.
+    int running() const { return *m_running; }
+    int sessions() const { return m_sessions; }
+    // The last session made, while it exists.
+    SimulatedSession* last() const;
+
+private:
+    Authorization m_authorization = Authorization::authorized;
+    std::optional<Device> m_device = Device{QStringLiteral("sim0"), QStringLiteral("Simulated Camera")};
+    bool m_inputFails = false;
+    std::optional<Failure> m_startFailure;
+    int m_requests = 0;
+    int m_sessions = 0;
+    std::shared_ptr<std::atomic<int>> m_running = std::make_shared<std::atomic<int>>(0);
+    std::weak_ptr<Session> m_last;
+};
+
+class SimulatedCamera::SimulatedSession final : public Session {
+    Q_OBJECT
+
+public:
+    SimulatedSession(std::shared_ptr<std::atomic<int>> running, std::optional<Failure> startFailure)
+        : m_running(std::move(running)), m_startFailure(startFailure)
+    {}
+
+    std::optional<Failure> start() override;
+    void stop() override;
+    bool isRunning() const { return m_started; }
+
+    void deliver(QImage frame) { setFrame(std::move(frame)); }
+    void fail(Failure failure) { emit failed(failure); }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_running;
+    std::optional<Failure> m_startFailure;
+    std::atomic<bool> m_started = false;
+};
+
+// The backend the services select: simulated when TALLOWMERE_SIMULATE names "camera", else
+// GStreamer's video sources.
+std::unique_ptr<Camera> makeCamera(const platform::Services& services);
+
+} // namespace platform::camera

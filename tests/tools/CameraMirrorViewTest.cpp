@@ -1,0 +1,140 @@
+// The mirror's content rendered offscreen from a simulated session's frames: mirrored, cropped to
+// fill, the close button's dimming, and what accessibility reads.
+#include "app/tools/CameraMirrorView.h"
+#include "platform/camera/Camera.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace vesk::test {
+namespace {
+
+using platform::camera::SimulatedCamera;
+
+// Red on the left half, blue on the right, with a yellow band at the far left and a white one at
+// the far right that filling the 320 × 200 view must crop away.
+QImage wideFrame()
+{
+    QImage frame(640, 240, QImage::Format_RGB32);
+    QPainter p(&frame);
+    p.fillRect(0, 0, 320, 240, Qt::red);
+    p.fillRect(320, 0, 320, 240, Qt::blue);
+    p.fillRect(0, 0, 100, 240, Qt::yellow);
+    p.fillRect(540, 0, 100, 240, Qt::white);
+    return frame;
+}
+
+// Taller than the view: red above, blue below, green bands at top and bottom beyond the crop.
+QImage tallFrame()
+{
+    QImage frame(320, 400, QImage::Format_RGB32);
+    QPainter p(&frame);
+    p.fillRect(0, 0, 320, 200, Qt::red);
+    p.fillRect(0, 200, 320, 200, Qt::blue);
+    p.fillRect(0, 0, 320, 60, Qt::green);
+    p.fillRect(0, 340, 320, 60, Qt::green);
+    return frame;
+}
+
+QImage render(CameraMirrorView& view, const QString& name)
+{
+    QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    // The picture alone: in the program the window behind it is clear.
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    image.save(renderPath(name));
+    return image;
+}
+
+bool near(QColor a, QColor b, int tolerance = 12)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+class CameraMirrorViewTest : public ::testing::Test {
+protected:
+    CameraMirrorViewTest()
+    {
+        session = std::static_pointer_cast<SimulatedCamera::SimulatedSession>(camera.session(*camera.defaultDevice()));
+        view = std::make_unique<CameraMirrorView>(*session);
+        view->resize(320, 200);
+        // Shown offscreen, so the size reaches the view and places its button.
+        view->show();
+    }
+
+    SimulatedCamera camera;
+    std::shared_ptr<SimulatedCamera::SimulatedSession> session;
+    std::unique_ptr<CameraMirrorView> view;
+};
+
+TEST_F(CameraMirrorViewTest, TheFrameIsMirroredAndCroppedToFillNeverLetterboxed)
+{
+    session->deliver(wideFrame());
+    QImage image = render(*view, QStringLiteral("camera-mirror-wide"));
+    // The frame is scaled by 200/240 and its middle 384 columns shown, right to left.
+    EXPECT_TRUE(near(image.pixelColor(80, 100), Qt::blue)) << "the camera's right shows on the left";
+    EXPECT_TRUE(near(image.pixelColor(240, 100), Qt::red));
+    for (const QPoint p : {QPoint(4, 100), QPoint(316, 100), QPoint(160, 2), QPoint(160, 197)}) {
+        SCOPED_TRACE(p.x() * 1000 + p.y());
+        const QColor c = image.pixelColor(p);
+        EXPECT_FALSE(near(c, Qt::yellow) || near(c, Qt::white, 40) || near(c, Qt::black, 40)) << c.name().toStdString();
+    }
+
+    session->deliver(tallFrame());
+    image = render(*view, QStringLiteral("camera-mirror-tall"));
+    EXPECT_TRUE(near(image.pixelColor(160, 50), Qt::red));
+    EXPECT_TRUE(near(image.pixelColor(160, 150), Qt::blue));
+    for (const QPoint p : {QPoint(160, 3), QPoint(160, 196), QPoint(2, 100)})
+        EXPECT_FALSE(near(image.pixelColor(p), Qt::green) || near(image.pixelColor(p), Qt::black, 40));
+
+    // The rounded corners are clear.
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(319, 199).alpha(), 0);
+}
+
+TEST_F(CameraMirrorViewTest, TheCloseButtonIsDimmedUntilThePointerIsOverTheMirror)
+{
+    session->deliver(wideFrame());
+    auto* button = qobject_cast<QAbstractButton*>(view->closeButton());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->geometry(), QRect(290, 8, 22, 22));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Close Mirror"));
+    EXPECT_EQ(view->accessibleName(), QStringLiteral("Camera mirror"));
+
+    // Inside the circle, beside the cross: the circle's black at 55 % over the picture's red, by
+    // the button's opacity.
+    const QPoint ring(293, 19);
+    QImage image = render(*view, QStringLiteral("camera-mirror-idle"));
+    EXPECT_DOUBLE_EQ(view->closeOpacity(), 0.6);
+    EXPECT_NEAR(image.pixelColor(ring).red(), 255 * (1 - 0.55 * 0.6), 8);
+
+    QEnterEvent enter(QPointF(100, 100), QPointF(100, 100), QPointF(100, 100));
+    QCoreApplication::sendEvent(view.get(), &enter);
+    image = render(*view, QStringLiteral("camera-mirror-hover"));
+    EXPECT_DOUBLE_EQ(view->closeOpacity(), 1.0);
+    EXPECT_NEAR(image.pixelColor(ring).red(), 255 * (1 - 0.55), 8);
+    // The cross itself is white.
+    EXPECT_GT(image.pixelColor(301, 19).green(), 200);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view.get(), &leave);
+    EXPECT_DOUBLE_EQ(view->closeOpacity(), 0.6);
+}
+
+TEST_F(CameraMirrorViewTest, BeforeTheFirstFrameTheMirrorIsBlackInsideItsFaintEdge)
+{
+    const QImage image = render(*view, QStringLiteral("camera-mirror-empty"));
+    EXPECT_TRUE(near(image.pixelColor(160, 100), Qt::black, 2));
+    // The 1-point inner line: white at 18 % over black.
+    EXPECT_NEAR(image.pixelColor(160, 0).red(), 255 * 0.18, 12);
+}
+
+} // namespace
+} // namespace vesk::test
