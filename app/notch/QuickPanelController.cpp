@@ -10,6 +10,7 @@
 #include "app/notch/NotchBackdrops.h"
 #include "app/notch/NotchBridge.h"
 #include "app/notch/NotchCommands.h"
+#include "app/tools/CameraMirror.h"
 #include "app/notch/NotchGlances.h"
 #include "app/notch/NotchLayouts.h"
 #include "app/notch/QuickPanelHostingView.h"
@@ -61,6 +62,9 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
 
     if (m_airDrop)
         connect(m_airDrop, &AirDropSender::noticed, this, &QuickPanelController::showNotice);
+    // The closed strip tells why the mirror did not open; the open panel's header tells it too.
+    connect(&m_commands->cameraMirror(), &CameraMirror::couldNotOpen, this,
+        [this](const QString& message) { showNotice(QStringLiteral("web.camera"), message); });
     connect(
         m_placement.get(), &NotchPlacement::showsNotchTabChanged, this, &QuickPanelController::showsNotchTabChanged);
     connect(

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -175,6 +176,12 @@ QuickPanelHeader::QuickPanelHeader(
     m_mirror = symbolButton(QStringLiteral("notch-mirror"));
     connect(m_mirror, &QAbstractButton::clicked, this,
         act([](QuickPanelController& p) { p.commands().toggleCameraMirror(); }));
+    // Why the mirror did not open, at its button while the panel shows.
+    connect(&controller.commands().cameraMirror(), &CameraMirror::couldNotOpen, m_mirror,
+        [button = m_mirror](const QString& message) {
+            if (button->isVisible())
+                QToolTip::showText(button->mapToGlobal(QPoint(button->width() / 2, button->height())), message, button);
+        });
     layout->addWidget(m_mirror);
     m_pocket = symbolButton(QStringLiteral("notch-pocket"));
     connect(

@@ -5,6 +5,7 @@
 #include "platform/executor/Executor.h"
 #include "platform/screens/Screens.h"
 #include "platform/windows/Windows.h"
+#include "shared/Observed.h"
 #include "shared/design/Shapes.h"
 
 namespace vesk {
@@ -35,7 +36,7 @@ CameraMirror::CameraMirror(Platform platform, QObject* parent)
         if (granted)
             show(pending.below, pending.on);
         else
-            setMessage(refused);
+            refuse(refused);
     });
 }
 
@@ -71,7 +72,7 @@ void CameraMirror::toggle(const std::optional<Rect>& below, const std::optional<
         break;
     case Authorization::restricted:
     case Authorization::denied:
-        setMessage(deniedEarlier);
+        refuse(deniedEarlier);
         break;
     }
 }
@@ -91,12 +92,12 @@ void CameraMirror::show(const std::optional<Rect>& below, const std::optional<pl
         return;
     const auto device = m_camera.defaultDevice();
     if (!device) {
-        setMessage(noCamera);
+        refuse(noCamera);
         return;
     }
     std::shared_ptr<platform::camera::Session> session = m_camera.session(*device);
     if (!session) {
-        setMessage(noCamera);
+        refuse(noCamera);
         return;
     }
     const auto screen = on ? on : m_screens.mainScreen();
@@ -155,7 +156,7 @@ void CameraMirror::failed(Failure failure)
     if (!m_session || sender() != m_session.get())
         return;
     close();
-    setMessage(failure == Failure::busy ? busy : noCamera);
+    refuse(failure == Failure::busy ? busy : noCamera);
 }
 
 void CameraMirror::close()
@@ -181,18 +182,18 @@ void CameraMirror::close()
 
 void CameraMirror::setOpen(bool open)
 {
-    if (m_open == open)
-        return;
-    m_open = open;
-    emit isOpenChanged();
+    assignObserved(this, m_open, open, &CameraMirror::isOpenChanged);
 }
 
 void CameraMirror::setMessage(std::optional<QString> message)
 {
-    if (m_message == message)
-        return;
-    m_message = std::move(message);
-    emit messageChanged();
+    assignObserved(this, m_message, std::move(message), &CameraMirror::messageChanged);
+}
+
+void CameraMirror::refuse(const QString& message)
+{
+    setMessage(message);
+    emit couldNotOpen(message);
 }
 
 } // namespace vesk

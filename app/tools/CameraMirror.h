@@ -69,11 +69,15 @@ public:
 signals:
     void isOpenChanged();
     void messageChanged();
+    // Each time the mirror could not open or had to close, with its reason (also when the reason
+    // is the same as before).
+    void couldNotOpen(const QString& message);
 
 private:
     void show(const std::optional<Rect>& below, const std::optional<platform::screens::Screen>& on);
     void setOpen(bool open);
     void setMessage(std::optional<QString> message);
+    void refuse(const QString& message);
     void failed(platform::camera::Failure failure);
 
     platform::camera::Camera& m_camera;

@@ -1,6 +1,8 @@
 // Glances on the closed strip: which request wins, how long each lasts, when one may show, the
 // strip's frame while they run and the live focus timer beside the notch.
 #include "app/focus/FocusCycleController.h"
+#include "app/notch/NotchCommands.h"
+#include "app/tools/CameraMirror.h"
 #include "platform/screens/VirtualNotch.h"
 
 #include "tests/notch/PanelFixture.h"
@@ -39,6 +41,19 @@ TEST_F(Glances, TheLatestRequestWinsAtOnceAndLastsItsOwnFullTime)
     panel->glances().showBrightness(0.3);
     EXPECT_EQ(strip().frame().height(), restingHeight + NotchPlacement::dropHeight)
         << "a dropping glance after a notice drops at once";
+}
+
+// The closed strip tells why the mirror did not open, every time (this panel has no camera).
+TEST_F(Glances, AMirrorThatCannotOpenSaysWhyEachTime)
+{
+    installPanel();
+    const Glance why = Glance::notice(QStringLiteral("web.camera"), QStringLiteral("No camera is available."));
+    panel->commands().toggleCameraMirror();
+    EXPECT_EQ(panel->glances().glance(), why);
+    advance(NotchGlances::noticeDuration + 0.1);
+    ASSERT_FALSE(panel->glances().glance());
+    panel->commands().toggleCameraMirror();
+    EXPECT_EQ(panel->glances().glance(), why) << "the same reason again";
 }
 
 TEST_F(Glances, EachRequestLastsItsDurationAndReadsAsItsTitle)

@@ -16,6 +16,8 @@
 #include "app/panel/MusicArtworkView.h"
 #include "app/panel/MusicTile.h"
 #include "app/panel/PanelServices.h"
+#include "app/notch/NotchCommands.h"
+#include "app/tools/CameraMirror.h"
 #include "app/tools/DeskPocket.h"
 #include "app/tools/PocketView.h"
 #include "platform/appearance/SimulatedDesktopAppearance.h"
@@ -1027,4 +1029,25 @@ TEST_F(Surface, TheWindowButtonsAreEnabled)
     auto* pocket = shown<QAbstractButton>(surface, QStringLiteral("notch-pocket"));
     ASSERT_NE(pocket, nullptr);
     EXPECT_TRUE(pocket->isEnabled());
+}
+
+// The open panel's header tells why the mirror did not open, at its button (this panel has no camera).
+TEST_F(Surface, TheCameraButtonTellsWhyTheMirrorDidNotOpen)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::power});
+    panel->placement().show(std::nullopt, std::nullopt);
+    advance(0.2);
+    flush();
+    auto* mirror = shown<QAbstractButton>(surface, QStringLiteral("notch-mirror"));
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_TRUE(mirror->isVisible());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        QToolTip::hideText();
+        mirror->click();
+        EXPECT_FALSE(panel->commands().cameraMirror().isOpen());
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("No camera is available."));
+    }
+    QToolTip::hideText();
 }
