@@ -1,7 +1,7 @@
 #include "app/storage/CacheFiles.h"
 
-#include "platform/files/TrashMove.h"
 #include "platform/files/linux/BelowFolder.h"
+#include "platform/files/linux/GioTrashMove.h"
 #include "shared/CancellationError.h"
 #include "shared/FileError.h"
 #include "shared/VeskError.h"

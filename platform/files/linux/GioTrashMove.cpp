@@ -1,4 +1,4 @@
-#include "platform/files/TrashMove.h"
+#include "platform/files/linux/GioTrashMove.h"
 
 #include "platform/files/linux/BelowFolder.h"
 
