@@ -25,34 +25,19 @@ bool participates(const StoreEvent& event)
 
 CalendarLink::CalendarLink(platform::calendar::EventStore* store, platform::executor::Executor& executor,
     std::function<CalendarContext()> calendar)
-    : m_store(store), m_executor(executor), m_calendar(std::move(calendar))
+    : m_store(store), m_actor(executor), m_calendar(std::move(calendar))
 {}
 
 void CalendarLink::request(std::stop_token stop, std::function<void(std::optional<bool>)> done)
 {
-    m_executor.run(
-        [self = shared_from_this()](std::stop_token) -> std::optional<bool> {
-            try {
-                return self->request();
-            } catch (const StoreError&) {
-                return std::nullopt;
-            }
-        },
-        std::move(done), std::move(stop));
+    m_actor.attempt([self = shared_from_this()] { return self->request(); }, std::move(done), std::move(stop));
 }
 
 void CalendarLink::read(
     Date day, Date today, std::stop_token stop, std::function<void(std::optional<AgendaReading>)> done)
 {
-    m_executor.run(
-        [self = shared_from_this(), day, today](std::stop_token) -> std::optional<AgendaReading> {
-            try {
-                return self->read(day, today);
-            } catch (const StoreError&) {
-                return std::nullopt;
-            }
-        },
-        std::move(done), std::move(stop));
+    m_actor.attempt(
+        [self = shared_from_this(), day, today] { return self->read(day, today); }, std::move(done), std::move(stop));
 }
 
 bool CalendarLink::request()

@@ -3,7 +3,7 @@
 #include "app/panel/AgendaEvent.h"
 #include "platform/calendar/EventStore.h"
 #include "platform/calendar/LinkDetector.h"
-#include "platform/executor/SerialExecutor.h"
+#include "platform/calendar/StoreActor.h"
 #include "shared/CalendarContext.h"
 
 #include <functional>
@@ -44,7 +44,7 @@ public:
 
 private:
     platform::calendar::EventStore* m_store;
-    platform::executor::SerialExecutor m_executor;
+    platform::calendar::StoreActor m_actor;
     std::function<CalendarContext()> m_calendar;
     platform::calendar::LinkDetector m_linkDetector;
 };

@@ -28,53 +28,27 @@ Window window(Date now, const CalendarContext& calendar)
 
 RemindersLink::RemindersLink(platform::calendar::ReminderStore* store, platform::executor::Executor& executor,
     std::function<CalendarContext()> calendar)
-    : m_store(store), m_executor(executor), m_calendar(std::move(calendar))
+    : m_store(store), m_actor(executor), m_calendar(std::move(calendar))
 {}
 
 void RemindersLink::request(std::stop_token stop, std::function<void(std::optional<bool>)> done)
 {
-    m_executor.run(
-        [self = shared_from_this()](std::stop_token) -> std::optional<bool> {
-            try {
-                return self->request();
-            } catch (const StoreError&) {
-                return std::nullopt;
-            }
-        },
-        std::move(done), std::move(stop));
+    m_actor.attempt([self = shared_from_this()] { return self->request(); }, std::move(done), std::move(stop));
 }
 
 void RemindersLink::read(Date now, std::stop_token stop, std::function<void(std::optional<RemindersReading>)> done)
 {
-    m_executor.run(
-        [self = shared_from_this(), now](std::stop_token) -> std::optional<RemindersReading> {
-            try {
-                return self->read(now);
-            } catch (const StoreError&) {
-                return std::nullopt;
-            }
-        },
-        std::move(done), std::move(stop));
+    m_actor.attempt([self = shared_from_this(), now] { return self->read(now); }, std::move(done), std::move(stop));
 }
 
 void RemindersLink::complete(const QString& id, std::stop_token stop, std::function<void(bool)> done)
 {
-    m_executor.run(
-        [self = shared_from_this(), id](std::stop_token) {
-            try {
-                self->complete(id);
-                return true;
-            } catch (const StoreError&) {
-                return false;
-            }
-        },
-        std::move(done), std::move(stop));
+    m_actor.attempt([self = shared_from_this(), id] { self->complete(id); }, std::move(done), std::move(stop));
 }
 
 void RemindersLink::status(std::stop_token stop, std::function<void(AgendaAccess)> done)
 {
-    m_executor.run(
-        [self = shared_from_this()](std::stop_token) { return self->status(); }, std::move(done), std::move(stop));
+    m_actor.run([self = shared_from_this()] { return self->status(); }, std::move(done), std::move(stop));
 }
 
 bool RemindersLink::request()

@@ -3,7 +3,7 @@
 #include "app/panel/AgendaEvent.h"
 #include "app/services/ReminderItem.h"
 #include "platform/calendar/ReminderStore.h"
-#include "platform/executor/SerialExecutor.h"
+#include "platform/calendar/StoreActor.h"
 #include "shared/CalendarContext.h"
 
 #include <functional>
@@ -60,7 +60,7 @@ public:
 
 private:
     platform::calendar::ReminderStore* m_store;
-    platform::executor::SerialExecutor m_executor;
+    platform::calendar::StoreActor m_actor;
     std::function<CalendarContext()> m_calendar;
 };
 

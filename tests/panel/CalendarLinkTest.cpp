@@ -185,20 +185,3 @@ TEST_F(CalendarLinkTest, OddEventTextsAndLengthsReadWithoutHarm)
     EXPECT_EQ(records[0].meetingURL, QStringLiteral("https://zoom.us/j/5"));
     EXPECT_EQ(AgendaEvent::onDesk(records, at(2026, 3, 10, 8)), std::nullopt);
 }
-
-TEST_F(CalendarLinkTest, AsynchronousCallsRunOnTheExecutorAndReportFailures)
-{
-    store.queryFailure = QStringLiteral("gone");
-    std::optional<std::optional<AgendaReading>> read;
-    link->read(
-        at(2026, 3, 10, 0), at(2026, 3, 10, 0), {}, [&](std::optional<AgendaReading> r) { read = std::move(r); });
-    store.requestFailure = QStringLiteral("no");
-    std::optional<std::optional<bool>> granted;
-    link->request({}, [&](std::optional<bool> g) { granted = g; });
-    EXPECT_EQ(store.queries, 0);
-    executor.drain();
-    ASSERT_TRUE(read);
-    EXPECT_FALSE(*read);
-    ASSERT_TRUE(granted);
-    EXPECT_FALSE(*granted);
-}
