@@ -3,6 +3,7 @@
 #include "app/dashboard/Dashboard.h"
 #include "app/dashboard/DashboardInstrument.h"
 #include "app/dashboard/SectionKit.h"
+#include "app/shell/OutputVolumeDial.h"
 #include "app/shell/VeskModel.h"
 #include "shared/design/Accessibility.h"
 #include "shared/design/ControlButton.h"
@@ -157,14 +158,7 @@ void AudioSection::refresh()
     if (!m_model)
         return;
     const AudioState& audio = m_model->audio();
-    m_instrument->setReading(m_model->reading(Module::audio, true));
-    if (audio.adjustable)
-        m_instrument->setChange([model = m_model](double value) {
-            if (model)
-                model->setVolume(value);
-        });
-    else
-        m_instrument->setChange({});
+    OutputVolumeDial::follow(*m_instrument, *m_model);
 
     m_volumeRow->setVisible(audio.adjustable);
     if (!m_slider->isSliderDown()) {

@@ -8,6 +8,7 @@
 #include "app/panel/MusicSourceMenu.h"
 #include "app/panel/MusicTile.h"
 #include "app/panel/PanelServices.h"
+#include "app/shell/OutputVolumeDial.h"
 #include "app/shell/VeskModel.h"
 #include "shared/Text.h"
 #include "shared/design/Accessibility.h"
@@ -248,17 +249,8 @@ void StudioConsole::followOutput()
 {
     if (!m_model)
         return;
-    const AudioState& audio = m_model->audio();
-    m_dial->setReading(m_model->reading(Module::audio, true));
-    // Without a settable volume the dial only shows the level; a drag in progress loses its handler.
-    if (audio.adjustable)
-        m_dial->setChange([model = m_model](double value) {
-            if (model)
-                model->setVolume(value);
-        });
-    else
-        m_dial->setChange({});
-    const auto device = audio.device();
+    OutputVolumeDial::follow(*m_dial, *m_model);
+    const auto device = m_model->audio().device();
     static_cast<DeviceLine*>(m_device)->setText(device ? device->name : QStringLiteral("Output unavailable"));
     m_device->setToolTip(device ? device->name : QString());
 }

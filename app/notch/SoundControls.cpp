@@ -1,5 +1,6 @@
 #include "app/notch/SoundControls.h"
 
+#include "app/shell/OutputVolumeDial.h"
 #include "app/shell/VeskModel.h"
 #include "shared/design/Accessibility.h"
 #include "shared/design/ControlButton.h"
@@ -171,14 +172,7 @@ void SoundControls::refresh()
     if (!m_model)
         return;
     const AudioState& audio = m_model->audio();
-    m_dial->setReading(m_model->reading(Module::audio, true));
-    if (audio.adjustable)
-        m_dial->setChange([model = m_model](double value) {
-            if (model)
-                model->setVolume(value);
-        });
-    else
-        m_dial->setChange({});
+    OutputVolumeDial::follow(*m_dial, *m_model);
 
     refreshMute();
 
