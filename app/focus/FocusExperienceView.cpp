@@ -2,13 +2,13 @@
 
 #include "app/focus/FocusCycleController.h"
 #include "app/focus/FocusFace.h"
-#include "app/focus/SegmentedPicker.h"
 #include "app/panel/FocusDeskButton.h"
 #include "app/shell/VeskModel.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Finish.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/InkText.h"
+#include "shared/design/SegmentedControl.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
 
@@ -25,6 +25,18 @@
 namespace vesk {
 
 namespace {
+
+// The plan's choices; a stored value that is none of them selects no segment.
+const std::vector<std::int64_t> focusChoices{15, 25, 50};
+const std::vector<std::int64_t> breakChoices{5, 10, 15};
+const std::vector<std::int64_t> roundChoices{2, 4, 6};
+const SegmentedControl::Style pickerStyle{TextStyle{12, QFont::Medium}, 20, 0, 2, 4, 7, 5, 290};
+
+void select(SegmentedControl& picker, const std::vector<std::int64_t>& choices, std::int64_t value)
+{
+    const auto found = std::find(choices.begin(), choices.end(), value);
+    picker.setSelected(found == choices.end() ? std::nullopt : std::optional<int>(int(found - choices.begin())));
+}
 
 // The "Session options" disclosure: a chevron and the title; pressing it opens or closes the group.
 class Disclosure final : public QAbstractButton {
@@ -190,30 +202,34 @@ QWidget* FocusExperienceView::options()
     auto* content = new QVBoxLayout(m_optionsContent);
     content->setContentsMargins(0, 13, 0, 0);
     content->setSpacing(13);
-    const auto pickerRow = [&](const QString& label, SegmentedPicker*& picker, std::vector<std::int64_t> values,
-                               const QString& unit, std::int64_t FocusPlan::*field) {
+    const auto pickerRow = [&](const QString& label, SegmentedControl*& picker,
+                               const std::vector<std::int64_t>& choices, const QString& unit,
+                               std::int64_t FocusPlan::*field) {
         auto* row = new QWidget(m_optionsContent);
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         auto* name = new FittedLabel(label, TextStyle{12});
         name->setFixedWidth(60);
         rowLayout->addWidget(name);
-        picker = new SegmentedPicker(std::move(values), unit, row);
+        QStringList texts;
+        for (const std::int64_t choice : choices)
+            texts << QString::number(choice) + unit;
+        picker = new SegmentedControl(texts, pickerStyle, row);
         picker->setObjectName(QStringLiteral("focus-plan-") + label.toLower());
         picker->setAccessibleName(label);
         rowLayout->addWidget(picker, 1);
         rowLayout->addStretch(1);
-        connect(picker, &SegmentedPicker::chosen, this, [this, field](std::int64_t value) {
+        connect(picker, &SegmentedControl::chosen, this, [this, &choices, field](int index) {
             FocusPlan plan = m_focus.plan();
-            plan.*field = value;
+            plan.*field = choices.at(std::size_t(index));
             m_focus.setPlan(plan);
             refresh(); // a refused choice shows the stored value again
         });
         content->addWidget(row);
     };
-    pickerRow(QStringLiteral("Focus"), m_minutes, {15, 25, 50}, QStringLiteral(" min"), &FocusPlan::minutes);
-    pickerRow(QStringLiteral("Break"), m_breakMinutes, {5, 10, 15}, QStringLiteral(" min"), &FocusPlan::breakMinutes);
-    pickerRow(QStringLiteral("Rounds"), m_rounds, {2, 4, 6}, QString(), &FocusPlan::rounds);
+    pickerRow(QStringLiteral("Focus"), m_minutes, focusChoices, QStringLiteral(" min"), &FocusPlan::minutes);
+    pickerRow(QStringLiteral("Break"), m_breakMinutes, breakChoices, QStringLiteral(" min"), &FocusPlan::breakMinutes);
+    pickerRow(QStringLiteral("Rounds"), m_rounds, roundChoices, QString(), &FocusPlan::rounds);
     m_automatic = new QCheckBox(QStringLiteral("Start the next focus round automatically"), m_optionsContent);
     m_automatic->setObjectName(QStringLiteral("focus-auto-next"));
     m_automatic->setFont(wholePixelFont(TextStyle{12}).font);
@@ -269,9 +285,9 @@ void FocusExperienceView::refresh()
     m_options->setVisible(!progress);
     m_planLine->setText(QStringLiteral("%1 min focus · %2 min break").arg(plan.minutes).arg(plan.breakMinutes));
     m_roundsLine->setText(QStringLiteral("%1 rounds. Your pet keeps you quiet company.").arg(plan.rounds));
-    m_minutes->setValue(plan.minutes);
-    m_breakMinutes->setValue(plan.breakMinutes);
-    m_rounds->setValue(plan.rounds);
+    select(*m_minutes, focusChoices, plan.minutes);
+    select(*m_breakMinutes, breakChoices, plan.breakMinutes);
+    select(*m_rounds, roundChoices, plan.rounds);
     {
         const QSignalBlocker quiet(m_automatic);
         m_automatic->setChecked(plan.automaticNextRound);

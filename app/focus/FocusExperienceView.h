@@ -16,7 +16,7 @@ class FocusCycleController;
 class FocusDeskButton;
 class FocusFace;
 class InkText;
-class SegmentedPicker;
+class SegmentedControl;
 class VeskModel;
 
 // The focus screen: one card to plan a cycle, start it or a single timer, follow whatever runs on
@@ -72,9 +72,9 @@ private:
     QWidget* m_options = nullptr;
     QAbstractButton* m_disclosure = nullptr;
     QWidget* m_optionsContent = nullptr;
-    SegmentedPicker* m_minutes = nullptr;
-    SegmentedPicker* m_breakMinutes = nullptr;
-    SegmentedPicker* m_rounds = nullptr;
+    SegmentedControl* m_minutes = nullptr;
+    SegmentedControl* m_breakMinutes = nullptr;
+    SegmentedControl* m_rounds = nullptr;
     QCheckBox* m_automatic = nullptr;
     InkText* m_todayMinutes = nullptr;
     InkText* m_todayRounds = nullptr;

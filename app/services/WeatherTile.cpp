@@ -7,12 +7,11 @@
 #include "shared/CalendarContext.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
-#include "shared/design/RoundedGround.h"
+#include "shared/design/SegmentedControl.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/ViewEnvironment.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -61,65 +60,6 @@ const QString attribution = QStringLiteral(
     "Weather data by Open-Meteo.com. Only the city\u2019s coordinates are sent; your location is never read.");
 
 } // namespace
-
-// One segment of the unit switch.
-class WeatherUnitSegment final : public QAbstractButton {
-public:
-    WeatherUnitSegment(const QString& text, QWidget* parent) : QAbstractButton(parent)
-    {
-        setText(text);
-        setAccessibleName(text);
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override
-    {
-        const FittedText label(text(), TextStyle{11, QFont::Medium});
-        return {int(std::ceil(label.width())) + 14, 20};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const Environment environment = ViewEnvironment::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor ink = Finish::text(environment.scheme);
-        if (isChecked()) {
-            painter.fillPath(
-                Shapes::continuousRoundedRect(QRectF(rect()), 6), activeFill(environment.finish, environment.scheme));
-            ink = activeInk(environment.finish, environment.scheme);
-        }
-        const FittedText label(text(), TextStyle{11, QFont::Medium});
-        label.drawAtBaseline(
-            painter, (width() - label.width()) / 2, (height() - label.height()) / 2 + label.ascent(), width(), ink);
-    }
-};
-
-// The "Units" switch: "°C" and "°F" on one rounded field.
-class WeatherUnits final : public RoundedGround {
-public:
-    explicit WeatherUnits(QWidget* parent) : RoundedGround(Role::hover, 8, parent)
-    {
-        setObjectName(QStringLiteral("weather-units"));
-        setAccessibleName(QStringLiteral("Units"));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        auto* pair = row(this, 2);
-        pair->setContentsMargins(2, 2, 2, 2);
-        m_group.setExclusive(true);
-        for (const bool fahrenheit : {false, true}) {
-            auto* segment =
-                new WeatherUnitSegment(fahrenheit ? QStringLiteral("\u00b0F") : QStringLiteral("\u00b0C"), this);
-            m_group.addButton(segment, fahrenheit ? 1 : 0);
-            pair->addWidget(segment);
-        }
-    }
-    QButtonGroup& group() { return m_group; }
-    void show(bool fahrenheit) { m_group.button(fahrenheit ? 1 : 0)->setChecked(true); }
-
-private:
-    QButtonGroup m_group;
-};
 
 // A row of the search results: the city's name over its region and country; it answers clicks over
 // its whole width.
@@ -233,10 +173,14 @@ QWidget* WeatherTile::makeForecast()
             if (m_weather)
                 m_weather->refresh(true);
         });
-        m_units = new WeatherUnits(buttons);
-        connect(&m_units->group(), &QButtonGroup::idClicked, this, [this](int id) {
+        // The "Units" switch: "°C" and "°F".
+        m_units = new SegmentedControl({QStringLiteral("\u00b0C"), QStringLiteral("\u00b0F")},
+            {TextStyle{11, QFont::Medium}, 20, 14, 2, 2, 8, 6}, buttons);
+        m_units->setObjectName(QStringLiteral("weather-units"));
+        m_units->setAccessibleName(QStringLiteral("Units"));
+        connect(m_units, &SegmentedControl::chosen, this, [this](int index) {
             if (m_weather)
-                m_weather->setFahrenheit(id == 1);
+                m_weather->setFahrenheit(index == 1);
         });
         buttonRow->addWidget(change);
         buttonRow->addWidget(m_refresh);
@@ -394,7 +338,7 @@ void WeatherTile::updateForecast()
     if (m_refresh)
         m_refresh->setEnabled(!weather.busy());
     if (m_units)
-        m_units->show(weather.fahrenheit());
+        m_units->setSelected(weather.fahrenheit() ? 1 : 0);
     // One element for assistive tools, as the figures read together.
     m_forecast->setAccessibleName(
         QStringLiteral("%1, %2, %3, %4").arg(place.name, m_temperature->text(), m_title->text(), m_range->text()));

@@ -17,9 +17,9 @@ namespace vesk {
 
 class ControlButton;
 class FittedLabel;
+class SegmentedControl;
 class WeatherService;
 class WeatherSymbol;
-class WeatherUnits;
 
 // The weather service's view: the forecast for the chosen city, a waiting face while the first
 // forecast is read, and the city picker. The notch panel shows it compact (dense with more than two
@@ -87,7 +87,7 @@ private:
     FittedLabel* m_range = nullptr;
     std::vector<Cell> m_cells;
     ControlButton* m_refresh = nullptr;
-    WeatherUnits* m_units = nullptr;
+    SegmentedControl* m_units = nullptr;
 
     QProgressBar* m_progress = nullptr;
     FittedLabel* m_waitingText = nullptr;

@@ -8,23 +8,21 @@
 #include "shared/design/DetailRow.h"
 #include "shared/design/Divider.h"
 #include "shared/design/Finish.h"
-#include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/FittedText.h"
 #include "shared/design/InkText.h"
 #include "shared/design/Panel.h"
 #include "shared/design/ProgressRing.h"
-#include "shared/design/RoundedGround.h"
 #include "shared/design/SectionLabel.h"
-#include "shared/design/Shapes.h"
+#include "shared/design/SegmentedControl.h"
 #include "shared/design/SymbolButton.h"
 #include "shared/design/ViewEnvironment.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,38 +47,8 @@ FittedLabel* wrapped(const QString& name, TextStyle style, bool secondary, QWidg
     return label;
 }
 
-// One period of the picker: its label on the finish's active fill when selected.
-class PeriodButton final : public QAbstractButton {
-public:
-    PeriodButton(DiskPeriod period, QWidget* parent) : QAbstractButton(parent), m_label(rawText(period), calloutMedium)
-    {
-        setObjectName(QStringLiteral("storage-period-") + rawText(period).toLower().replace(u' ', u'-'));
-        setText(rawText(period));
-        setAccessibleName(rawText(period));
-        setCheckable(true); // the selected one reads as checked
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override { return {int(std::ceil(m_label.width() + 20)), 25}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const Environment environment = ViewEnvironment::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor ink = Finish::text(environment.scheme);
-        if (isChecked()) {
-            painter.fillPath(
-                Shapes::continuousRoundedRect(QRectF(rect()), 5), activeFill(environment.finish, environment.scheme));
-            ink = activeInk(environment.finish, environment.scheme);
-        }
-        m_label.draw(painter, QRectF(rect()), ink);
-    }
-
-private:
-    FittedText m_label;
-};
+// The period picker's look.
+const SegmentedControl::Style periodStyle{calloutMedium, 25, 20, 3, 3, 7, 5};
 
 QHBoxLayout* row(QWidget* parent = nullptr)
 {
@@ -135,20 +103,18 @@ StorageChangesView::StorageChangesView(StorageHistoryController& history, std::o
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(12);
 
-    auto* periods = new RoundedGround(RoundedGround::Role::hover, 7, m_block);
-    periods->setObjectName(QStringLiteral("storage-periods"));
-    periods->setAccessibleName(QStringLiteral("Compare readings"));
-    periods->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    auto* periodRow = row(periods);
-    periodRow->setContentsMargins(3, 3, 3, 3);
-    periodRow->setSpacing(3);
-    for (const DiskPeriod period : allDiskPeriods) {
-        auto* button = new PeriodButton(period, periods);
-        connect(button, &QAbstractButton::clicked, this, [this, period] { setPeriod(period); });
-        periodRow->addWidget(button);
-        m_periods[period] = button;
-    }
-    block->addWidget(periods, 0, Qt::AlignLeft);
+    QStringList periodNames;
+    for (const DiskPeriod period : allDiskPeriods)
+        periodNames << rawText(period);
+    m_periods = new SegmentedControl(periodNames, periodStyle, m_block);
+    m_periods->setObjectName(QStringLiteral("storage-periods"));
+    m_periods->setAccessibleName(QStringLiteral("Compare readings"));
+    for (int i = 0; i < m_periods->count(); ++i)
+        m_periods->segment(i)->setObjectName(
+            QStringLiteral("storage-period-") + periodNames[i].toLower().replace(u' ', u'-'));
+    connect(m_periods, &SegmentedControl::chosen, this,
+        [this](int index) { setPeriod(allDiskPeriods.at(std::size_t(index))); });
+    block->addWidget(m_periods, 0, Qt::AlignLeft);
 
     m_available = new DetailRow(QStringLiteral("Available space"), QString(), m_block);
     m_available->setObjectName(QStringLiteral("storage-available"));
@@ -265,8 +231,8 @@ void StorageChangesView::refresh()
         refreshFolders(std::nullopt);
         return;
     }
-    for (auto& [period, button] : m_periods)
-        button->setChecked(period == m_period);
+    m_periods->setSelected(
+        int(std::find(allDiskPeriods.begin(), allDiskPeriods.end(), m_period) - allDiskPeriods.begin()));
     m_watch->setEnabled(!measuring);
 
     const VolumeChanges changes = m_history.history(*id);

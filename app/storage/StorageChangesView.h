@@ -12,7 +12,6 @@
 #include <map>
 #include <optional>
 
-class QAbstractButton;
 class QBoxLayout;
 
 namespace platform::clock {
@@ -25,6 +24,7 @@ class ControlButton;
 class DetailRow;
 class FittedLabel;
 class InkText;
+class SegmentedControl;
 class StorageHistoryController;
 
 // "What changed on this disk?": for one volume, how the available space and each watched folder
@@ -76,7 +76,7 @@ private:
     ControlButton* m_measure = nullptr;
     FittedLabel* m_noHistory = nullptr;
     QWidget* m_block = nullptr;
-    std::map<DiskPeriod, QAbstractButton*> m_periods;
+    SegmentedControl* m_periods = nullptr;
     DetailRow* m_available = nullptr;
     InkText* m_dates = nullptr;
     FittedLabel* m_firstReading = nullptr;

@@ -3,7 +3,7 @@
 #include "app/focus/FocusCycleController.h"
 #include "app/focus/FocusExperienceView.h"
 #include "app/focus/FocusFace.h"
-#include "app/focus/SegmentedPicker.h"
+#include "shared/design/SegmentedControl.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/InkText.h"
 #include "tests/shared/design/ViewRender.h"
@@ -145,11 +145,11 @@ TEST_F(FocusScreen, IdleShowsThePlanAndItsPickersFollowTheStoredPlan)
 {
     make();
     show();
-    auto* minutes = find<SegmentedPicker>(QStringLiteral("focus-plan-focus"));
+    auto* minutes = find<SegmentedControl>(QStringLiteral("focus-plan-focus"));
     ASSERT_NE(minutes, nullptr);
     EXPECT_EQ(minutes->text(0), QStringLiteral("15 min"));
-    EXPECT_EQ(find<SegmentedPicker>(QStringLiteral("focus-plan-rounds"))->text(2), QStringLiteral("6"));
-    EXPECT_EQ(minutes->selected(), std::optional<std::size_t>(1));
+    EXPECT_EQ(find<SegmentedControl>(QStringLiteral("focus-plan-rounds"))->text(2), QStringLiteral("6"));
+    EXPECT_EQ(minutes->selected(), std::optional<int>(1));
 
     // A stored 30-minute plan selects no segment; the face and the line still show 30.
     focus().setPlan({30, 5, 4, false});
@@ -174,7 +174,7 @@ TEST_F(FocusScreen, IdleShowsThePlanAndItsPickersFollowTheStoredPlan)
     EXPECT_FALSE(shown(QStringLiteral("focus-options")));
     minutes->choose(0); // refused while running: the stored value shows again
     EXPECT_EQ(focus().plan().minutes, 50);
-    EXPECT_EQ(minutes->selected(), std::optional<std::size_t>(2));
+    EXPECT_EQ(minutes->selected(), std::optional<int>(2));
     model->endFocus();
     EXPECT_TRUE(shown(QStringLiteral("focus-options")));
     EXPECT_TRUE(view->optionsOpen());
