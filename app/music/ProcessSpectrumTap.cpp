@@ -106,9 +106,7 @@ void ProcessSpectrumTap::State::consume(const platform::audio::TapBuffer* buffer
         return;
     const std::size_t step = first.channels == 0 ? 1 : first.channels;
     const auto* samples = static_cast<const float*>(first.data);
-    const std::size_t floats = first.byteSize / sizeof(float);
-    for (std::size_t i = 0; i < floats; i += step)
-        analysis->append(samples[i]);
+    analysis->append(samples, first.byteSize / sizeof(float), step);
     const double now = clock.uptime();
     if (now - lastFrame >= analysisInterval) {
         lastFrame = now;

@@ -48,6 +48,45 @@ float SpectrumAnalysis::window(int n)
     return float(std::sqrt(2.0 / 3.0) * (1.0 - std::cos(2.0 * std::numbers::pi * n / windowSize)));
 }
 
+void SpectrumAnalysis::append(const float* samples, std::size_t count, std::size_t stride)
+{
+    if (stride == 0)
+        stride = 1;
+    const std::size_t taken = (count + stride - 1) / stride;
+    const std::size_t skipped = taken > std::size_t(windowSize) ? taken - windowSize : 0;
+    m_cursor = int((std::size_t(m_cursor) + skipped) % windowSize);
+    const float* from = samples + skipped * stride;
+    // In runs up to the ring's end, so the copy needs no wrap per sample.
+    for (std::size_t left = taken - skipped; left > 0;) {
+        const std::size_t run = std::min(left, std::size_t(windowSize - m_cursor));
+        float* to = m_samples.data() + m_cursor;
+        for (std::size_t i = 0; i < run; ++i)
+            to[i] = clean(from[i * stride]);
+        from += run * stride;
+        left -= run;
+        m_cursor = int((std::size_t(m_cursor) + run) % windowSize);
+    }
+}
+
+void SpectrumAnalysis::planBands(double sampleRate)
+{
+    const double ratio = std::min(sampleRate / 2, 16000.0) / 40;
+    for (int k = 0; k < bandCount; ++k) {
+        const long lowBin = long(std::floor(40 * std::pow(ratio, double(k) / bandCount) * windowSize / sampleRate));
+        const long first = std::max(lowBin, 1L);
+        const long highBin = long(std::ceil(40 * std::pow(ratio, double(k + 1) / bandCount) * windowSize / sampleRate));
+        long end = std::max(highBin, first + 1);
+        if (end > windowSize / 2 - 1 && lowBin >= windowSize / 2) {
+            end = first; // above the last bin: no range
+        } else if (end > windowSize / 2 - 1) {
+            end = windowSize / 2;
+        }
+        m_bands.first[k] = first;
+        m_bands.end[k] = end;
+    }
+    m_bands.sampleRate = sampleRate;
+}
+
 SpectrumAnalysis::Levels SpectrumAnalysis::levels(double sampleRate)
 {
     if (!std::isfinite(sampleRate) || sampleRate < 8000)
@@ -58,21 +97,15 @@ SpectrumAnalysis::Levels SpectrumAnalysis::levels(double sampleRate)
     fftwf_execute(m_plan->plan);
     const fftwf_complex* output = m_plan->output;
 
-    const double ratio = std::min(sampleRate / 2, 16000.0) / 40;
+    if (m_bands.sampleRate != sampleRate)
+        planBands(sampleRate);
     constexpr float factors[2] = {0.24f, 0.75f}; // falling or equal, rising
     for (int k = 0; k < bandCount; ++k) {
-        const long lowBin = long(std::floor(40 * std::pow(ratio, double(k) / bandCount) * windowSize / sampleRate));
-        const long first = std::max(lowBin, 1L);
-        const long highBin = long(std::ceil(40 * std::pow(ratio, double(k + 1) / bandCount) * windowSize / sampleRate));
-        long end = std::max(highBin, first + 1);
-        float peak = 0;
-        if (end > windowSize / 2 - 1 && lowBin >= windowSize / 2) {
-            end = first; // above the last bin: no range
-        } else if (end > windowSize / 2 - 1) {
-            end = windowSize / 2;
-        }
-        for (long b = first; b < end; ++b)
-            peak = std::max(peak, float(std::hypot(output[b][0], output[b][1]) * 4.0 / windowSize));
+        // The largest magnitude is the root of the largest square: one root per band.
+        double square = 0;
+        for (long b = m_bands.first[k]; b < m_bands.end[k]; ++b)
+            square = std::max(square, double(output[b][0]) * output[b][0] + double(output[b][1]) * output[b][1]);
+        const float peak = float(std::sqrt(square) * 4.0 / windowSize);
         float level = float((20 * std::log10(std::max(double(peak), 0.00001)) + 66) / 66);
         level = std::isnan(level) ? 0.0f : std::clamp(level, 0.0f, 1.0f);
         float& smoothed = m_smoothed[k];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 namespace vesk {
@@ -25,9 +26,13 @@ public:
     // Stores one sample, NaN and infinities as 0, the rest clamped to -1...1.
     void append(float sample)
     {
-        m_samples[m_cursor] = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+        m_samples[m_cursor] = clean(sample);
         m_cursor = (m_cursor + 1) % windowSize;
     }
+    // Stores every `stride`-th of the `count` floats at `samples` (1 when `stride` is 0), as that
+    // many single appends would. Only the latest windowSize of them are copied: the ring would
+    // overwrite the others anyway.
+    void append(const float* samples, std::size_t count, std::size_t stride);
     // Computes, stores and returns the smoothed levels; below 8000 Hz (or not finite) 17 zeros,
     // leaving the smoothing as it was.
     Levels levels(double sampleRate);
@@ -37,9 +42,19 @@ public:
 
 private:
     SpectrumAnalysis() = default;
+    static float clean(float sample) { return std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f; }
 
     struct Plan;
+    // Each band's bins, first and end, for the rate they were worked out for.
+    struct Bands {
+        double sampleRate = 0;
+        std::array<long, bandCount> first{};
+        std::array<long, bandCount> end{};
+    };
+    void planBands(double sampleRate);
+
     std::unique_ptr<Plan> m_plan;
+    Bands m_bands;
     std::array<float, windowSize> m_samples{};
     std::array<float, windowSize> m_window{};
     Levels m_smoothed{};

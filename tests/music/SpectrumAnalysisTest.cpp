@@ -130,4 +130,43 @@ TEST(SpectrumAnalysis, OnlyTheLatest1024SamplesCountOldestFirst)
     EXPECT_EQ(fed(all)->levels(48000), fed(latest)->levels(48000));
 }
 
+TEST(SpectrumAnalysis, ABlockOfSamplesFillsTheRingAsSingleAppendsDo)
+{
+    // A chirp, so that any sample out of place or order shows in the levels, with wild values.
+    std::vector<float> block;
+    for (int i = 0; i < 3100; ++i)
+        block.push_back(i % 97 == 5 ? std::numeric_limits<float>::quiet_NaN() : float(1.3 * std::sin(0.0003 * i * i)));
+    struct Case {
+        const char* name;
+        std::size_t lead; // samples appended one by one first, to move the cursor
+        std::size_t count;
+        std::size_t stride;
+    };
+    const Case cases[] = {
+        {"short block", 100, 300, 1},
+        {"block past the ring's end", 900, 700, 1},
+        {"block longer than the ring", 37, 3100, 1},
+        {"every third of interleaved frames", 5, 3100, 3},
+        {"stride 0 reads every sample", 0, 1500, 0},
+        {"no whole sample", 10, 0, 1},
+    };
+    for (const Case& c : cases) {
+        auto single = SpectrumAnalysis::make();
+        auto bulk = SpectrumAnalysis::make();
+        for (std::size_t i = 0; i < c.lead; ++i) {
+            single->append(block[i]);
+            bulk->append(block[i]);
+        }
+        const std::size_t step = c.stride == 0 ? 1 : c.stride;
+        for (std::size_t i = 0; i < c.count; i += step)
+            single->append(block[i]);
+        bulk->append(block.data(), c.count, c.stride);
+        EXPECT_EQ(bulk->levels(48000), single->levels(48000)) << c.name;
+        // And the cursor is where single appends leave it.
+        single->append(0.9f);
+        bulk->append(0.9f);
+        EXPECT_EQ(bulk->levels(44100), single->levels(44100)) << c.name;
+    }
+}
+
 } // namespace vesk::test

@@ -34,6 +34,9 @@ namespace platform::audio {
 namespace {
 
 constexpr double silenceInterval = 0.05;
+// How far deliveries may move before the silence timer is put back: it then fires at most this
+// much earlier than the interval after the last of them.
+constexpr double silenceSlack = 0.005;
 constexpr pa_usec_t silenceIntervalUsec = 50 * PA_USEC_PER_MSEC;
 constexpr quint32 fallbackRate = 48000;
 constexpr int connectionPatienceMs = 3000;
@@ -132,7 +135,8 @@ struct PulseProcessTaps::Shared : std::enable_shared_from_this<PulseProcessTaps:
         bool hearing = false;
         pa_time_event* silenceTimer = nullptr;
         double lastDelivery = 0;
-        quint64 generation = 0; // a newer binding request outdates older answers
+        double silenceMoved = 0; // when the silence timer was last put back
+        quint64 generation = 0;  // a newer binding request outdates older answers
         std::vector<float> zeros;
     };
 
@@ -303,7 +307,9 @@ void PulseProcessTaps::Shared::connectStream(Tap& tap, quint32 input, quint32 si
         stream,
         [](pa_stream* stream, size_t, void* data) {
             auto* tap = static_cast<Tap*>(data);
-            while (pa_stream_readable_size(stream) > 0) {
+            // Every libpulse call checks for a fork with a system call, so peek alone tells
+            // when the queue is empty.
+            for (;;) {
                 const void* samples = nullptr;
                 size_t bytes = 0;
                 if (pa_stream_peek(stream, &samples, &bytes) < 0 || bytes == 0)
@@ -359,8 +365,11 @@ void PulseProcessTaps::Shared::dropStream(Tap& tap)
 void PulseProcessTaps::Shared::deliver(Tap& tap, const void* data, std::size_t bytes)
 {
     tap.lastDelivery = monotonicNow();
-    // While samples flow the silence timer stays out of the way instead of waking the thread.
-    if (tap.silenceTimer) {
+    // While samples flow the silence timer stays out of the way instead of waking the thread. A
+    // restart writes to the loop's wake-up pipe, and the server hands over several fragments at
+    // once, so the timer moves once per batch, not per fragment.
+    if (tap.silenceTimer && tap.lastDelivery - tap.silenceMoved >= silenceSlack) {
+        tap.silenceMoved = tap.lastDelivery;
         timeval next;
         pa_gettimeofday(&next);
         pa_timeval_add(&next, silenceIntervalUsec + silenceIntervalUsec / 5);
