@@ -5,9 +5,9 @@
 namespace platform::audio {
 
 // The sound-output hardware as objects with addressed properties. Every call is synchronous, safe
-// from any thread and returns a status; nothing is cached between calls. While the backing service
-// is unavailable every call fails with status::notRunning (hasProperty answers false), which reads
-// as a system without devices.
+// from any thread and returns a status; nothing is kept between calls but what the service's change
+// notices keep current. While the backing service is unavailable every call fails with
+// status::notRunning (hasProperty answers false), which reads as a system without devices.
 //
 // Listener blocks are delivered on the main thread. A block stays registered until the very same
 // block is removed from the same object and address; a block removed before a pending delivery

@@ -87,6 +87,7 @@ struct PulseAudioObjects::State {
     struct Entry {
         ObjectID device = unknownObject;
         ObjectID stream = unknownObject;
+        QString name;
         std::optional<pa_volume_t> volume; // last values seen by events, to tell what changed
         std::optional<bool> muted;
     };
@@ -98,13 +99,20 @@ struct PulseAudioObjects::State {
     std::map<ObjectID, quint32> streams;
     ObjectID nextID = 2;
     std::optional<QString> defaultSink;
+    // Whether `defaultSink` is the server's latest answer. The server's change notices keep it so;
+    // after a change of our own, only an answer to a question asked after it counts. The server
+    // answers in order, so counting the questions tells which answer that is.
+    bool defaultCurrent = false;
+    quint64 serverAsked = 0;
+    quint64 serverAnswered = 0;
+    quint64 ownChangeAfter = 0;
     std::vector<pa_operation*> pending;
 
     Entry& entry(quint32 index)
     {
         auto found = sinks.find(index);
         if (found == sinks.end()) {
-            Entry added{nextID, nextID + 1, std::nullopt, std::nullopt};
+            Entry added{nextID, nextID + 1, {}, std::nullopt, std::nullopt};
             nextID += 2;
             devices[added.device] = index;
             streams[added.stream] = index;
@@ -115,7 +123,9 @@ struct PulseAudioObjects::State {
 
     Sink sink(const pa_sink_info& info)
     {
-        return Sink{info.index, entry(info.index).device, QString::fromUtf8(info.name),
+        Entry& e = entry(info.index);
+        e.name = QString::fromUtf8(info.name);
+        return Sink{info.index, e.device, QString::fromUtf8(info.name),
             QString::fromUtf8(info.description ? info.description : info.name), info.volume, info.mute != 0};
     }
 
@@ -135,6 +145,8 @@ struct PulseAudioObjects::State {
         devices.clear();
         streams.clear();
         defaultSink.reset();
+        defaultCurrent = false;
+        serverAsked = serverAnswered = ownChangeAfter = 0;
     }
 
     void track(pa_operation* operation)
@@ -179,10 +191,24 @@ struct PulseAudioObjects::State {
         }
         e.volume = volume;
         e.muted = info.mute != 0;
+        e.name = QString::fromUtf8(info.name);
         return changes;
     }
 
     // On the Pulse thread, from here on.
+
+    // A question for the server's state, whose answer updates `defaultSink`.
+    void askServer(pa_operation* operation)
+    {
+        if (operation)
+            ++serverAsked;
+        track(operation);
+    }
+    void answered(bool withState)
+    {
+        ++serverAnswered;
+        defaultCurrent = withState && serverAnswered > ownChangeAfter;
+    }
 
     void connected(pa_context* context)
     {
@@ -194,10 +220,11 @@ struct PulseAudioObjects::State {
                 if (info)
                     self->remember(self->entry(info->index), *info);
                 else if (eol)
-                    self->track(pa_context_get_server_info(
+                    self->askServer(pa_context_get_server_info(
                         c,
                         [](pa_context*, const pa_server_info* server, void* data) {
                             auto* self = static_cast<State*>(data);
+                            self->answered(server != nullptr);
                             self->defaultSink =
                                 QString::fromUtf8(server && server->default_sink_name ? server->default_sink_name : "");
                             self->listeners->notify(systemObject, {address::devices, address::defaultOutputDevice});
@@ -249,10 +276,11 @@ struct PulseAudioObjects::State {
                     this));
             }
         } else if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
-            track(pa_context_get_server_info(
+            askServer(pa_context_get_server_info(
                 context,
                 [](pa_context*, const pa_server_info* server, void* data) {
                     auto* self = static_cast<State*>(data);
+                    self->answered(server != nullptr);
                     if (!server)
                         return;
                     const QString name = QString::fromUtf8(server->default_sink_name ? server->default_sink_name : "");
@@ -339,9 +367,29 @@ struct PulseAudioObjects::State {
         return status::ok;
     }
 
-    // The default sink's object id, 0 when the server has none.
+    // The default sink's object id as the server's notices left it; absent when they do not tell.
+    std::optional<ObjectID> knownDefaultOutput() const
+    {
+        PulseConnection::Lock lock(*connection);
+        if (!defaultCurrent || !defaultSink)
+            return std::nullopt;
+        if (defaultSink->isEmpty())
+            return unknownObject;
+        for (const auto& [index, e] : sinks) {
+            if (e.name == *defaultSink)
+                return e.device;
+        }
+        return std::nullopt;
+    }
+
+    // The default sink's object id, 0 when the server has none. Answered without a round trip while
+    // the server's notices tell it: a spectrum asks every second.
     Status defaultOutput(ObjectID& out)
     {
+        if (const auto known = knownDefaultOutput()) {
+            out = *known;
+            return status::ok;
+        }
         struct Query {
             QByteArray name;
             bool answered = false;
@@ -553,6 +601,9 @@ Status PulseAudioObjects::setPropertyData(
             return status;
         const QByteArray name = sink.name.toUtf8();
         return m_state->change([&](pa_context* c, State::Outcome* outcome) {
+            // Under the loop lock: read from the server until an answer given after this change.
+            m_state->defaultCurrent = false;
+            m_state->ownChangeAfter = m_state->serverAsked;
             return pa_context_set_default_sink(c, name.constData(), State::finished, outcome);
         });
     }

@@ -14,10 +14,11 @@ namespace platform::audio {
 // channel, keeping the balance); its mute is the mute. Each sink gets an object id of its own that
 // stays the same while the sink exists and is never reused, not even after a reconnect.
 //
-// Reads ask the server afresh. Listeners on the system object hear 'dev#' when sinks come or go and
-// 'dOut' when the default sink changes; both also when the server appears or goes away. Listeners on
-// a device hear 'vmvc' and 'mute' when the sink's volume or mute changed, with the new value as a
-// read would give it: the server sends the sink's state with the change.
+// Reads ask the server afresh, but for the default output while the server's change notices keep it
+// known. Listeners on the system object hear 'dev#' when sinks come or go and 'dOut' when the
+// default sink changes; both also when the server appears or goes away. Listeners on a device hear
+// 'vmvc' and 'mute' when the sink's volume or mute changed, with the new value as a read would give
+// it: the server sends the sink's state with the change.
 class PulseAudioObjects final : public AudioObjects {
 public:
     explicit PulseAudioObjects(std::shared_ptr<PulseConnection> connection);

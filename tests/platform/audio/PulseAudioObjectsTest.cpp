@@ -325,6 +325,37 @@ TEST(PulseAudioObjects, AServerThatStopsAnsweringFailsTheCallAndIsRejoined)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ids(objects).size() == 2; }, patience));
 }
 
+TEST(PulseAudioObjects, TheDefaultOutputIsReadFromTheServersNoticesWithoutAsking)
+{
+    ServerAndObjects setup(300);
+    ASSERT_TRUE(setup.start());
+    auto& [server, connection, objects] = setup;
+    const ObjectID a = deviceNamed(objects, QStringLiteral("vesk_a"));
+    const ObjectID b = deviceNamed(objects, QStringLiteral("vesk_b"));
+    Ear defaultEar(objects, systemObject, defaultOutput);
+    // A server that does not answer shows whether a read asks it: the call would time out.
+    const auto readWhilePaused = [&] {
+        ::kill(pid_t(server.processId()), SIGSTOP);
+        Status status = status::unspecified;
+        const auto device = read<quint32>(objects, systemObject, defaultOutput, &status);
+        ::kill(pid_t(server.processId()), SIGCONT);
+        EXPECT_EQ(status, status::ok);
+        EXPECT_TRUE(connection->ready());
+        return device.value_or(unknownObject);
+    };
+
+    server.pactl({QStringLiteral("set-default-sink"), QStringLiteral("vesk_b")});
+    ASSERT_TRUE(defaultEar.hearsMore(0));
+    EXPECT_EQ(readWhilePaused(), b) << "another client's change, from its notice";
+
+    // Our own change reads back at once, then from its notice again.
+    const int heard = defaultEar.heard;
+    EXPECT_EQ(set(objects, systemObject, defaultOutput, quint32(a)), status::ok);
+    EXPECT_EQ(read<quint32>(objects, systemObject, defaultOutput), a);
+    ASSERT_TRUE(defaultEar.hearsMore(heard));
+    EXPECT_EQ(readWhilePaused(), a);
+}
+
 TEST(PulseAudioObjects, AServerThatDiesMidCallEndsTheCall)
 {
     ServerAndObjects setup(60000);
