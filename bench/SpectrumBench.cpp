@@ -1,7 +1,9 @@
 // The live spectrum's costs. Over 60 s of mpv playing a tone into a null sink of a private sound
 // server: the CPU time of our service (one consumer, the real tap, 20 ticks a second, 17 bands),
 // read from /proc, beside cava doing the same work on the same audio (17 bars, 20 frames a second,
-// the sink's monitor, raw output to /dev/null). And the median of one frame-file exchange step.
+// the sink's monitor, raw output to /dev/null; its shipped configuration otherwise). The players run
+// detached, so that no pipe or exit notifier of theirs sits in our event loop's poll: our figure is the
+// service's alone. And the median of one frame-file exchange step.
 #include "app/music/MusicSpectrum.h"
 #include "app/music/SpectrumExchange.h"
 #include "app/shell/readings/AudioHardware.h"
@@ -30,12 +32,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace vesk;
 using bench::cpuSeconds;
+using bench::statusKB;
 
 QCoreApplication& application()
 {
@@ -50,6 +54,12 @@ QCoreApplication& application()
 double mainThreadSeconds()
 {
     return cpuSeconds(QStringLiteral("/proc/%1/task/%1/stat").arg(::getpid()));
+}
+
+// How often the main thread has gone to sleep and been woken so far.
+double mainThreadWakes()
+{
+    return statusKB(QStringLiteral("/proc/%1/task/%1/status").arg(::getpid()), "voluntary_ctxt_switches");
 }
 
 // Runs the event loop, sleeping between events, for `milliseconds` or until `until` holds. Only a
@@ -88,13 +98,34 @@ private:
     QByteArray m_old;
 };
 
-void stop(QProcess& process)
+// Starts a program of its own, with its output going to `errors`; its process id, or 0.
+qint64 startDetached(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+    const QString& errors = QProcess::nullDevice())
 {
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished();
-    }
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(errors);
+    qint64 pid = 0;
+    return process.startDetached(&pid) ? pid : 0;
+}
+
+bool runs(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+void stop(qint64 pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid_t(pid), SIGTERM);
+    for (int i = 0; i < 300 && runs(pid); ++i)
+        ::usleep(10000);
+    if (runs(pid))
+        ::kill(pid_t(pid), SIGKILL);
 }
 
 void SixtySecondsBesideCava(benchmark::State& state)
@@ -113,12 +144,10 @@ void SixtySecondsBesideCava(benchmark::State& state)
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PULSE_SERVER"), pulse.serverAddress());
-    QProcess mpv;
-    mpv.setProcessEnvironment(env);
-    mpv.start(QStringLiteral("mpv"),
+    const qint64 mpv = startDetached(QStringLiteral("mpv"),
         {QStringLiteral("--no-config"), QStringLiteral("--no-video"), QStringLiteral("--ao=pulse"),
-            QStringLiteral("--no-terminal"), QStringLiteral("av://lavfi:sine=frequency=1000:duration=600")});
-    mpv.waitForStarted();
+            QStringLiteral("--no-terminal"), QStringLiteral("av://lavfi:sine=frequency=1000:duration=600")},
+        env);
 
     QTemporaryDir folder;
     QFile config(folder.filePath(QStringLiteral("cava.conf")));
@@ -126,10 +155,9 @@ void SixtySecondsBesideCava(benchmark::State& state)
     config.write("[general]\nbars = 17\nframerate = 20\n[input]\nmethod = pulse\nsource = vesk_null_bench.monitor\n"
                  "[output]\nmethod = raw\nraw_target = /dev/null\ndata_format = binary\n");
     config.close();
-    QProcess cava;
-    cava.setProcessEnvironment(env);
-    cava.start(QStringLiteral("cava"), {QStringLiteral("-p"), config.fileName()});
-    cava.waitForStarted();
+    const QString cavaErrors = folder.filePath(QStringLiteral("cava.err"));
+    const qint64 cava =
+        startDetached(QStringLiteral("cava"), {QStringLiteral("-p"), config.fileName()}, env, cavaErrors);
 
     platform::audio::PulseConnection::Options options;
     options.server = pulse.serverAddress();
@@ -139,7 +167,7 @@ void SixtySecondsBesideCava(benchmark::State& state)
     platform::audio::PulseProcessTaps taps(connection);
     platform::clock::SystemClock clock;
     platform::executor::ThreadPoolExecutor control(1);
-    const qint32 player = qint32(mpv.processId());
+    const qint32 player = qint32(mpv);
     MusicSpectrum spectrum(MusicSpectrum::Platform{
         clock, hardware, taps, control, [player](MusicSource) {
             return std::optional<MusicSpectrum::Player>(MusicSpectrum::Player{player, true, {}});
@@ -150,20 +178,24 @@ void SixtySecondsBesideCava(benchmark::State& state)
         spectrum.observe(view, true, MusicSource::appleMusic);
         runFor(
             10000, [&] { return spectrum.state() == MusicSpectrum::State::listening && spectrum.levels()[9] > 0.5f; });
-        if (spectrum.state() != MusicSpectrum::State::listening || cava.state() != QProcess::Running) {
+        if (spectrum.state() != MusicSpectrum::State::listening || !runs(cava)) {
+            QFile errors(cavaErrors);
+            errors.open(QIODevice::ReadOnly);
             const std::string why = "the spectrum (" + std::string(rawValue(spectrum.state())) + ") or cava ("
-                + cava.readAllStandardError().toStdString() + ") did not start listening";
+                + errors.readAll().toStdString() + ") did not start listening";
             state.SkipWithError(why.c_str());
             break;
         }
         const double oursBefore = cpuSeconds(::getpid());
         const double mainBefore = mainThreadSeconds();
-        const double cavaBefore = cpuSeconds(cava.processId());
+        const double wakesBefore = mainThreadWakes();
+        const double cavaBefore = cpuSeconds(cava);
         runFor(60000);
         const double ours = cpuSeconds(::getpid()) - oursBefore;
-        const double theirs = cpuSeconds(cava.processId()) - cavaBefore;
+        const double theirs = cpuSeconds(cava) - cavaBefore;
         state.counters["ours_cpu_s"] = ours;
         state.counters["ours_main_thread_cpu_s"] = mainThreadSeconds() - mainBefore;
+        state.counters["ours_main_thread_wakes_per_s"] = (mainThreadWakes() - wakesBefore) / 60;
         state.counters["cava_cpu_s"] = theirs;
         state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
         state.counters["band9"] = spectrum.levels()[9];
