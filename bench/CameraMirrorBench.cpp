@@ -49,8 +49,15 @@ public:
 
 void BM_MirrorBesideGstLaunch(benchmark::State& state)
 {
+    static int argc = 1;
+    static char name[] = "CameraMirrorBench";
+    static char* argv[] = {name, nullptr};
     static bench::PrivateDesktop desktop;
-    static const QString started = desktop.start();
+    static const QString started = [] {
+        // Starting the servers waits on an event loop; the real application comes after, on their display.
+        QCoreApplication boot(argc, argv);
+        return desktop.start();
+    }();
     if (!started.isEmpty()) {
         state.SkipWithError(started.toStdString().c_str());
         return;
@@ -60,9 +67,6 @@ void BM_MirrorBesideGstLaunch(benchmark::State& state)
         state.SkipWithError("gst-launch-1.0 is missing (gstreamer1.0-tools)");
         return;
     }
-    static int argc = 1;
-    static char name[] = "CameraMirrorBench";
-    static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
     test::TestEnvironment home;
 

@@ -68,6 +68,13 @@ void CameraMirrorView::setHovering(bool hovering)
 void CameraMirrorView::resizeEvent(QResizeEvent*)
 {
     m_close->move(int(width() - buttonPadding - buttonSide), int(buttonPadding));
+    // The shapes are drawn with every frame; they change only with the size.
+    const QRectF bounds = rect();
+    m_shape = Shapes::continuousRoundedRect(bounds, cornerRadius);
+    QPainterPath all;
+    all.addRect(bounds);
+    m_corners = all.subtracted(m_shape);
+    m_edge = Shapes::continuousRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5);
 }
 
 void CameraMirrorView::paintEvent(QPaintEvent*)
@@ -76,11 +83,10 @@ void CameraMirrorView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds = rect();
-    const QPainterPath shape = Shapes::continuousRoundedRect(bounds, cornerRadius);
-    p.setClipPath(shape);
-    p.fillRect(bounds, Qt::black);
     const QImage frame = m_session ? m_session->frame() : QImage();
-    if (!frame.isNull()) {
+    if (frame.isNull()) {
+        p.fillRect(bounds, Qt::black);
+    } else {
         // Fill and crop, never letterbox: the larger of the two scales, centred.
         const double scale = std::max(bounds.width() / frame.width(), bounds.height() / frame.height());
         const QSizeF shown(bounds.width() / scale, bounds.height() / scale);
@@ -92,10 +98,14 @@ void CameraMirrorView::paintEvent(QPaintEvent*)
         p.drawImage(bounds, frame, source);
         p.restore();
     }
-    p.setClipping(false);
+    // Clearing the corners afterwards keeps the picture's draw clipped to a rectangle, which is far
+    // cheaper for every frame than clipping it to the rounded shape.
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillPath(m_corners, Qt::black);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18), 1));
-    p.drawPath(Shapes::continuousRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
+    p.drawPath(m_edge);
 }
 
 void CameraMirrorView::enterEvent(QEnterEvent*)

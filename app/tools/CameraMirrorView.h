@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -50,6 +51,9 @@ private:
 
     QPointer<platform::camera::Session> m_session;
     QWidget* m_close = nullptr;
+    QPainterPath m_shape;
+    QPainterPath m_edge;
+    QPainterPath m_corners;
     bool m_hovering = false;
     std::optional<QPoint> m_dragFrom;
 };

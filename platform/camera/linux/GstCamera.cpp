@@ -13,7 +13,6 @@
 #include <QMetaObject>
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform::camera {
 
@@ -384,21 +383,35 @@ std::optional<QImage> GstSession::imageOf(GstSample* sample)
         || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx || info.width <= 0 || info.height <= 0
         || info.width > 8192 || info.height > 8192)
         return std::nullopt;
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+    auto* held = new GstMapInfo;
+    if (!gst_buffer_map(buffer, held, GST_MAP_READ)) {
+        delete held;
         return std::nullopt;
+    }
     const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
     const gsize offset = GST_VIDEO_INFO_PLANE_OFFSET(&info, 0);
-    const gsize row = gsize(info.width) * 4;
-    std::optional<QImage> image;
-    if (stride >= info.width * 4 && map.size >= offset + gsize(stride) * (info.height - 1) + row) {
-        // BGRx in memory is Qt's 32-bit RGB on a little-endian machine.
-        image.emplace(info.width, info.height, QImage::Format_RGB32);
-        for (int y = 0; y < info.height; ++y)
-            std::memcpy(image->scanLine(y), map.data + offset + gsize(stride) * y, row);
+    if (stride < info.width * 4 || held->size < offset + gsize(stride) * (info.height - 1) + gsize(info.width) * 4) {
+        gst_buffer_unmap(buffer, held);
+        delete held;
+        return std::nullopt;
     }
-    gst_buffer_unmap(buffer, &map);
-    return image;
+    // The picture reads the buffer in place, which stays mapped and referenced while any copy of
+    // the image lives. BGRx in memory is Qt's 32-bit RGB on a little-endian machine.
+    struct Hold {
+        GstBuffer* buffer;
+        GstMapInfo* map;
+    };
+    auto* hold = new Hold{gst_buffer_ref(buffer), held};
+    return QImage(
+        static_cast<const uchar*>(held->data + offset), info.width, info.height, stride, QImage::Format_RGB32,
+        [](void* data) {
+            auto* hold = static_cast<Hold*>(data);
+            gst_buffer_unmap(hold->buffer, hold->map);
+            gst_buffer_unref(hold->buffer);
+            delete hold->map;
+            delete hold;
+        },
+        hold);
 }
 
 } // namespace platform::camera
