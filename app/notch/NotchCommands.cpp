@@ -47,6 +47,7 @@ NotchCommands::NotchCommands(Platform platform, NotchPlacement& placement, Notch
       m_executor(platform.executor),
       m_screens(platform.screens),
       m_statusImage(std::move(platform.statusImage)),
+      m_shownItem(platform.statusItem),
       m_workspace(platform.workspace),
       m_placement(placement),
       m_layouts(layouts),
@@ -67,15 +68,26 @@ NotchCommands::NotchCommands(Platform platform, NotchPlacement& placement, Notch
 
 NotchCommands::~NotchCommands() = default;
 
+std::unique_ptr<QSystemTrayIcon> NotchCommands::makeStatusItem(const QIcon& image)
+{
+    auto item = std::make_unique<QSystemTrayIcon>(image);
+    item->setObjectName(QStringLiteral("tallowmere-menu-bar"));
+    item->setToolTip(QStringLiteral("Tallowmere Layouts"));
+    return item;
+}
+
 void NotchCommands::install(QuickPanelController& panel, VeskModel& model)
 {
     m_model = &model;
-    // The panel owns the item, as it owns the menu.
-    m_statusItem = new QSystemTrayIcon(&panel);
-    m_statusItem->setObjectName(QStringLiteral("tallowmere-menu-bar"));
+    if (m_shownItem) {
+        m_statusItem = m_shownItem;
+    } else {
+        // The panel owns the item, as it owns the menu.
+        m_statusItem = makeStatusItem({}).release();
+        m_statusItem->setParent(&panel);
+    }
     if (m_statusImage)
         m_statusItem->setIcon(m_statusImage());
-    m_statusItem->setToolTip(QStringLiteral("Tallowmere Layouts"));
     m_statusMenu = new StatusMenu(panel);
     m_statusItem->setContextMenu(&m_statusMenu->menu());
     // A plain click opens the menu too, as the status item's only presence.

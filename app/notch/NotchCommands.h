@@ -68,7 +68,14 @@ public:
         platform::appearance::DesktopAppearance* appearance = nullptr;
         // The camera mirror's camera; without it the mirror finds none.
         platform::camera::Camera* camera = nullptr;
+        // A status item the start-up already shows, which the install takes over (its owner keeps
+        // it); none: the install makes one.
+        QSystemTrayIcon* statusItem = nullptr;
     };
+
+    // A status item with its name and tooltip but no menu yet, shown by the start-up before the
+    // rest of the program exists.
+    static std::unique_ptr<QSystemTrayIcon> makeStatusItem(const QIcon& image);
 
     NotchCommands(Platform platform, NotchPlacement& placement, NotchLayouts& layouts, QObject* parent = nullptr);
     ~NotchCommands() override;
@@ -121,6 +128,7 @@ private:
     platform::executor::Executor& m_executor;
     platform::screens::Screens& m_screens;
     std::function<QIcon()> m_statusImage;
+    QPointer<QSystemTrayIcon> m_shownItem;
     platform::workspace::Workspace* m_workspace;
     NotchPlacement& m_placement;
     NotchLayouts& m_layouts;

@@ -55,10 +55,11 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
     m_backdrops = std::make_unique<NotchBackdrops>(
         NotchBackdrops::Platform{platform.defaults, platform.windows, platform.executor, platform.appearance},
         *m_placement);
-    m_commands = std::make_unique<NotchCommands>(
-        NotchCommands::Platform{platform.clock, platform.executor, platform.screens, platform.windows,
-            std::move(platform.statusImage), platform.workspace, platform.appearance, platform.camera},
-        *m_placement, *m_layouts);
+    m_commands =
+        std::make_unique<NotchCommands>(NotchCommands::Platform{platform.clock, platform.executor, platform.screens,
+                                            platform.windows, std::move(platform.statusImage), platform.workspace,
+                                            platform.appearance, platform.camera, platform.statusItem},
+            *m_placement, *m_layouts);
 
     if (m_airDrop)
         connect(m_airDrop, &AirDropSender::noticed, this, &QuickPanelController::showNotice);

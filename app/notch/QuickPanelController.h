@@ -17,6 +17,7 @@
 #include <optional>
 
 class QIcon;
+class QSystemTrayIcon;
 
 namespace platform::appearance {
 class DesktopAppearance;
@@ -92,6 +93,8 @@ public:
         AirDropSender* airDrop = nullptr;
         // The camera mirror's camera; without it the mirror finds none.
         platform::camera::Camera* camera = nullptr;
+        // The status item the start-up already shows; the install takes it over. None: it makes one.
+        QSystemTrayIcon* statusItem = nullptr;
     };
 
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);

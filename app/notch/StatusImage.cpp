@@ -61,13 +61,25 @@ private:
 
 } // namespace
 
+namespace {
+
+QColor ink(platform::appearance::ColorScheme scheme)
+{
+    return TelvarMark::trayInk(
+        scheme == platform::appearance::ColorScheme::dark ? TelvarMark::Tray::dark : TelvarMark::Tray::light);
+}
+
+} // namespace
+
 QIcon StatusImage::icon(platform::appearance::ColorScheme scheme)
 {
-    const auto tray =
-        scheme == platform::appearance::ColorScheme::dark ? TelvarMark::Tray::dark : TelvarMark::Tray::light;
     // A name the desktop cannot resolve would leave hosts that prefer names with an empty slot.
-    return QIcon(
-        new MarkEngine(TelvarMark::trayInk(tray), QIcon::hasThemeIcon(symbolicName) ? symbolicName : QString()));
+    return QIcon(new MarkEngine(ink(scheme), QIcon::hasThemeIcon(symbolicName) ? symbolicName : QString()));
+}
+
+QIcon StatusImage::mark(platform::appearance::ColorScheme scheme)
+{
+    return QIcon(new MarkEngine(ink(scheme), QString()));
 }
 
 } // namespace vesk

@@ -15,6 +15,9 @@ struct StatusImage {
     static inline const QString symbolicName = QStringLiteral("tallowmere-symbolic");
 
     static QIcon icon(platform::appearance::ColorScheme scheme);
+    // The inked mark without a name: what trays that take pixels show, made without the icon
+    // theme's search, which costs the start-up about 10 ms.
+    static QIcon mark(platform::appearance::ColorScheme scheme);
 };
 
 } // namespace vesk

@@ -3,6 +3,7 @@
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "app/intents/WidgetBackgroundExecution.h"
+#include "app/notch/NotchCommands.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/notch/StatusImage.h"
 #include "app/panel/PanelServices.h"
@@ -65,12 +66,11 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 
 #include <algorithm>
 
 namespace vesk {
-
-namespace {} // namespace
 
 MainProgram::Environment MainProgram::Environment::fromProcess(const QStringList& arguments)
 {
@@ -102,9 +102,18 @@ std::vector<QUrl> MainProgram::Environment::handedOverLinks() const
     return {*first};
 }
 
+// What the start-up makes before the tray icon shows: the clock, the socket that tells a first start
+// from a second one, and the status item.
+struct MainProgram::First {
+    platform::clock::SystemClock clock;
+    std::unique_ptr<platform::ipc::LocalServer> server;
+    std::unique_ptr<QSystemTrayIcon> statusItem;
+};
+
 struct MainProgram::Parts {
-    explicit Parts(const platform::Services& services, bool withoutDashboard)
-        : calendar(platform::calendar::makeEventStore(services)),
+    Parts(platform::clock::SystemClock& clock, const platform::Services& services, bool withoutDashboard)
+        : clock(clock),
+          calendar(platform::calendar::makeEventStore(services)),
           reminders(platform::calendar::makeReminderStore(services)),
           defaults(platform::defaults::Defaults::standard(platform::bundle::Bundle::main().identifier())),
           audio(platform::audio::AudioBackend::make(services)),
@@ -144,7 +153,7 @@ struct MainProgram::Parts {
           activity(!withoutDashboard)
     {}
 
-    platform::clock::SystemClock clock;
+    platform::clock::SystemClock& clock;
     // Before the executor, whose end waits for the calendar reads still running.
     std::unique_ptr<platform::calendar::EventStore> calendar;
     std::unique_ptr<platform::calendar::ReminderStore> reminders;
@@ -192,12 +201,16 @@ struct MainProgram::Parts {
     DesktopActivity activity;
 
     std::unique_ptr<VeskApp> app;
-    std::unique_ptr<platform::ipc::LocalServer> server;
 };
 
 MainProgram::MainProgram(Environment environment) : m_environment(std::move(environment)) {}
 
-MainProgram::~MainProgram() = default;
+MainProgram::~MainProgram()
+{
+    // Requests reach into the parts, so the socket closes before they go.
+    if (m_first)
+        m_first->server.reset();
+}
 
 VeskApp* MainProgram::app() const
 {
@@ -207,17 +220,12 @@ VeskApp* MainProgram::app() const
 bool MainProgram::start()
 {
     using namespace platform::ipc;
-    if (!Fonts::load())
-        qCWarning(lcShell) << "Some of the fonts the views draw with are not installed; Qt's default family stands in.";
-    Fonts::useForStandardWidgets();
-    QGuiApplication::setWindowIcon(QIcon(platform::bundle::InstallTree::programIcon()));
-    m_parts = std::make_unique<Parts>(m_environment.services, m_environment.withoutDashboard);
-    auto& p = *m_parts;
-
-    p.server = std::make_unique<LocalServer>(Endpoint::own(), p.clock);
-    switch (p.server->listen()) {
+    m_first = std::make_unique<First>();
+    auto& first = *m_first;
+    first.server = std::make_unique<LocalServer>(Endpoint::own(), first.clock);
+    switch (first.server->listen()) {
     case LocalServer::Start::anotherInstance: {
-        const LocalClient client(Endpoint::own(), p.clock);
+        const LocalClient client(Endpoint::own(), first.clock);
         auto deliver = [this](const Delivery& delivery) {
             if (delivery.status != Delivery::Status::answered || !delivery.reply.ok()) {
                 qCWarning(lcShell) << "The running Tallowmere did not take the request:"
@@ -233,11 +241,26 @@ bool MainProgram::start()
     }
     case LocalServer::Start::failed:
         // Without the socket the program still runs; links and reopen then reach nobody.
-        qCWarning(lcShell) << "Tallowmere cannot listen for requests:" << p.server->errorString();
+        qCWarning(lcShell) << "Tallowmere cannot listen for requests:" << first.server->errorString();
         break;
     case LocalServer::Start::listening:
         break;
     }
+
+    // The tray icon goes up before anything else is made: the rest of the start-up takes longer than
+    // all that came before, and the icon needs none of it. The panel's install later gives it its
+    // menu and its named image; every desktop appearance reads light until the desktop answers.
+    first.statusItem = NotchCommands::makeStatusItem(StatusImage::mark(platform::appearance::ColorScheme::light));
+    first.statusItem->show();
+    // The dock request goes out now rather than with whatever the rest of the start-up sends next.
+    QGuiApplication::sync();
+
+    QGuiApplication::setWindowIcon(QIcon(platform::bundle::InstallTree::programIcon()));
+    if (!Fonts::load())
+        qCWarning(lcShell) << "Some of the fonts the views draw with are not installed; Qt's default family stands in.";
+    Fonts::useForStandardWidgets();
+    m_parts = std::make_unique<Parts>(first.clock, m_environment.services, m_environment.withoutDashboard);
+    auto& p = *m_parts;
 
     const bool withoutDashboard = m_environment.withoutDashboard;
     VeskLifecycle::Platform platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows,
@@ -252,11 +275,11 @@ bool MainProgram::start()
                 DesktopMusicStore::isPlayer(), p.calendar.get(), p.audio.taps.get(), &p.tapControl, p.players.get(),
                 p.workspace.get(), &p.musicActor, nullptr, p.sounds.get(), p.reminders.get()});
         },
-        [&p] {
+        [&p, statusItem = first.statusItem.get()] {
             return std::make_unique<QuickPanelController>(
                 QuickPanelController::Platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows, *p.pointer,
                     *p.wake, [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); },
-                    p.workspace.get(), p.appearance.get(), &p.airDrop, p.camera.get()});
+                    p.workspace.get(), p.appearance.get(), &p.airDrop, p.camera.get(), statusItem});
         },
         [&p] {
             return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{
@@ -270,8 +293,8 @@ bool MainProgram::start()
         &p.activity, &DesktopActivity::becameActive, &lifecycle, &VeskLifecycle::applicationDidBecomeActive);
     QObject::connect(
         &p.activity, &DesktopActivity::resignedActive, &lifecycle, &VeskLifecycle::applicationDidResignActive);
-    answerRequests(*p.server, lifecycle);
-    serveWidgetIntents(*p.server, p.intents, p.app->model(), p.hardware, p.widgets, p.widgetExecution);
+    answerRequests(*first.server, lifecycle);
+    serveWidgetIntents(*first.server, p.intents, p.app->model(), p.hardware, p.widgets, p.widgetExecution);
     p.app->launch(m_environment.links);
     return true;
 }

@@ -50,9 +50,11 @@ public:
     VeskApp* app() const;
 
 private:
+    struct First;
     struct Parts;
 
     Environment m_environment;
+    std::unique_ptr<First> m_first;
     std::unique_ptr<Parts> m_parts;
     int m_handOverStatus = 0;
 };

@@ -1,6 +1,7 @@
 #include "tests/shell/app/ShellFixture.h"
 
 #include "app/notch/StatusImage.h"
+#include "app/notch/StatusMenu.h"
 #include "platform/appearance/SimulatedDesktopAppearance.h"
 #include "shared/design/TelvarMark.h"
 
@@ -76,6 +77,33 @@ TEST_F(StatusItem, CarriesTheSymbolicNameOnlyWhereTheIconThemeHoldsIt)
     ASSERT_TRUE(QFile::copy(symbolicFile, apps + QStringLiteral("/tallowmere-symbolic.svg")));
     QIcon::setThemeSearchPaths({themes, QStringLiteral("/usr/share/icons")});
     EXPECT_EQ(installedPanel()->commands().statusItem()->icon().name(), StatusImage::symbolicName);
+}
+
+TEST_F(StatusItem, TheInstallTakesOverTheItemTheStartUpAlreadyShows)
+{
+    const auto shown = NotchCommands::makeStatusItem(StatusImage::mark(ColorScheme::light));
+    shown->show();
+    desktop.setColorScheme(ColorScheme::dark);
+    auto panel = std::make_unique<QuickPanelController>(QuickPanelController::Platform{clock, executor, *defaults,
+        screens, windows, pointer, wake, [this] { return StatusImage::icon(desktop.colorScheme()); }, nullptr, &desktop,
+        nullptr, nullptr, shown.get()});
+    EXPECT_FALSE(panel->installed());
+    EXPECT_EQ(panel->commands().statusItem(), nullptr);
+
+    panel->install(*model, {});
+    EXPECT_TRUE(panel->installed());
+    ASSERT_EQ(panel->commands().statusItem(), shown.get());
+    EXPECT_EQ(shown->contextMenu(), &panel->commands().statusMenu()->menu());
+    EXPECT_EQ(shown->toolTip(), QStringLiteral("Tallowmere Layouts"));
+    // The desktop's ink, not the start-up's light guess.
+    EXPECT_EQ(block(*panel, 22), QColor(Qt::white).rgb());
+    // No second item beside it.
+    EXPECT_TRUE(panel->findChildren<QSystemTrayIcon*>().isEmpty());
+
+    // The start-up keeps owning it: the panel goes first and leaves it whole.
+    panel.reset();
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->contextMenu(), nullptr);
 }
 
 // The installed symbolic icon is the same mark the tray draws, so hosts that tint it show ours.
