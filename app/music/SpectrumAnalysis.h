@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 
 namespace vesk {
@@ -42,7 +43,12 @@ public:
 
 private:
     SpectrumAnalysis() = default;
-    static float clean(float sample) { return std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f; }
+    // A comparison with NaN is false, so NaN and infinities become 0; no branch on the sample.
+    static float clean(float sample)
+    {
+        const float clamped = std::min(std::max(sample, -1.0f), 1.0f);
+        return std::fabs(sample) <= std::numeric_limits<float>::max() ? clamped : 0.0f;
+    }
 
     struct Plan;
     // Each band's bins, first and end, for the rate they were worked out for.

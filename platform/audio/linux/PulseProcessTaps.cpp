@@ -34,9 +34,10 @@ namespace platform::audio {
 namespace {
 
 constexpr double silenceInterval = 0.05;
-// How far deliveries may move before the silence timer is put back: it then fires at most this
-// much earlier than the interval after the last of them.
+// How far deliveries may move before the silence timer is put back; the timer waits that much
+// longer, so it still fires no sooner than 0.06 s after the last delivery.
 constexpr double silenceSlack = 0.005;
+constexpr pa_usec_t silenceSlackUsec = 5 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t silenceIntervalUsec = 50 * PA_USEC_PER_MSEC;
 constexpr quint32 fallbackRate = 48000;
 constexpr int connectionPatienceMs = 3000;
@@ -372,7 +373,7 @@ void PulseProcessTaps::Shared::deliver(Tap& tap, const void* data, std::size_t b
         tap.silenceMoved = tap.lastDelivery;
         timeval next;
         pa_gettimeofday(&next);
-        pa_timeval_add(&next, silenceIntervalUsec + silenceIntervalUsec / 5);
+        pa_timeval_add(&next, silenceIntervalUsec + silenceIntervalUsec / 5 + silenceSlackUsec);
         api(connection)->time_restart(tap.silenceTimer, &next);
     }
     if (!tap.running || !tap.block)
