@@ -1,6 +1,6 @@
 // The whole main program with the dashboard open for a minute on the network section, then on the
-// processor section: its CPU beside `top -d 1 -b` running in the same window; and the time one
-// repaint of each section takes.
+// processor section: its CPU beside `top -d 1 -b` running in the same window; and the time and the
+// CPU one repaint of each section takes.
 #include "app/dashboard/NetworkSection.h"
 #include "app/dashboard/PerformanceSection.h"
 #include "app/shell/DashboardWindow.h"
@@ -72,12 +72,17 @@ void measureRepaint(benchmark::State& state, Module module)
     Section* section = openOn<Section>(state, module);
     if (!section)
         return;
+    // The CPU column is the main thread's; Qt's raster and image workers add theirs to the process.
+    double processCpu = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
+        const double before = bench::processSeconds();
         timer.start();
         section->repaint();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        processCpu += bench::processSeconds() - before;
     }
+    state.counters["process_cpu_ms"] = 1000 * processCpu / double(state.iterations());
 }
 
 void DashboardOpenOnNetwork(benchmark::State& state)

@@ -92,6 +92,8 @@ Dashboard::Dashboard(Platform platform, VeskModel& model, QuickPanelController& 
       m_animator(std::make_unique<Animator>(platform.clock, ViewEnvironment::reduceMotionOf(this)))
 {
     setObjectName(QStringLiteral("dashboard-root"));
+    // The ground covers the whole dashboard, so the window's own is never painted under a section.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     new FolderChooser(model, this);
 
     auto* row = new QHBoxLayout(this);

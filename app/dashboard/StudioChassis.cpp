@@ -5,6 +5,7 @@
 #include "shared/design/Shapes.h"
 #include "shared/design/ViewEnvironment.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -27,21 +28,27 @@ QGradientStops StudioChassis::bodyStops(VeskFinish finish)
     return {{0, chassis(finish)}, {0.48, translucent}, {1, Finish::grey(0.058)}};
 }
 
-void StudioChassis::paintEvent(QPaintEvent*)
+void StudioChassis::paintEvent(QPaintEvent* event)
 {
-    const QRectF bounds = rect();
-    const QPainterPath body = Shapes::continuousRoundedRect(bounds, cornerRadius);
+    const VeskFinish finish = ViewEnvironment::of(this).finish;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(body, Qt::black);
-    QLinearGradient gradient(bounds.topLeft(), bounds.bottomRight());
-    gradient.setStops(bodyStops(ViewEnvironment::of(this).finish));
-    painter.fillPath(body, gradient);
+    m_body.paint(
+        painter, size(), std::uint64_t(finish),
+        [&](QPainter& body) {
+            const QRectF bounds = rect();
+            const QPainterPath shape = Shapes::continuousRoundedRect(bounds, cornerRadius);
+            body.setRenderHint(QPainter::Antialiasing);
+            body.fillPath(shape, Qt::black);
+            QLinearGradient gradient(bounds.topLeft(), bounds.bottomRight());
+            gradient.setStops(bodyStops(finish));
+            body.fillPath(shape, gradient);
 
-    QLinearGradient bevel(bounds.topLeft(), bounds.bottomRight());
-    bevel.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.32f));
-    bevel.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.6f));
-    Shapes::strokeInsideRoundedRect(painter, bounds, cornerRadius, Shapes::borderPen(bevel, 1));
+            QLinearGradient bevel(bounds.topLeft(), bounds.bottomRight());
+            bevel.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.32f));
+            bevel.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.6f));
+            Shapes::strokeInsideRoundedRect(body, bounds, cornerRadius, Shapes::borderPen(bevel, 1));
+        },
+        event->rect());
 }
 
 } // namespace vesk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/VeskFinish.h"
+#include "shared/design/LayerCache.h"
 
 #include <QColor>
 #include <QGradientStops>
@@ -31,6 +32,7 @@ protected:
 
 private:
     QWidget* m_content;
+    LayerCache m_body;
 };
 
 } // namespace vesk

@@ -26,6 +26,7 @@
 #include "shared/design/Finish.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/FittedText.h"
+#include "shared/design/LayerCache.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
@@ -34,11 +35,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <optional>
 
 namespace vesk {
 
@@ -62,33 +60,12 @@ protected:
     {
         QPainter painter(this);
         const ColorScheme scheme = ViewEnvironment::of(this).scheme;
-        const QTransform device = painter.deviceTransform();
-        if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0) {
-            paintGround(painter, scheme);
-            return;
-        }
-        const GroundKey key{size(), device.m11(), scheme};
-        if (key != m_groundKey) {
-            m_ground = QPixmap((QSizeF(size()) * key.pixelRatio).toSize());
-            m_ground.setDevicePixelRatio(key.pixelRatio);
-            m_ground.fill(Qt::transparent);
-            QPainter ground(&m_ground);
-            paintGround(ground, scheme);
-            m_groundKey = key;
-        }
-        const QRect dirty = event->rect();
-        const QRectF source(QPointF(dirty.topLeft()) * key.pixelRatio, QSizeF(dirty.size()) * key.pixelRatio);
-        painter.drawPixmap(QRectF(dirty), m_ground, source);
+        m_ground.paint(
+            painter, size(), std::uint64_t(scheme), [&](QPainter& ground) { paintGround(ground, scheme); },
+            event->rect());
     }
 
 private:
-    struct GroundKey {
-        QSize size;
-        qreal pixelRatio;
-        ColorScheme scheme;
-        bool operator==(const GroundKey&) const = default;
-    };
-
     void paintGround(QPainter& painter, ColorScheme scheme) const
     {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -99,8 +76,7 @@ private:
     }
 
     bool m_black;
-    std::optional<GroundKey> m_groundKey;
-    QPixmap m_ground;
+    LayerCache m_ground;
 };
 
 // A tile header: the module's symbol and panel title.

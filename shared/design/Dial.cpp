@@ -307,11 +307,20 @@ void Dial::paintEvent(QPaintEvent*)
     if (m_graphite) {
         if (m_module == Module::network && !m_dragValue && !m_reading.fraction)
             GraphiteStatusFace{m_module, m_reading, m_size}.paint(painter, environment);
-        else
-            GraphiteDialFace{m_size, shownLevel(), shownLabel(), engaged()}.paint(painter, environment);
+        else {
+            const GraphiteDialFace face{m_size, shownLevel(), shownLabel(), engaged()};
+            m_body.paint(painter, size(), face.engaged, [&](QPainter& body) { face.paintBody(body); });
+            face.paintMoving(painter, environment);
+        }
     } else {
-        InstrumentDialFace{m_module, m_reading, m_size, shownLevel(), shownLabel(), m_compact, bool(m_change)}.paint(
-            painter, environment);
+        // The disc and the hub stand still while the level moves between them.
+        const InstrumentDialFace face{
+            m_module, m_reading, m_size, shownLevel(), shownLabel(), m_compact, bool(m_change)};
+        const std::uint64_t look = std::uint64_t(environment.scheme);
+        m_body.paint(painter, size(), look, [&](QPainter& body) { face.paintBody(body, environment); });
+        face.paintGauge(painter, environment);
+        m_hub.paint(painter, size(), look, [&](QPainter& hub) { face.paintHub(hub, environment); });
+        face.paintCentre(painter, environment);
     }
     if (m_change && focused()) {
         QColor ring = m_graphite ? QColor(Qt::white) : Finish::text(environment.scheme);

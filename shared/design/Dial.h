@@ -2,6 +2,7 @@
 
 #include "shared/InstrumentReading.h"
 #include "shared/Module.h"
+#include "shared/design/LayerCache.h"
 
 #include <QString>
 #include <QWidget>
@@ -75,6 +76,9 @@ private:
     std::optional<double> m_dragValue;
     bool m_dragging = false;
     bool m_hovering = false;
+    // What the face draws the same at every level.
+    LayerCache m_body;
+    LayerCache m_hub;
 };
 
 } // namespace vesk

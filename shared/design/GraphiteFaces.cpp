@@ -50,13 +50,18 @@ QLinearGradient diagonal(const QRectF& rect)
 
 void GraphiteDialFace::paint(QPainter& painter, const Environment& environment) const
 {
+    paintBody(painter);
+    paintMoving(painter, environment);
+}
+
+void GraphiteDialFace::paintBody(QPainter& painter) const
+{
     const double s = size;
     const QRectF frame(0, 0, s, s);
-    const QPointF c = frame.center();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // 1. Bezel with its drop shadow.
+    // The bezel with its drop shadow.
     QPainterPath bezel;
     bezel.addEllipse(frame);
     Shadows::draw(painter, bezel, black(0.6), 4, QPointF(0, 3));
@@ -67,39 +72,25 @@ void GraphiteDialFace::paint(QPainter& painter, const Environment& environment) 
     painter.fillPath(bezel, bezelFill);
     Shapes::strokeInsideEllipse(painter, frame, QPen(grey(0.37, 0.55), 1));
 
-    // 2. Face well.
+    // The face well.
     const QRectF well = frame.adjusted(2.5, 2.5, -2.5, -2.5);
     painter.setPen(Qt::NoPen);
     painter.setBrush(grey(0.071));
     painter.drawEllipse(well);
     Shapes::strokeInsideEllipse(painter, well, QPen(black(0.8), 1));
 
-    // 3. Scale: lit up to the level while engaged.
-    for (int i = 0; i < tickCount; ++i) {
-        const bool major = i % 6 == 0;
-        const bool lit = engaged && value && *value >= double(i) / (tickCount - 1);
-        const QColor color = major ? grey(lit ? 0.99 : 0.66) : grey(lit ? 0.8 : 0.32);
-        const double angle = (135.0 + i * 270.0 / (tickCount - 1)) * M_PI / 180.0;
-        mark(painter, c, angle, (major ? 0.39 : 0.418) * s, 0.462 * s,
-            QPen(color, major ? 1.2 : 0.75, Qt::SolidLine, Qt::RoundCap));
-    }
+    // The scale stands still while nothing lights it.
+    if (!engaged)
+        paintScale(painter);
 
-    // 4. Knob skirt.
+    // The knob skirt.
     const QRectF skirt = Shapes::centredSquare(frame, 0.7 * s);
     painter.setPen(Qt::NoPen);
     painter.setBrush(grey(0.115));
     painter.drawEllipse(skirt);
     Shapes::strokeInsideEllipse(painter, skirt, QPen(Qt::black, 1.2));
 
-    // 5. Grip: the knurl turns with the level; ridges above the centre line catch the light.
-    const double turn = value ? *value * 270.0 : 0.0;
-    for (int i = 0; i < ridgeCount; ++i) {
-        const double angle = (i * 360.0 / ridgeCount + turn) * M_PI / 180.0;
-        const QColor color = std::sin(angle) < 0 ? grey(0.26) : grey(0.07);
-        mark(painter, c, angle, 0.314 * s, 0.338 * s, QPen(color, 1, Qt::SolidLine, Qt::FlatCap));
-    }
-
-    // 6. Knob cap.
+    // The knob cap, inside the grip's ridges.
     const QRectF cap = Shapes::centredSquare(frame, 0.61 * s);
     QLinearGradient capFill = diagonal(cap);
     capFill.setColorAt(0, grey(0.22));
@@ -113,7 +104,56 @@ void GraphiteDialFace::paint(QPainter& painter, const Environment& environment) 
     capRim.setColorAt(1, grey(0.1));
     Shapes::strokeInsideEllipse(painter, cap, QPen(QBrush(capRim), 1));
 
-    // 7. Pointer, turned about the centre with the level.
+    // The mark below the centre, clear of the label above it.
+    const QPointF c = frame.center();
+    const QRectF markBox(c.x() - 0.0525 * s, c.y() + 0.15 * s - 0.043 * s, 0.105 * s, 0.086 * s);
+    const QPainterPath markPath = TelvarMark{}.path(markBox);
+    painter.fillPath(markPath.translated(0, 0.65), grey(1, 0.38));
+    painter.fillPath(markPath, black(0.72));
+
+    // The scale ends, outside the ticks' reach.
+    const TextStyle ends{7, QFont::Medium, Fonts::Design::monospaced};
+    const QRectF row(c.x() - 0.28 * s, c.y() + 0.326 * s - 6, 0.56 * s, 12);
+    FittedText(QStringLiteral("0"), ends).draw(painter, row, grey(0.58), Qt::AlignLeft);
+    FittedText(QStringLiteral("100"), ends).draw(painter, row, grey(0.58), Qt::AlignRight);
+    painter.restore();
+}
+
+void GraphiteDialFace::paintScale(QPainter& painter) const
+{
+    const double s = size;
+    const QPointF c(s / 2, s / 2);
+    for (int i = 0; i < tickCount; ++i) {
+        const bool major = i % 6 == 0;
+        const bool lit = engaged && value && *value >= double(i) / (tickCount - 1);
+        const QColor color = major ? grey(lit ? 0.99 : 0.66) : grey(lit ? 0.8 : 0.32);
+        const double angle = (135.0 + i * 270.0 / (tickCount - 1)) * M_PI / 180.0;
+        mark(painter, c, angle, (major ? 0.39 : 0.418) * s, 0.462 * s,
+            QPen(color, major ? 1.2 : 0.75, Qt::SolidLine, Qt::RoundCap));
+    }
+}
+
+void GraphiteDialFace::paintMoving(QPainter& painter, const Environment& environment) const
+{
+    const double s = size;
+    const QRectF frame(0, 0, s, s);
+    const QPointF c = frame.center();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // The scale, lit up to the level while engaged.
+    if (engaged)
+        paintScale(painter);
+
+    // The grip: the knurl turns with the level; ridges above the centre line catch the light.
+    const double turn = value ? *value * 270.0 : 0.0;
+    for (int i = 0; i < ridgeCount; ++i) {
+        const double angle = (i * 360.0 / ridgeCount + turn) * M_PI / 180.0;
+        const QColor color = std::sin(angle) < 0 ? grey(0.26) : grey(0.07);
+        mark(painter, c, angle, 0.314 * s, 0.338 * s, QPen(color, 1, Qt::SolidLine, Qt::FlatCap));
+    }
+
+    // The pointer, turned about the centre with the level.
     if (value) {
         painter.save();
         painter.translate(c);
@@ -122,20 +162,10 @@ void GraphiteDialFace::paint(QPainter& painter, const Environment& environment) 
         painter.restore();
     }
 
-    // 8. The label above the centre and the mark below it.
+    // The label above the centre.
     const double labelSize = (label == u"Muted" ? 0.133 : 0.205) * s;
     const FittedText text(label, TextStyle{labelSize, QFont::DemiBold, Fonts::Design::standard, -0.65, 0.4});
     text.draw(painter, QRectF(c.x() - 0.25 * s, c.y() - 0.03 * s - s / 2, 0.5 * s, s), metal(environment.finish));
-    const QRectF markBox(c.x() - 0.0525 * s, c.y() + 0.15 * s - 0.043 * s, 0.105 * s, 0.086 * s);
-    const QPainterPath markPath = TelvarMark{}.path(markBox);
-    painter.fillPath(markPath.translated(0, 0.65), grey(1, 0.38));
-    painter.fillPath(markPath, black(0.72));
-
-    // 9. Scale ends at the two ends of the scale.
-    const TextStyle ends{7, QFont::Medium, Fonts::Design::monospaced};
-    const QRectF row(c.x() - 0.28 * s, c.y() + 0.326 * s - 6, 0.56 * s, 12);
-    FittedText(QStringLiteral("0"), ends).draw(painter, row, grey(0.58), Qt::AlignLeft);
-    FittedText(QStringLiteral("100"), ends).draw(painter, row, grey(0.58), Qt::AlignRight);
     painter.restore();
 }
 

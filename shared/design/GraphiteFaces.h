@@ -24,8 +24,16 @@ struct GraphiteDialFace {
     QString label;
     bool engaged = false;
 
-    // Draws into the square (0, 0, size, size) of the painter.
+    // Draws into the square (0, 0, size, size) of the painter: the body, then what moves over it.
     void paint(QPainter& painter, const Environment& environment) const;
+    // What stays as it is while the level changes (the bezel, the knob, the mark, the scale's ends,
+    // and the scale itself while nothing lights it); it depends on the size and `engaged` alone.
+    void paintBody(QPainter& painter) const;
+    // The lit scale, the grip, the pointer and the label.
+    void paintMoving(QPainter& painter, const Environment& environment) const;
+
+private:
+    void paintScale(QPainter& painter) const;
 };
 
 // The graphite face of a module without a level: its symbol in a dark well over its status text.

@@ -4,6 +4,7 @@
 #include "shared/Module.h"
 #include "shared/design/ViewEnvironment.h"
 
+#include <QPainterPath>
 #include <QString>
 
 #include <optional>
@@ -33,8 +34,18 @@ struct InstrumentDialFace {
     // The symbol in the middle when `showsSymbol`.
     QString centreSymbol() const;
 
-    // Draws into the square (0, 0, size, size) of the painter.
+    // Draws into the square (0, 0, size, size) of the painter, in four layers one over the other:
+    // the body (the disc and the gauge's track), the gauge (the ticks and the level), the hub with
+    // its shadow, and the centre (the indicator and the figure or symbol). The body and the hub
+    // depend on the size, the form and the scheme alone.
     void paint(QPainter& painter, const Environment& environment) const;
+    void paintBody(QPainter& painter, const Environment& environment) const;
+    void paintGauge(QPainter& painter, const Environment& environment) const;
+    void paintHub(QPainter& painter, const Environment& environment) const;
+    void paintCentre(QPainter& painter, const Environment& environment) const;
+
+private:
+    QPainterPath arc(double fraction) const;
 };
 
 } // namespace vesk

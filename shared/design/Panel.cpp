@@ -5,6 +5,7 @@
 #include "shared/design/ViewEnvironment.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -33,20 +34,26 @@ std::pair<QColor, QColor> Panel::gradient(bool lifted, VeskFinish finish, ColorS
     return {Finish::surface(scheme), Finish::base(scheme)};
 }
 
-void Panel::paintEvent(QPaintEvent*)
+void Panel::paintEvent(QPaintEvent* event)
 {
     const Environment environment = ViewEnvironment::of(this);
-    const QRectF bounds = rect();
-    const auto [first, second] = gradient(m_lifted, environment.finish, environment.scheme);
-    QLinearGradient fill(bounds.topLeft(), bounds.bottomRight());
-    fill.setColorAt(0, first);
-    fill.setColorAt(1, second);
-
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(Shapes::continuousRoundedRect(bounds, cornerRadius), fill);
-    Shapes::strokeInsideRoundedRect(
-        painter, bounds, cornerRadius, Shapes::borderPen(Finish::line(environment.scheme), 1));
+    const std::uint64_t look =
+        std::uint64_t(environment.finish) << 2 | std::uint64_t(environment.scheme) << 1 | m_lifted;
+    m_ground.paint(
+        painter, size(), look,
+        [&](QPainter& ground) {
+            const QRectF bounds = rect();
+            const auto [first, second] = gradient(m_lifted, environment.finish, environment.scheme);
+            QLinearGradient fill(bounds.topLeft(), bounds.bottomRight());
+            fill.setColorAt(0, first);
+            fill.setColorAt(1, second);
+            ground.setRenderHint(QPainter::Antialiasing);
+            ground.fillPath(Shapes::continuousRoundedRect(bounds, cornerRadius), fill);
+            Shapes::strokeInsideRoundedRect(
+                ground, bounds, cornerRadius, Shapes::borderPen(Finish::line(environment.scheme), 1));
+        },
+        event->rect());
 }
 
 } // namespace vesk

@@ -2,6 +2,7 @@
 
 #include "shared/VeskFinish.h"
 #include "shared/design/Finish.h"
+#include "shared/design/LayerCache.h"
 
 #include <QColor>
 #include <QWidget>
@@ -35,6 +36,7 @@ private:
     QWidget* m_content;
     bool m_lifted;
     double m_padding;
+    LayerCache m_ground;
 };
 
 } // namespace vesk
