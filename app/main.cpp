@@ -20,5 +20,9 @@ int main(int argc, char** argv)
     vesk::MainProgram program(vesk::MainProgram::Environment::fromProcess(QCoreApplication::arguments()));
     if (!program.start())
         return program.handOverStatus();
+    // The start-up shows the tray icon and flushes it to the display, which reads pending events:
+    // a signal read then came before the event loop it was meant to end.
+    if (quit.received())
+        return 0;
     return app.exec();
 }

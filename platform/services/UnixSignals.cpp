@@ -41,9 +41,11 @@ UnixSignals::~UnixSignals() = default;
 void UnixSignals::readPending()
 {
     unsigned char byte = 0;
-    while (::read(pipeEnds[0], &byte, 1) == 1)
+    while (::read(pipeEnds[0], &byte, 1) == 1) {
+        m_received = true;
         if (m_handler)
             m_handler(byte);
+    }
 }
 
 void preferX11()
