@@ -7,6 +7,9 @@
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 namespace vesk {
 
@@ -68,29 +71,57 @@ void CameraMirrorView::setHovering(bool hovering)
 void CameraMirrorView::resizeEvent(QResizeEvent*)
 {
     m_close->move(int(width() - buttonPadding - buttonSide), int(buttonPadding));
-    // The shapes are drawn with every frame; they change only with the size.
+    m_shapesRatio = 0;
+    if (m_session) {
+        const double ratio = devicePixelRatioF();
+        m_session->setShownSize(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
+    }
+}
+
+// The corners and the edge are drawn once per size into images: stroking and filling the curves
+// with every frame costs several times more than blending the few pixels they cover.
+void CameraMirrorView::drawShapes(double ratio)
+{
     const QRectF bounds = rect();
-    m_shape = Shapes::continuousRoundedRect(bounds, cornerRadius);
+    const QPainterPath shape = Shapes::continuousRoundedRect(bounds, cornerRadius);
     QPainterPath all;
     all.addRect(bounds);
-    m_corners = all.subtracted(m_shape);
-    m_edge = Shapes::continuousRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5);
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    m_corners = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_corners.setDevicePixelRatio(ratio);
+    m_corners.fill(Qt::transparent);
+    m_edge = m_corners.copy();
+    QPainter corners(&m_corners);
+    corners.setRenderHint(QPainter::Antialiasing);
+    corners.fillPath(all.subtracted(shape), Qt::black);
+    QPainter edge(&m_edge);
+    edge.setRenderHint(QPainter::Antialiasing);
+    edge.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18), 1));
+    edge.drawPath(Shapes::continuousRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
+    m_shapesRatio = ratio;
 }
 
 void CameraMirrorView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF bounds = rect();
+    const double ratio = p.device()->devicePixelRatioF();
+    if (m_shapesRatio != ratio)
+        drawShapes(ratio);
     const QImage frame = m_session ? m_session->frame() : QImage();
     if (frame.isNull()) {
         p.fillRect(bounds, Qt::black);
     } else {
         // Fill and crop, never letterbox: the larger of the two scales, centred.
-        const double scale = std::max(bounds.width() / frame.width(), bounds.height() / frame.height());
-        const QSizeF shown(bounds.width() / scale, bounds.height() / scale);
-        const QRectF source(QPointF((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2), shown);
+        const double scale = std::max(bounds.width() * ratio / frame.width(), bounds.height() * ratio / frame.height());
+        const QSizeF shown(bounds.width() * ratio / scale, bounds.height() * ratio / scale);
+        QRectF source(QPointF((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2), shown);
+        // A frame the session scaled to the shown size is copied pixel for pixel, the cheap way;
+        // only one at another size needs smoothing.
+        const bool exact = scale == 1.0;
+        if (exact)
+            source.moveTopLeft(QPointF(std::floor(source.x()), std::floor(source.y())));
+        p.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
         p.save();
         // Mirrored, as the user sees themselves in a mirror.
         p.translate(bounds.width(), 0);
@@ -98,14 +129,19 @@ void CameraMirrorView::paintEvent(QPaintEvent*)
         p.drawImage(bounds, frame, source);
         p.restore();
     }
-    // Clearing the corners afterwards keeps the picture's draw clipped to a rectangle, which is far
-    // cheaper for every frame than clipping it to the rounded shape.
-    p.setCompositionMode(QPainter::CompositionMode_Clear);
-    p.fillPath(m_corners, Qt::black);
+    // Only the bands the curves touch: the corners' squares and the straight edges' outer pixels.
+    const double side = std::min({cornerRadius * 2, bounds.width() / 2, bounds.height() / 2});
+    const double w = bounds.width(), h = bounds.height();
+    auto blend = [&](const QImage& image, const QRectF& part) {
+        p.drawImage(part, image, QRectF(part.topLeft() * ratio, part.size() * ratio));
+    };
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    for (const QPointF at : {QPointF(0, 0), QPointF(w - side, 0), QPointF(0, h - side), QPointF(w - side, h - side)})
+        blend(m_corners, QRectF(at, QSizeF(side, side)));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18), 1));
-    p.drawPath(m_edge);
+    for (const QRectF& band : {QRectF(0, 0, w, side), QRectF(0, h - side, w, side), QRectF(0, side, 2, h - 2 * side),
+             QRectF(w - 2, side, 2, h - 2 * side)})
+        blend(m_edge, band);
 }
 
 void CameraMirrorView::enterEvent(QEnterEvent*)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPainterPath>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -48,12 +48,13 @@ protected:
 
 private:
     void setHovering(bool hovering);
+    void drawShapes(double ratio);
 
     QPointer<platform::camera::Session> m_session;
     QWidget* m_close = nullptr;
-    QPainterPath m_shape;
-    QPainterPath m_edge;
-    QPainterPath m_corners;
+    QImage m_corners; // alpha: what the rounded shape leaves out
+    QImage m_edge;
+    double m_shapesRatio = 0;
     bool m_hovering = false;
     std::optional<QPoint> m_dragFrom;
 };

@@ -42,6 +42,9 @@ public:
     // Opens the device and starts the stream; why it could not, else none.
     virtual std::optional<Failure> start() = 0;
     virtual void stop() = 0;
+    // The picture is shown this many device pixels large: frames may arrive scaled down to the
+    // smallest size that covers it, keeping their shape. Empty: at the device's size.
+    virtual void setShownSize(QSize pixels) { Q_UNUSED(pixels); }
 
     // The newest frame, 32-bit RGB; null before the first.
     QImage frame() const { return m_frame; }
@@ -135,6 +138,9 @@ public:
     void stop() override;
     bool isRunning() const { return m_started; }
 
+    void setShownSize(QSize pixels) override { m_shownSize = pixels; }
+    QSize shownSize() const { return m_shownSize; }
+
     void deliver(QImage frame) { setFrame(std::move(frame)); }
     void fail(Failure failure) { emit failed(failure); }
 
@@ -142,6 +148,7 @@ private:
     std::shared_ptr<std::atomic<int>> m_running;
     std::optional<Failure> m_startFailure;
     std::atomic<bool> m_started = false;
+    QSize m_shownSize;
 };
 
 // The backend the services select: simulated when TALLOWMERE_SIMULATE names "camera", else

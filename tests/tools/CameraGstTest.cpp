@@ -89,6 +89,45 @@ TEST_F(CameraGst, TheTestSourceReachesTheViewMirrored)
     }
 }
 
+// Frames arrive scaled to the smallest size of their own shape that covers the shown size, so the
+// view only crops; never larger than the device gives them.
+TEST_F(CameraGst, FramesArriveScaledToCoverTheShownSize)
+{
+    struct Case {
+        QSize frame, shown, scaled;
+    };
+    for (const Case& c : {
+             Case{{1280, 720}, {320, 200}, {356, 200}},
+             Case{{1280, 720}, {320, 100}, {320, 180}},
+             Case{{640, 400}, {641, 10}, {}},
+             Case{{640, 400}, {640, 400}, {}},
+             Case{{640, 400}, {}, {}},
+             Case{{}, {320, 200}, {}},
+         }) {
+        SCOPED_TRACE(c.shown.width() * 10000 + c.shown.height());
+        EXPECT_EQ(platform::camera::GstSession::coverSize(c.frame, c.shown), c.scaled);
+    }
+
+    GstCamera camera(QStringLiteral("videotestsrc pattern=smpte is-live=true"),
+        QStringLiteral("video/x-raw,width=640,height=400,framerate=30/1"));
+    auto session = camera.session(*camera.defaultDevice());
+    ASSERT_NE(session, nullptr);
+    session->setShownSize(QSize(320, 100));
+    ASSERT_EQ(session->start(), std::nullopt);
+    auto arrives = [&](QSize size) {
+        return QTest::qWaitFor([&] { return session->frame().size() == size; }, patience);
+    };
+    EXPECT_TRUE(arrives(QSize(320, 200))) << "asked before the stream had its size";
+    session->setShownSize(QSize(100, 100));
+    EXPECT_TRUE(arrives(QSize(160, 100))) << "asked while it runs";
+    const QImage frame = session->frame();
+    EXPECT_TRUE(light(frame.pixelColor(8, 50))) << "not letterboxed: " << frame.pixelColor(8, 50).name().toStdString();
+    EXPECT_TRUE(blue(frame.pixelColor(150, 50))) << frame.pixelColor(150, 50).name().toStdString();
+    session->setShownSize(QSize(2000, 2000));
+    EXPECT_TRUE(arrives(QSize(640, 400))) << "never enlarged";
+    session->stop();
+}
+
 TEST_F(CameraGst, AStreamThatEndsAfterItStartedTellsTheCameraWentAway)
 {
     GstCamera camera(QStringLiteral("videotestsrc num-buffers=5"), QStringLiteral("video/x-raw,width=64,height=48"));

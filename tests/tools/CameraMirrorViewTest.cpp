@@ -99,6 +99,24 @@ TEST_F(CameraMirrorViewTest, TheFrameIsMirroredAndCroppedToFillNeverLetterboxed)
     EXPECT_EQ(image.pixelColor(319, 199).alpha(), 0);
 }
 
+// The session scales frames to cover the view, rounding one side up: such a frame is copied column
+// for column, mirrored, its extra column cropped, with no blur from a half-pixel offset.
+TEST_F(CameraMirrorViewTest, AFrameScaledToTheShownSizeIsCopiedPixelForPixel)
+{
+    EXPECT_EQ(session->shownSize(), QSize(320, 200)) << "the view asks for its size in device pixels";
+    QImage frame(321, 200, QImage::Format_RGB32);
+    frame.fill(Qt::gray);
+    QPainter(&frame).fillRect(1, 0, 1, 200, Qt::red);
+    QPainter(&frame).fillRect(318, 0, 1, 200, Qt::green);
+    session->deliver(frame);
+    const QImage image = render(*view, QStringLiteral("camera-mirror-exact"));
+    EXPECT_TRUE(near(image.pixelColor(318, 100), Qt::red, 4)) << image.pixelColor(318, 100).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(1, 100), Qt::green, 4)) << image.pixelColor(1, 100).name().toStdString();
+    for (const int x : {2, 317})
+        EXPECT_TRUE(near(image.pixelColor(x, 100), Qt::gray, 4)) << x;
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the corners stay clear";
+}
+
 TEST_F(CameraMirrorViewTest, TheCloseButtonIsDimmedUntilThePointerIsOverTheMirror)
 {
     session->deliver(wideFrame());

@@ -258,13 +258,16 @@ std::optional<CaptureFormat> GstCamera::bestFormat(GstCaps* caps)
 GstSession::GstSession(GstElement* source, std::optional<CaptureFormat> format)
 {
     GstElement* pipeline = gst_pipeline_new("camera-mirror");
+    GstElement* scaler = gst_element_factory_make("videoscale", nullptr);
+    GstElement* scaled = gst_element_factory_make("capsfilter", nullptr);
     GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
     GstElement* filter = format ? gst_element_factory_make("capsfilter", nullptr) : nullptr;
     GstElement* decode = format && format->jpeg ? gst_element_factory_make("jpegdec", nullptr) : nullptr;
-    if (!pipeline || !convert || !sink || (format && !filter) || (format && format->jpeg && !decode)) {
-        qCWarning(lcCamera) << "GStreamer lacks videoconvert, appsink or jpegdec";
-        for (GstElement* e : {pipeline, convert, sink, filter, decode, source})
+    if (!pipeline || !scaler || !scaled || !convert || !sink || (format && !filter)
+        || (format && format->jpeg && !decode)) {
+        qCWarning(lcCamera) << "GStreamer lacks videoscale, videoconvert, appsink or jpegdec";
+        for (GstElement* e : {pipeline, scaler, scaled, convert, sink, filter, decode, source})
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         return;
@@ -274,6 +277,8 @@ GstSession::GstSession(GstElement* source, std::optional<CaptureFormat> format)
         g_object_set(filter, "caps", caps, nullptr);
         gst_caps_unref(caps);
     }
+    // Borders would letterbox the picture by a pixel where its shape does not divide evenly.
+    g_object_set(scaler, "add-borders", FALSE, nullptr);
     GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
     g_object_set(sink, "caps", bgrx, "max-buffers", 1u, "drop", TRUE, "sync", FALSE, nullptr);
     gst_caps_unref(bgrx);
@@ -281,15 +286,16 @@ GstSession::GstSession(GstElement* source, std::optional<CaptureFormat> format)
     callbacks.new_sample = &GstSessionCallbacks::newSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
 
-    gst_bin_add_many(GST_BIN(pipeline), source, convert, sink, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, scaler, scaled, convert, sink, nullptr);
     std::vector<GstElement*> chain{source};
     for (GstElement* e : {filter, decode})
         if (e) {
             gst_bin_add(GST_BIN(pipeline), e);
             chain.push_back(e);
         }
-    chain.push_back(convert);
-    chain.push_back(sink);
+    // Scaling first leaves the conversion only the shown pixels.
+    for (GstElement* e : {scaler, scaled, convert, sink})
+        chain.push_back(e);
     for (std::size_t i = 0; i + 1 < chain.size(); ++i)
         if (!gst_element_link(chain[i], chain[i + 1])) {
             qCWarning(lcCamera) << "the capture pipeline does not link";
@@ -301,6 +307,8 @@ GstSession::GstSession(GstElement* source, std::optional<CaptureFormat> format)
     gst_object_unref(bus);
     m_pipeline = pipeline;
     m_sink = sink;
+    m_scaler = scaler;
+    m_scaled = scaled;
 }
 
 GstSession::~GstSession()
@@ -350,6 +358,50 @@ void GstSession::stop()
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
 }
 
+void GstSession::setShownSize(QSize pixels)
+{
+    if (pixels == m_shown)
+        return;
+    m_shown = pixels;
+    m_fitted = false;
+    fitScale();
+}
+
+QSize GstSession::coverSize(QSize frame, QSize shown)
+{
+    if (frame.isEmpty() || shown.isEmpty() || (shown.width() >= frame.width() || shown.height() >= frame.height()))
+        return {};
+    const qint64 fw = frame.width(), fh = frame.height(), sw = shown.width(), sh = shown.height();
+    // The side whose ratio is larger sets the scale; the other is rounded up so it still covers.
+    if (sw * fh >= sh * fw)
+        return QSize(int(sw), int(std::min(fh, (fh * sw + fw - 1) / fw)));
+    return QSize(int(std::min(fw, (fw * sh + fh - 1) / fh)), int(sh));
+}
+
+// The scaled size follows the frame's own, known once the stream has its caps.
+void GstSession::fitScale()
+{
+    if (m_fitted || !m_scaler)
+        return;
+    GstPad* pad = gst_element_get_static_pad(m_scaler, "sink");
+    GstCaps* caps = pad ? gst_pad_get_current_caps(pad) : nullptr;
+    if (pad)
+        gst_object_unref(pad);
+    GstVideoInfo info;
+    const bool known = caps && gst_video_info_from_caps(&info, caps);
+    if (caps)
+        gst_caps_unref(caps);
+    if (!known)
+        return;
+    const QSize to = coverSize(QSize(info.width, info.height), m_shown);
+    GstCaps* out = to.isEmpty() ? gst_caps_new_any()
+                                : gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, to.width(), "height",
+                                    G_TYPE_INT, to.height(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    g_object_set(m_scaled, "caps", out, nullptr);
+    gst_caps_unref(out);
+    m_fitted = true;
+}
+
 void GstSession::broke()
 {
     if (!m_started)
@@ -360,6 +412,7 @@ void GstSession::broke()
 void GstSession::pull()
 {
     m_pulling = false;
+    fitScale();
     GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_sink), 0);
     if (!sample)
         return;

@@ -23,7 +23,8 @@ struct CaptureFormat {
 };
 
 // Cameras through GStreamer: devices from the device monitor's video sources (V4L2 and PipeWire
-// alike), each captured as source ! videoconvert ! BGRx ! appsink keeping the newest frame.
+// alike), each captured as source ! videoscale ! videoconvert ! BGRx ! appsink keeping the newest
+// frame, scaled down to the size it is shown at.
 class GstCamera final : public Camera {
     Q_OBJECT
 
@@ -66,6 +67,11 @@ public:
     bool valid() const { return m_pipeline != nullptr; }
     std::optional<Failure> start() override;
     void stop() override;
+    void setShownSize(QSize pixels) override;
+
+    // The smallest size with the frame's shape that covers `shown`, never larger than the frame;
+    // empty when the frame stays as it is.
+    static QSize coverSize(QSize frame, QSize shown);
 
     // Frames handed over so far, for measurements.
     quint64 frames() const { return m_frames; }
@@ -76,9 +82,14 @@ public:
 private:
     void pull();
     void broke();
+    void fitScale();
 
     GstElement* m_pipeline = nullptr;
     GstElement* m_sink = nullptr;
+    GstElement* m_scaler = nullptr;
+    GstElement* m_scaled = nullptr; // the caps after the scaler
+    QSize m_shown;
+    bool m_fitted = true; // the scaled caps follow m_shown
     std::atomic<bool> m_started = false;
     std::atomic<bool> m_pulling = false;
     quint64 m_frames = 0;
