@@ -279,6 +279,9 @@ GstSession::GstSession(GstElement* source, std::optional<CaptureFormat> format)
     }
     // Borders would letterbox the picture by a pixel where its shape does not divide evenly.
     g_object_set(scaler, "add-borders", FALSE, nullptr);
+    // A frame still on its way at the old size when the shown size changes must pass, not stop the
+    // stream as not negotiated.
+    gst_util_set_object_arg(G_OBJECT(scaled), "caps-change-mode", "delayed");
     GstCaps* bgrx = gst_caps_from_string("video/x-raw,format=BGRx");
     g_object_set(sink, "caps", bgrx, "max-buffers", 1u, "drop", TRUE, "sync", FALSE, nullptr);
     gst_caps_unref(bgrx);
