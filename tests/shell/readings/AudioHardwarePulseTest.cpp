@@ -66,6 +66,13 @@ TEST_F(AudioHardwarePulseTest, ListsReadsAndChangesTheServersSinks)
     EXPECT_EQ(outputs[2].name, QStringLiteral("Speaker 10"));
 
     server.pactl({QStringLiteral("set-default-sink"), QStringLiteral("vesk_two")});
+    // Another client's choice reaches us with the server's notice, which may come after pactl ends.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const AudioState now = hardware.readState(outputs);
+            return now.device() && now.device()->uid == QStringLiteral("vesk_two");
+        },
+        patience));
     const AudioState state = hardware.readState(outputs);
     ASSERT_TRUE(state.device());
     EXPECT_EQ(state.device()->uid, QStringLiteral("vesk_two"));
