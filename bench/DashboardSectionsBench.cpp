@@ -44,11 +44,8 @@ void measureOpen(benchmark::State& state, Module module)
 {
     if (!openOn<Section>(state, module))
         return;
-    // Top's report goes nowhere: reading it here would wake this process every second as well.
     QProcess top;
-    top.setStandardOutputFile(QProcess::nullDevice());
-    top.start(QStringLiteral("top"), {QStringLiteral("-b"), QStringLiteral("-d"), QStringLiteral("1")});
-    if (!top.waitForStarted()) {
+    if (!bench::startTop(top)) {
         state.SkipWithError("top did not start");
         return;
     }

@@ -58,11 +58,8 @@ void measureHovering(benchmark::State& state, bool markedUnderPointer)
         return;
     }
 
-    // Top's report goes nowhere: reading it here would wake this thread every second as well.
     QProcess top;
-    top.setStandardOutputFile(QProcess::nullDevice());
-    top.start(QStringLiteral("top"), {QStringLiteral("-b"), QStringLiteral("-d"), QStringLiteral("1")});
-    if (!top.waitForStarted()) {
+    if (!bench::startTop(top)) {
         state.SkipWithError("top did not start");
         return;
     }

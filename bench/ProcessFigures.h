@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QString>
 
 #include <unistd.h>
@@ -39,6 +40,15 @@ inline double statusKB(const QString& statusPath, const QByteArray& field)
         if (line.startsWith(field + ':'))
             return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble();
     return -1;
+}
+
+// `top -b -d 1` beside a measurement, its report going nowhere: reading it here would wake the
+// measured process every second as well.
+inline bool startTop(QProcess& top)
+{
+    top.setStandardOutputFile(QProcess::nullDevice());
+    top.start(QStringLiteral("top"), {QStringLiteral("-b"), QStringLiteral("-d"), QStringLiteral("1")});
+    return top.waitForStarted();
 }
 
 } // namespace vesk::bench
