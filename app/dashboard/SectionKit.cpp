@@ -20,22 +20,6 @@ void Divider::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), Finish::line(ViewEnvironment::of(this).scheme));
 }
 
-Progress::Progress(QWidget* parent) : QWidget(parent)
-{
-    setAccessibleName(QStringLiteral("In progress"));
-    setFixedSize(16, 16);
-}
-
-void Progress::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Finish::secondary(ViewEnvironment::of(this).scheme), 2);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
-}
-
 Picker::Picker(const QString& accessibleName, QWidget* parent) : QComboBox(parent)
 {
     setAccessibleName(accessibleName);

@@ -24,17 +24,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The small indeterminate indicator of running work: an open ring in the secondary ink.
-class Progress final : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit Progress(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 // A picker whose entries stay on one line however long they are, in the finish's greys once shown.
 class Picker final : public QComboBox {
     Q_OBJECT

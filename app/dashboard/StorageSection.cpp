@@ -13,6 +13,7 @@
 #include "shared/design/Finish.h"
 #include "shared/design/InkText.h"
 #include "shared/design/Panel.h"
+#include "shared/design/ProgressRing.h"
 #include "shared/design/SectionLabel.h"
 #include "shared/design/Shapes.h"
 #include "shared/design/ViewEnvironment.h"
@@ -127,7 +128,7 @@ StorageSection::StorageSection(VeskModel& model, platform::clock::Clock& clock, 
     auto* header = SectionKit::row(8);
     header->addWidget(new SectionLabel(QStringLiteral("Folder breakdown")));
     header->addStretch(1);
-    m_progress = new SectionKit::Progress;
+    m_progress = new ProgressRing(QStringLiteral("In progress"));
     m_progress->setObjectName(QStringLiteral("storage-scan-progress"));
     header->addWidget(m_progress);
     m_cancel = new ControlButton(QStringLiteral("Cancel"));
