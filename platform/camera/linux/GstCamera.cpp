@@ -123,7 +123,7 @@ struct GstSessionCallbacks {
 GstCamera::GstCamera(QString source, QString sourceCaps, QObject* parent)
     : Camera(parent), m_source(std::move(source)), m_sourceCaps(std::move(sourceCaps))
 {
-    initialise();
+    // GStreamer starts on the first look for a device, not with the program.
 }
 
 GstCamera::~GstCamera()
