@@ -1,7 +1,7 @@
 // The camera mirror showing videotestsrc at 1280 × 720 and 30 frames a second for 60 s, through our
 // pipeline into the shown mirror on a private X server with openbox, while gst-launch-1.0 shows the
 // same source through videoconvert ! ximagesink on the same display. Counters: the frames our
-// mirror painted per second, and both processes' CPU seconds over the same 60 s.
+// mirror showed per second (presented or painted), and both processes' CPU seconds over the same 60 s.
 // Goal: at least 29 frames a second shown, and our CPU at most 1.5 × gst-launch's.
 #include "app/tools/CameraMirror.h"
 #include "app/tools/CameraMirrorView.h"
@@ -33,19 +33,10 @@ using namespace vesk;
 
 const char* const source = "videotestsrc is-live=true";
 const char* const offers = "video/x-raw,width=1280,height=720,framerate=30/1";
-constexpr int seconds = 60;
-
-// Paints of the mirror's picture.
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+// CAMERA_BENCH_SECONDS shortens the run for trials; the goal is measured over 60 s.
+const int seconds = qEnvironmentVariableIntValue("CAMERA_BENCH_SECONDS") > 0
+    ? qEnvironmentVariableIntValue("CAMERA_BENCH_SECONDS")
+    : 60;
 
 void BM_MirrorBesideGstLaunch(benchmark::State& state)
 {
@@ -83,8 +74,8 @@ void BM_MirrorBesideGstLaunch(benchmark::State& state)
             state.SkipWithError("the mirror did not open");
             return;
         }
-        PaintCounter counter;
-        mirror.view()->installEventFilter(&counter);
+        int shown = 0;
+        QObject::connect(mirror.view(), &CameraMirrorView::frameShown, [&shown] { ++shown; });
 
         QProcess peer;
         peer.start(launch,
@@ -99,7 +90,7 @@ void BM_MirrorBesideGstLaunch(benchmark::State& state)
         loop.exec();
         const double oursBefore = bench::cpuSeconds(::getpid());
         const double peerBefore = bench::cpuSeconds(peer.processId());
-        const int paintsBefore = counter.paints;
+        const int shownBefore = shown;
         QElapsedTimer wall;
         wall.start();
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
@@ -107,14 +98,14 @@ void BM_MirrorBesideGstLaunch(benchmark::State& state)
         const double elapsed = wall.elapsed() / 1000.0;
         const double ours = bench::cpuSeconds(::getpid()) - oursBefore;
         const double theirs = bench::cpuSeconds(peer.processId()) - peerBefore;
-        const int paints = counter.paints - paintsBefore;
+        const int frames = shown - shownBefore;
         peer.kill();
         peer.waitForFinished(5000);
         mirror.close();
         QTimer::singleShot(500, &loop, &QEventLoop::quit);
         loop.exec();
 
-        state.counters["frames_shown_per_s"] = paints / elapsed;
+        state.counters["frames_shown_per_s"] = frames / elapsed;
         state.counters["ours_cpu_s"] = ours;
         state.counters["gst_launch_cpu_s"] = theirs;
         state.counters["cpu_ratio"] = theirs > 0 ? ours / theirs : 0;

@@ -122,6 +122,7 @@ void CameraMirror::show(const std::optional<Rect>& below, const std::optional<pl
             self->close();
     };
     auto* view = new CameraMirrorView(*session);
+    view->setPresenter(m_windows.presenter(*view));
     connect(view, &CameraMirrorView::closeRequested, this, &CameraMirror::close);
     connect(view, &CameraMirrorView::dragged, window, [window](const QPoint& delta) {
         // Qt's space grows downwards, the frame's upwards.

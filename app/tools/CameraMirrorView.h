@@ -4,17 +4,22 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace platform::camera {
 class Session;
+}
+namespace platform::windows {
+class Presenter;
 }
 
 namespace vesk {
 
 // The mirror's content: the newest frame mirrored and cropped to fill the rounded shape, a faint
 // inner line, and the close button in the top-right corner, dimmed until the pointer is over the
-// mirror. Dragging the picture moves the window.
+// mirror. Dragging the picture moves the window. With a presenter each new frame goes straight to
+// the screen, the button drawn in; otherwise, and whenever Qt repaints, it is painted as usual.
 class CameraMirrorView final : public QWidget {
     Q_OBJECT
 
@@ -24,6 +29,9 @@ public:
     static constexpr double buttonPadding = 8;
 
     explicit CameraMirrorView(platform::camera::Session& session, QWidget* parent = nullptr);
+    ~CameraMirrorView() override;
+
+    void setPresenter(std::unique_ptr<platform::windows::Presenter> presenter);
 
     bool hovering() const { return m_hovering; }
     QWidget* closeButton() const { return m_close; }
@@ -36,6 +44,8 @@ signals:
     void pressed();
     // The background was dragged by this much, in Qt's space.
     void dragged(const QPoint& delta);
+    // A frame reached the screen, presented or painted.
+    void frameShown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,13 +58,22 @@ protected:
 
 private:
     void setHovering(bool hovering);
+    void showFrame();
     void drawShapes(double ratio);
+    // The picture at `ratio` device pixels a point into m_canvas: frame, corners, edge and, for
+    // presenting, the close button.
+    const QImage& compose(double ratio, bool withButton);
+    void drawFrame(const QImage& frame, double ratio);
 
     QPointer<platform::camera::Session> m_session;
+    std::unique_ptr<platform::windows::Presenter> m_presenter;
     QWidget* m_close = nullptr;
+    QImage m_canvas;
     QImage m_corners; // alpha: what the rounded shape leaves out
     QImage m_edge;
     double m_shapesRatio = 0;
+    QImage m_button; // the close button at m_buttonOpacity, for presenting
+    double m_buttonOpacity = -1;
     bool m_hovering = false;
     std::optional<QPoint> m_dragFrom;
 };

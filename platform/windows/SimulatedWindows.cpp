@@ -34,6 +34,35 @@ bool SimulatedWindows::isSeen(const QWidget& window) const
     return it != m_seen.end() ? it->second : Windows::isSeen(window);
 }
 
+std::unique_ptr<Presenter> SimulatedWindows::presenter(QWidget& widget)
+{
+    class Recorder final : public Presenter {
+    public:
+        Recorder(SimulatedWindows& owner, QWidget& widget) : m_owner(&owner), m_widget(&widget) {}
+        bool present(const QImage& picture) override
+        {
+            if (!m_owner || !m_widget || !m_owner->m_presenting || !m_widget->isVisible())
+                return false;
+            Presented& presented = m_owner->m_presented[m_widget.data()];
+            ++presented.count;
+            presented.last = picture.copy();
+            return true;
+        }
+
+    private:
+        QPointer<SimulatedWindows> m_owner;
+        QPointer<QWidget> m_widget;
+    };
+    connect(&widget, &QObject::destroyed, this, [this, key = &widget] { m_presented.erase(key); });
+    return std::make_unique<Recorder>(*this, widget);
+}
+
+SimulatedWindows::Presented SimulatedWindows::presented(const QWidget& widget) const
+{
+    const auto it = m_presented.find(&widget);
+    return it != m_presented.end() ? it->second : Presented{};
+}
+
 void SimulatedWindows::apply(QWidget& window, const WindowTraits& traits, const WindowTraits&)
 {
     m_log.emplace_back(&window, traits);

@@ -2,6 +2,8 @@
 
 #include "platform/windows/Windows.h"
 
+#include <QImage>
+
 #include <map>
 #include <optional>
 #include <vector>
@@ -25,12 +27,24 @@ public:
     void setSeen(QWidget& window, std::optional<bool> seen);
     bool isSeen(const QWidget& window) const override;
 
+    // Presenters that keep what they were given: the count and the newest picture of each widget.
+    // While presenting is off they refuse, as where the display has no means.
+    struct Presented {
+        int count = 0;
+        QImage last;
+    };
+    std::unique_ptr<Presenter> presenter(QWidget& widget) override;
+    Presented presented(const QWidget& widget) const;
+    void setPresenting(bool on) { m_presenting = on; }
+
 protected:
     void apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous) override;
 
 private:
     std::vector<std::pair<QPointer<QWidget>, WindowTraits>> m_log;
     std::map<const QWidget*, bool> m_seen;
+    std::map<const QWidget*, Presented> m_presented;
+    bool m_presenting = true;
 };
 
 } // namespace platform::windows

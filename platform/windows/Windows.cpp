@@ -8,6 +8,11 @@ Windows::Windows(QObject* parent) : QObject(parent) {}
 
 Windows::~Windows() = default;
 
+std::unique_ptr<Presenter> Windows::presenter(QWidget&)
+{
+    return nullptr;
+}
+
 template <typename Change>
 void Windows::change(QWidget& window, Change change)
 {

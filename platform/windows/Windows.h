@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+class QImage;
 class QWidget;
 
 namespace platform {
@@ -44,6 +45,17 @@ struct WindowTraits {
     bool operator==(const WindowTraits&) const = default;
 };
 
+// Puts pictures straight onto one widget's place in its window, past Qt's repaint and backing
+// store, the way video sinks show frames: for content that changes with every frame.
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // `picture` covers the widget in device pixels, premultiplied. False where it cannot be put now
+    // (the widget not shown, the picture another size, the server lacking the means); the caller
+    // then repaints the usual way.
+    virtual bool present(const QImage& picture) = 0;
+};
+
 // Window behaviour that Qt 6.4 cannot express: levels, all desktops, taskbar and pager entries.
 // Main thread only. Each setter records the wish and applies the whole set at once; the backend
 // keeps applying it when the window is shown again, since the window manager drops such states
@@ -70,6 +82,10 @@ public:
     // While no compositor runs the window is cut to `outline` of its size, made again on each resize;
     // an empty function drops the shape.
     void setOutline(QWidget& window, std::function<QPainterPath(const QSizeF&)> outline);
+
+    // A presenter for the widget where the backend has one; none otherwise. It must not outlive the
+    // widget's application.
+    virtual std::unique_ptr<Presenter> presenter(QWidget& widget);
 
     // Starts reporting the window's visibility and its closing; asking again changes nothing.
     void watchVisibility(QWidget& window);

@@ -67,6 +67,11 @@ TEST_F(CameraMirrorTest, TogglingTwiceOpensAndClosesAndAsksForTheCameraOnlyOnce)
     EXPECT_TRUE(traits.nonActivating);
     drain();
     EXPECT_EQ(camera.running(), 1);
+    // Frames go to the screen through the windows' presenter, as the mirror's whole picture.
+    camera.last()->deliver(QImage(640, 400, QImage::Format_RGB32));
+    const auto presented = windows.presented(*mirror.view());
+    EXPECT_EQ(presented.count, 1);
+    EXPECT_EQ(presented.last.size(), QSize(320, 200));
 
     mirror.toggle(std::nullopt, std::nullopt);
     EXPECT_FALSE(mirror.isOpen());

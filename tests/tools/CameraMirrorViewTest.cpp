@@ -2,6 +2,7 @@
 // fill, the close button's dimming, and what accessibility reads.
 #include "app/tools/CameraMirrorView.h"
 #include "platform/camera/Camera.h"
+#include "platform/windows/Windows.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QPainter>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -100,21 +102,105 @@ TEST_F(CameraMirrorViewTest, TheFrameIsMirroredAndCroppedToFillNeverLetterboxed)
 }
 
 // The session scales frames to cover the view, rounding one side up: such a frame is copied column
-// for column, mirrored, its extra column cropped, with no blur from a half-pixel offset.
+// for column, mirrored, its extra column cropped, with no blur from a half-pixel offset. Widths
+// that do not divide into the copy's groups of four pixels end just as cleanly.
 TEST_F(CameraMirrorViewTest, AFrameScaledToTheShownSizeIsCopiedPixelForPixel)
 {
     EXPECT_EQ(session->shownSize(), QSize(320, 200)) << "the view asks for its size in device pixels";
-    QImage frame(321, 200, QImage::Format_RGB32);
-    frame.fill(Qt::gray);
-    QPainter(&frame).fillRect(1, 0, 1, 200, Qt::red);
-    QPainter(&frame).fillRect(318, 0, 1, 200, Qt::green);
-    session->deliver(frame);
-    const QImage image = render(*view, QStringLiteral("camera-mirror-exact"));
-    EXPECT_TRUE(near(image.pixelColor(318, 100), Qt::red, 4)) << image.pixelColor(318, 100).name().toStdString();
-    EXPECT_TRUE(near(image.pixelColor(1, 100), Qt::green, 4)) << image.pixelColor(1, 100).name().toStdString();
-    for (const int x : {2, 317})
-        EXPECT_TRUE(near(image.pixelColor(x, 100), Qt::gray, 4)) << x;
-    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the corners stay clear";
+    for (const int width : {320, 317}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 200);
+        QImage frame(width + 1, 200, QImage::Format_RGB32);
+        frame.fill(Qt::gray);
+        QPainter(&frame).fillRect(1, 0, 1, 200, Qt::red);
+        QPainter(&frame).fillRect(width - 2, 0, 1, 200, Qt::green);
+        session->deliver(frame);
+        QImage image(width, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        if (width == 320)
+            image.save(renderPath(QStringLiteral("camera-mirror-exact")));
+        EXPECT_TRUE(near(image.pixelColor(width - 2, 100), Qt::red, 4))
+            << image.pixelColor(width - 2, 100).name().toStdString();
+        EXPECT_TRUE(near(image.pixelColor(1, 100), Qt::green, 4)) << image.pixelColor(1, 100).name().toStdString();
+        for (const int x : {2, width / 2, width - 3})
+            EXPECT_TRUE(near(image.pixelColor(x, 100), Qt::gray, 4)) << x;
+        EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the corners stay clear";
+    }
+}
+
+// Stands in for the screen: keeps what it is given, or refuses as a display without the means.
+class Screen final : public platform::windows::Presenter {
+public:
+    explicit Screen(bool takes) : m_takes(takes) {}
+    bool present(const QImage& picture) override
+    {
+        if (!m_takes)
+            return false;
+        pictures.push_back(picture.copy());
+        return true;
+    }
+    std::vector<QImage> pictures;
+
+private:
+    bool m_takes;
+};
+
+class PaintCount final : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Each new frame goes to the presenter finished, the close button drawn in, and is not painted
+// through Qt; a presenter that refuses leaves the frame to the usual repaint.
+TEST_F(CameraMirrorViewTest, NewFramesArePresentedWithTheButtonDrawnInOrPaintedWhenThePresenterRefuses)
+{
+    QSignalSpy shown(view.get(), &CameraMirrorView::frameShown);
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes);
+        auto owned = std::make_unique<Screen>(takes);
+        Screen& screen = *owned;
+        view->setPresenter(std::move(owned));
+        PaintCount count;
+        view->installEventFilter(&count);
+        // What showing the view left to paint is painted first.
+        for (int before = -1; before != count.paints;) {
+            before = count.paints;
+            QCoreApplication::processEvents();
+        }
+        count.paints = 0;
+        shown.clear();
+
+        session->deliver(wideFrame());
+        QCoreApplication::processEvents();
+        const int paints = count.paints, frames = int(shown.count());
+        view->removeEventFilter(&count);
+        const QImage rendered = render(*view, QStringLiteral("camera-mirror-presented"));
+        if (takes) {
+            ASSERT_EQ(screen.pictures.size(), 1u);
+            EXPECT_EQ(paints, 0) << "a presented frame is not painted again";
+            EXPECT_EQ(frames, 1);
+            // What the screen got is what the window would have painted, button and all.
+            const QImage& picture = screen.pictures.front();
+            ASSERT_EQ(picture.size(), QSize(320, 200));
+            for (const QPoint p : {QPoint(80, 100), QPoint(240, 100), QPoint(293, 19), QPoint(301, 19), QPoint(0, 0),
+                     QPoint(319, 199), QPoint(160, 0)}) {
+                SCOPED_TRACE(p.x() * 1000 + p.y());
+                EXPECT_TRUE(near(picture.pixelColor(p), rendered.pixelColor(p), 2))
+                    << picture.pixelColor(p).name().toStdString() << " " << rendered.pixelColor(p).name().toStdString();
+                EXPECT_EQ(picture.pixelColor(p).alpha(), rendered.pixelColor(p).alpha());
+            }
+        } else {
+            EXPECT_TRUE(screen.pictures.empty());
+            EXPECT_GE(paints, 1) << "a refused frame is painted as usual";
+            EXPECT_GE(frames, 1);
+        }
+    }
 }
 
 TEST_F(CameraMirrorViewTest, TheCloseButtonIsDimmedUntilThePointerIsOverTheMirror)

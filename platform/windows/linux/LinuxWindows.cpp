@@ -3,6 +3,7 @@
 
 #include "platform/windows/WindowsLog.h"
 #include "platform/windows/linux/CompositorSelection.h"
+#include "platform/windows/linux/XcbPresenter.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -225,6 +226,13 @@ LinuxWindows::LinuxWindows(QObject* parent) : Windows(parent), d(std::make_uniqu
 }
 
 LinuxWindows::~LinuxWindows() = default;
+
+std::unique_ptr<Presenter> LinuxWindows::presenter(QWidget& widget)
+{
+    if (!d->connection)
+        return nullptr;
+    return std::make_unique<XcbPresenter>(d->connection, widget);
+}
 
 void LinuxWindows::apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous)
 {

@@ -25,6 +25,8 @@ public:
     // Also not hidden by the window manager (_NET_WM_STATE_HIDDEN), which minimises without
     // always telling Qt.
     bool isSeen(const QWidget& window) const override;
+    // Shared-memory images on Qt's X connection; none outside X11.
+    std::unique_ptr<Presenter> presenter(QWidget& widget) override;
 
 protected:
     void apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous) override;

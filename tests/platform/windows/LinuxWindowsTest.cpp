@@ -5,6 +5,9 @@
 #include "tests/support/TestServers.h"
 #include "tests/support/XWindows.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <xcb/xcb.h>
 
 using namespace platform::windows;
 using vesk::test::runXClient;
@@ -65,6 +70,24 @@ std::ptrdiff_t stackPosition(const QWidget& w)
 QString id(const QWidget& w)
 {
     return QString::number(w.winId());
+}
+
+// What the X server holds of `area` of the window, as 32-bit RGB; asked on Qt's connection, so
+// after every request sent before.
+QImage readBack(const QWidget& window, const QRect& area)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    xcb_get_image_reply_t* r = xcb_get_image_reply(c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window.winId()), std::int16_t(area.x()),
+            std::int16_t(area.y()), std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u),
+        nullptr);
+    QImage image;
+    if (r && xcb_get_image_data_length(r) >= area.width() * area.height() * 4)
+        image =
+            QImage(xcb_get_image_data(r), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32).copy();
+    std::free(r);
+    return image;
 }
 
 void startDisplayAndRunChild()
@@ -241,4 +264,54 @@ TEST(LinuxWindows, FollowsTheCompositorSelectionAndCutsOutlinedWindowsOnlyWithou
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows.compositing(); }, 10000));
     EXPECT_EQ(changed.count(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return cut() > corners / 2; }, 10000));
+}
+
+// Pictures put on the screen directly land on the widget's place in its window, opaque or
+// translucent, and replace each other; nothing is put while the window is not shown, nor a picture
+// of another size.
+TEST(LinuxWindows, APresenterPutsPicturesOnItsWidgetsPlaceWhileTheWindowIsShown)
+{
+    if (!vesk::test::isDisplayChild())
+        return startDisplayAndRunChild();
+    LinuxWindows windows;
+    for (const bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent);
+        QWidget panel;
+        panel.setAttribute(Qt::WA_TranslucentBackground, translucent);
+        panel.setGeometry(100, 100, 300, 200);
+        auto* place = new QWidget(&panel);
+        place->setGeometry(40, 30, 120, 80);
+        const std::unique_ptr<Presenter> presenter = windows.presenter(*place);
+        ASSERT_NE(presenter, nullptr);
+        QImage picture(120, 80, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::red);
+        QPainter(&picture).fillRect(60, 0, 60, 80, Qt::blue);
+        EXPECT_FALSE(presenter->present(picture)) << "the window is not shown yet";
+
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel) && panel.windowHandle()->isExposed(); }, 10000));
+        // Qt's own first paint goes before.
+        QTest::qWait(200);
+        ASSERT_TRUE(presenter->present(picture));
+        QImage back = readBack(panel, QRect(0, 0, 300, 200));
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back.pixelColor(41, 31), QColor(Qt::red));
+        EXPECT_EQ(back.pixelColor(40 + 119, 30 + 79), QColor(Qt::blue));
+        EXPECT_EQ(back.pixelColor(40 + 59, 70), QColor(Qt::red));
+        EXPECT_EQ(back.pixelColor(40 + 60, 70), QColor(Qt::blue));
+        for (const QPoint outside : {QPoint(39, 70), QPoint(161, 70), QPoint(100, 29), QPoint(100, 111)}) {
+            const QColor c = back.pixelColor(outside);
+            EXPECT_TRUE(c != QColor(Qt::red) && c != QColor(Qt::blue)) << outside.x() << "," << outside.y();
+        }
+
+        picture.fill(Qt::green);
+        ASSERT_TRUE(presenter->present(picture));
+        back = readBack(panel, QRect(40, 30, 120, 80));
+        EXPECT_EQ(back.pixelColor(0, 0), QColor(Qt::green));
+        EXPECT_EQ(back.pixelColor(119, 79), QColor(Qt::green));
+
+        EXPECT_FALSE(presenter->present(QImage(119, 80, QImage::Format_ARGB32_Premultiplied)));
+        panel.hide();
+        EXPECT_FALSE(presenter->present(picture)) << "the window is hidden";
+    }
 }
