@@ -37,6 +37,27 @@ void mirrorRow(const QRgb* from, QRgb* to, int count)
         to[count - 1 - x] = from[x] | 0xff000000u;
 }
 
+// Each byte of `c` times `a` / 255, rounded as Qt's raster engine rounds.
+inline QRgb scaled(QRgb c, quint32 a)
+{
+    quint32 t = (c & 0xff00ffu) * a;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    quint32 u = ((c >> 8) & 0xff00ffu) * a;
+    u = (u + ((u >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return t | u;
+}
+
+// Premultiplied `source` over `below`.
+inline QRgb over(QRgb source, QRgb below)
+{
+    return source + scaled(below, 255 - qAlpha(source));
+}
+
+QSize pixelsOf(const QWidget& widget, double ratio)
+{
+    return QSize(int(std::ceil(widget.width() * ratio)), int(std::ceil(widget.height() * ratio)));
+}
+
 // "xmark" in a dark circle filling `box`, at `opacity`.
 void paintCloseButton(QPainter& p, const QRectF& box, double opacity)
 {
@@ -99,7 +120,9 @@ void CameraMirrorView::setPresenter(std::unique_ptr<platform::windows::Presenter
 // clearing and flushing; a presenter puts the finished picture on the screen directly.
 void CameraMirrorView::showFrame()
 {
-    if (m_presenter && isVisible() && m_presenter->present(compose(devicePixelRatioF(), true))) {
+    if (m_presenter && isVisible()
+        && m_presenter->present(
+            pixelsOf(*this, devicePixelRatioF()), [this](QImage& picture) { compose(picture, true); })) {
         emit frameShown();
         return;
     }
@@ -117,47 +140,58 @@ void CameraMirrorView::setHovering(bool hovering)
 void CameraMirrorView::resizeEvent(QResizeEvent*)
 {
     m_close->move(int(width() - buttonPadding - buttonSide), int(buttonPadding));
-    m_shapesRatio = 0;
-    if (m_session) {
-        const double ratio = devicePixelRatioF();
-        m_session->setShownSize(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))));
-    }
+    if (m_session)
+        m_session->setShownSize(pixelsOf(*this, devicePixelRatioF()));
 }
 
-// The corners and the edge are drawn once per size into images: stroking and filling the curves
-// with every frame costs several times more than blending the few pixels they cover.
-void CameraMirrorView::drawShapes(double ratio)
+// The corners and the edge are drawn once per size, and only the pixels they touch are kept:
+// stroking and filling the curves with every frame costs many times more than those few pixels.
+void CameraMirrorView::drawShapes(QSize pixels, double ratio)
 {
-    const QRectF bounds = rect();
+    const QRectF bounds(QPointF(0, 0), QSizeF(pixels) / ratio);
     const QPainterPath shape = Shapes::continuousRoundedRect(bounds, cornerRadius);
     QPainterPath all;
     all.addRect(bounds);
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    m_corners = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    m_corners.setDevicePixelRatio(ratio);
-    m_corners.fill(Qt::transparent);
-    m_edge = m_corners.copy();
-    QPainter corners(&m_corners);
-    corners.setRenderHint(QPainter::Antialiasing);
-    corners.fillPath(all.subtracted(shape), Qt::black);
-    QPainter edge(&m_edge);
-    edge.setRenderHint(QPainter::Antialiasing);
-    edge.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18), 1));
-    edge.drawPath(Shapes::continuousRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
+    QImage corners(pixels, QImage::Format_ARGB32_Premultiplied);
+    corners.setDevicePixelRatio(ratio);
+    corners.fill(Qt::transparent);
+    QImage edge = corners.copy();
+    {
+        QPainter p(&corners);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(all.subtracted(shape), Qt::black);
+    }
+    {
+        QPainter p(&edge);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18), 1));
+        p.drawPath(Shapes::continuousRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5));
+    }
+    m_touches.clear();
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* cut = reinterpret_cast<const QRgb*>(corners.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(edge.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (qAlpha(cut[x]) || line[x])
+                m_touches.push_back(Touch{quint16(x), quint16(y), 255u - qAlpha(cut[x]), line[x]});
+        }
+    }
+    m_shapesPixels = pixels;
     m_shapesRatio = ratio;
 }
 
-void CameraMirrorView::drawFrame(const QImage& frame, double ratio)
+void CameraMirrorView::drawFrame(QImage& target, const QImage& frame)
 {
-    const int w = m_canvas.width(), h = m_canvas.height();
+    const int w = target.width(), h = target.height();
     if (frame.isNull()) {
-        m_canvas.fill(Qt::black);
+        target.fill(Qt::black);
         return;
     }
-    const QRectF bounds = rect();
+    const double ratio = target.devicePixelRatio();
+    const QRectF bounds(QPointF(0, 0), QSizeF(target.size()) / ratio);
     // Fill and crop, never letterbox: the larger of the two scales, centred.
-    const double scale = std::max(bounds.width() * ratio / frame.width(), bounds.height() * ratio / frame.height());
-    const QSizeF shown(bounds.width() * ratio / scale, bounds.height() * ratio / scale);
+    const double scale = std::max(double(w) / frame.width(), double(h) / frame.height());
+    const QSizeF shown(w / scale, h / scale);
     QRectF source(QPointF((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2), shown);
     // A frame the session scaled to the shown size is copied pixel for pixel, the cheap way;
     // only one at another size needs smoothing.
@@ -170,67 +204,70 @@ void CameraMirrorView::drawFrame(const QImage& frame, double ratio)
         // Mirrored, as the user sees themselves in a mirror.
         for (int y = 0; y < h; ++y)
             mirrorRow(reinterpret_cast<const QRgb*>(frame.constScanLine(y0 + y)) + x0,
-                reinterpret_cast<QRgb*>(m_canvas.scanLine(y)), w);
+                reinterpret_cast<QRgb*>(target.scanLine(y)), w);
         return;
     }
     // Whatever the smoothed edges leave uncovered is black, as before the first frame.
-    m_canvas.fill(Qt::black);
-    QPainter p(&m_canvas);
+    target.fill(Qt::black);
+    QPainter p(&target);
     p.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
     p.translate(bounds.width(), 0);
     p.scale(-1, 1);
     p.drawImage(bounds, frame, source);
 }
 
-const QImage& CameraMirrorView::compose(double ratio, bool withButton)
+void CameraMirrorView::compose(QImage& target, bool withButton)
 {
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (m_canvas.size() != pixels || m_canvas.devicePixelRatio() != ratio) {
-        m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_canvas.setDevicePixelRatio(ratio);
-    }
-    if (m_shapesRatio != ratio || m_corners.size() != pixels)
-        drawShapes(ratio);
-    drawFrame(m_session ? m_session->frame() : QImage(), ratio);
+    const double ratio = target.devicePixelRatio();
+    if (m_shapesPixels != target.size() || m_shapesRatio != ratio)
+        drawShapes(target.size(), ratio);
+    drawFrame(target, m_session ? m_session->frame() : QImage());
 
-    QPainter p(&m_canvas);
-    const QRectF bounds = rect();
-    // Only the bands the curves touch: the corners' squares and the straight edges' outer pixels.
-    const double side = std::min({cornerRadius * 2, bounds.width() / 2, bounds.height() / 2});
-    const double w = bounds.width(), h = bounds.height();
-    auto blend = [&](const QImage& image, const QRectF& part) {
-        p.drawImage(part, image, QRectF(part.topLeft() * ratio, part.size() * ratio));
-    };
-    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    for (const QPointF at : {QPointF(0, 0), QPointF(w - side, 0), QPointF(0, h - side), QPointF(w - side, h - side)})
-        blend(m_corners, QRectF(at, QSizeF(side, side)));
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    for (const QRectF& band : {QRectF(0, 0, w, side), QRectF(0, h - side, w, side), QRectF(0, side, 2, h - 2 * side),
-             QRectF(w - 2, side, 2, h - 2 * side)})
-        blend(m_edge, band);
-    if (withButton) {
-        // Presented pictures pass Qt by, so the button the window would paint over them is drawn in.
-        const double opacity = closeOpacity();
-        if (m_buttonOpacity != opacity || m_button.devicePixelRatio() != ratio) {
-            const int pixelsSide = int(std::ceil(buttonSide * ratio));
-            m_button = QImage(pixelsSide, pixelsSide, QImage::Format_ARGB32_Premultiplied);
-            m_button.setDevicePixelRatio(ratio);
-            m_button.fill(Qt::transparent);
-            QPainter b(&m_button);
-            paintCloseButton(b, QRectF(0, 0, buttonSide, buttonSide), opacity);
-            m_buttonOpacity = opacity;
-        }
-        p.drawImage(QPointF(m_close->pos()), m_button);
+    uchar* const bits = target.bits();
+    const qsizetype line = target.bytesPerLine();
+    for (const Touch& touch : m_touches) {
+        QRgb& p = *reinterpret_cast<QRgb*>(bits + touch.y * line + touch.x * 4);
+        p = over(touch.edge, touch.keep == 255 ? p : scaled(p, touch.keep));
     }
-    return m_canvas;
+    if (!withButton)
+        return;
+    // Presented pictures pass Qt by, so the button the window would paint over them is drawn in.
+    const double opacity = closeOpacity();
+    if (m_buttonOpacity != opacity || m_button.devicePixelRatio() != ratio) {
+        const int side = int(std::ceil(buttonSide * ratio));
+        m_button = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        m_button.setDevicePixelRatio(ratio);
+        m_button.fill(Qt::transparent);
+        QPainter b(&m_button);
+        paintCloseButton(b, QRectF(0, 0, buttonSide, buttonSide), opacity);
+        m_buttonOpacity = opacity;
+    }
+    const int left = int(std::lround(m_close->x() * ratio)), top = int(std::lround(m_close->y() * ratio));
+    for (int y = 0; y < m_button.height(); ++y) {
+        if (top + y < 0 || top + y >= target.height())
+            continue;
+        const auto* from = reinterpret_cast<const QRgb*>(m_button.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(target.scanLine(top + y));
+        for (int x = 0; x < m_button.width(); ++x) {
+            if (from[x] && left + x >= 0 && left + x < target.width())
+                to[left + x] = over(from[x], to[left + x]);
+        }
+    }
 }
 
 void CameraMirrorView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    const double ratio = p.device()->devicePixelRatioF();
+    const QSize pixels = pixelsOf(*this, ratio);
+    if (m_canvas.size() != pixels || m_canvas.devicePixelRatio() != ratio) {
+        m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_canvas.setDevicePixelRatio(ratio);
+    }
+    compose(m_canvas, false);
     // The corners stay clear whatever lies under them.
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPointF(0, 0), compose(p.device()->devicePixelRatioF(), false));
+    p.drawImage(QPointF(0, 0), m_canvas);
     if (m_session && !m_session->frame().isNull())
         emit frameShown();
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform::camera {
 class Session;
@@ -59,18 +60,26 @@ protected:
 private:
     void setHovering(bool hovering);
     void showFrame();
-    void drawShapes(double ratio);
-    // The picture at `ratio` device pixels a point into m_canvas: frame, corners, edge and, for
-    // presenting, the close button.
-    const QImage& compose(double ratio, bool withButton);
-    void drawFrame(const QImage& frame, double ratio);
+    // The pixels the corners and the edge touch, for `pixels` at `ratio`.
+    void drawShapes(QSize pixels, double ratio);
+    // The whole picture into `target` (premultiplied, at its device pixel ratio): frame, corners,
+    // edge and, for presenting, the close button.
+    void compose(QImage& target, bool withButton);
+    void drawFrame(QImage& target, const QImage& frame);
+
+    // One pixel the rounded shape changes: kept by `keep` / 255, then the edge's colour over it.
+    struct Touch {
+        quint16 x, y;
+        quint32 keep;
+        QRgb edge;
+    };
 
     QPointer<platform::camera::Session> m_session;
     std::unique_ptr<platform::windows::Presenter> m_presenter;
     QWidget* m_close = nullptr;
-    QImage m_canvas;
-    QImage m_corners; // alpha: what the rounded shape leaves out
-    QImage m_edge;
+    QImage m_canvas; // what Qt's paints draw
+    std::vector<Touch> m_touches;
+    QSize m_shapesPixels;
     double m_shapesRatio = 0;
     QImage m_button; // the close button at m_buttonOpacity, for presenting
     double m_buttonOpacity = -1;

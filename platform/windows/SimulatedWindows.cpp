@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <cmath>
+
 namespace platform::windows {
 
 SimulatedWindows::SimulatedWindows(QObject* parent) : Windows(parent) {}
@@ -39,13 +41,21 @@ std::unique_ptr<Presenter> SimulatedWindows::presenter(QWidget& widget)
     class Recorder final : public Presenter {
     public:
         Recorder(SimulatedWindows& owner, QWidget& widget) : m_owner(&owner), m_widget(&widget) {}
-        bool present(const QImage& picture) override
+        bool present(QSize pixels, const std::function<void(QImage& picture)>& draw) override
         {
             if (!m_owner || !m_widget || !m_owner->m_presenting || !m_widget->isVisible())
                 return false;
+            const double ratio = m_widget->devicePixelRatioF();
+            if (pixels.isEmpty()
+                || pixels
+                    != QSize(int(std::ceil(m_widget->width() * ratio)), int(std::ceil(m_widget->height() * ratio))))
+                return false;
+            QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            draw(picture);
             Presented& presented = m_owner->m_presented[m_widget.data()];
             ++presented.count;
-            presented.last = picture.copy();
+            presented.last = picture;
             return true;
         }
 

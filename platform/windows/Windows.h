@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QPointer>
+#include <QSize>
 
 #include <array>
 #include <functional>
@@ -50,10 +51,10 @@ struct WindowTraits {
 class Presenter {
 public:
     virtual ~Presenter() = default;
-    // `picture` covers the widget in device pixels, premultiplied. False where it cannot be put now
-    // (the widget not shown, the picture another size, the server lacking the means); the caller
-    // then repaints the usual way.
-    virtual bool present(const QImage& picture) = 0;
+    // Hands `draw` a picture of `pixels` device pixels, premultiplied, to fill whole, then puts it
+    // over the widget. False, drawing nothing, where it cannot be put now (the widget not shown,
+    // `pixels` not its size, the server lacking the means); the caller then repaints the usual way.
+    virtual bool present(QSize pixels, const std::function<void(QImage& picture)>& draw) = 0;
 };
 
 // Window behaviour that Qt 6.4 cannot express: levels, all desktops, taskbar and pager entries.

@@ -133,11 +133,15 @@ TEST_F(CameraMirrorViewTest, AFrameScaledToTheShownSizeIsCopiedPixelForPixel)
 class Screen final : public platform::windows::Presenter {
 public:
     explicit Screen(bool takes) : m_takes(takes) {}
-    bool present(const QImage& picture) override
+    bool present(QSize pixels, const std::function<void(QImage& picture)>& draw) override
     {
         if (!m_takes)
             return false;
-        pictures.push_back(picture.copy());
+        QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+        // Whatever the screen held before must not show through.
+        picture.fill(Qt::magenta);
+        draw(picture);
+        pictures.push_back(picture);
         return true;
     }
     std::vector<QImage> pictures;

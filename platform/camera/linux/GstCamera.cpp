@@ -316,6 +316,10 @@ GstSession::GstSession(GstElement* source, std::optional<CaptureFormat> format)
 
 GstSession::~GstSession()
 {
+    if (m_caps)
+        gst_caps_unref(m_caps);
+    if (m_info)
+        gst_video_info_free(m_info);
     if (!m_pipeline)
         return;
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
@@ -419,7 +423,19 @@ void GstSession::pull()
     GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(m_sink), 0);
     if (!sample)
         return;
-    std::optional<QImage> image = imageOf(sample);
+    GstCaps* caps = gst_sample_get_caps(sample);
+    if (caps != m_caps) {
+        if (m_caps)
+            gst_caps_unref(m_caps);
+        m_caps = caps ? gst_caps_ref(caps) : nullptr;
+        if (!m_info)
+            m_info = gst_video_info_new();
+        if (!caps || !gst_video_info_from_caps(m_info, caps)) {
+            gst_video_info_free(m_info);
+            m_info = nullptr;
+        }
+    }
+    std::optional<QImage> image = m_info ? imageOf(sample, *m_info) : std::nullopt;
     gst_sample_unref(sample);
     if (!image) {
         qCInfo(lcCamera) << "a frame that does not match its caps was dropped";
@@ -432,11 +448,17 @@ void GstSession::pull()
 std::optional<QImage> GstSession::imageOf(GstSample* sample)
 {
     GstCaps* caps = gst_sample_get_caps(sample);
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstVideoInfo info;
+    if (!caps || !gst_video_info_from_caps(&info, caps))
+        return std::nullopt;
+    return imageOf(sample, info);
+}
+
+std::optional<QImage> GstSession::imageOf(GstSample* sample, const GstVideoInfo& info)
+{
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
     // Read nothing the caps do not vouch for.
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)
-        || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx || info.width <= 0 || info.height <= 0
+    if (!buffer || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx || info.width <= 0 || info.height <= 0
         || info.width > 8192 || info.height > 8192)
         return std::nullopt;
     auto* held = new GstMapInfo;

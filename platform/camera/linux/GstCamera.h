@@ -11,6 +11,7 @@ typedef struct _GstCaps GstCaps;
 typedef struct _GstDevice GstDevice;
 typedef struct _GstElement GstElement;
 typedef struct _GstSample GstSample;
+typedef struct _GstVideoInfo GstVideoInfo;
 
 namespace platform::camera {
 
@@ -78,6 +79,8 @@ public:
     // The sample's picture when its caps say BGRx of a sane size and its buffer holds all of it;
     // else none.
     static std::optional<QImage> imageOf(GstSample* sample);
+    // The same, with the caps already read into `info`.
+    static std::optional<QImage> imageOf(GstSample* sample, const GstVideoInfo& info);
 
 private:
     void pull();
@@ -93,6 +96,9 @@ private:
     std::atomic<bool> m_started = false;
     std::atomic<bool> m_pulling = false;
     quint64 m_frames = 0;
+    // The last samples' caps, held, and what they say: they change only when the stream does.
+    GstCaps* m_caps = nullptr;
+    GstVideoInfo* m_info = nullptr;
 
     friend struct GstSessionCallbacks;
 };

@@ -117,9 +117,9 @@ bool XcbPresenter::ready(xcb_window_t window)
     return true;
 }
 
-bool XcbPresenter::present(const QImage& picture)
+bool XcbPresenter::present(QSize pixels, const std::function<void(QImage& picture)>& draw)
 {
-    if (m_unable || !m_widget || !m_widget->isVisible())
+    if (m_unable || !m_widget || !m_widget->isVisible() || pixels.isEmpty())
         return false;
     QWidget* top = m_widget->window();
     const QWindow* handle = top->windowHandle();
@@ -128,18 +128,17 @@ bool XcbPresenter::present(const QImage& picture)
     if (!handle || !handle->isExposed() || !window)
         return false;
     const qreal ratio = handle->devicePixelRatio();
-    const QSize pixels(int(std::ceil(m_widget->width() * ratio)), int(std::ceil(m_widget->height() * ratio)));
-    if (picture.size() != pixels || picture.isNull()
-        || (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32))
+    if (pixels != QSize(int(std::ceil(m_widget->width() * ratio)), int(std::ceil(m_widget->height() * ratio))))
         return false;
     if (!ready(window))
         return false;
-    const std::size_t line = std::size_t(pixels.width()) * 4;
-    if (!ensureSegment(line * pixels.height()))
+    const qsizetype line = qsizetype(pixels.width()) * 4;
+    if (!ensureSegment(std::size_t(line) * std::size_t(pixels.height())))
         return false;
     settle();
-    for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(m_memory + line * y, picture.constScanLine(y), line);
+    QImage picture(m_memory, pixels.width(), pixels.height(), line, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    draw(picture);
     const QPoint at = m_widget->mapTo(top, QPoint(0, 0));
     xcb_shm_put_image(m_connection, window, m_gc, std::uint16_t(pixels.width()), std::uint16_t(pixels.height()), 0, 0,
         std::uint16_t(pixels.width()), std::uint16_t(pixels.height()), std::int16_t(std::lround(at.x() * ratio)),

@@ -12,7 +12,7 @@
 namespace platform::windows {
 
 // Pictures put from a shared-memory segment (MIT-SHM) onto the widget's place in its X window, as
-// ximagesink does, on Qt's own connection so they stay in order with Qt's requests. The segment is
+// ximagesink does, drawn in place, on Qt's own connection so they stay in order with Qt's requests. The segment is
 // written again only once the server has answered a request sent after the last put, so it never
 // reads a half-written picture. Without the extension, or where the server cannot attach the
 // segment (another host), it presents nothing.
@@ -21,7 +21,7 @@ public:
     XcbPresenter(xcb_connection_t* connection, QWidget& widget);
     ~XcbPresenter() override;
 
-    bool present(const QImage& picture) override;
+    bool present(QSize pixels, const std::function<void(QImage& picture)>& draw) override;
 
 private:
     bool ready(xcb_window_t window);

@@ -283,16 +283,17 @@ TEST(LinuxWindows, APresenterPutsPicturesOnItsWidgetsPlaceWhileTheWindowIsShown)
         place->setGeometry(40, 30, 120, 80);
         const std::unique_ptr<Presenter> presenter = windows.presenter(*place);
         ASSERT_NE(presenter, nullptr);
-        QImage picture(120, 80, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::red);
-        QPainter(&picture).fillRect(60, 0, 60, 80, Qt::blue);
-        EXPECT_FALSE(presenter->present(picture)) << "the window is not shown yet";
+        auto halves = [](QImage& picture) {
+            picture.fill(Qt::red);
+            QPainter(&picture).fillRect(60, 0, 60, 80, Qt::blue);
+        };
+        EXPECT_FALSE(presenter->present(QSize(120, 80), halves)) << "the window is not shown yet";
 
         panel.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return listed(panel) && panel.windowHandle()->isExposed(); }, 10000));
         // Qt's own first paint goes before.
         QTest::qWait(200);
-        ASSERT_TRUE(presenter->present(picture));
+        ASSERT_TRUE(presenter->present(QSize(120, 80), halves));
         QImage back = readBack(panel, QRect(0, 0, 300, 200));
         ASSERT_FALSE(back.isNull());
         EXPECT_EQ(back.pixelColor(41, 31), QColor(Qt::red));
@@ -304,14 +305,17 @@ TEST(LinuxWindows, APresenterPutsPicturesOnItsWidgetsPlaceWhileTheWindowIsShown)
             EXPECT_TRUE(c != QColor(Qt::red) && c != QColor(Qt::blue)) << outside.x() << "," << outside.y();
         }
 
-        picture.fill(Qt::green);
-        ASSERT_TRUE(presenter->present(picture));
+        // The next picture is drawn in the same memory once the server has read the last one.
+        ASSERT_TRUE(presenter->present(QSize(120, 80), [](QImage& picture) { picture.fill(Qt::green); }));
         back = readBack(panel, QRect(40, 30, 120, 80));
         EXPECT_EQ(back.pixelColor(0, 0), QColor(Qt::green));
         EXPECT_EQ(back.pixelColor(119, 79), QColor(Qt::green));
 
-        EXPECT_FALSE(presenter->present(QImage(119, 80, QImage::Format_ARGB32_Premultiplied)));
+        bool drawn = false;
+        auto note = [&](QImage&) { drawn = true; };
+        EXPECT_FALSE(presenter->present(QSize(119, 80), note)) << "another size";
         panel.hide();
-        EXPECT_FALSE(presenter->present(picture)) << "the window is hidden";
+        EXPECT_FALSE(presenter->present(QSize(120, 80), note)) << "the window is hidden";
+        EXPECT_FALSE(drawn) << "nothing is drawn for a picture that is not put";
     }
 }
