@@ -31,6 +31,24 @@ QRegion boundingShape(const QWidget& window)
     return shape;
 }
 
+QImage windowPixels(const QWidget& window, const QRect& area)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || area.isEmpty())
+        return {};
+    xcb_connection_t* c = x11->connection();
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(window.winId()), std::int16_t(area.x()),
+            std::int16_t(area.y()), std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u),
+        nullptr);
+    QImage image;
+    if (reply && reply->depth >= 24 && xcb_get_image_data_length(reply) >= area.width() * area.height() * 4)
+        image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32)
+                    .copy();
+    std::free(reply);
+    return image;
+}
+
 int cutArea(const QRegion& shape, const QSize& size)
 {
     int kept = 0;

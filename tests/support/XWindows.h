@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QString>
@@ -12,6 +13,10 @@ namespace vesk::test {
 // The window's bounding shape as the X server holds it, in its own pixels: the whole window when it
 // is not shaped. For display children, on Qt's connection.
 QRegion boundingShape(const QWidget& window);
+
+// What the X server holds of `area` of the window, as 32-bit RGB; asked on Qt's connection, so
+// after every request Qt and this program sent before. Null when it cannot be read.
+QImage windowPixels(const QWidget& window, const QRect& area);
 
 // The pixels of a `size` window that its shape leaves out, over all four corners.
 int cutArea(const QRegion& shape, const QSize& size);

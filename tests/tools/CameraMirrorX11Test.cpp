@@ -12,6 +12,7 @@
 #include "tests/support/TestServers.h"
 #include "tests/support/XWindows.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,20 @@ TEST(CameraMirrorX11, TheMirrorFloatsEverywhereWithoutTakingTheFocusUntilClicked
     EXPECT_TRUE(xprop(*window, "WM_NAME").contains(QStringLiteral("Tallowmere Mirror")));
     QTest::qWait(300);
     EXPECT_EQ(activeWindow(), other.winId()) << "showing the mirror took the focus";
+
+    // A frame reaches the screen mirrored, the close button drawn over it, without a repaint.
+    QImage frame(320, 200, QImage::Format_RGB32);
+    frame.fill(Qt::red);
+    QPainter(&frame).fillRect(160, 0, 160, 200, Qt::blue);
+    ASSERT_NE(camera.last(), nullptr);
+    camera.last()->deliver(frame);
+    const QImage shown = windowPixels(*window, QRect(0, 0, 320, 200));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(80, 100), QColor(Qt::blue)) << shown.pixelColor(80, 100).name().toStdString();
+    EXPECT_EQ(shown.pixelColor(240, 100), QColor(Qt::red)) << shown.pixelColor(240, 100).name().toStdString();
+    // The dimmed circle darkens the red; its cross is white at the button's 0.6.
+    EXPECT_NEAR(shown.pixelColor(293, 19).red(), 255 * (1 - 0.55 * 0.6), 8);
+    EXPECT_GT(shown.pixelColor(301, 19).blue(), 100);
 
     // A click on the picture gives it the keys, and Escape closes it.
     ASSERT_EQ(runXClient(QStringLiteral("xdotool"),

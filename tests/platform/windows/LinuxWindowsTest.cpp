@@ -5,8 +5,6 @@
 #include "tests/support/TestServers.h"
 #include "tests/support/XWindows.h"
 
-#include <QGuiApplication>
-#include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -16,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include <xcb/xcb.h>
 
 using namespace platform::windows;
 using vesk::test::runXClient;
@@ -70,24 +66,6 @@ std::ptrdiff_t stackPosition(const QWidget& w)
 QString id(const QWidget& w)
 {
     return QString::number(w.winId());
-}
-
-// What the X server holds of `area` of the window, as 32-bit RGB; asked on Qt's connection, so
-// after every request sent before.
-QImage readBack(const QWidget& window, const QRect& area)
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11->connection();
-    xcb_get_image_reply_t* r = xcb_get_image_reply(c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window.winId()), std::int16_t(area.x()),
-            std::int16_t(area.y()), std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u),
-        nullptr);
-    QImage image;
-    if (r && xcb_get_image_data_length(r) >= area.width() * area.height() * 4)
-        image =
-            QImage(xcb_get_image_data(r), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32).copy();
-    std::free(r);
-    return image;
 }
 
 void startDisplayAndRunChild()
@@ -294,7 +272,7 @@ TEST(LinuxWindows, APresenterPutsPicturesOnItsWidgetsPlaceWhileTheWindowIsShown)
         // Qt's own first paint goes before.
         QTest::qWait(200);
         ASSERT_TRUE(presenter->present(QSize(120, 80), halves));
-        QImage back = readBack(panel, QRect(0, 0, 300, 200));
+        QImage back = vesk::test::windowPixels(panel, QRect(0, 0, 300, 200));
         ASSERT_FALSE(back.isNull());
         EXPECT_EQ(back.pixelColor(41, 31), QColor(Qt::red));
         EXPECT_EQ(back.pixelColor(40 + 119, 30 + 79), QColor(Qt::blue));
@@ -307,7 +285,7 @@ TEST(LinuxWindows, APresenterPutsPicturesOnItsWidgetsPlaceWhileTheWindowIsShown)
 
         // The next picture is drawn in the same memory once the server has read the last one.
         ASSERT_TRUE(presenter->present(QSize(120, 80), [](QImage& picture) { picture.fill(Qt::green); }));
-        back = readBack(panel, QRect(40, 30, 120, 80));
+        back = vesk::test::windowPixels(panel, QRect(40, 30, 120, 80));
         EXPECT_EQ(back.pixelColor(0, 0), QColor(Qt::green));
         EXPECT_EQ(back.pixelColor(119, 79), QColor(Qt::green));
 
