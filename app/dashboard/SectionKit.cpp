@@ -1,5 +1,6 @@
 #include "app/dashboard/SectionKit.h"
 
+#include "shared/design/BareLayouts.h"
 #include "shared/design/Finish.h"
 #include "shared/design/Panel.h"
 #include "shared/design/ViewEnvironment.h"
@@ -45,18 +46,12 @@ void Picker::showEvent(QShowEvent* event)
 
 QVBoxLayout* column(int spacing, QWidget* parent)
 {
-    auto* layout = new QVBoxLayout(parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
+    return bareColumn(spacing, parent);
 }
 
 QHBoxLayout* row(int spacing, QWidget* parent)
 {
-    auto* layout = new QHBoxLayout(parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
+    return bareRow(spacing, parent);
 }
 
 FittedLabel* note(const QString& text, double size, FittedLabel::Ink ink)

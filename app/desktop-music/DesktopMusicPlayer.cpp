@@ -20,6 +20,7 @@
 #include "app/panel/PanelServices.h"
 #include "app/shell/VeskModel.h"
 #include "shared/design/Accessibility.h"
+#include "shared/design/BareLayouts.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
@@ -59,14 +60,6 @@ QVBoxLayout* column(QWidget& owner, QMargins margins, int spacing)
 {
     auto* layout = new QVBoxLayout(&owner);
     layout->setContentsMargins(margins);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-QHBoxLayout* row(int spacing)
-{
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
 }
@@ -313,7 +306,7 @@ QWidget* DesktopMusicPlayer::miniLayout()
     view->setObjectName(QStringLiteral("desktop-mini-layout"));
     auto* outer = column(*view, {15, 37, 15, 12}, 10);
 
-    auto* artworkRow = row(12);
+    auto* artworkRow = bareRow(12);
     artworkRow->addWidget(artwork(), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
@@ -391,7 +384,7 @@ QWidget* DesktopMusicPlayer::studioLayout()
 {
     auto* view = new QWidget;
     auto* outer = column(*view, {14, 14, 14, 14}, 8);
-    auto* header = row(8);
+    auto* header = bareRow(8);
     header->addWidget(new SmallMark, 0, Qt::AlignVCenter);
     auto* heading = text(QStringLiteral("Music + Sound"), 13, QFont::DemiBold);
     markAsHeading(*heading);
@@ -437,7 +430,7 @@ void DesktopMusicPlayer::sleeveConnectedRows(QBoxLayout& outer)
     if (m_shape->hasDuration) {
         outer.addWidget(position(false, m_shape->showsWaveform ? std::optional(58.0) : std::nullopt));
     } else {
-        auto* status = row(6);
+        auto* status = bareRow(6);
         m_status = text({}, 10, QFont::DemiBold);
         m_status->setColor(sleeveInk);
         status->addWidget(m_status, 1, Qt::AlignVCenter);
@@ -445,7 +438,7 @@ void DesktopMusicPlayer::sleeveConnectedRows(QBoxLayout& outer)
             status->addWidget(signal({64, 14}), 0, Qt::AlignVCenter);
         outer.addLayout(status);
     }
-    auto* transportRow = row(5);
+    auto* transportRow = bareRow(5);
     transportRow->addWidget(transport(false), 0, Qt::AlignVCenter);
     transportRow->addStretch(1);
     transportRow->addWidget(volumeButton(true), 0, Qt::AlignVCenter);

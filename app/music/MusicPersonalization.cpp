@@ -4,6 +4,7 @@
 #include "app/music/MusicPresentationPreview.h"
 #include "app/music/MusicPressStyle.h"
 #include "app/panel/PanelServices.h"
+#include "shared/design/BareLayouts.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
@@ -175,29 +176,13 @@ private:
     bool m_open = false;
 };
 
-QHBoxLayout* row(QWidget* owner, int spacing = 8)
-{
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-QVBoxLayout* column(QWidget* owner, int spacing)
-{
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 } // namespace
 
 MusicPersonalization::MusicPersonalization(PanelServices& services, DesktopMusicController& player,
     platform::clock::Clock& clock, std::function<void()> onEdit, QWidget* parent)
     : QWidget(parent), m_services(&services), m_player(&player), m_onEdit(std::move(onEdit))
 {
-    auto* stack = column(this, 18);
+    auto* stack = bareColumn(18, this);
     stack->addWidget(makeHeader(clock));
     stack->addWidget(makeDesktopRows(clock));
     m_notchText = new FittedLabel(notchText, secondary12, FittedLabel::Ink::secondary, 3, this);
@@ -230,9 +215,9 @@ double MusicPersonalization::scaleAt(int step)
 QWidget* MusicPersonalization::makeHeader(platform::clock::Clock& clock)
 {
     auto* header = new QWidget(this);
-    auto* line = row(header, 0);
+    auto* line = bareRow(0, header);
     auto* titles = new QWidget(header);
-    auto* lines = column(titles, 4);
+    auto* lines = bareColumn(4, titles);
     lines->addWidget(new FittedLabel(
         QStringLiteral("Make room for music"), TextStyle{21, QFont::DemiBold, Fonts::Design::standard, -0.6}));
     lines->addWidget(
@@ -243,7 +228,7 @@ QWidget* MusicPersonalization::makeHeader(platform::clock::Clock& clock)
     auto* field = new RoundedGround(RoundedGround::Role::hover, 10, header);
     field->setObjectName(QStringLiteral("music-customize-surface"));
     field->setAccessibleName(QStringLiteral("Surface"));
-    auto* pair = row(field, 2);
+    auto* pair = bareRow(2, field);
     pair->setContentsMargins(3, 3, 3, 3);
     const std::array surfaces{MusicSurface::desktop, MusicSurface::notch};
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
@@ -263,10 +248,10 @@ QWidget* MusicPersonalization::makeHeader(platform::clock::Clock& clock)
 QWidget* MusicPersonalization::makeDesktopRows(platform::clock::Clock& clock)
 {
     m_desktopRows = new QWidget(this);
-    auto* rows = column(m_desktopRows, 18);
+    auto* rows = bareColumn(18, m_desktopRows);
 
     auto* cards = new QWidget(m_desktopRows);
-    auto* cardRow = row(cards, 10);
+    auto* cardRow = bareRow(10, cards);
     for (std::size_t i = 0; i < desktopMusicLayouts::presentations.size(); ++i) {
         const DesktopMusicLayout layout = desktopMusicLayouts::presentations[i];
         auto* card = new LayoutCard(*m_services, layout, cards);
@@ -280,7 +265,7 @@ QWidget* MusicPersonalization::makeDesktopRows(platform::clock::Clock& clock)
     rows->addWidget(cards);
 
     auto* detailRow = new QWidget(m_desktopRows);
-    auto* detail = row(detailRow);
+    auto* detail = bareRow(8, detailRow);
     m_detail = new FittedLabel(QString(), secondary12, FittedLabel::Ink::secondary, 1, detailRow);
     detail->addWidget(m_detail, 1, Qt::AlignVCenter);
     m_showOnDesktop = new QCheckBox(QStringLiteral("Show on desktop"), detailRow);
@@ -296,7 +281,7 @@ QWidget* MusicPersonalization::makeDesktopRows(platform::clock::Clock& clock)
 QWidget* MusicPersonalization::makeFineTune()
 {
     auto* fineTune = new QWidget(this);
-    auto* stack = column(fineTune, 0);
+    auto* stack = bareColumn(0, fineTune);
     auto* disclosure = new Disclosure(fineTune);
     disclosure->setObjectName(QStringLiteral("music-fine-tune"));
     disclosure->setMinimumHeight(36);
@@ -308,11 +293,11 @@ QWidget* MusicPersonalization::makeFineTune()
     stack->addWidget(disclosure);
 
     m_options = new QWidget(fineTune);
-    auto* options = column(m_options, 13);
+    auto* options = bareColumn(13, m_options);
     options->setContentsMargins(0, 14, 0, 0);
 
     m_sizeRow = new QWidget(m_options);
-    auto* size = row(m_sizeRow);
+    auto* size = bareRow(8, m_sizeRow);
     size->addWidget(new FittedLabel(QStringLiteral("Size"), TextStyle{12}), 0, Qt::AlignVCenter);
     m_size = new QSlider(Qt::Horizontal, m_sizeRow);
     m_size->setObjectName(QStringLiteral("music-player-size"));
@@ -330,9 +315,9 @@ QWidget* MusicPersonalization::makeFineTune()
     options->addWidget(m_sizeRow);
 
     m_artworkRow = new QWidget(m_options);
-    auto* artwork = column(m_artworkRow, 8);
+    auto* artwork = bareColumn(8, m_artworkRow);
     auto* picker = new QWidget(m_artworkRow);
-    auto* segments = row(picker, 0);
+    auto* segments = bareRow(0, picker);
     segments->addWidget(new FittedLabel(QStringLiteral("Artwork"), TextStyle{12}), 0, Qt::AlignVCenter);
     segments->addSpacing(8);
     m_artwork = new QButtonGroup(this);
@@ -359,7 +344,7 @@ QWidget* MusicPersonalization::makeFineTune()
     options->addWidget(m_extraControls);
 
     auto* visualizerRow = new QWidget(m_options);
-    auto* visualizer = row(visualizerRow);
+    auto* visualizer = bareRow(8, visualizerRow);
     visualizer->addWidget(new FittedLabel(QStringLiteral("Visualizer"), TextStyle{12}), 0, Qt::AlignVCenter);
     m_visualizer = new QComboBox(visualizerRow);
     m_visualizer->setObjectName(QStringLiteral("music-visualizer"));
@@ -379,7 +364,7 @@ QWidget* MusicPersonalization::makeFineTune()
     m_note = new FittedLabel(QString(), TextStyle{10}, FittedLabel::Ink::secondary, 8, m_options);
     options->addWidget(m_note);
     m_spectrumButtons = new QWidget(m_options);
-    auto* buttons = row(m_spectrumButtons);
+    auto* buttons = bareRow(8, m_spectrumButtons);
     // The desktop has no audio-capture permission to open, so the privacy button is left out.
     auto* retry = new ControlButton(QStringLiteral("Try spectrum again"), false, true, m_spectrumButtons);
     connect(retry, &QAbstractButton::clicked, this, [this] {

@@ -3,6 +3,7 @@
 #include "app/panel/TileDates.h"
 #include "app/services/RemindersService.h"
 #include "shared/CalendarContext.h"
+#include "shared/design/BareLayouts.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/InkText.h"
@@ -46,14 +47,6 @@ QColor overdueRed(ColorScheme scheme)
     QColor red = scheme == ColorScheme::dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
     red.setAlphaF(0.85f);
     return red;
-}
-
-QVBoxLayout* column(QWidget* parent, int spacing)
-{
-    auto* lines = new QVBoxLayout(parent);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(spacing);
-    return lines;
 }
 
 InkText* symbolView(const QString& name, double size, QWidget* parent)
@@ -139,7 +132,7 @@ QWidget* RemindersTile::makePrompt()
 {
     const Sizes s = sizes(m_compact);
     auto* face = new QWidget;
-    auto* lines = column(face, 8);
+    auto* lines = bareColumn(8, face);
     lines->addStretch(1);
     m_promptSymbol = symbolView(QStringLiteral("checklist"), s.promptSymbol, face);
     lines->addWidget(m_promptSymbol, 0, Qt::AlignHCenter);
@@ -160,7 +153,7 @@ QWidget* RemindersTile::makeList()
 {
     const Sizes s = sizes(m_compact);
     auto* face = new QWidget;
-    auto* lines = column(face, 4);
+    auto* lines = bareColumn(4, face);
 
     m_scroll = new QScrollArea(face);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -168,14 +161,14 @@ QWidget* RemindersTile::makeList()
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* rows = new QWidget;
-    m_rowColumn = column(rows, s.rowSpacing);
+    m_rowColumn = bareColumn(s.rowSpacing, rows);
     m_rowColumn->addStretch(1);
     m_scroll->setWidget(rows);
     rows->setAutoFillBackground(false); // the tile's ground shows through the list
     lines->addWidget(m_scroll, 1);
 
     m_empty = new QWidget(face);
-    auto* empty = column(m_empty, 6);
+    auto* empty = bareColumn(6, m_empty);
     empty->addStretch(1);
     empty->addWidget(symbolView(QStringLiteral("checkmark.circle"), s.emptySymbol, m_empty), 0, Qt::AlignHCenter);
     empty->addWidget(new FittedLabel(QStringLiteral("Nothing due today"), TextStyle{s.emptyText},

@@ -1,6 +1,7 @@
 #include "app/services/WeatherTile.h"
 
 #include "app/panel/TileDates.h"
+#include "shared/design/BareLayouts.h"
 #include "shared/design/FittedLabel.h"
 #include "app/services/WeatherService.h"
 #include "app/services/WeatherSymbol.h"
@@ -38,22 +39,6 @@ Sizes sizes(bool compact, bool dense)
     if (!dense)
         return {32, 26, 10, 10, 8, 11, 9};
     return {26, 22, 10, 10, 8, 11, 9};
-}
-
-QHBoxLayout* row(QWidget* parent, int spacing)
-{
-    auto* line = new QHBoxLayout(parent);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(spacing);
-    return line;
-}
-
-QVBoxLayout* column(QWidget* parent, int spacing)
-{
-    auto* lines = new QVBoxLayout(parent);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(spacing);
-    return lines;
 }
 
 const QString attribution = QStringLiteral(
@@ -108,15 +93,15 @@ QWidget* WeatherTile::makeForecast()
     const Sizes size = sizes(m_compact, m_dense);
     auto* face = new QWidget(this);
     face->setObjectName(QStringLiteral("weather-forecast"));
-    auto* lines = column(face, m_dense ? 4 : 8);
+    auto* lines = bareColumn(m_dense ? 4 : 8, face);
 
     auto* now = new QWidget(face);
-    auto* nowRow = row(now, m_compact ? 8 : 16);
+    auto* nowRow = bareRow(m_compact ? 8 : 16, now);
     m_symbol = new WeatherSymbol(size.symbol, now);
     m_symbol->setObjectName(QStringLiteral("weather-symbol"));
     nowRow->addWidget(m_symbol, 0, Qt::AlignVCenter);
     auto* figures = new QWidget(now);
-    auto* figureLines = column(figures, 1);
+    auto* figureLines = bareColumn(1, figures);
     m_temperature = new FittedLabel(QString(), TextStyle{size.temperature, QFont::DemiBold, Fonts::Design::rounded},
         FittedLabel::Ink::primary, 1, figures);
     m_temperature->setObjectName(QStringLiteral("weather-temperature"));
@@ -129,7 +114,7 @@ QWidget* WeatherTile::makeForecast()
     lines->addWidget(now);
 
     auto* place = new QWidget(face);
-    auto* placeRow = row(place, 6);
+    auto* placeRow = bareRow(6, place);
     m_city = new FittedLabel(QString(), TextStyle{size.city, QFont::DemiBold}, FittedLabel::Ink::primary, 1, place);
     m_city->setObjectName(QStringLiteral("weather-city-name"));
     m_range = new FittedLabel(QString(), TextStyle{size.city}, FittedLabel::Ink::secondary, 1, place);
@@ -142,12 +127,12 @@ QWidget* WeatherTile::makeForecast()
     if (!m_dense) {
         auto* strip = new QWidget(face);
         strip->setObjectName(QStringLiteral("weather-hours"));
-        auto* cells = row(strip, 0);
+        auto* cells = bareRow(0, strip);
         for (int i = 0; i < (m_compact ? 4 : 8); ++i) {
             Cell cell;
             cell.frame = new QWidget(strip);
             cell.frame->setObjectName(QStringLiteral("weather-hour-%1").arg(i));
-            auto* cellLines = column(cell.frame, 2);
+            auto* cellLines = bareColumn(2, cell.frame);
             cell.hour = new FittedLabel(QString(), TextStyle{size.hour}, FittedLabel::Ink::secondary, 1, cell.frame);
             cell.symbol = new WeatherSymbol(size.hourSymbol, cell.frame);
             cell.temperature =
@@ -163,7 +148,7 @@ QWidget* WeatherTile::makeForecast()
 
     if (!m_compact) {
         auto* buttons = new QWidget(face);
-        auto* buttonRow = row(buttons, 8);
+        auto* buttonRow = bareRow(8, buttons);
         auto* change = new ControlButton(QStringLiteral("Change city"), false, true, buttons);
         change->setObjectName(QStringLiteral("weather-change-city"));
         connect(change, &QAbstractButton::clicked, this, [this] { setChoosing(true); });
@@ -200,7 +185,7 @@ QWidget* WeatherTile::makeWaiting()
 {
     auto* face = new QWidget(this);
     face->setObjectName(QStringLiteral("weather-waiting"));
-    auto* lines = column(face, 8);
+    auto* lines = bareColumn(8, face);
     lines->addStretch(1);
     m_progress = new QProgressBar(face);
     m_progress->setRange(0, 0); // indeterminate
@@ -222,7 +207,7 @@ QWidget* WeatherTile::makePicker()
 {
     auto* face = new QWidget(this);
     face->setObjectName(QStringLiteral("weather-picker"));
-    auto* lines = column(face, 6);
+    auto* lines = bareColumn(6, face);
     if (!m_dense) {
         auto* heading = new FittedLabel(QStringLiteral("Choose a city"),
             TextStyle{m_compact ? 11.0 : 15.0, QFont::DemiBold}, FittedLabel::Ink::primary, 1, face);
@@ -230,7 +215,7 @@ QWidget* WeatherTile::makePicker()
         lines->addWidget(heading);
     }
     auto* search = new QWidget(face);
-    auto* searchRow = row(search, 4);
+    auto* searchRow = bareRow(4, search);
     m_field = new QLineEdit(search);
     m_field->setObjectName(QStringLiteral("weather-city"));
     m_field->setPlaceholderText(QStringLiteral("City"));
@@ -262,7 +247,7 @@ QWidget* WeatherTile::makePicker()
     scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget(scroll);
     list->setAutoFillBackground(false);
-    m_resultColumn = column(list, 2);
+    m_resultColumn = bareColumn(2, list);
     m_status = new FittedLabel(QString(), TextStyle{10}, FittedLabel::Ink::secondary, 2, list);
     m_status->setObjectName(QStringLiteral("weather-status"));
     m_resultColumn->addWidget(m_status);
@@ -362,7 +347,7 @@ void WeatherTile::updatePicker()
         button->setObjectName(QStringLiteral("weather-result-%1").arg(m_rows.size()));
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto* lines = column(button, 0);
+        auto* lines = bareColumn(0, button);
         lines->setContentsMargins(0, 2, 0, 2);
         entry.name = new FittedLabel(QString(), TextStyle{11, QFont::Medium}, FittedLabel::Ink::primary, 1, button);
         entry.area = new FittedLabel(QString(), TextStyle{9}, FittedLabel::Ink::secondary, 1, button);

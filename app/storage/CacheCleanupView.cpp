@@ -3,6 +3,7 @@
 #include "app/storage/CacheCandidateList.h"
 #include "app/storage/CacheCleanup.h"
 #include "shared/Measures.h"
+#include "shared/design/BareLayouts.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Divider.h"
 #include "shared/design/FittedLabel.h"
@@ -45,14 +46,6 @@ ControlButton* button(const QString& name, const QString& text, QBoxLayout* row)
     return control;
 }
 
-QHBoxLayout* row(QWidget* parent)
-{
-    auto* layout = new QHBoxLayout(parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    return layout;
-}
-
 } // namespace
 
 CacheCleanupView::CacheCleanupView(CacheCleanup& cleanup, QWidget* parent) : QWidget(parent), m_cleanup(cleanup)
@@ -70,7 +63,7 @@ CacheCleanupView::CacheCleanupView(CacheCleanup& cleanup, QWidget* parent) : QWi
         body, m_content));
 
     m_folderRow = new QWidget(m_content);
-    auto* folders = row(m_folderRow);
+    auto* folders = bareRow(8, m_folderRow);
     m_browserCache = button(QStringLiteral("cache-browser"), QStringLiteral("Browser Cache…"), folders);
     connect(m_browserCache, &QAbstractButton::clicked, this, [this] { m_cleanup.chooseFolder(true); });
     m_appCache = button(QStringLiteral("cache-choose"), QStringLiteral("Choose App Cache…"), folders);
@@ -127,7 +120,7 @@ CacheCleanupView::CacheCleanupView(CacheCleanup& cleanup, QWidget* parent) : QWi
     stack->addWidget(new InkText(QString(), QStringLiteral("Trash"), headline));
 
     m_trashRow = new QWidget(m_content);
-    auto* trash = row(m_trashRow);
+    auto* trash = bareRow(8, m_trashRow);
     m_openTrash = button(QStringLiteral("cache-open-trash"), QStringLiteral("Open Trash"), trash);
     connect(m_openTrash, &QAbstractButton::clicked, this, [this] { m_cleanup.openTrash(); });
     m_emptyTrash = button(QStringLiteral("cache-empty-trash"), QStringLiteral("Empty Trash"), trash);

@@ -4,6 +4,7 @@
 #include "app/storage/StorageHistoryController.h"
 #include "platform/clock/Clock.h"
 #include "shared/Measures.h"
+#include "shared/design/BareLayouts.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/DetailRow.h"
 #include "shared/design/Divider.h"
@@ -50,14 +51,6 @@ FittedLabel* wrapped(const QString& name, TextStyle style, bool secondary, QWidg
 // The period picker's look.
 const SegmentedControl::Style periodStyle{calloutMedium, 25, 20, 3, 3, 7, 5};
 
-QHBoxLayout* row(QWidget* parent = nullptr)
-{
-    auto* layout = new QHBoxLayout(parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    return layout;
-}
-
 QString dateText(Date date, const CalendarContext& calendar)
 {
     return TileDates::format(date, "yMMMdjmm", calendar);
@@ -82,7 +75,7 @@ StorageChangesView::StorageChangesView(StorageHistoryController& history, std::o
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
 
-    auto* header = row();
+    auto* header = bareRow(8);
     header->addWidget(new SectionLabel(QStringLiteral("What changed on this disk?")));
     header->addStretch(1);
     m_progress = new ProgressRing(QStringLiteral("Measuring"), m_content);
@@ -126,7 +119,7 @@ StorageChangesView::StorageChangesView(StorageHistoryController& history, std::o
     block->addWidget(m_firstReading);
     block->addWidget(new Divider(m_block));
 
-    auto* foldersHeader = row();
+    auto* foldersHeader = bareRow(8);
     foldersHeader->addWidget(new InkText(QString(), QStringLiteral("Watched folders"), headline));
     foldersHeader->addStretch(1);
     m_watch = new ControlButton(QStringLiteral("Watch folder…"));
@@ -279,7 +272,7 @@ void StorageChangesView::refreshFolders(const std::optional<VolumeChanges::Pair>
         FolderRow*& folderRow = m_folderRows[folder.id];
         if (!folderRow) {
             auto* widget = new QWidget(m_block);
-            auto* line = row(widget);
+            auto* line = bareRow(8, widget);
             auto* name = new InkText(QStringLiteral("folder"), QString(), callout, InkText::Ink::primary, widget);
             line->addWidget(name);
             line->addStretch(1);
