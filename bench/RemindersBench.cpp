@@ -128,23 +128,35 @@ bool awaitItems(RemindersService& service)
     return loop.exec() == 0;
 }
 
+// The service over the served lists, which open on its first read.
+struct ReadService {
+    CountingStore store;
+    platform::clock::ManualClock clock{at(10, 15)};
+    platform::executor::ThreadPoolExecutor pool{2};
+    RemindersService service{clock, pool, &store, nullptr};
+
+    // False, with the benchmark skipped, without a server or when the first read finds no tasks.
+    bool read(benchmark::State& state)
+    {
+        if (!Served::shared().started) {
+            state.SkipWithError("no Evolution Data Server");
+            return false;
+        }
+        service.refresh(true);
+        if (!awaitItems(service) || service.items().size() != 40) {
+            state.SkipWithError("the first read found no tasks");
+            return false;
+        }
+        return true;
+    }
+};
+
 void ForcedRefreshOfTwoThousandTasks(benchmark::State& state)
 {
-    Served& served = Served::shared();
-    if (!served.started) {
-        state.SkipWithError("no Evolution Data Server");
+    ReadService read;
+    if (!read.read(state))
         return;
-    }
-    CountingStore store;
-    platform::clock::ManualClock clock(at(10, 15));
-    platform::executor::ThreadPoolExecutor pool(2);
-    RemindersService service(clock, pool, &store, nullptr);
-    // The lists open on the first read.
-    service.refresh(true);
-    if (!awaitItems(service) || service.items().size() != 40) {
-        state.SkipWithError("the first read found no tasks");
-        return;
-    }
+    auto& [store, clock, pool, service] = read;
     double onMain = 0;
     int day = 10;
     for (auto _ : state) {
@@ -171,20 +183,10 @@ BENCHMARK(ForcedRefreshOfTwoThousandTasks)
 
 void ThrottledRefreshIfNeeded(benchmark::State& state)
 {
-    Served& served = Served::shared();
-    if (!served.started) {
-        state.SkipWithError("no Evolution Data Server");
+    ReadService read;
+    if (!read.read(state))
         return;
-    }
-    CountingStore store;
-    platform::clock::ManualClock clock(at(10, 15));
-    platform::executor::ThreadPoolExecutor pool(2);
-    RemindersService service(clock, pool, &store, nullptr);
-    service.refresh(true);
-    if (!awaitItems(service)) {
-        state.SkipWithError("the first read found no tasks");
-        return;
-    }
+    auto& [store, clock, pool, service] = read;
     const int calls = store.calls;
     for (auto _ : state) {
         service.refreshIfNeeded();
