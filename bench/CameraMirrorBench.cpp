@@ -1,11 +1,13 @@
 // The camera mirror showing videotestsrc at 1280 × 720 and 30 frames a second for 60 s, through our
-// pipeline into the shown mirror on a private X server with openbox, while gst-launch-1.0 shows the
-// same source through videoconvert ! ximagesink on the same display. Counters: the frames our
-// mirror showed per second (presented or painted), and both processes' CPU seconds over the same 60 s.
+// pipeline (loaded from its module, as the program loads it) into the shown mirror on a private X
+// server with openbox, while gst-launch-1.0 shows the same source through videoconvert ! ximagesink
+// on the same display. Counters: the frames our mirror showed per second (presented or painted), and
+// both processes' CPU seconds over the same 60 s.
 // Goal: at least 29 frames a second shown, and our CPU at most 1.5 × gst-launch's.
 #include "app/tools/CameraMirror.h"
 #include "app/tools/CameraMirrorView.h"
-#include "platform/camera/linux/GstCamera.h"
+#include "platform/camera/ModuleCamera.h"
+#include "platform/camera/linux/CameraModule.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/SerialExecutor.h"
 #include "platform/executor/ThreadPoolExecutor.h"
@@ -65,7 +67,8 @@ void BM_MirrorBesideGstLaunch(benchmark::State& state)
         auto defaults = platform::defaults::Defaults::isolated(home.makeFolder(QStringLiteral("defaults")));
         platform::screens::LinuxScreens screens{*defaults};
         platform::windows::LinuxWindows windows;
-        platform::camera::GstCamera camera{QString::fromLatin1(source), QString::fromLatin1(offers)};
+        platform::camera::ModuleCamera camera{
+            platform::camera::module::fileName, QString::fromLatin1(source), QString::fromLatin1(offers)};
         platform::executor::ThreadPoolExecutor pool{1};
         platform::executor::SerialExecutor queue{pool};
         CameraMirror mirror{CameraMirror::Platform{camera, queue, screens, windows}};

@@ -14,7 +14,7 @@
 #include "app/settings/DeskShortcuts.h"
 #include "app/shell/VeskModel.h"
 #include "app/tools/CameraMirror.h"
-#include "platform/camera/Camera.h"
+#include "platform/camera/SimulatedCamera.h"
 #include "platform/executor/SerialExecutor.h"
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/executor/Executor.h"

@@ -1,51 +1,17 @@
 #include "platform/camera/Camera.h"
 
-#include "platform/camera/linux/GstCamera.h"
+#include "platform/camera/ModuleCamera.h"
+#include "platform/camera/SimulatedCamera.h"
+#include "platform/camera/linux/CameraModule.h"
 #include "platform/services/Services.h"
 
 namespace platform::camera {
-
-std::shared_ptr<Session> SimulatedCamera::session(const Device& device)
-{
-    if (m_inputFails || !m_device || device != *m_device)
-        return nullptr;
-    ++m_sessions;
-    auto made = std::make_shared<SimulatedSession>(m_running, m_startFailure);
-    m_last = made;
-    return made;
-}
-
-void SimulatedCamera::answer(bool granted)
-{
-    m_authorization = granted ? Authorization::authorized : Authorization::denied;
-    emit accessAnswered(granted);
-}
-
-SimulatedCamera::SimulatedSession* SimulatedCamera::last() const
-{
-    return static_cast<SimulatedSession*>(m_last.lock().get());
-}
-
-std::optional<Failure> SimulatedCamera::SimulatedSession::start()
-{
-    if (m_startFailure)
-        return m_startFailure;
-    if (!m_started.exchange(true))
-        ++*m_running;
-    return std::nullopt;
-}
-
-void SimulatedCamera::SimulatedSession::stop()
-{
-    if (m_started.exchange(false))
-        --*m_running;
-}
 
 std::unique_ptr<Camera> makeCamera(const platform::Services& services)
 {
     if (services.simulates(platform::Area::camera))
         return std::make_unique<SimulatedCamera>();
-    return std::make_unique<GstCamera>();
+    return std::make_unique<ModuleCamera>(module::fileName);
 }
 
 } // namespace platform::camera

@@ -86,11 +86,11 @@ TEST_P(Program, RefusesToStartWithAnUnknownSimulatedArea)
         "TALLOWMERE_SIMULATE names \xe2\x80\x9cscrren\xe2\x80\x9d, which is no area."));
 }
 
-// The image and calendar libraries live in modules that load on the first picture store and the
-// first calendar read; a start that does neither maps none of them.
-TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarLibraries)
+// The image, calendar and camera libraries live in modules that load on the first picture store,
+// the first calendar read and the first use of the camera; a start that does none maps none of them.
+TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarNorTheCameraLibraries)
 {
-    for (const char* module : {"libtallowmere-picture.so", "libtallowmere-calendar.so"})
+    for (const char* module : {"libtallowmere-picture.so", "libtallowmere-calendar.so", "libtallowmere-camera.so"})
         EXPECT_TRUE(QFile::exists(bundle + QStringLiteral("/lib/tallowmere/") + QLatin1String(module))) << module;
     QProcess process;
     process.setProcessEnvironment(offscreen());
@@ -105,7 +105,7 @@ TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarLibraries)
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     EXPECT_TRUE(mapped.contains("libQt6Core")) << "the maps list the program's libraries";
-    for (const char* library : {"libvips", "libecal", "libedataserver", "libtallowmere-"})
+    for (const char* library : {"libvips", "libecal", "libedataserver", "libgst", "libtallowmere-"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000));

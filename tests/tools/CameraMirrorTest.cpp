@@ -2,7 +2,7 @@
 #include "app/notch/QuickPanelWindow.h"
 #include "app/tools/CameraMirror.h"
 #include "app/tools/CameraMirrorView.h"
-#include "platform/camera/Camera.h"
+#include "platform/camera/SimulatedCamera.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/QueuedExecutor.h"
 #include "platform/screens/SimulatedScreens.h"

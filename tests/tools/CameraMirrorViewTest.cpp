@@ -1,7 +1,7 @@
 // The mirror's content rendered offscreen from a simulated session's frames: mirrored, cropped to
 // fill, the close button's dimming, and what accessibility reads.
 #include "app/tools/CameraMirrorView.h"
-#include "platform/camera/Camera.h"
+#include "platform/camera/SimulatedCamera.h"
 #include "platform/windows/Windows.h"
 
 #include "tests/support/TestEnvironment.h"

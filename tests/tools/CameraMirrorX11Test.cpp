@@ -3,7 +3,7 @@
 // Escape closes it. The checks run in a child process on Qt's xcb platform.
 #include "app/notch/QuickPanelWindow.h"
 #include "app/tools/CameraMirror.h"
-#include "platform/camera/Camera.h"
+#include "platform/camera/SimulatedCamera.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/QueuedExecutor.h"
 #include "platform/screens/linux/LinuxScreens.h"
