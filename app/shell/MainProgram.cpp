@@ -223,6 +223,8 @@ bool MainProgram::start()
     m_first = std::make_unique<First>();
     auto& first = *m_first;
     first.server = std::make_unique<LocalServer>(Endpoint::own(), first.clock);
+    // Requests wait until their handlers exist: the start-up below runs events before then.
+    first.server->hold(true);
     switch (first.server->listen()) {
     case LocalServer::Start::anotherInstance: {
         const LocalClient client(Endpoint::own(), first.clock);
@@ -295,6 +297,7 @@ bool MainProgram::start()
         &p.activity, &DesktopActivity::resignedActive, &lifecycle, &VeskLifecycle::applicationDidResignActive);
     answerRequests(*first.server, lifecycle);
     serveWidgetIntents(*first.server, p.intents, p.app->model(), p.hardware, p.widgets, p.widgetExecution);
+    first.server->hold(false);
     p.app->launch(m_environment.links);
     return true;
 }

@@ -274,8 +274,17 @@ void LocalServer::recover()
         m_retry = m_clock.after(m_options.relistenInterval, [this] { recover(); });
 }
 
+void LocalServer::hold(bool held)
+{
+    m_held = held;
+    if (!held)
+        acceptPending();
+}
+
 void LocalServer::acceptPending()
 {
+    if (m_held)
+        return;
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         if (!peerIsUser(socket->socketDescriptor(), m_options.user)) {
             qCWarning(lcIpc) << "refused a peer of another user on" << m_endpoint.socketPath();

@@ -80,6 +80,10 @@ public:
     // for want of file descriptors, Qt closes it).
     Start listen();
     bool isListening() const;
+    // While held, peers that connect wait unread; when the hold ends they are served in the order
+    // they came. A program holds requests until all its handlers are registered, so that one sent
+    // while it starts is not refused as of an unknown kind.
+    void hold(bool held);
     QString errorString() const { return m_error; }
     const Endpoint& endpoint() const { return m_endpoint; }
 
@@ -109,6 +113,7 @@ private:
     QSocketNotifier* m_listenerNotifier;
     clock::Handle m_retry;
     int m_connections = 0;
+    bool m_held = false;
     QString m_error;
 };
 

@@ -210,6 +210,46 @@ TEST_F(Server, GivesAHandlerThatNeverAnswersADeadline)
     EXPECT_EQ(refusals, std::vector<Refusal>{Refusal::timedOut});
 }
 
+// Requests sent before their handlers exist wait while the server is held, and are answered once
+// the hold ends; unheld, they would be refused as of an unknown kind.
+TEST(ServerHold, RequestsSentWhileHeldAreServedWhenTheHoldEnds)
+{
+    platform::clock::ManualClock clock;
+    LocalServer server{testEndpoint(), clock};
+    std::vector<Refusal> refusals;
+    QObject::connect(&server, &LocalServer::refused, [&](Refusal why) { refusals.push_back(why); });
+    server.hold(true);
+    ASSERT_EQ(server.listen(), LocalServer::Start::listening) << server.errorString().toStdString();
+
+    const LocalClient client{testEndpoint(), clock};
+    std::optional<Delivery> opened, reopened;
+    QObject context;
+    client.sendAsync(OpenRequest{QStringLiteral("telvar-vesk://open/network")}, &context,
+        [&](Delivery delivery) { opened = delivery; });
+    client.sendAsync(ReopenRequest{}, &context, [&](Delivery delivery) { reopened = delivery; });
+    QTest::qWait(200);
+    EXPECT_TRUE(refusals.empty());
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(reopened);
+
+    std::vector<QString> seen;
+    server.handle<OpenRequest>([&](const OpenRequest& request) {
+        seen.push_back(request.link);
+        return Reply::success();
+    });
+    server.handle<ReopenRequest>([&](const ReopenRequest&) {
+        seen.push_back(QStringLiteral("reopen"));
+        return Reply::success();
+    });
+    server.hold(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened && reopened; }, 5000));
+    EXPECT_EQ(*opened, (Delivery{Delivery::Status::answered, Reply::success()}));
+    EXPECT_EQ(*reopened, (Delivery{Delivery::Status::answered, Reply::success()}));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("reopen"), QStringLiteral("telvar-vesk://open/network")}));
+    EXPECT_TRUE(refusals.empty());
+}
+
 TEST(ServerLimits, RefusesPeersPastTheCapAtOnce)
 {
     vesk::test::ReopenServer served({.maxConnections = 3});
