@@ -53,11 +53,6 @@ inline QRgb over(QRgb source, QRgb below)
     return source + scaled(below, 255 - qAlpha(source));
 }
 
-QSize pixelsOf(const QWidget& widget, double ratio)
-{
-    return QSize(int(std::ceil(widget.width() * ratio)), int(std::ceil(widget.height() * ratio)));
-}
-
 // "xmark" in a dark circle filling `box`, at `opacity`.
 void paintCloseButton(QPainter& p, const QRectF& box, double opacity)
 {
@@ -121,8 +116,8 @@ void CameraMirrorView::setPresenter(std::unique_ptr<platform::windows::Presenter
 void CameraMirrorView::showFrame()
 {
     if (m_presenter && isVisible()
-        && m_presenter->present(
-            pixelsOf(*this, devicePixelRatioF()), [this](QImage& picture) { compose(picture, true); })) {
+        && m_presenter->present(platform::windows::Presenter::pixelsOf(*this, devicePixelRatioF()),
+            [this](QImage& picture) { compose(picture, true); })) {
         emit frameShown();
         return;
     }
@@ -141,7 +136,7 @@ void CameraMirrorView::resizeEvent(QResizeEvent*)
 {
     m_close->move(int(width() - buttonPadding - buttonSide), int(buttonPadding));
     if (m_session)
-        m_session->setShownSize(pixelsOf(*this, devicePixelRatioF()));
+        m_session->setShownSize(platform::windows::Presenter::pixelsOf(*this, devicePixelRatioF()));
 }
 
 // The corners and the edge are drawn once per size, and only the pixels they touch are kept:
@@ -259,7 +254,7 @@ void CameraMirrorView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const double ratio = p.device()->devicePixelRatioF();
-    const QSize pixels = pixelsOf(*this, ratio);
+    const QSize pixels = platform::windows::Presenter::pixelsOf(*this, ratio);
     if (m_canvas.size() != pixels || m_canvas.devicePixelRatio() != ratio) {
         m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_canvas.setDevicePixelRatio(ratio);

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <cmath>
-
 namespace platform::windows {
 
 SimulatedWindows::SimulatedWindows(QObject* parent) : Windows(parent) {}
@@ -46,9 +44,7 @@ std::unique_ptr<Presenter> SimulatedWindows::presenter(QWidget& widget)
             if (!m_owner || !m_widget || !m_owner->m_presenting || !m_widget->isVisible())
                 return false;
             const double ratio = m_widget->devicePixelRatioF();
-            if (pixels.isEmpty()
-                || pixels
-                    != QSize(int(std::ceil(m_widget->width() * ratio)), int(std::ceil(m_widget->height() * ratio))))
+            if (pixels.isEmpty() || pixels != pixelsOf(*m_widget, ratio))
                 return false;
             QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
             picture.setDevicePixelRatio(ratio);

@@ -2,11 +2,18 @@
 
 #include <QWidget>
 
+#include <cmath>
+
 namespace platform::windows {
 
 Windows::Windows(QObject* parent) : QObject(parent) {}
 
 Windows::~Windows() = default;
+
+QSize Presenter::pixelsOf(const QWidget& widget, double ratio)
+{
+    return QSize(int(std::ceil(widget.width() * ratio)), int(std::ceil(widget.height() * ratio)));
+}
 
 std::unique_ptr<Presenter> Windows::presenter(QWidget&)
 {

@@ -55,6 +55,9 @@ public:
     // over the widget. False, drawing nothing, where it cannot be put now (the widget not shown,
     // `pixels` not its size, the server lacking the means); the caller then repaints the usual way.
     virtual bool present(QSize pixels, const std::function<void(QImage& picture)>& draw) = 0;
+
+    // The size `present` expects for `widget` at `ratio` device pixels a point.
+    static QSize pixelsOf(const QWidget& widget, double ratio);
 };
 
 // Window behaviour that Qt 6.4 cannot express: levels, all desktops, taskbar and pager entries.

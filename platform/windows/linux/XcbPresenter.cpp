@@ -128,7 +128,7 @@ bool XcbPresenter::present(QSize pixels, const std::function<void(QImage& pictur
     if (!handle || !handle->isExposed() || !window)
         return false;
     const qreal ratio = handle->devicePixelRatio();
-    if (pixels != QSize(int(std::ceil(m_widget->width() * ratio)), int(std::ceil(m_widget->height() * ratio))))
+    if (pixels != pixelsOf(*m_widget, ratio))
         return false;
     if (!ready(window))
         return false;
