@@ -3,9 +3,9 @@
 // taken in (reading the line, parsing it, appending it and telling the views), the main thread's
 // CPU time per delta over the whole stream, how often the window repainted per second while it
 // streamed, and whether every delta arrived, in order. No peer embeds this tool.
-#include "app/services/AssistantConversation.h"
-#include "app/services/AssistantService.h"
-#include "app/services/AssistantWindowView.h"
+#include "app/services/assistant/AssistantConversation.h"
+#include "app/services/assistant/AssistantService.h"
+#include "app/services/assistant/AssistantWindowView.h"
 #include "bench/OffscreenApplication.h"
 #include "platform/clock/SystemClock.h"
 

@@ -4,8 +4,8 @@
 // on the same display. Counters: the frames our mirror showed per second (presented or painted), and
 // both processes' CPU seconds over the same 60 s.
 // Goal: at least 29 frames a second shown, and our CPU at most 1.5 × gst-launch's.
-#include "app/tools/CameraMirror.h"
-#include "app/tools/CameraMirrorView.h"
+#include "app/tools/camera/CameraMirror.h"
+#include "app/tools/camera/CameraMirrorView.h"
 #include "platform/camera/ModuleCamera.h"
 #include "platform/camera/linux/CameraModule.h"
 #include "platform/defaults/Defaults.h"

@@ -1,7 +1,7 @@
 // The clipboard history's costs: the main loop's wake-ups over 60 s with the history on and
 // nothing copied (goal: none; a 0.7 s poll would make 86), and the heap the history holds after 50
 // texts at the size cap, beside their payload (goal: at most 10 % over it).
-#include "app/tools/ClipboardHistory.h"
+#include "app/tools/clipboard/ClipboardHistory.h"
 #include "bench/OffscreenApplication.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"

@@ -2,8 +2,8 @@
 // listing, 1 s after the last change (counters: listings, seconds from the last file to the
 // report). Listing: a 10,000-entry folder listed by ours and by `find DIR -maxdepth 1 -printf
 // '%s\n'` in the same run; goal: ours at most 1.5 times find's wall time.
-#include "app/tools/DownloadListing.h"
-#include "app/tools/DownloadWatcher.h"
+#include "app/tools/notices/DownloadListing.h"
+#include "app/tools/notices/DownloadWatcher.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/ThreadPoolExecutor.h"

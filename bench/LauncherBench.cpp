@@ -1,10 +1,10 @@
 // The launcher's costs beside the tools people use for the same job: the rows of a keystroke against
 // fzf's filter on the same names, the home's name walk against find, and one busy-apps sample
 // against ps.
-#include "app/tools/AppLoadReader.h"
-#include "app/tools/LauncherActions.h"
-#include "app/tools/LauncherModel.h"
-#include "app/tools/ShortcutsTool.h"
+#include "app/tools/load/AppLoadReader.h"
+#include "app/tools/launcher/LauncherActions.h"
+#include "app/tools/launcher/LauncherModel.h"
+#include "app/tools/notices/ShortcutsTool.h"
 #include "bench/OffscreenApplication.h"
 #include "platform/power/SimulatedKeepAwake.h"
 #include "platform/screens/SimulatedColorSampler.h"

@@ -9,7 +9,7 @@
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
 #include "app/shell/readings/AudioHardware.h"
-#include "app/tools/NotchControls.h"
+#include "app/tools/notices/NotchControls.h"
 #include "bench/PrivateDesktop.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/clock/SystemClock.h"

@@ -1,6 +1,6 @@
 // A full Pocket of twenty file entries: loading it from the defaults, storing it after a change, and
 // resolving every reference on a real folder.
-#include "app/tools/DeskPocket.h"
+#include "app/tools/pocket/DeskPocket.h"
 #include "bench/OffscreenApplication.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/QueuedExecutor.h"

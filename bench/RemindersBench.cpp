@@ -2,7 +2,7 @@
 // Data Server, end to end, with the main thread's own time beside it; and a throttled
 // refreshIfNeeded, which must not reach the store. No desktop program reads tasks from the command
 // line, so the figure stands alone.
-#include "app/services/RemindersService.h"
+#include "app/services/reminders/RemindersService.h"
 #include "bench/OffscreenApplication.h"
 #include "platform/calendar/ModuleReminderStore.h"
 #include "platform/clock/ManualClock.h"

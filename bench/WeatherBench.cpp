@@ -1,7 +1,7 @@
 // One forecast refresh through the local TLS server and its proxy, beside curl fetching the same
 // address through the same proxy, and the decoding of a 48-hour forecast answer.
-#include "app/services/WeatherAnswers.h"
-#include "app/services/WeatherService.h"
+#include "app/services/weather/WeatherAnswers.h"
+#include "app/services/weather/WeatherService.h"
 #include "bench/OffscreenApplication.h"
 #include "platform/clock/ManualClock.h"
 #include "platform/defaults/Defaults.h"

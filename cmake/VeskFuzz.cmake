@@ -31,18 +31,18 @@ target_sources(FocusSavedFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/focus/FocusProgres
   ${CMAKE_SOURCE_DIR}/app/focus/FocusJournal.cpp)
 # The weather answers' decoders live with the weather service.
 foreach(name WeatherReportFuzz WeatherSearchFuzz)
-  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/app/services/WeatherAnswers.cpp
-    ${CMAKE_SOURCE_DIR}/app/services/WeatherRecords.cpp)
+  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/app/services/weather/WeatherAnswers.cpp
+    ${CMAKE_SOURCE_DIR}/app/services/weather/WeatherRecords.cpp)
 endforeach()
 # The storage journal's records live with the storage code; the file references are in platform.
 target_sources(StorageJournalFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/storage/StorageHistory.cpp)
 # The launcher's sums live with the launcher.
-target_sources(LauncherMathFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/LauncherMath.cpp)
+target_sources(LauncherMathFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/launcher/LauncherMath.cpp)
 # The assistant's stream lines and answer text live with the assistant service.
-target_sources(AssistantStreamFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/services/AssistantStream.cpp
-  ${CMAKE_SOURCE_DIR}/app/services/AssistantMarkdown.cpp)
+target_sources(AssistantStreamFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/services/assistant/AssistantStream.cpp
+  ${CMAKE_SOURCE_DIR}/app/services/assistant/AssistantMarkdown.cpp)
 # The /proc readers live with the busy applications' sampling.
-target_sources(ProcStatFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/AppLoadReader.cpp)
+target_sources(ProcStatFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/load/AppLoadReader.cpp)
 # The stored app shortcuts' records live with the settings code.
 target_sources(AppShortcutsFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/settings/AppShortcut.cpp)
 # The task lists' conversion lives in the calendar module, built here from its sources.
@@ -51,5 +51,5 @@ target_sources(ReminderTodoFuzz PRIVATE ${CMAKE_SOURCE_DIR}/platform/calendar/li
   ${CMAKE_SOURCE_DIR}/platform/calendar/linux/EdsSupport.cpp)
 target_link_libraries(ReminderTodoFuzz PRIVATE PkgConfig::FUZZ_LIBECAL)
 # The stored Pocket's entries live with the Pocket; the file references are in platform.
-target_sources(DeskPocketFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/PocketEntry.cpp
-  ${CMAKE_SOURCE_DIR}/app/tools/PocketInput.cpp)
+target_sources(DeskPocketFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/pocket/PocketEntry.cpp
+  ${CMAKE_SOURCE_DIR}/app/tools/pocket/PocketInput.cpp)

@@ -4,7 +4,7 @@
 #include "app/dashboard/PlainButton.h"
 #include "app/dashboard/SidebarItem.h"
 #include "app/shell/VeskModel.h"
-#include "app/tools/LauncherController.h"
+#include "app/tools/launcher/LauncherController.h"
 #include "shared/Json.h"
 #include "shared/design/Accessibility.h"
 #include "shared/design/TelvarMark.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tools/NotchActivity.h"
+#include "app/tools/notices/NotchActivity.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "app/focus/FocusProgress.h"
 #include "app/notch/Glance.h"
-#include "app/tools/NotchActivity.h"
+#include "app/tools/notices/NotchActivity.h"
 #include "platform/clock/Clock.h"
 #include "shared/Date.h"
 

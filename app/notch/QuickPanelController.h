@@ -4,7 +4,7 @@
 #include "app/notch/Glance.h"
 #include "app/notch/NotchPlacement.h"
 #include "app/settings/VeskSettingsTab.h"
-#include "app/tools/NotchActivity.h"
+#include "app/tools/notices/NotchActivity.h"
 #include "shared/Geometry.h"
 #include "shared/Module.h"
 

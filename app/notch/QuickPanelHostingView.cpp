@@ -1,6 +1,6 @@
 #include "app/notch/QuickPanelHostingView.h"
 
-#include "app/tools/PocketInput.h"
+#include "app/tools/pocket/PocketInput.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -11,7 +11,7 @@
 #include "app/notch/SoundControls.h"
 #include "app/panel/MusicTile.h"
 #include "app/shell/VeskModel.h"
-#include "app/tools/CameraMirror.h"
+#include "app/tools/camera/CameraMirror.h"
 #include "platform/executor/Executor.h"
 #include "shared/design/Animation.h"
 #include "shared/design/FinishPalette.h"

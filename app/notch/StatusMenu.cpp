@@ -10,9 +10,9 @@
 #include "app/settings/DeskShortcuts.h"
 #include "app/shell/AppUpdater.h"
 #include "app/shell/VeskModel.h"
-#include "app/tools/CameraMirror.h"
-#include "app/tools/DeskPocket.h"
-#include "app/tools/LauncherController.h"
+#include "app/tools/camera/CameraMirror.h"
+#include "app/tools/pocket/DeskPocket.h"
+#include "app/tools/launcher/LauncherController.h"
 #include "shared/Text.h"
 
 #include <QActionGroup>

@@ -1,8 +1,8 @@
 #include "app/shell/MonitoringLoop.h"
 
 #include "app/panel/PanelServices.h"
-#include "app/services/RemindersService.h"
-#include "app/services/WeatherService.h"
+#include "app/services/reminders/RemindersService.h"
+#include "app/services/weather/WeatherService.h"
 #include "app/shell/readings/PerformanceReadings.h"
 #include "app/shell/SoundOutput.h"
 #include "app/shell/StorageModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/tools/BatteryNotice.h"
-#include "app/tools/NotchActivity.h"
+#include "app/tools/notices/BatteryNotice.h"
+#include "app/tools/notices/NotchActivity.h"
 #include "platform/clock/Clock.h"
 #include "platform/power/Power.h"
 #include "platform/widgets/WidgetCenter.h"

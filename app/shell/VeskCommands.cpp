@@ -5,7 +5,7 @@
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/AppUpdater.h"
 #include "app/shell/VeskModel.h"
-#include "app/tools/LauncherController.h"
+#include "app/tools/launcher/LauncherController.h"
 #include "platform/executor/Executor.h"
 #include "shared/Module.h"
 

@@ -10,8 +10,8 @@
 #include "app/panel/DaysLeftTile.h"
 #include "app/panel/FocusDesk.h"
 #include "app/panel/MonthTile.h"
-#include "app/services/AssistantTile.h"
-#include "app/tools/TimerTile.h"
+#include "app/services/assistant/AssistantTile.h"
+#include "app/tools/timer/TimerTile.h"
 #include "shared/design/Panel.h"
 
 #include <QBoxLayout>

@@ -1,5 +1,5 @@
-#include "app/services/AssistantMarkdown.h"
-#include "app/services/AssistantStream.h"
+#include "app/services/assistant/AssistantMarkdown.h"
+#include "app/services/assistant/AssistantStream.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 // The stored Pocket and the file reference record inside each file entry: both come from files
 // another program may edit.
-#include "app/tools/PocketEntry.h"
+#include "app/tools/pocket/PocketEntry.h"
 #include "platform/bookmarks/FileReference.h"
 #include "tests/fuzz/RoundTrip.h"
 

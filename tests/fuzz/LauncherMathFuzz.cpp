@@ -1,5 +1,5 @@
 // Any typed or pasted query: an answer is finite and formats to a number that reads back.
-#include "app/tools/LauncherMath.h"
+#include "app/tools/launcher/LauncherMath.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
 // Any /proc stat, statm or cgroup text: read without a crash, a scope's id a desktop-file name.
-#include "app/tools/AppLoadReader.h"
+#include "app/tools/load/AppLoadReader.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "app/services/WeatherAnswers.h"
+#include "app/services/weather/WeatherAnswers.h"
 #include "tests/fuzz/RoundTrip.h"
 
 #include <cstdlib>

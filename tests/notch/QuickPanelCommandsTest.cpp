@@ -1,7 +1,7 @@
 // The commands that open, pin, toggle and close the panel, Pocket and the editor, the record's
 // release, Escape, and drops on the strip and the panel.
 #include "app/notch/QuickPanelHostingView.h"
-#include "app/tools/DeskPocket.h"
+#include "app/tools/pocket/DeskPocket.h"
 
 #include "shared/AtomicFile.h"
 #include "tests/notch/PanelFixture.h"

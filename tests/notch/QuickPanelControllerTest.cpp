@@ -2,7 +2,7 @@
 // placement, the display choice and the settings, screens, wake and sound changes.
 #include "app/desk/SmartLayoutSettings.h"
 #include "app/focus/FocusCycleController.h"
-#include "app/tools/DeskPocket.h"
+#include "app/tools/pocket/DeskPocket.h"
 #include "shared/Measures.h"
 #include "platform/windows/Windows.h"
 

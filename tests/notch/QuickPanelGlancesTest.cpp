@@ -2,7 +2,7 @@
 // strip's frame while they run and the live focus timer beside the notch.
 #include "app/focus/FocusCycleController.h"
 #include "app/notch/NotchCommands.h"
-#include "app/tools/CameraMirror.h"
+#include "app/tools/camera/CameraMirror.h"
 #include "platform/screens/VirtualNotch.h"
 
 #include "tests/notch/PanelFixture.h"

@@ -2,7 +2,7 @@
 // a drag offers Pocket.
 #include "app/notch/QuickPanelHostingView.h"
 #include "app/notch/QuickPanelWindow.h"
-#include "app/tools/PocketInput.h"
+#include "app/tools/pocket/PocketInput.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/screens/SimulatedScreens.h"
 

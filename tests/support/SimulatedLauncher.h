@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tools/LauncherController.h"
+#include "app/tools/launcher/LauncherController.h"
 #include "platform/keys/SimulatedKeyGrabs.h"
 #include "platform/power/SimulatedKeepAwake.h"
 #include "platform/screens/SimulatedColorSampler.h"

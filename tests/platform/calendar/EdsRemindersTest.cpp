@@ -1,8 +1,8 @@
 // GLib's headers use the word Qt defines as a macro for its signals, so they come first.
 #include <libecal/libecal.h>
 
-#include "app/services/RemindersLink.h"
-#include "app/services/RemindersService.h"
+#include "app/services/reminders/RemindersLink.h"
+#include "app/services/reminders/RemindersService.h"
 #include "platform/calendar/ModuleReminderStore.h"
 #include "platform/clock/ManualClock.h"
 #include "platform/executor/QueuedExecutor.h"

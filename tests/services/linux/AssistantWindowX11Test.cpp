@@ -3,9 +3,9 @@
 // window manager holds them, typing into it through XTest, and Escape. The checks run in a child
 // process on Qt's xcb platform.
 #include "app/notch/QuickPanelWindow.h"
-#include "app/services/AssistantPanel.h"
-#include "app/services/AssistantService.h"
-#include "app/services/AssistantWindowView.h"
+#include "app/services/assistant/AssistantPanel.h"
+#include "app/services/assistant/AssistantService.h"
+#include "app/services/assistant/AssistantWindowView.h"
 #include "platform/clock/ManualClock.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/screens/linux/LinuxScreens.h"

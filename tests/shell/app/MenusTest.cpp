@@ -2,7 +2,7 @@
 
 #include "app/notch/NotchPresetPicker.h"
 #include "app/shell/VeskCommands.h"
-#include "app/tools/LauncherModel.h"
+#include "app/tools/launcher/LauncherModel.h"
 #include "platform/updates/UpdateItem.h"
 
 #include <QMenu>

@@ -3,8 +3,8 @@
 #include "tests/shell/model/ModelFixture.h"
 
 #include "app/panel/PanelServices.h"
-#include "app/services/RemindersService.h"
-#include "app/services/WeatherService.h"
+#include "app/services/reminders/RemindersService.h"
+#include "app/services/weather/WeatherService.h"
 #include "app/shell/MonitoringLoop.h"
 #include "app/shell/SnapshotPublisher.h"
 #include "app/shell/SoundOutput.h"

@@ -1,7 +1,7 @@
 // Picking a colour from the screen: the desktop portal first, else the X11 pick on Xvfb.
 #include "platform/screens/linux/DesktopColorSampler.h"
 
-#include "app/tools/LauncherActions.h"
+#include "app/tools/launcher/LauncherActions.h"
 #include "tests/support/TestServers.h"
 
 #include <QDBusInterface>
