@@ -3,6 +3,7 @@
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/settings/VeskSettings.h"
+#include "app/shell/BringForward.h"
 #include "app/shell/VeskCommands.h"
 #include "app/shell/VeskModel.h"
 #include "platform/executor/Executor.h"
@@ -144,9 +145,7 @@ void VeskApp::showSettings()
         if (screen)
             centreOn(window, *screen);
     }
-    window.show();
-    window.raise();
-    window.activateWindow();
+    bringForward(window);
 }
 
 } // namespace vesk

@@ -7,6 +7,7 @@
 #include "app/notch/NotchCommands.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/AppUpdater.h"
+#include "app/shell/BringForward.h"
 #include "app/shell/DashboardWindow.h"
 #include "app/shell/PowerWatcher.h"
 #include "app/shell/VeskModel.h"
@@ -210,12 +211,7 @@ void VeskLifecycle::presentDashboard()
         if (!window.restoreFrame())
             window.center();
     }
-    if (m_dashboardWindow->isMinimized())
-        m_dashboardWindow->showNormal();
-    else
-        m_dashboardWindow->show();
-    m_dashboardWindow->raise();
-    m_dashboardWindow->activateWindow();
+    bringForward(*m_dashboardWindow);
 
     model->setDashboardActive(m_isActive());
 

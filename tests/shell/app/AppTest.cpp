@@ -1,8 +1,7 @@
-#include "tests/shell/app/ShellFixture.h"
+#include "tests/shell/app/AppFixture.h"
 
 #include "app/settings/VeskSettings.h"
 #include "app/shell/VeskApp.h"
-#include "platform/appearance/SimulatedDesktopAppearance.h"
 #include "shared/design/ViewEnvironment.h"
 
 #include <QMenuBar>
@@ -10,41 +9,7 @@
 namespace vesk::test {
 namespace {
 
-class App : public ShellFixture {
-protected:
-    VeskApp::Makers makers()
-    {
-        return {
-            [this] {
-                ++made;
-                return std::make_unique<VeskModel>(VeskModel::Platform{clock, executor, *defaults, hardware, power,
-                    performance, network, volumes, widgets, store, VeskSnapshot::groupID(), false});
-            },
-            [this] {
-                ++made;
-                return std::make_unique<QuickPanelController>(
-                    QuickPanelController::Platform{clock, executor, *defaults, screens, windows, pointer, wake, [] {
-                                                       QPixmap image(16, 16);
-                                                       image.fill(Qt::yellow);
-                                                       return QIcon(image);
-                                                   }});
-            },
-            [this] {
-                ++made;
-                return std::make_unique<DesktopMusicController>(
-                    DesktopMusicController::Platform{store, clock, *defaults, screens, &windows});
-            },
-        };
-    }
-
-    int made = 0;
-    platform::appearance::SimulatedDesktopAppearance desktop;
-    std::unique_ptr<VeskApp> app = std::make_unique<VeskApp>(
-        VeskLifecycle::Platform{clock, executor, *defaults, screens, windows, [] { return true; }, [] { return false; },
-            &desktop, &pointer},
-        VeskLifecycle::Services{powerWatcher, launcher, notchControls, downloads, headphones, updater, widgetExecution},
-        makers(), VeskApp::SettingsPlatform{workspace, loginItems});
-};
+class App : public AppFixture {};
 
 TEST_F(App, TheThreeObjectsAreMadeOnceAndTheLaunchWiresThemAndOpensTheDashboard)
 {
