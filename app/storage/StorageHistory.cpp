@@ -69,11 +69,6 @@ void VolumeChanges::age(Date now)
     std::erase_if(observations, [&](const DiskObservation& o) { return now.since(o.date) > keptSeconds; });
 }
 
-int VolumeChanges::dropAfter(Date now)
-{
-    return int(std::erase_if(observations, [&](const DiskObservation& o) { return o.date > now; }));
-}
-
 std::optional<VolumeChanges::Pair> VolumeChanges::comparison(
     DiskPeriod period, Date now, const CalendarContext& calendar) const
 {

@@ -73,10 +73,8 @@ struct VolumeChanges {
     void append(DiskObservation observation);
     // Removes a folder's sizes from every reading.
     void forget(const QUuid& folder);
-    // Drops the readings more than eight days before `now`.
+    // Drops the readings more than eight days before `now`; readings after `now` stay.
     void age(Date now);
-    // Drops the readings dated after `now`; gives how many went.
-    int dropAfter(Date now);
 
     using Pair = std::pair<DiskObservation, DiskObservation>;
     // The baseline and the newest reading for a period, or none.

@@ -219,16 +219,14 @@ StorageHistoryController::WalkResult StorageHistoryController::walk(const std::v
     return result;
 }
 
+// Readings dated ahead of now stay: after the clock was set back, `append` drops the new reading
+// instead, and the series only ages out once the clock has caught up.
 void StorageHistoryController::prune(Date now)
 {
-    int future = 0;
     for (auto it = m_journal.volumes.begin(); it != m_journal.volumes.end();) {
-        future += it->second.dropAfter(now);
         it->second.age(now);
         it = it->second.observations.empty() ? m_journal.volumes.erase(it) : std::next(it);
     }
-    if (future > 0)
-        qCInfo(lcStorageHistory) << "dropped" << future << "storage readings dated after now; was the clock set back?";
 }
 
 void StorageHistoryController::merge(WalkResult result)
@@ -239,6 +237,7 @@ void StorageHistoryController::merge(WalkResult result)
     const Date now = m_clock.now();
     prune(now);
     std::set<QString> seen;
+    int ahead = 0;
     for (const auto& volume : result.volumes) {
         if (!volume.historyID || !seen.insert(*volume.historyID).second)
             continue;
@@ -246,8 +245,14 @@ void StorageHistoryController::merge(WalkResult result)
         for (const auto& folder : folders(*volume.historyID))
             if (const auto it = result.sizes.find(folder.id); it != result.sizes.end())
                 observation.folderBytes[folder.id] = it->second;
-        m_journal.volumes[*volume.historyID].append(std::move(observation));
+        auto& series = m_journal.volumes[*volume.historyID];
+        if (!series.observations.empty() && series.observations.back().date > now)
+            ++ahead;
+        series.append(std::move(observation));
     }
+    if (ahead > 0)
+        qCInfo(lcStorageHistory) << "kept" << ahead
+                                 << "storage histories whose newest reading lies ahead of now; was the clock set back?";
     if (!result.failures.isEmpty())
         setMessage(incompletePrefix + result.failures.join(QStringLiteral(", ")));
     save();

@@ -133,22 +133,41 @@ TEST_F(StorageHistory, MeasuringIsNeverQueued)
     EXPECT_EQ(executor.pending(), 0u);
 }
 
-TEST_F(StorageHistory, AfterTheClockWasSetBackTheNextReadingIsKept)
+TEST_F(StorageHistory, AClockSetBackKeepsTheHistoryAndDropsTheNewReading)
 {
-    StorageJournal journal;
-    journal.volumes["DISK"].observations = {{clock.now().adding(-7200), 100, {}}, {clock.now().adding(86400), 90, {}}};
-    store(journal);
-    auto history = make();
-    // The reading dated tomorrow went at load; the one two hours old makes the task measure.
-    EXPECT_EQ(ages(history->history("DISK"), clock.now()), (std::vector<double>{7200}));
-    history->start();
-    executor.drain();
-    EXPECT_EQ(ages(history->history("DISK"), clock.now()), (std::vector<double>{7200, 0}));
-    // Set back again during the run: the merge drops what lies ahead before it appends.
-    clock.setWall(clock.now().adding(-3 * 3600));
-    history->measure();
-    executor.drain();
-    EXPECT_EQ(ages(history->history("DISK"), clock.now()), (std::vector<double>{0}));
+    for (const double back : {1.9 * 86400, 30.0 * 86400}) {
+        SCOPED_TRACE(back);
+        const Date real = clock.now();
+        StorageJournal journal;
+        for (int hour = 27; hour >= 0; --hour)
+            journal.volumes["DISK"].observations.push_back({real.adding(-hour * 3600.0), 100 + hour, {}});
+        store(journal);
+
+        // A start with the clock behind, and a restart after the hourly measurement.
+        clock.setWall(real.adding(-back));
+        for (int run = 0; run < 2; ++run) {
+            auto history = make();
+            EXPECT_EQ(history->history("DISK"), journal.volumes["DISK"]);
+            history->start();
+            EXPECT_TRUE(history->measuring()); // the newest reading lies ahead
+            executor.drain();
+            EXPECT_EQ(history->history("DISK"), journal.volumes["DISK"]);
+            EXPECT_EQ(decode<StorageJournal>(*stored())->volumes.at("DISK"), journal.volumes["DISK"]);
+            EXPECT_EQ(history->history("OTHER").observations.size(), 1u);
+        }
+
+        // Once the clock has caught up, readings are added to the kept series.
+        clock.setWall(real.adding(3600));
+        auto history = make();
+        history->measure();
+        executor.drain();
+        const auto& readings = history->history("DISK").observations;
+        ASSERT_EQ(readings.size(), 29u);
+        EXPECT_EQ(readings.front(), journal.volumes["DISK"].observations.front());
+        EXPECT_EQ(readings.back().date, clock.now());
+        clock.setWall(real);
+        defaults->remove(StorageHistoryController::journalKey);
+    }
 }
 
 TEST_F(StorageHistory, AddingRefusesInThePartsOrderAndStoresNothing)

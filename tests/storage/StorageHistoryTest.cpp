@@ -79,7 +79,7 @@ TEST(VolumeChanges, AppendThinsHoursAndAges)
     }
 }
 
-TEST(VolumeChanges, ForgetAgeAndDropAfter)
+TEST(VolumeChanges, ForgetAndAge)
 {
     const QUuid kept = QUuid::createUuid();
     const QUuid gone = QUuid::createUuid();
@@ -95,8 +95,9 @@ TEST(VolumeChanges, ForgetAgeAndDropAfter)
     VolumeChanges aged = series;
     aged.age(at(10 + VolumeChanges::keptSeconds)); // the reading at 10 is exactly eight days old
     EXPECT_EQ(offsets(aged), (std::vector<double>{10, 20}));
-    EXPECT_EQ(series.dropAfter(at(10)), 1);
-    EXPECT_EQ(offsets(series), (std::vector<double>{0, 10}));
+    VolumeChanges ahead = series;
+    ahead.age(at(0)); // readings dated after now stay
+    EXPECT_EQ(ahead, series);
 }
 
 TEST(VolumeChanges, ComparisonByPeriod)
