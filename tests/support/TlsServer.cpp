@@ -8,6 +8,7 @@
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace vesk::test {
 
@@ -125,6 +126,22 @@ void TlsServer::serve(QSslSocket* socket)
             it == answers.end() ? Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 0", {}} : it->second;
         if (answer.silent)
             return;
+        if (answer.dripMs > 0) {
+            socket->write(answer.head + "\r\nConnection: close\r\n\r\n");
+            auto* drip = new QTimer(socket);
+            QObject::connect(
+                drip, &QTimer::timeout, socket, [this, socket, drip, body = answer.body, sent = 0]() mutable {
+                    if (sent == body.size()) {
+                        drip->stop();
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(body.mid(sent++, 1));
+                    ++dripped;
+                });
+            drip->start(answer.dripMs);
+            return;
+        }
         socket->write(answer.head + "\r\nConnection: close\r\n\r\n" + answer.body);
         socket->disconnectFromHost();
     });

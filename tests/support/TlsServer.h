@@ -41,6 +41,7 @@ struct Answer {
     QByteArray head;
     QByteArray body;
     bool silent = false; // never answers
+    int dripMs = 0;      // when set, the body goes one byte per this many milliseconds
 };
 
 // A 200 answer of `body` with the given content type; without `announced` it has no Content-Length.
@@ -62,6 +63,7 @@ public:
     QSet<QByteArray> unreachable;         // hosts the proxy refuses with 502
     QList<QByteArray> requests;           // request heads, in order
     QList<QByteArray> fetched;            // "host path" of each request (with its query), in order
+    int dripped = 0;                      // body bytes sent by dripping answers
 
 private:
     void tunnel(QTcpSocket* client);

@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -32,6 +33,7 @@ int graphemes(const QString& text)
 struct Download {
     QByteArray body;
     bool refused = false;
+    platform::clock::Handle deadline;
 };
 
 // Ends a request that no longer counts: nothing of it reaches the service.
@@ -133,10 +135,12 @@ void WeatherService::refresh(bool force)
 {
     if (!m_place)
         return;
-    if (m_forecastRunning) {
-        if (!force)
-            return;
+    if (!force && (m_forecastRunning || m_clock.continuous() < m_pausedUntil))
+        return;
+    if (force) {
         drop(m_forecastReply, this);
+        m_pause = 0;
+        m_pausedUntil = 0;
     }
     setBusy(true);
     m_forecastRunning = true;
@@ -151,8 +155,13 @@ void WeatherService::refresh(bool force)
                 m_defaults.setData(reportKey, encode(*report));
             } catch (const VeskError&) {}
             m_widgets.reloadTimelines(widgetKind);
+            m_pause = 0;
+            m_pausedUntil = 0;
         } else {
             setMessage(unavailable);
+            // A server that answers junk is not asked again at every slow read.
+            m_pause = m_pause == 0 ? firstPause : std::min(m_pause * 2, longestPause);
+            m_pausedUntil = m_clock.continuous() + m_pause;
         }
         m_forecastRunning = false;
         setBusy(false);
@@ -239,6 +248,12 @@ QNetworkReply* WeatherService::get(const QUrl& url, std::function<void(std::opti
     request.setTransferTimeout(timeoutMs);
     QNetworkReply* reply = m_network.get(request);
     auto state = std::make_shared<Download>();
+    // The transfer time-out only counts idle time, so a server that drips its answer would hold the
+    // request for good: the whole request ends 15 seconds after it started.
+    state->deadline = m_clock.after(timeoutMs / 1000.0, [reply = QPointer<QNetworkReply>(reply)] {
+        if (reply)
+            reply->abort();
+    });
     // The body is taken as it arrives and the transfer ends on its limit's byte, never buffered whole.
     connect(reply, &QIODevice::readyRead, this, [reply, state] {
         if (state->refused)
@@ -252,6 +267,7 @@ QNetworkReply* WeatherService::get(const QUrl& url, std::function<void(std::opti
         }
     });
     connect(reply, &QNetworkReply::finished, this, [reply, state, done = std::move(done)] {
+        state->deadline.cancel();
         reply->deleteLater();
         if (state->refused || reply->error() != QNetworkReply::NoError
             || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {

@@ -42,7 +42,10 @@ public:
     static inline const QString unavailable = QStringLiteral("Weather is unavailable right now.");
     static constexpr double freshFor = 1800;
     static constexpr double searchPause = 0.3;
-    static constexpr int timeoutMs = 15'000;
+    static constexpr int timeoutMs = 15'000; // from the request's start to its end
+    // After a failed forecast, unforced refreshes wait this long, doubling up to `longestPause`.
+    static constexpr double firstPause = 60;
+    static constexpr double longestPause = 1800;
     static constexpr qint64 bodyLimit = 2'000'000; // a body of this many bytes is refused
 
     struct Settings {
@@ -75,6 +78,8 @@ public:
 
     void setFahrenheit(bool on);
     void choose(const WeatherPlace& place);
+    // An unforced refresh does nothing while one runs or while a failure's pause lasts; a forced
+    // one supersedes the running request and ends the pause.
     void refresh(bool force = false);
     void refreshIfNeeded();
     void search(const QString& text);
@@ -123,6 +128,8 @@ private:
     std::uint64_t m_forecastGeneration = 0;
     std::uint64_t m_searchGeneration = 0;
     bool m_forecastRunning = false;
+    double m_pause = 0;       // the pause after the latest failure; 0 after a success
+    double m_pausedUntil = 0; // continuous time
     QPointer<QNetworkReply> m_forecastReply;
     QPointer<QNetworkReply> m_searchReply;
     platform::clock::Handle m_searchWait;

@@ -266,6 +266,80 @@ TEST_F(WeatherServiceTest, SearchesWaitForAStableTextAndTellFailuresFromEmptyAns
     EXPECT_EQ(weather.message(), WeatherService::unavailable);
 }
 
+TEST_F(WeatherServiceTest, ADrippingServerIsGivenFifteenSecondsFromTheStart)
+{
+    // One byte every 50 ms keeps an idle timer from ever firing and would take half a minute.
+    Answer drip = json(forecastBody(20, unixNow()));
+    drip.dripMs = 50;
+    server.answers["/v1/forecast"] = drip;
+    server.answers["/v1/search"] = drip;
+    WeatherService& weather = make();
+
+    weather.choose(athens);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.dripped >= 2; }, 15000));
+    clock.advance(14.9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.dripped >= 4; }, 15000));
+    EXPECT_TRUE(weather.busy());
+    clock.advance(0.1);
+    ASSERT_TRUE(settle([&] { return !weather.busy(); }));
+    EXPECT_FALSE(weather.report());
+    EXPECT_EQ(weather.message(), WeatherService::unavailable);
+
+    weather.search(QStringLiteral("Athens"));
+    clock.advance(WeatherService::searchPause);
+    const int before = server.dripped;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.dripped >= before + 2; }, 15000));
+    clock.advance(14.9);
+    EXPECT_TRUE(weather.searching());
+    clock.advance(0.1);
+    ASSERT_TRUE(settle([&] { return !weather.searching(); }));
+    EXPECT_TRUE(weather.results().empty());
+    EXPECT_EQ(weather.message(), WeatherService::unavailable);
+    EXPECT_EQ(server.fetched.size(), 2);
+}
+
+TEST_F(WeatherServiceTest, AfterAFailedForecastUnforcedRefreshesBackOff)
+{
+    server.answers["/v1/forecast"] = json("junk");
+    WeatherService& weather = make();
+    weather.choose(athens);
+    ASSERT_TRUE(settle([&] { return !weather.busy(); }));
+    ASSERT_EQ(weather.message(), WeatherService::unavailable);
+
+    // Waits a pause after each failure, then refreshes once.
+    const auto refreshesAfter = [&](double pause) {
+        const qsizetype asked = server.requests.size();
+        clock.advance(pause - 1);
+        weather.refreshIfNeeded();
+        EXPECT_FALSE(weather.busy()) << "within " << pause << " s";
+        clock.advance(1);
+        weather.refreshIfNeeded();
+        EXPECT_TRUE(weather.busy()) << "after " << pause << " s";
+        EXPECT_TRUE(settle([&] { return !weather.busy(); }));
+        EXPECT_EQ(server.requests.size(), asked + 1);
+    };
+    for (const double pause : {60, 120, 240, 480, 960, 1800, 1800})
+        refreshesAfter(pause);
+
+    // A forced refresh is sent at once and starts the pauses over.
+    weather.refresh(true);
+    ASSERT_TRUE(settle([&] { return !weather.busy(); }));
+    refreshesAfter(60);
+    refreshesAfter(120);
+
+    // So does a success.
+    server.answers["/v1/forecast"] = json(forecastBody(9, unixNow() + 240));
+    refreshesAfter(240);
+    ASSERT_TRUE(weather.report());
+    EXPECT_EQ(weather.message(), std::nullopt);
+    server.answers["/v1/forecast"] = json("junk");
+    clock.advance(WeatherService::freshFor);
+    weather.refreshIfNeeded();
+    ASSERT_TRUE(settle([&] { return !weather.busy(); }));
+    EXPECT_EQ(weather.message(), WeatherService::unavailable);
+    refreshesAfter(60);
+}
+
 TEST(WeatherServiceSettings, UnitsDefaultsDegreesAndStoredValuesThatDoNotDecode)
 {
     platform::clock::ManualClock clock;
