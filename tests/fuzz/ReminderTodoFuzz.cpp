@@ -6,7 +6,7 @@
 #include <string>
 
 // A task list's iCalendar text, as a list may hold anything: no crash, and every task becomes a
-// reminder whose identifier, when it has one, names its list and its UID again.
+// reminder whose identifier, when it has one, names its list and its UID again, whatever the UID holds.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace platform::calendar;
@@ -31,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!address || address->listUid != QStringLiteral("list"))
             std::abort();
         const QByteArray uid = QString::fromUtf8(i_cal_component_get_uid(todo)).toUtf8();
-        if (!uid.contains('\n') && address->uid != uid)
+        if (address->uid != uid)
+            std::abort();
+        // A UID that looks like an earlier identifier's tail must not gain a recurrence id.
+        const eds::Ref<ICalProperty> recurrence(i_cal_component_get_first_property(todo, I_CAL_RECURRENCEID_PROPERTY));
+        if (!recurrence && !address->recurrenceId.isEmpty())
             std::abort();
     };
     if (i_cal_component_isa(parsed) == I_CAL_VTODO_COMPONENT)

@@ -1,5 +1,8 @@
 #include "platform/calendar/linux/ReminderComponents.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
 #include <QTimeZone>
 
 namespace platform::calendar::eds {
@@ -54,14 +57,16 @@ StoreReminder reminderFrom(
 {
     StoreReminder reminder;
     if (const auto uid = text(i_cal_component_get_uid(todo))) {
-        reminder.identifier = listUid + QLatin1Char('\n') + *uid;
+        QJsonArray parts{listUid, *uid};
         Ref<ICalTime> recurrence(i_cal_component_get_recurrenceid(todo));
         if (recurrence && !i_cal_time_is_null_time(recurrence.get())) {
             if (gchar* written = i_cal_time_as_ical_string(recurrence.get())) {
-                reminder.identifier += QLatin1Char('\n') + QString::fromUtf8(written);
+                if (*written)
+                    parts.append(QString::fromUtf8(written));
                 g_free(written);
             }
         }
+        reminder.identifier = QString::fromUtf8(QJsonDocument(parts).toJson(QJsonDocument::Compact));
     }
     reminder.title = text(i_cal_component_get_summary(todo));
     reminder.due = dueOf(todo, zones);
@@ -71,17 +76,28 @@ StoreReminder reminderFrom(
 
 std::optional<ReminderAddress> reminderAddress(const QString& identifier)
 {
-    const qsizetype list = identifier.indexOf(QLatin1Char('\n'));
-    if (list <= 0 || list + 1 == identifier.size())
-        return std::nullopt;
-    ReminderAddress address{identifier.left(list), identifier.mid(list + 1).toUtf8(), {}};
-    // UIDs hold no line feed in practice: the last one, when there is a second, starts the
-    // recurrence id.
-    if (const qsizetype rid = address.uid.lastIndexOf('\n'); rid >= 0) {
-        address.recurrenceId = address.uid.mid(rid + 1);
-        address.uid.truncate(rid);
+    ReminderAddress address;
+    if (const qsizetype list = identifier.indexOf(QLatin1Char('\n')); list >= 0) {
+        // Written by earlier versions: the parts joined by line feeds, read as they were then. JSON
+        // text never holds a raw line feed.
+        address = {identifier.left(list), identifier.mid(list + 1).toUtf8(), {}};
+        if (const qsizetype rid = address.uid.lastIndexOf('\n'); rid >= 0) {
+            address.recurrenceId = address.uid.mid(rid + 1);
+            address.uid.truncate(rid);
+        }
+    } else {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(identifier.toUtf8(), &error);
+        const QJsonArray parts = document.array();
+        if (error.error != QJsonParseError::NoError || !document.isArray() || parts.size() < 2 || parts.size() > 3)
+            return std::nullopt;
+        for (const QJsonValue& part : parts)
+            if (!part.isString())
+                return std::nullopt;
+        address = {parts[0].toString(), parts[1].toString().toUtf8(),
+            parts.size() == 3 ? parts[2].toString().toUtf8() : QByteArray()};
     }
-    if (address.uid.isEmpty())
+    if (address.listUid.isEmpty() || address.uid.isEmpty())
         return std::nullopt;
     return address;
 }

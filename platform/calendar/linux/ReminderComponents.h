@@ -16,13 +16,14 @@ using ZoneLookup = std::function<ICalTimezone*(const char* tzid)>;
 // status, and less than fully done.
 bool isIncomplete(ICalComponent* todo);
 
-// The reminder a VTODO of the list `listUid` (titled `listTitle`) stands for. Its identifier is the
-// list's uid, a line feed and the VTODO's UID, with a line feed and its RECURRENCE-ID when it has
-// one, so equal UIDs in two lists stay apart; empty when the VTODO has no UID.
+// The reminder a VTODO of the list `listUid` (titled `listTitle`) stands for. Its identifier is a
+// compact JSON array of the list's uid, the VTODO's UID and its RECURRENCE-ID when it has one, so
+// equal UIDs in two lists stay apart and no UID reads as another; empty when the VTODO has no UID.
 StoreReminder reminderFrom(
     ICalComponent* todo, const QString& listUid, const QString& listTitle, const ZoneLookup& zones);
 
-// The parts of an identifier made above; absent when it names no VTODO.
+// The parts of an identifier made above, or of one joined by line feeds as earlier versions made
+// them; absent when it names no VTODO.
 struct ReminderAddress {
     QString listUid;
     QByteArray uid;

@@ -97,7 +97,7 @@ TEST_F(EdsReminders, TheTaskListReadsWhatIsDueTodayAndOverdueAtThreeInTheAfterno
             "Water plants", "Buy milk", "Call plumber", "Lunch in an unknown zone", "Call the New York office"}));
     ASSERT_EQ(reading.items.size(), 5u);
     const ReminderItem& plants = reading.items[0];
-    EXPECT_EQ(plants.id, QStringLiteral("chores\nplants"));
+    EXPECT_EQ(plants.id, QStringLiteral(R"(["chores","plants"])"));
     EXPECT_EQ(plants.list, QStringLiteral("Chores"));
     EXPECT_EQ(plants.due, at(9, 23));
     EXPECT_TRUE(plants.overdue);
@@ -129,17 +129,26 @@ TEST_F(EdsReminders, ATickOffIsSavedInTheListAndItsChangeNoticeRefreshes)
         (std::vector<QString>{"Water plants", "Call plumber", "Lunch in an unknown zone", "Call the New York office"}));
 
     // The local list writes its file a moment after the change.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QByteArray file = listFile();
-            const qsizetype start = file.indexOf("UID:milk");
-            const qsizetype end = file.indexOf("END:VTODO", start);
-            const QByteArray todo = file.mid(start, end - start);
-            return start >= 0 && todo.contains("STATUS:COMPLETED") && todo.contains("PERCENT-COMPLETE:100")
-                && todo.contains("COMPLETED:");
-        },
-        20000))
-        << listFile().toStdString();
+    const auto completedInFile = [&](const QByteArray& uid) {
+        return QTest::qWaitFor(
+            [&] {
+                const QByteArray file = listFile();
+                const qsizetype start = file.indexOf("UID:" + uid);
+                const qsizetype end = file.indexOf("END:VTODO", start);
+                const QByteArray todo = file.mid(start, end - start);
+                return start >= 0 && todo.contains("STATUS:COMPLETED") && todo.contains("PERCENT-COMPLETE:100")
+                    && todo.contains("COMPLETED:");
+            },
+            20000);
+    };
+    ASSERT_TRUE(completedInFile("milk")) << listFile().toStdString();
+
+    // An identifier of the earlier line-feed form, as a stored widget snapshot may hold it, still
+    // names its task.
+    reminders.complete(ReminderItem{QStringLiteral("chores\nplants"), QStringLiteral("Water plants"), {}, false, {}});
+    executor.drain();
+    EXPECT_FALSE(reminders.message());
+    ASSERT_TRUE(completedInFile("plants")) << listFile().toStdString();
 
     // An identifier that names nothing succeeds and changes nothing.
     reminders.complete(ReminderItem{QStringLiteral("chores\nnobody"), QStringLiteral("Nobody"), {}, false, {}});
