@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 // The command-line tool's output and the answer text it carries: no crash; the lines come out the
-// same however the bytes are split between reads; and the answer's runs show no more than its text,
+// same however the bytes are split between reads, with or without a limit on their length; and the answer's runs show no more than its text,
 // link nowhere but the web, and give the text back unchanged when it holds no inline syntax.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -29,6 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     split.finish([&](QByteArrayView line) { pieces.append(line.toByteArray()); });
     if (whole != pieces)
         std::abort();
+    // With a limit, both splits stop at the same line and hand on nothing longer.
+    const qsizetype limit = size > 1 ? data[1] % 64 : 0;
+    QList<QByteArray> bounded, boundedPieces;
+    AssistantLines capped(limit);
+    capped.feed(bytes, [&](QByteArrayView line) { bounded.append(line.toByteArray()); });
+    capped.finish([&](QByteArrayView line) { bounded.append(line.toByteArray()); });
+    AssistantLines cappedSplit(limit);
+    for (qsizetype at = 0; at < bytes.size(); at += step)
+        cappedSplit.feed(QByteArrayView(bytes).sliced(at, std::min(step, bytes.size() - at)),
+            [&](QByteArrayView line) { boundedPieces.append(line.toByteArray()); });
+    cappedSplit.finish([&](QByteArrayView line) { boundedPieces.append(line.toByteArray()); });
+    if (bounded != boundedPieces || capped.overflowed() != cappedSplit.overflowed())
+        std::abort();
+    const bool tooLong =
+        std::any_of(whole.begin(), whole.end(), [&](const QByteArray& line) { return line.size() > limit; });
+    if (capped.overflowed() != tooLong || (!tooLong && bounded != whole))
+        std::abort();
+    for (const QByteArray& line : bounded)
+        if (line.size() > limit)
+            std::abort();
     for (const QByteArray& line : whole) {
         if (line.contains('\n') || line.contains('\r'))
             std::abort();

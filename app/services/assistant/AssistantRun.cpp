@@ -8,8 +8,11 @@ AssistantRun::AssistantRun(Launch launch, QObject* parent) : QObject(parent), m_
     m_process.setArguments(m_launch.arguments);
     m_process.setWorkingDirectory(m_launch.workingFolder);
     m_process.setProcessEnvironment(m_launch.environment);
-    m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    connect(&m_process, &QProcess::started, this, [this] {
+        m_process.write(m_launch.input);
+        m_process.closeWriteChannel();
+    });
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &AssistantRun::readOutput);
     connect(&m_process, &QProcess::readyReadStandardError, this, &AssistantRun::readErrors);
     connect(&m_process, &QProcess::finished, this, &AssistantRun::exited);
@@ -50,7 +53,27 @@ void AssistantRun::stop()
 
 void AssistantRun::readOutput()
 {
-    m_lines.feed(m_process.readAllStandardOutput(), [this](QByteArrayView l) { line(l); });
+    if (!m_lines.feed(m_process.readAllStandardOutput(), [this](QByteArrayView l) { line(l); }))
+        overflow();
+}
+
+// A stream that outgrows its bounds is read no further: the run fails and the tool is ended.
+void AssistantRun::overflow()
+{
+    if (m_stopped || m_ended)
+        return;
+    end(AssistantStream::readFailedText);
+    m_process.disconnect(this);
+    m_process.kill();
+}
+
+void AssistantRun::answer(const QString& piece)
+{
+    m_answered += piece.size();
+    if (m_answered > answerCharacters)
+        overflow();
+    else
+        emit text(piece);
 }
 
 void AssistantRun::readErrors()
@@ -70,13 +93,13 @@ void AssistantRun::line(QByteArrayView bytes)
         break;
     case AssistantStream::Event::Kind::delta:
         m_streamed = true;
-        emit text(event.text);
+        answer(event.text);
         break;
     case AssistantStream::Event::Kind::result:
         if (event.isError)
             m_failure = event.text.isEmpty() ? AssistantStream::reportedErrorText : event.text;
         else if (!m_streamed && !event.text.isEmpty())
-            emit text(event.text);
+            answer(event.text);
         break;
     }
 }
@@ -89,8 +112,9 @@ void AssistantRun::exited(int code, QProcess::ExitStatus status)
     }
     readOutput();
     readErrors();
-    m_lines.finish([this](QByteArrayView l) { line(l); });
-    if (m_stopped) {
+    if (!m_lines.finish([this](QByteArrayView l) { line(l); }))
+        overflow();
+    if (m_stopped || m_ended) {
         deleteLater();
         return;
     }

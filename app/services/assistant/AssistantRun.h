@@ -20,10 +20,15 @@ class AssistantRun final : public QObject {
 
 public:
     static constexpr qsizetype errorBytes = 2000;
+    // A longer stream line, or a longer answer, ends the run as a failed read.
+    static constexpr qsizetype lineBytes = 8'000'000;
+    static constexpr qsizetype answerCharacters = 1'000'000;
 
     struct Launch {
         QString program;
         QStringList arguments;
+        // Written to the tool's standard input, which then closes: no argument limit applies to it.
+        QByteArray input;
         // Empty when no usable working folder could be made: the run then fails to start.
         QString workingFolder;
         QProcessEnvironment environment;
@@ -49,14 +54,17 @@ private:
     void readOutput();
     void readErrors();
     void line(QByteArrayView line);
+    void answer(const QString& piece);
+    void overflow();
     void exited(int code, QProcess::ExitStatus status);
     void end(const std::optional<QString>& failure);
 
     Launch m_launch;
     QProcess m_process;
-    AssistantLines m_lines;
+    AssistantLines m_lines{lineBytes};
     QByteArray m_errors;
     bool m_streamed = false;
+    qsizetype m_answered = 0; // characters handed on
     std::optional<QString> m_failure;
     bool m_stopped = false;
     bool m_ended = false;

@@ -61,14 +61,14 @@ AssistantRun::Launch makeProcess(const QString& cli, const QString& prompt)
     QStringList path{inherited.isEmpty() ? defaultPath : inherited};
     path << AssistantService::searchFolders();
     environment.insert(QStringLiteral("PATH"), path.join(u':'));
-    // The prompt is outside text: one that looks like an option is moved off the dash.
-    const QString last = prompt.startsWith(u'-') ? u' ' + prompt : prompt;
+    // The prompt goes on standard input: as an argument the kernel refuses one past 128 KiB, which
+    // a long conversation's context reaches, and outside text never reads as an option there.
     return {cli,
         {QStringLiteral("-p"), QStringLiteral("--tools"), QString(), QStringLiteral("--no-session-persistence"),
             QStringLiteral("--strict-mcp-config"), QStringLiteral("--output-format"), QStringLiteral("stream-json"),
             QStringLiteral("--include-partial-messages"), QStringLiteral("--verbose"),
-            QStringLiteral("--system-prompt"), AssistantService::systemPrompt, last},
-        workingFolder(), environment};
+            QStringLiteral("--system-prompt"), AssistantService::systemPrompt},
+        prompt.toUtf8(), workingFolder(), environment};
 }
 
 } // namespace

@@ -80,8 +80,10 @@ QString decodeStrictly(QByteArrayView bytes)
 
 } // namespace AssistantStream
 
-void AssistantLines::feed(QByteArrayView bytes, const Line& line)
+bool AssistantLines::feed(QByteArrayView bytes, const Line& line)
 {
+    if (m_overflowed)
+        return false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
@@ -95,6 +97,11 @@ void AssistantLines::feed(QByteArrayView bytes, const Line& line)
             start = i + 1;
             continue;
         }
+        if (m_pending.size() + (i - start) > m_limit) {
+            m_overflowed = true;
+            m_pending.clear();
+            return false;
+        }
         if (m_pending.isEmpty()) {
             line(bytes.sliced(start, i - start));
         } else {
@@ -105,16 +112,25 @@ void AssistantLines::feed(QByteArrayView bytes, const Line& line)
         m_afterCarriageReturn = c == '\r';
         start = i + 1;
     }
+    if (m_pending.size() + (bytes.size() - start) > m_limit) {
+        m_overflowed = true;
+        m_pending.clear();
+        return false;
+    }
     m_pending.append(bytes.sliced(start));
+    return true;
 }
 
-void AssistantLines::finish(const Line& line)
+bool AssistantLines::finish(const Line& line)
 {
     m_afterCarriageReturn = false;
+    if (m_overflowed)
+        return false;
     if (m_pending.isEmpty())
-        return;
+        return true;
     const QByteArray rest = std::exchange(m_pending, {});
     line(rest);
+    return true;
 }
 
 } // namespace vesk

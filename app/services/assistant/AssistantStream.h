@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 
 namespace vesk {
 
@@ -47,19 +48,25 @@ inline const QString readFailedText =
 
 // Cuts a byte stream into lines: a line feed, a carriage return or the pair ends a line, and a last
 // line without an ending still counts once the stream ends. A pair split across two reads ends one
-// line, not two.
+// line, not two. A line longer than the limit is never handed on: the stream is over for good, so a
+// line without an ending cannot grow without bound.
 class AssistantLines {
 public:
     using Line = std::function<void(QByteArrayView)>;
 
-    // Hands every line completed by `bytes` to `line`, in order.
-    void feed(QByteArrayView bytes, const Line& line);
-    // The stream ended: hands the unterminated rest, if any.
-    void finish(const Line& line);
+    explicit AssistantLines(qsizetype limit = std::numeric_limits<qsizetype>::max()) : m_limit(limit) {}
+
+    // Hands every line completed by `bytes` to `line`, in order; false once a line went past the limit.
+    bool feed(QByteArrayView bytes, const Line& line);
+    // The stream ended: hands the unterminated rest, if any; false when a line went past the limit.
+    bool finish(const Line& line);
+    bool overflowed() const { return m_overflowed; }
 
 private:
+    qsizetype m_limit;
     QByteArray m_pending;
     bool m_afterCarriageReturn = false;
+    bool m_overflowed = false;
 };
 
 } // namespace vesk

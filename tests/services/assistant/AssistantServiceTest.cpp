@@ -1,3 +1,4 @@
+#include "app/services/assistant/AssistantRun.h"
 #include "app/services/assistant/AssistantService.h"
 #include "app/services/assistant/AssistantStream.h"
 #include "platform/ipc/Endpoint.h"
@@ -105,7 +106,7 @@ TEST_F(AssistantServiceTest, TheToolsOutputEndsAsTheTurnsAnswerOrItsFailureText)
     }
 }
 
-TEST_F(AssistantServiceTest, TheToolRunsWithTwelveArgumentsAPrivateFolderTheSearchPathAndNoInput)
+TEST_F(AssistantServiceTest, TheToolRunsWithElevenArgumentsAPrivateFolderTheSearchPathAndThePromptOnItsInput)
 {
     make(FakeClaude(FakeClaude::result(QStringLiteral("ok"))));
     const QByteArray inherited = qgetenv("PATH");
@@ -117,7 +118,7 @@ TEST_F(AssistantServiceTest, TheToolRunsWithTwelveArgumentsAPrivateFolderTheSear
             QStringLiteral("--no-session-persistence"), QStringLiteral("--strict-mcp-config"),
             QStringLiteral("--output-format"), QStringLiteral("stream-json"),
             QStringLiteral("--include-partial-messages"), QStringLiteral("--verbose"),
-            QStringLiteral("--system-prompt"), AssistantService::systemPrompt, QStringLiteral("What is 2+2?")}));
+            QStringLiteral("--system-prompt"), AssistantService::systemPrompt}));
     EXPECT_TRUE(
         AssistantService::systemPrompt.contains(QStringLiteral("inside a small panel at the top of the screen")));
 
@@ -134,7 +135,7 @@ TEST_F(AssistantServiceTest, TheToolRunsWithTwelveArgumentsAPrivateFolderTheSear
         home + QStringLiteral("/.volta/bin")}
                               .join(u':');
     EXPECT_EQ(FakeClaude::recorded("path"), inherited + ':' + seven.toUtf8());
-    EXPECT_EQ(FakeClaude::recorded("stdin"), QByteArray());
+    EXPECT_EQ(FakeClaude::recorded("stdin"), QByteArray("What is 2+2?"));
 
     // Without an inherited PATH the system's own folders lead.
     qunsetenv("PATH");
@@ -176,10 +177,10 @@ TEST_F(AssistantServiceTest, EachQuestionCarriesTheLastAnsweredTurnsAsContext)
 {
     make(FakeClaude(FakeClaude::result(QStringLiteral("Paris."))));
     askAndWait(QStringLiteral("Capital of France?"));
-    EXPECT_EQ(FakeClaude::arguments().back(), QStringLiteral("Capital of France?"));
+    EXPECT_EQ(FakeClaude::recorded("stdin"), QByteArray("Capital of France?"));
 
     askAndWait(QStringLiteral("And Italy?"));
-    EXPECT_EQ(FakeClaude::arguments().back().toUtf8(),
+    EXPECT_EQ(FakeClaude::recorded("stdin"),
         QByteArray("Earlier in this conversation:\nQ: Capital of France?\nA: Paris.\n\nNew question: And Italy?"));
 
     // A failed turn and an empty answer stay out; two context turns follow one another directly.
@@ -188,8 +189,8 @@ TEST_F(AssistantServiceTest, EachQuestionCarriesTheLastAnsweredTurnsAsContext)
         AssistantTurn(QStringLiteral("q3")), AssistantTurn(QStringLiteral("q4"), QStringLiteral("a4"))};
     service->setTurns(turns);
     askAndWait(QStringLiteral("q5"));
-    EXPECT_EQ(FakeClaude::arguments().back(),
-        QStringLiteral("Earlier in this conversation:\nQ: q1\nA: a1\nQ: q4\nA: a4\n\nNew question: q5"));
+    EXPECT_EQ(FakeClaude::recorded("stdin"),
+        QByteArray("Earlier in this conversation:\nQ: q1\nA: a1\nQ: q4\nA: a4\n\nNew question: q5"));
 
     // With six stored, only the newest five count: the oldest answered one drops out of the context.
     turns.clear();
@@ -198,8 +199,8 @@ TEST_F(AssistantServiceTest, EachQuestionCarriesTheLastAnsweredTurnsAsContext)
     service->setTurns(turns);
     const QUuid second = turns[1].id;
     askAndWait(QStringLiteral("seventh"));
-    EXPECT_FALSE(FakeClaude::arguments().back().contains(QStringLiteral("Q: q1\n")));
-    EXPECT_TRUE(FakeClaude::arguments().back().startsWith(QStringLiteral("Earlier in this conversation:\nQ: q2\n")));
+    EXPECT_FALSE(FakeClaude::recorded("stdin").contains("Q: q1\n"));
+    EXPECT_TRUE(FakeClaude::recorded("stdin").startsWith("Earlier in this conversation:\nQ: q2\n"));
     // The seventh question pushes out the oldest turn.
     ASSERT_EQ(service->turns().size(), 6u);
     EXPECT_EQ(service->turns().front().id, second);
@@ -207,15 +208,67 @@ TEST_F(AssistantServiceTest, EachQuestionCarriesTheLastAnsweredTurnsAsContext)
     EXPECT_EQ(last().answer, QStringLiteral("Paris."));
 }
 
-TEST_F(AssistantServiceTest, AQuestionThatLooksLikeAnOptionIsMovedOffItsDash)
+TEST_F(AssistantServiceTest, AQuestionThatLooksLikeAnOptionStaysOffTheArguments)
 {
     make(FakeClaude(FakeClaude::result(QStringLiteral("no"))));
     askAndWait(QStringLiteral("--tools Bash"));
     const QStringList arguments = FakeClaude::arguments();
-    ASSERT_EQ(arguments.size(), 12);
-    EXPECT_EQ(arguments.back(), QStringLiteral(" --tools Bash"));
+    ASSERT_EQ(arguments.size(), 11);
     EXPECT_EQ(arguments[2], QString());
+    EXPECT_EQ(FakeClaude::recorded("stdin"), QByteArray("--tools Bash"));
     EXPECT_EQ(last().question, QStringLiteral("--tools Bash"));
+}
+
+TEST_F(AssistantServiceTest, ALongConversationStillReachesTheTool)
+{
+    // Past the kernel's 128 KiB for one argument: a 300 kB answer, or six of 28 kB.
+    const QString long300(300'000, u'x');
+    make(FakeClaude(FakeClaude::result(QStringLiteral("Still here."))));
+    std::vector<AssistantTurn> turns{AssistantTurn(QStringLiteral("q1"), long300)};
+    for (int i = 0; i < 5; ++i)
+        turns.emplace_back(QStringLiteral("q"), QString(28'000, u'y'));
+    for (const auto& context :
+        {std::vector<AssistantTurn>{turns.front()}, std::vector(turns.begin() + 1, turns.end())}) {
+        QString prompt = QStringLiteral("Earlier in this conversation:\n");
+        for (const AssistantTurn& turn : context)
+            prompt += QStringLiteral("Q: ") + turn.question + QStringLiteral("\nA: ") + turn.answer + u'\n';
+        prompt += QStringLiteral("\nNew question: Next?");
+        service->setTurns(context);
+        askAndWait(QStringLiteral("Next?"));
+        EXPECT_FALSE(last().failed);
+        EXPECT_EQ(last().answer, QStringLiteral("Still here."));
+        EXPECT_EQ(FakeClaude::recorded("stdin"), prompt.toUtf8());
+    }
+}
+
+TEST_F(AssistantServiceTest, AStreamPastItsBoundsEndsAsAFailedRead)
+{
+    const QByteArray piece = FakeClaude::delta(QString(100'000, u'z'));
+    struct Case {
+        const char* name;
+        QByteArray out;
+    };
+    const std::vector<Case> cases{
+        {"a line without an ending past the line limit", QByteArray(AssistantRun::lineBytes + 1, '{')},
+        {"an ended line past the line limit", QByteArray(AssistantRun::lineBytes + 1, ' ') + '\n'},
+        {"an answer past its limit", piece.repeated(int(AssistantRun::answerCharacters / 100'000) + 1)},
+        {"a result alone past the answer limit", FakeClaude::result(QString(AssistantRun::answerCharacters + 1, u'r'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClaude fake(c.out);
+        fake.hold = true; // ended by the run, not by its own exit
+        make(fake);
+        askAndWait(QStringLiteral("Flood?"));
+        EXPECT_TRUE(last().failed);
+        EXPECT_EQ(last().answer, Stream::readFailedText);
+        EXPECT_EQ(service->running(), nullptr);
+    }
+    // Just under both limits the answer stands.
+    make(FakeClaude(piece.repeated(int(AssistantRun::answerCharacters / 100'000))));
+    askAndWait(QStringLiteral("Almost?"));
+    EXPECT_FALSE(last().failed);
+    EXPECT_EQ(last().answer.size(), AssistantRun::answerCharacters);
 }
 
 TEST_F(AssistantServiceTest, BlankDraftsAndDraftsWhileBusyAreLeftAlone)
@@ -265,7 +318,7 @@ TEST_F(AssistantServiceTest, AStoppedRunIsNeverAFailureAndLeavesANewerRunAlone)
     fake.install();
     service->setDraft(QStringLiteral("Quiet one"));
     service->ask();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FakeClaude::recorded("args").contains("Quiet one"); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FakeClaude::recorded("stdin").endsWith("New question: Quiet one"); }, waitMs));
     first = service->running();
     service->stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !first; }, waitMs));
