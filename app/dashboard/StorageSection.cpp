@@ -215,6 +215,8 @@ DetailRow* StorageSection::row(const QString& title) const
     return nullptr;
 }
 
+StorageSection::~StorageSection() = default;
+
 std::vector<std::pair<QString, QString>> StorageSection::categoryRows() const
 {
     std::vector<std::pair<QString, QString>> rows;
@@ -299,7 +301,7 @@ void StorageSection::showFolder(
         row->widget->hide();
     int position = 0;
     for (const auto& [name, bytes] : categories(*folder)) {
-        CategoryRow*& row = m_categoryRows[name];
+        std::unique_ptr<CategoryRow>& row = m_categoryRows[name];
         if (!row) {
             auto* widget = new QWidget;
             auto* line = SectionKit::row(8, widget);
@@ -318,7 +320,7 @@ void StorageSection::showFolder(
             figureRow->addWidget(figure);
             line->addWidget(figureSlot);
             widget->setObjectName(QStringLiteral("storage-category-") + name);
-            row = new CategoryRow{widget, title, bar, figure};
+            row = std::make_unique<CategoryRow>(CategoryRow{widget, title, bar, figure});
         }
         row->bytes->setText(Measures::bytes(bytes));
         row->bar->setShare(double(bytes) / double(std::max<std::int64_t>(total, 1)));

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,6 +41,7 @@ class StorageSection final : public QWidget {
 
 public:
     StorageSection(VeskModel& model, platform::clock::Clock& clock, QWidget* parent = nullptr);
+    ~StorageSection() override;
 
     // The instrument's reading of a volume's capacity.
     static InstrumentReading capacityReading(const std::optional<Volume>& volume);
@@ -91,7 +93,7 @@ private:
     QWidget* m_result = nullptr;
     DetailRow* m_folder = nullptr;
     QVBoxLayout* m_categoryList = nullptr;
-    std::map<QString, CategoryRow*> m_categoryRows;
+    std::map<QString, std::unique_ptr<CategoryRow>> m_categoryRows; // the widgets belong to the list
     FittedLabel* m_partial = nullptr;
     FittedLabel* m_note = nullptr;
 };

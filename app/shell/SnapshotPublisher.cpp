@@ -4,6 +4,7 @@
 #include "app/shell/ShellLog.h"
 #include "app/shell/readings/MusicWidgetKinds.h"
 #include "platform/widgets/WidgetCenter.h"
+#include "shared/AtomicFile.h"
 #include "shared/Observed.h"
 
 #include <QPointer>
@@ -29,7 +30,11 @@ const QString saveIssue = QStringLiteral("Widget snapshot could not be saved.");
 SnapshotPublisher::SnapshotPublisher(platform::clock::Clock& clock, platform::widgets::WidgetCenter& widgets,
     std::optional<QString> groupID, Source source, QObject* parent)
     : QObject(parent), m_clock(clock), m_widgets(widgets), m_groupID(std::move(groupID)), m_source(std::move(source))
-{}
+{
+    // A write killed half-way leaves its temporary beside the snapshot; no later write reuses it.
+    if (const auto file = VeskSnapshot::file(m_groupID))
+        AtomicFile::sweepTemporaries(*file);
+}
 
 SnapshotPublisher::~SnapshotPublisher()
 {

@@ -24,10 +24,19 @@ void FinderTrash::empty(Completion done)
             if (!trash.isOurs())
                 return VeskError(refusal);
             if (const int failure = trash.empty(); failure != 0)
-                return VeskError(QStringLiteral("The Trash could not be emptied (%1).").arg(failure));
+                return FinderTrash::failure(failure);
             return std::nullopt;
         },
         std::move(done));
+}
+
+VeskError FinderTrash::failure(int error)
+{
+    // The system's own words: a bare number tells a user nothing.
+    QString reason = qt_error_string(error);
+    if (reason.isEmpty())
+        reason = QStringLiteral("error %1").arg(error);
+    return VeskError(QStringLiteral("The Trash could not be emptied: %1.").arg(reason));
 }
 
 } // namespace vesk

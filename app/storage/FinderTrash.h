@@ -28,8 +28,11 @@ public:
     // nothing to ask here. `done` runs on the main thread.
     void authorize(bool askUser, Completion done);
     // Checks as `authorize`, then deletes everything in the Trash folders of ours; fails with
-    // "The Trash could not be emptied (n)." and the first error number.
+    // `failure` of the first error number.
     void empty(Completion done);
+
+    // "The Trash could not be emptied: " and the system's reason for the error number.
+    static VeskError failure(int error);
 
 private:
     platform::executor::SerialExecutor m_actor;

@@ -49,10 +49,13 @@ void* openModule(const char* fileName, QString* error)
     const QByteArray installed =
         QFile::encodeName(root() + QStringLiteral("/lib/tallowmere/") + QString::fromUtf8(fileName));
     void* module = ::dlopen(installed.constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
-        module = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    if (module)
+        return module;
+    // The installed copy's reason (a missing library, a wrong build) matters most, so both are kept.
+    const QString first = QString::fromLocal8Bit(::dlerror());
+    module = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
     if (!module && error)
-        *error = QString::fromLocal8Bit(::dlerror());
+        *error = first + QStringLiteral("; ") + QString::fromLocal8Bit(::dlerror());
     return module;
 }
 

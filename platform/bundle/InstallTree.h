@@ -15,8 +15,8 @@ QString widgetPlugin();
 QString programIcon();
 
 // Opens a module of lib/tallowmere/ and keeps it for the run; outside the tree (the test and benchmark
-// programs) the run path names the module's folder. Null, with the loader's reason in `error`, when
-// it does not load.
+// programs) the run path names the module's folder. Null, with the loader's reason for each of the two
+// places in `error`, when it does not load.
 void* openModule(const char* fileName, QString* error);
 
 // The same paths under a given root.

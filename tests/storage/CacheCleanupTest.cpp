@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -289,6 +291,32 @@ TEST_F(Cleanup, ATrashThatIsNoFolderOfOursIsNeitherEnabledNorEmptied)
     EXPECT_EQ(cleanup->notice(), FinderTrash::refusal);
     EXPECT_FALSE(cleanup->busy());
     EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/files/precious")));
+}
+
+TEST_F(Cleanup, AFailedEmptyTrashSaysTheSystemsReason)
+{
+    const std::pair<int, const char*> reasons[] = {
+        {EACCES, "The Trash could not be emptied: Permission denied."},
+        {EROFS, "The Trash could not be emptied: Read-only file system."},
+        {EBUSY, "The Trash could not be emptied: Device or resource busy."},
+    };
+    for (const auto& [error, text] : reasons)
+        EXPECT_EQ(FinderTrash::failure(error).message(), QString::fromUtf8(text));
+
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may delete in a folder without write access";
+    const QString locked = trashFolder() + QStringLiteral("/files/locked");
+    makeFile(locked + QStringLiteral("/kept"), 5);
+    ::chmod(QFile::encodeName(locked).constData(), 0555);
+    defaults->setBoolean(CacheCleanup::oneClickEmptyTrashKey, true);
+    makeController();
+    std::optional<VeskError> emptied;
+    cleanup->emptyTrash([&](std::optional<VeskError> error) { emptied = std::move(error); });
+    executor.drain();
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+    ASSERT_TRUE(emptied);
+    EXPECT_EQ(emptied->message(), QStringLiteral("The Trash could not be emptied: Permission denied."));
+    EXPECT_TRUE(QFileInfo::exists(locked + QStringLiteral("/kept")));
 }
 
 TEST_F(Cleanup, AnUnwritableStatusFileIsReportedAndTheWidgetStillReloads)

@@ -68,3 +68,12 @@ TEST(InstallTree, ProgramsFindEachOtherFromTheirOwnFolder)
     EXPECT_EQ(InstallTree::rootFor(QStringLiteral("/opt/t/lib/tallowmere")), QStringLiteral("/opt/t"));
     EXPECT_EQ(InstallTree::rootFor(QStringLiteral("/opt/t/lib/tallowmere/widgets/")), QStringLiteral("/opt/t"));
 }
+
+TEST(InstallTree, AModuleThatDoesNotLoadGivesEachPlacesReason)
+{
+    QString error;
+    EXPECT_EQ(InstallTree::openModule("libvesk-absent-module.so", &error), nullptr);
+    const QString installed = InstallTree::root() + QStringLiteral("/lib/tallowmere/libvesk-absent-module.so");
+    EXPECT_TRUE(error.startsWith(installed + QStringLiteral(": "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("; libvesk-absent-module.so: "))) << error.toStdString();
+}

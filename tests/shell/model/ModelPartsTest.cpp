@@ -10,7 +10,9 @@
 #include "app/shell/SoundOutput.h"
 #include "app/shell/StorageModel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 
@@ -194,6 +196,24 @@ TEST_F(PublisherPart, OnlyAStoredSnapshotIsRenewedAndItKeepsItsTime)
     EXPECT_TRUE(publisher.renewStored(renew));
     EXPECT_EQ(VeskSnapshot::read()->audio.value, QStringLiteral("renewed"));
     EXPECT_EQ(VeskSnapshot::read()->time, written);
+}
+
+TEST_F(PublisherPart, AStartSweepsTheTemporariesOfAKilledWrite)
+{
+    const QFileInfo snapshot(*VeskSnapshot::file());
+    QDir().mkpath(snapshot.path());
+    const QStringList left{QStringLiteral("snapshot-v1.json.Ab3dE9"), QStringLiteral("snapshot-v1.json.000000")};
+    const QStringList kept{
+        QStringLiteral("snapshot-v1.json"), QStringLiteral("snapshot-v1.json.corrupt-20261226-140000-000")};
+    for (const QString& name : left + kept) {
+        QFile file(snapshot.dir().filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    make();
+    for (const QString& name : left)
+        EXPECT_FALSE(snapshot.dir().exists(name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(snapshot.dir().exists(name)) << name.toStdString();
 }
 
 class LoopPart : public ModelFixture {
