@@ -23,6 +23,7 @@
 #include "app/tools/sending/AirDropSender.h"
 #include "app/tools/pocket/DeskPocket.h"
 #include "app/tools/timer/TimerAlert.h"
+#include "platform/bundle/InstallTree.h"
 #include "platform/screens/Screens.h"
 #include "platform/wake/Wake.h"
 #include "shared/design/ViewEnvironment.h"
@@ -39,7 +40,9 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
       m_desktopAppearance(platform.appearance),
       m_airDrop(platform.airDrop),
       m_pocket(std::make_unique<DeskPocket>(platform.defaults, platform.executor)),
-      m_pet(std::make_unique<DeskCompanion>()),
+      m_pet(std::make_unique<DeskCompanion>(DeskCompanion::Platform{platform.clock, platform.defaults,
+          platform.screens, platform.windows, platform.pointer, platform.wake, platform.appearance, platform.workspace,
+          platform.musicStore, {}, platform::bundle::InstallTree::liveMusicHelper()})),
       m_deskScenes(std::make_unique<DeskSceneLibrary>()),
       m_desktopBar(std::make_unique<DesktopBarController>()),
       m_navigation(std::make_unique<SettingsNavigation>())
@@ -115,7 +118,7 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
         if (self)
             self->m_layouts->takeManualControl();
     };
-    m_pet->onUserEdit = userEdit;
+    connect(m_pet.get(), &DeskCompanion::userEdited, this, userEdit);
     m_desktopBar->onUserEdit = userEdit;
 
     connect(m_pocket.get(), &DeskPocket::draggingChanged, m_placement.get(), &NotchPlacement::setRecordDragging);

@@ -57,6 +57,7 @@ class DeskPocket;
 class DeskSceneLibrary;
 class DesktopBarController;
 class DesktopMusicController;
+class DesktopMusicStore;
 class NotchBackdrops;
 class NotchCommands;
 class NotchGlances;
@@ -95,6 +96,8 @@ public:
         platform::camera::Camera* camera = nullptr;
         // The status item the start-up already shows; the install takes it over. None: it makes one.
         QSystemTrayIcon* statusItem = nullptr;
+        // The Live Music store the pet walks around the player by; without it the pet never finds it.
+        const DesktopMusicStore* musicStore = nullptr;
     };
 
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);

@@ -91,7 +91,7 @@ void StatusMenu::menuNeedsUpdate()
     addItem(menu, QStringLiteral("Customize Notch…"), &StatusMenu::editFromMenuBar);
     menu.addSeparator();
 
-    auto* pet = addItem(menu, QStringLiteral("Show Desk Pet"), &StatusMenu::togglePet, DeskCompanion::available);
+    auto* pet = addItem(menu, QStringLiteral("Show Desk Pet"), &StatusMenu::togglePet);
     pet->setCheckable(true);
     pet->setChecked(controller.pet().enabled());
     const auto shortcuts = controller.layouts().shortcuts().items(presets.selectedID);

@@ -1,57 +1,234 @@
 #pragma once
 
 #include "app/focus/FocusProgress.h"
+#include "app/pet/CompanionPanel.h"
+#include "app/pet/CompanionPreferences.h"
+#include "app/pet/PetFocusClock.h"
+#include "app/pet/PetMessages.h"
+#include "platform/clock/Clock.h"
 #include "platform/screens/Screen.h"
 #include "shared/FocusSession.h"
 #include "shared/Geometry.h"
 #include "shared/VeskFinish.h"
 
+#include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
+
+class QWidget;
+
+namespace platform::appearance {
+class DesktopAppearance;
+}
+namespace platform::defaults {
+class Defaults;
+}
+namespace platform::screens {
+class Pointer;
+class Screens;
+} // namespace platform::screens
+namespace platform::wake {
+class Wake;
+}
+namespace platform::windows {
+class Windows;
+}
+namespace platform::workspace {
+class ProcessEnd;
+class Workspace;
+} // namespace platform::workspace
 
 namespace vesk {
 
-// The desk pet. There is no pet yet: it starts off, has no stage, and what it is told changes
-// nothing it shows; switching it on is kept for this run only. Main thread only.
+class DesktopMusicStore;
+
+// The desk pet: its stored settings, whether and where it is shown, and its stage. Every input
+// ends in one placement pass, `refresh`, which touches the stage only when what it would show
+// differs from what it shows. Main thread only.
 class DeskCompanion final : public QObject {
     Q_OBJECT
 
 public:
-    // There is no pet to show yet: the controls that switch it on stay disabled.
-    static constexpr bool available = false;
+    static inline const QString settingsKey = QStringLiteral("vesk-desk-companion-v1");
+    static constexpr double secondLook = 0.8; // seconds after a presentation change
 
-    explicit DeskCompanion(QObject* parent = nullptr) : QObject(parent) {}
+    struct Platform {
+        platform::clock::Clock& clock;
+        platform::defaults::Defaults& defaults;
+        platform::screens::Screens& screens;
+        platform::windows::Windows& windows;
+        platform::screens::Pointer& pointer;
+        platform::wake::Wake& wake;
+        platform::appearance::DesktopAppearance* appearance = nullptr;
+        // Tells whether a footprint's process is our own Live Music helper; without it none is.
+        platform::workspace::Workspace* workspace = nullptr;
+        // The Live Music store; without it the player is never found.
+        const DesktopMusicStore* musicStore = nullptr;
+        // The display numbers a full-screen window covers now; without it none.
+        std::function<std::set<std::uint32_t>()> fullScreen;
+        QString helperProgram; // the Live Music helper's path in this install
+    };
 
-    // Called when the user changes the pet's settings; never called yet.
-    std::function<void()> onUserEdit;
-    // Called when the pet needs a fresh player reading; never called yet.
+    // What the environment told: the workspace notifications the pet follows.
+    enum class Notice {
+        screensDidSleep,
+        screensDidWake,
+        sessionDidResignActive,
+        sessionDidBecomeActive,
+        applicationActivated,
+        desktopChanged,
+        displayOptionsChanged, // reduced motion
+        helperTerminated,      // the Live Music helper
+    };
+
+    explicit DeskCompanion(Platform platform, QObject* parent = nullptr);
+    ~DeskCompanion() override;
+
+    // ---- getters ----
+    bool enabled() const { return m_preferences.enabled; }
+    CompanionSkin skin() const { return m_preferences.skin; }
+    CompanionPace pace() const { return m_preferences.pace; }
+    CompanionSize size() const { return m_preferences.size.value_or(CompanionSize::medium); }
+    bool napping() const { return m_preferences.napping.value_or(false); }
+    PetIdentity identity() const { return m_preferences.identity.value_or(PetIdentity()); }
+    QString displayName() const { return identity().displayName(skin::title(skin())); }
+    PetPersonality personality() const { return identity().personality; }
+    PetWearable accessory() const { return identity().accessory; }
+    bool focusBuddy() const { return identity().focusBuddy; }
+    bool hasDockFit() const { return m_preferences.dockFit || m_preferences.dockSpan; }
+    const std::vector<WidgetBoundary>& zones() const { return m_preferences.zones; }
+    CompanionDestination selected() const { return m_preferences.selected; }
+    bool bubblesEnabled() const { return m_preferences.bubbles.value_or(true); }
+    const CompanionPreferences& preferences() const { return m_preferences; }
+    const std::optional<QImage>& customImage() const { return m_customImage; }
+    const std::optional<QString>& message() const { return m_message; }
+    const QString& status() const { return m_status; }
+    // Focus-buddy mode; stays off until the pet keeps focus sessions company.
+    bool focusing() const { return m_focusing; }
+    const PetMessages& words() const { return m_words; }
+    // The share of the panel's length the pet walks.
+    double dockSpan() const;
+    std::optional<platform::screens::Screen> dockScreen() const;
+    bool hiddenByFullScreen(const platform::screens::Screen& screen) const;
+    // The stage while the pet is shown.
+    CompanionPanel* overlay() const { return m_overlay.get(); }
+
+    // ---- setters: each stores the whole record, then places the pet ----
+    void setEnabled(bool enabled);
+    void setSkin(CompanionSkin skin);
+    void setPace(CompanionPace pace);
+    void setSize(CompanionSize size);
+    void setNapping(bool napping);
+    void setBubbles(bool bubbles);
+    void select(const CompanionDestination& destination);
+    void resetDockFit();
+    void setDockSpan(double share);
+    void restoreIdentity(const PetIdentity& identity);
+    void setName(const QString& name);
+    void setPersonality(PetPersonality personality);
+    void setAccessory(PetWearable accessory);
+    void setFocusBuddy(bool on);
+    void performTrick();
+    // Asks for a PNG in a window-modal dialog over `parent` and takes it as the custom character.
+    void importArtwork(QWidget* parent);
+    // Takes the PNG at `path` as the custom character; false, with the message, when it is refused.
+    bool importArtwork(const QString& path);
+
+    // ---- the owner's reports ----
+    void updateAnchor(const std::optional<platform::screens::Screen>& screen, const std::optional<Rect>& frame,
+        bool enabled, VeskFinish finish);
+    // The focus session and phase; the pet keeps them company in a later version, so today they
+    // arm the focus clock and change nothing shown.
+    void updateFocus(const std::optional<FocusSession>& session);
+    void updateFocusPhase(const std::optional<FocusProgress>& progress);
+    // The bundle identifier of the player that plays, none while nothing plays.
+    void setPlayingSource(const std::optional<QString>& source);
+    const std::optional<QString>& playingSource() const { return m_playingSource; }
+    // Asks the owner to re-read the connected music player; set once at start-up.
     std::function<void()> refreshPlayback;
 
-    bool enabled() const { return m_enabled; }
-    void setEnabled(bool enabled)
-    {
-        if (enabled == m_enabled)
-            return;
-        m_enabled = enabled;
-        emit enabledChanged();
-    }
-
-    void updateFocus(const std::optional<FocusSession>&) {}
-    void updateFocusPhase(const std::optional<FocusProgress>&) {}
-    // The bundle identifier of the player that plays, none while nothing plays.
-    void setPlayingSource(const std::optional<QString>& source) { m_playingSource = source; }
-    const std::optional<QString>& playingSource() const { return m_playingSource; }
-    void updateAnchor(const std::optional<platform::screens::Screen>&, const std::optional<Rect>&, bool, VeskFinish) {}
+    void notice(Notice notice);
+    // The playing player's program ended.
+    void playerTerminated(const QString& source);
+    // Screens, desktop, activation or presentation changed: take the full-screen snapshot again.
+    void presentationChanged();
+    void refresh();
 
 signals:
+    void preferencesChanged();
     void enabledChanged();
+    void customImageChanged();
+    void messageChanged();
+    void statusChanged();
+    void focusingChanged();
+    // A user's edit through a setter.
+    void userEdited();
 
 private:
-    bool m_enabled = false;
+    struct Presentation {
+        Rect frame;
+        std::vector<Point> route;
+        double size = 0;
+        bool orbit = false;
+        std::optional<PetDockEdge> dockEdge;
+        CompanionSkin skin = CompanionSkin::pip;
+        CompanionPace pace = CompanionPace::stroll;
+        VeskFinish finish = VeskFinish::graphite;
+        bool reducedMotion = false;
+        PetPersonality personality = PetPersonality::playful;
+        PetWearable accessory = PetWearable::none;
+        bool operator==(const Presentation&) const = default;
+    };
+
+    template <typename Change>
+    void edit(Change change, bool userEdit = true);
+    void persist();
+    void setStatus(const QString& status);
+    void setMessage(const std::optional<QString>& message);
+    void observe();
+    void hide(bool fullScreen);
+    bool reducedMotion() const;
+    std::optional<std::pair<platform::screens::Screen, Rect>> liveMusicPlace();
+    QString waitingText() const;
+    // Talk, music and meals come with the pet's speech: today these do nothing.
+    void syncMessages() {}
+    void stopMessages() {}
+    void syncMusic() {}
+    void syncFocusState() {}
+
+    Platform m_platform;
+    CompanionPreferences m_preferences;
+    bool m_unreadable = false; // the stored record did not decode; it is kept aside before a store
+    std::optional<QImage> m_customImage;
+    std::optional<QString> m_message;
+    QString m_status = QStringLiteral("Off");
+    bool m_focusing = false;
+    bool m_focusPaused = false;
+    bool m_focusBreak = false;
+    PetMessages m_words;
+    PetFocusClock m_focusClock;
+    std::optional<FocusSession> m_focusSession;
     std::optional<QString> m_playingSource;
+    bool m_observing = false;
+    platform::clock::Handle m_spaceTransition;
+    std::set<std::uint32_t> m_fullScreenDisplays;
+    std::unique_ptr<QObject> m_playerWatch;
+    std::unique_ptr<platform::workspace::ProcessEnd> m_helperEnd;
+    std::optional<Presentation> m_lastPresentation;
+    std::unique_ptr<CompanionPanel> m_overlay;
+    bool m_suspended = false;
+    bool m_displaySleeping = false;
+    std::optional<Rect> m_notchFrame;
+    std::optional<platform::screens::Screen> m_notchDisplay;
+    bool m_notchEnabled = true;
+    VeskFinish m_finish = VeskFinish::graphite;
 };
 
 } // namespace vesk

@@ -118,7 +118,7 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
         QStringLiteral("Laptop"), QStringLiteral("-"), QStringLiteral("[x] Manual Layout"), QStringLiteral("-"),
         QStringLiteral("Open Notch"), QStringLiteral("Ask Claude"), QStringLiteral("Camera Mirror"),
         QStringLiteral("Launcher (Alt+Space)"), QStringLiteral("Clipboard History"), QStringLiteral("Busy Apps"),
-        QStringLiteral("Customize Notch…"), QStringLiteral("-"), QStringLiteral("Show Desk Pet (off)"),
+        QStringLiteral("Customize Notch…"), QStringLiteral("-"), QStringLiteral("Show Desk Pet"),
         QStringLiteral("> Desk Sessions")};
     expected << sessionsOfBuiltIns;
     expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions… (off)")
@@ -190,6 +190,7 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
         {"Camera Mirror",
             [&] { return panel.commands().cameraMirror().message() == QStringLiteral("No camera is available."); }},
         {"Discover Tallowmere", [&] { return model->dashboardSheet() == DashboardSheet::discover; }},
+        {"Show Desk Pet", [&] { return panel.pet().enabled() && item(QStringLiteral("Show Desk Pet"))->isChecked(); }},
         {"Launcher (Alt+Space)",
             [&] { return launcher.isShown() && launcher.model()->page() == LauncherPage::search; }},
         {"Clipboard History",
@@ -203,8 +204,7 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
     }
 
     // Items whose target is not built yet are disabled, never silently inert.
-    for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Show Desk Pet"), {}},
-             {QStringLiteral("Desktop Bar…"), {}}, {QStringLiteral("Choose a desk setup…"), {}},
+    for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Desktop Bar…"), {}}, {QStringLiteral("Choose a desk setup…"), {}},
              {QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions")}}) {
         SCOPED_TRACE(text.toStdString());
         auto* action = item(text, submenu);

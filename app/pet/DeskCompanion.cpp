@@ -1,0 +1,602 @@
+#include "app/pet/DeskCompanion.h"
+
+#include "app/desktop-music/DesktopMusicStore.h"
+#include "app/desktop-music/PlayerFootprint.h"
+#include "app/pet/CompanionArtwork.h"
+#include "app/pet/PetLog.h"
+#include "platform/appearance/DesktopAppearance.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/screens/Screens.h"
+#include "platform/wake/Wake.h"
+#include "platform/workspace/Workspace.h"
+#include "shared/Observed.h"
+
+#include <QFileDialog>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vesk {
+
+namespace {
+
+using platform::screens::Screen;
+
+// The text a display is remembered by across runs.
+QString displayID(const Screen& screen)
+{
+    return screen.id;
+}
+
+const QString artKey = DeskCompanion::settingsKey + QStringLiteral("-art");
+const QString wordsKey = DeskCompanion::settingsKey + QStringLiteral("-words");
+
+} // namespace
+
+DeskCompanion::DeskCompanion(Platform platform, QObject* parent)
+    : QObject(parent), m_platform(std::move(platform)), m_focusClock(m_platform.clock)
+{
+    auto& defaults = m_platform.defaults;
+    if (const auto stored = defaults.data(settingsKey)) {
+        if (auto prefs = decode<CompanionPreferences>(*stored))
+            m_preferences = std::move(*prefs);
+        else
+            m_unreadable = true;
+    } else if (defaults.contains(settingsKey)) {
+        m_unreadable = true;
+    }
+    if (const auto art = defaults.data(artKey)) {
+        if (const auto image = artwork::decodeArtwork(*art))
+            m_customImage = artwork::groundedCustom(*image);
+    }
+    if (const auto stored = defaults.data(wordsKey)) {
+        if (auto words = decode<PetMessages>(*stored))
+            m_words = std::move(*words);
+        else
+            defaults.keepUnreadable(wordsKey);
+    }
+    // A custom character whose picture is gone shows pip; the setting changes at the next store.
+    if (m_preferences.skin == CompanionSkin::custom && !m_customImage)
+        m_preferences.skin = CompanionSkin::pip;
+
+    connect(&m_platform.screens, &platform::screens::Screens::screenParametersChanged, this,
+        &DeskCompanion::presentationChanged);
+    if (m_platform.appearance)
+        connect(m_platform.appearance, &platform::appearance::DesktopAppearance::reduceMotionChanged, this,
+            [this] { notice(Notice::displayOptionsChanged); });
+}
+
+DeskCompanion::~DeskCompanion()
+{
+    m_spaceTransition.cancel();
+}
+
+// ---- storing -------------------------------------------------------------------------------------
+
+template <typename Change>
+void DeskCompanion::edit(Change change, bool userEdit)
+{
+    const bool wasEnabled = enabled();
+    change(m_preferences);
+    emit preferencesChanged();
+    if (wasEnabled != enabled())
+        emit enabledChanged();
+    if (userEdit)
+        emit userEdited();
+    persist();
+    refresh();
+}
+
+void DeskCompanion::persist()
+{
+    QByteArray bytes;
+    try {
+        bytes = encode(m_preferences);
+    } catch (const VeskError& error) {
+        qCWarning(lcPet) << "The pet's settings were not stored:" << error.what();
+        return;
+    }
+    if (m_unreadable) {
+        m_platform.defaults.keepUnreadable(settingsKey);
+        m_unreadable = false;
+    }
+    m_platform.defaults.setData(settingsKey, bytes);
+}
+
+void DeskCompanion::setStatus(const QString& status)
+{
+    assignObserved(this, m_status, status, &DeskCompanion::statusChanged);
+}
+
+void DeskCompanion::setMessage(const std::optional<QString>& message)
+{
+    assignObserved(this, m_message, message, &DeskCompanion::messageChanged);
+}
+
+// ---- setters -------------------------------------------------------------------------------------
+
+void DeskCompanion::setEnabled(bool on)
+{
+    edit([on](CompanionPreferences& p) { p.enabled = on; });
+    if (on && refreshPlayback)
+        refreshPlayback();
+}
+
+void DeskCompanion::setSkin(CompanionSkin skin)
+{
+    edit([skin](CompanionPreferences& p) { p.skin = skin; });
+}
+
+void DeskCompanion::setPace(CompanionPace pace)
+{
+    edit([pace](CompanionPreferences& p) { p.pace = pace; });
+}
+
+void DeskCompanion::setSize(CompanionSize size)
+{
+    edit([size](CompanionPreferences& p) { p.size = size; });
+}
+
+void DeskCompanion::setNapping(bool napping)
+{
+    edit([napping](CompanionPreferences& p) { p.napping = napping; });
+}
+
+void DeskCompanion::setBubbles(bool bubbles)
+{
+    edit([bubbles](CompanionPreferences& p) { p.bubbles = bubbles; });
+}
+
+void DeskCompanion::select(const CompanionDestination& destination)
+{
+    edit([destination](CompanionPreferences& p) { p.selected = destination; });
+}
+
+void DeskCompanion::resetDockFit()
+{
+    edit([](CompanionPreferences& p) {
+        p.dockFit.reset();
+        p.dockSpan.reset();
+    });
+}
+
+void DeskCompanion::setDockSpan(double share)
+{
+    if (!std::isfinite(share))
+        return;
+    const auto screen = dockScreen();
+    edit([&](CompanionPreferences& p) {
+        if (p.dockFit && screen) {
+            const auto vertical = DockFit::isVertical(screen->frame, screen->visibleFrame);
+            if (p.dockFit->display != displayID(*screen) || vertical != p.dockFit->vertical)
+                p.dockFit.reset();
+        }
+        p.dockSpan = std::clamp(share, 0.04, 1.0);
+    });
+}
+
+void DeskCompanion::restoreIdentity(const PetIdentity& requested)
+{
+    PetIdentity next = requested;
+    next.name = PetIdentity::cleanName(requested.name);
+    const PetIdentity current = identity();
+    if (next == current)
+        return;
+    const bool personalityChanged = next.personality != current.personality;
+    m_preferences.identity = next;
+    if (personalityChanged)
+        stopMessages();
+    syncFocusState();
+    edit([](CompanionPreferences&) {});
+}
+
+void DeskCompanion::setName(const QString& name)
+{
+    PetIdentity next = identity();
+    next.name = name;
+    restoreIdentity(next);
+}
+
+void DeskCompanion::setPersonality(PetPersonality personality)
+{
+    PetIdentity next = identity();
+    next.personality = personality;
+    restoreIdentity(next);
+}
+
+void DeskCompanion::setAccessory(PetWearable accessory)
+{
+    PetIdentity next = identity();
+    next.accessory = accessory;
+    restoreIdentity(next);
+}
+
+void DeskCompanion::setFocusBuddy(bool on)
+{
+    PetIdentity next = identity();
+    next.focusBuddy = on;
+    restoreIdentity(next);
+}
+
+void DeskCompanion::performTrick()
+{
+    if (m_overlay && m_overlay->visible())
+        m_overlay->performTrick();
+}
+
+void DeskCompanion::importArtwork(QWidget* parent)
+{
+    // Window-modal and answered by signal: no nested event loop while the user chooses.
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Use Artwork"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("PNG pictures (*.png)"));
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Use Artwork"));
+    QPointer self(this);
+    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& path) {
+        if (self)
+            self->importArtwork(path);
+    });
+    dialog->open();
+}
+
+bool DeskCompanion::importArtwork(const QString& path)
+{
+    QByteArray png;
+    std::optional<QImage> grounded;
+    try {
+        png = artwork::thumbnail(path);
+        if (const auto image = artwork::decodeArtwork(png))
+            grounded = artwork::groundedCustom(*image);
+    } catch (const VeskError&) {
+    }
+    if (!grounded) {
+        setMessage(artwork::refusal);
+        return false;
+    }
+    m_platform.defaults.setData(artKey, png);
+    m_lastPresentation.reset();
+    m_customImage = grounded;
+    emit customImageChanged();
+    setMessage(std::nullopt);
+    edit([](CompanionPreferences& p) { p.skin = CompanionSkin::custom; });
+    return true;
+}
+
+// ---- the owner's reports -------------------------------------------------------------------------
+
+void DeskCompanion::updateAnchor(
+    const std::optional<Screen>& screen, const std::optional<Rect>& frame, bool enabled, VeskFinish finish)
+{
+    m_notchDisplay = screen;
+    m_notchFrame = frame;
+    m_notchEnabled = enabled;
+    m_finish = finish;
+    refresh();
+}
+
+void DeskCompanion::updateFocus(const std::optional<FocusSession>& session)
+{
+    m_focusSession = session;
+    m_focusClock.observe(session);
+}
+
+void DeskCompanion::updateFocusPhase(const std::optional<FocusProgress>&) {}
+
+void DeskCompanion::setPlayingSource(const std::optional<QString>& source)
+{
+    m_playingSource = source;
+    syncMusic();
+}
+
+void DeskCompanion::playerTerminated(const QString& source)
+{
+    if (m_playingSource != source)
+        return;
+    m_playingSource.reset();
+    syncMusic();
+}
+
+void DeskCompanion::notice(Notice notice)
+{
+    switch (notice) {
+    case Notice::applicationActivated:
+    case Notice::desktopChanged:
+        presentationChanged();
+        return;
+    case Notice::screensDidSleep:
+        m_displaySleeping = true;
+        break;
+    case Notice::screensDidWake:
+        m_displaySleeping = false;
+        break;
+    case Notice::sessionDidResignActive:
+        m_suspended = true;
+        break;
+    case Notice::sessionDidBecomeActive:
+        m_suspended = false;
+        break;
+    case Notice::displayOptionsChanged:
+    case Notice::helperTerminated:
+        break;
+    }
+    if (m_suspended || m_displaySleeping) {
+        refresh();
+        return;
+    }
+    const bool awoke = notice == Notice::screensDidWake || notice == Notice::sessionDidBecomeActive;
+    if (enabled() && awoke && refreshPlayback)
+        refreshPlayback();
+    refresh();
+}
+
+void DeskCompanion::presentationChanged()
+{
+    if (!m_observing)
+        return;
+    m_fullScreenDisplays = m_platform.fullScreen ? m_platform.fullScreen() : std::set<std::uint32_t>{};
+    refresh();
+    m_spaceTransition.cancel();
+    QPointer self(this);
+    m_spaceTransition = m_platform.clock.after(secondLook, [self] {
+        if (!self || !self->m_observing)
+            return;
+        // Windows that finish entering or leaving full screen after the desktop's animation.
+        self->m_fullScreenDisplays = self->m_platform.fullScreen ? self->m_platform.fullScreen()
+                                                                 : std::set<std::uint32_t>{};
+        self->refresh();
+    });
+}
+
+// ---- placement -----------------------------------------------------------------------------------
+
+void DeskCompanion::observe()
+{
+    if (!enabled() || m_suspended || m_displaySleeping) {
+        m_playerWatch.reset();
+        m_observing = false;
+        m_spaceTransition.cancel();
+        m_fullScreenDisplays.clear();
+        return;
+    }
+    if (!m_playerWatch && m_platform.musicStore) {
+        QPointer self(this);
+        m_playerWatch = m_platform.musicStore->watch([self] {
+            if (self)
+                self->refresh();
+        });
+    }
+    if (!m_observing) {
+        m_observing = true;
+        m_fullScreenDisplays = m_platform.fullScreen ? m_platform.fullScreen() : std::set<std::uint32_t>{};
+    }
+}
+
+bool DeskCompanion::hiddenByFullScreen(const Screen& screen) const
+{
+    return screen.displayNumber != 0 && m_fullScreenDisplays.contains(screen.displayNumber);
+}
+
+std::optional<Screen> DeskCompanion::dockScreen() const
+{
+    const auto& screens = m_platform.screens.screens();
+    std::optional<Screen> candidate;
+    if (m_preferences.dockFit) {
+        const auto it = std::find_if(screens.begin(), screens.end(),
+            [&](const Screen& s) { return displayID(s) == m_preferences.dockFit->display; });
+        if (it != screens.end())
+            candidate = *it;
+    }
+    if (!candidate)
+        candidate = m_notchDisplay;
+    if (candidate) {
+        const auto present = std::find_if(screens.begin(), screens.end(),
+            [&](const Screen& s) { return s.id == candidate->id && s.displayNumber == candidate->displayNumber; });
+        if (present != screens.end()
+            && (hiddenByFullScreen(*present) || dockEdge::of(present->frame, present->visibleFrame)))
+            return *present;
+    }
+    for (const Screen& s : screens)
+        if (dockEdge::of(s.frame, s.visibleFrame))
+            return s;
+    return std::nullopt;
+}
+
+double DeskCompanion::dockSpan() const
+{
+    const auto screen = dockScreen();
+    const auto edge = screen ? dockEdge::of(screen->frame, screen->visibleFrame) : std::nullopt;
+    if (screen && edge) {
+        const double automatic = dockEdge::automaticSpan(screen->frame, screen->visibleFrame, points(size()));
+        const auto& fit = m_preferences.dockFit;
+        if (fit && (fit->display != displayID(*screen) || fit->vertical != (*edge != PetDockEdge::bottom)))
+            return automatic;
+        return m_preferences.dockSpan.value_or(automatic);
+    }
+    return m_preferences.dockSpan.value_or(0.12);
+}
+
+bool DeskCompanion::reducedMotion() const
+{
+    return m_platform.appearance && m_platform.appearance->reduceMotion();
+}
+
+std::optional<std::pair<Screen, Rect>> DeskCompanion::liveMusicPlace()
+{
+    const auto* store = m_platform.musicStore;
+    if (!store || store->read<bool>(DesktopMusicStore::Key::enabled) != true)
+        return std::nullopt;
+    const auto footprint = store->read<PlayerFootprint>(DesktopMusicStore::Key::footprint);
+    if (!footprint || !m_platform.workspace)
+        return std::nullopt;
+    // Only our own helper's window counts: a footprint left by a helper that quit may name a pid
+    // another program now has.
+    const auto helpers = m_platform.workspace->runningHelpers(m_platform.helperProgram);
+    if (std::find(helpers.begin(), helpers.end(), footprint->pid) == helpers.end())
+        return std::nullopt;
+    if (!m_helperEnd || m_helperEnd->pid() != footprint->pid) {
+        m_helperEnd = m_platform.workspace->watchEnd(footprint->pid);
+        if (m_helperEnd)
+            connect(m_helperEnd.get(), &platform::workspace::ProcessEnd::ended, this,
+                [this] { notice(Notice::helperTerminated); });
+    }
+    const Point centre{footprint->frame.midX(), footprint->frame.midY()};
+    for (const Screen& s : m_platform.screens.screens())
+        if (s.frame.contains(centre))
+            return std::pair{s, footprint->frame};
+    return std::nullopt;
+}
+
+QString DeskCompanion::waitingText() const
+{
+    switch (m_preferences.selected.kind) {
+    case CompanionDestination::Case::notch:
+        return QStringLiteral("Waiting for the notch");
+    case CompanionDestination::Case::liveMusic:
+        return QStringLiteral("Waiting for Live Music");
+    case CompanionDestination::Case::dock:
+        return QStringLiteral("Waiting for a visible panel");
+    case CompanionDestination::Case::widget:
+        break;
+    }
+    return QStringLiteral("Waiting for widget display");
+}
+
+void DeskCompanion::hide(bool fullScreen)
+{
+    if (!enabled())
+        setStatus(QStringLiteral("Off"));
+    else if (fullScreen)
+        setStatus(QStringLiteral("Paused in full screen"));
+    else if (m_displaySleeping || m_suspended)
+        setStatus(QStringLiteral("Resting"));
+    else
+        setStatus(waitingText());
+    stopMessages();
+    if (m_overlay) {
+        m_overlay->stop();
+        m_overlay->close();
+    }
+    m_overlay.reset();
+    m_lastPresentation.reset();
+}
+
+void DeskCompanion::refresh()
+{
+    observe();
+    if (!enabled() || m_suspended || m_displaySleeping) {
+        hide(false);
+        return;
+    }
+    const auto& screens = m_platform.screens.screens();
+    const auto kind = m_preferences.selected.kind;
+    std::optional<Screen> screen;
+    Rect area;
+    switch (kind) {
+    case CompanionDestination::Case::notch:
+        if (m_notchEnabled && m_notchDisplay) {
+            screen = m_notchDisplay;
+            const Rect visible = screen->visibleFrame;
+            area = m_notchFrame.value_or(Rect::make(visible.midX() - 84, visible.maxY(), 168, 0));
+        }
+        break;
+    case CompanionDestination::Case::liveMusic:
+        if (const auto place = liveMusicPlace())
+            std::tie(screen, area) = *place;
+        break;
+    case CompanionDestination::Case::dock:
+        screen = dockScreen();
+        if (!screen) {
+            hide(!m_fullScreenDisplays.empty());
+            return;
+        }
+        break;
+    case CompanionDestination::Case::widget: {
+        const auto& zones = m_preferences.zones;
+        const auto zone = std::find_if(zones.begin(), zones.end(),
+            [&](const WidgetBoundary& z) { return z.id == m_preferences.selected.area; });
+        if (zone == zones.end())
+            break;
+        const auto on = std::find_if(
+            screens.begin(), screens.end(), [&](const Screen& s) { return displayID(s) == zone->display; });
+        if (on != screens.end()) {
+            screen = *on;
+            area = zone->frame(on->visibleFrame);
+        }
+        break;
+    }
+    }
+    if (!screen) {
+        hide(false);
+        return;
+    }
+    if (hiddenByFullScreen(*screen)) {
+        hide(true);
+        return;
+    }
+
+    const double side = points(size());
+    const bool orbit = kind != CompanionDestination::Case::dock && kind != CompanionDestination::Case::notch;
+    std::optional<PetDockEdge> edge;
+    std::optional<CompanionRoute> route;
+    if (kind == CompanionDestination::Case::dock) {
+        edge = dockEdge::of(screen->frame, screen->visibleFrame);
+        double center = 0.5;
+        const auto& fit = m_preferences.dockFit;
+        if (fit && fit->display == displayID(*screen)
+            && DockFit::isVertical(screen->frame, screen->visibleFrame) == fit->vertical)
+            center = fit->center;
+        const double seam = edge == PetDockEdge::bottom ? 1 : 1 + 1 / screen->backingScaleFactor;
+        route = CompanionRoute::dock(screen->frame, screen->visibleFrame, dockSpan(), side, center, seam);
+    } else {
+        route = CompanionRoute::around(area, screen->visibleFrame, orbit, side);
+    }
+    if (!route) {
+        hide(false);
+        return;
+    }
+
+    const PetIdentity who = identity();
+    const Presentation presentation{route->frame, route->points, side, orbit, edge, skin(), pace(), m_finish,
+        reducedMotion(), who.personality, who.accessory};
+    if (presentation != m_lastPresentation) {
+        m_lastPresentation = presentation;
+        if (!m_overlay) {
+            m_overlay = std::make_unique<CompanionPanel>(CompanionPanel::Platform{
+                m_platform.clock, m_platform.pointer, m_platform.windows, m_platform.screens});
+            connect(m_overlay.get(), &CompanionPanel::speechEnded, this, [this] { syncMusic(); });
+        }
+        const bool monochrome = m_finish == VeskFinish::monochrome;
+        m_overlay->present({*route,
+            CompanionFrames::make(skin(), skin() == CompanionSkin::custom ? m_customImage : std::nullopt, monochrome,
+                who.accessory),
+            side, pace(), orbit, edge, skin(), presentation.reducedMotion, monochrome, who.personality});
+    }
+    m_overlay->setDisplayName(displayName());
+    m_overlay->setResting(napping());
+    m_overlay->setFocusing(m_focusing);
+    syncMessages();
+    syncMusic();
+
+    if (napping())
+        setStatus(QStringLiteral("Napping"));
+    else if (m_focusing && m_focusPaused)
+        setStatus(QStringLiteral("Focus buddy \u00B7 paused with you"));
+    else if (m_focusing)
+        setStatus(QStringLiteral("Focus buddy \u00B7 quiet time"));
+    else if (who.focusBuddy && m_focusBreak)
+        setStatus(QStringLiteral("Focus buddy \u00B7 stretch break"));
+    else if (presentation.reducedMotion)
+        setStatus(QStringLiteral("Resting \u00B7 reduced motion"));
+    else if (kind == CompanionDestination::Case::notch)
+        setStatus(QStringLiteral("Walking under the notch"));
+    else if (kind == CompanionDestination::Case::liveMusic)
+        setStatus(QStringLiteral("Walking around Live Music"));
+    else if (kind == CompanionDestination::Case::dock)
+        setStatus(QStringLiteral("Walking along the panel"));
+    else
+        setStatus(QStringLiteral("Walking around widget area"));
+}
+
+} // namespace vesk
