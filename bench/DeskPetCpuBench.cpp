@@ -1,0 +1,211 @@
+// The desk pet's cost in the whole main program on a private X server with openbox and tint2 along
+// the bottom edge, side by side with the peers users run for the same: `xpenguins -n 1` (one walking
+// sprite) while the pet walks the panel, and `oneko` with its cat asleep while the pet naps and the
+// pointer stays still. The pet's share is the program with the pet on minus the program with it
+// off, taken in turns of 30 s so both see the same load; each figure is per 60 s. Wake-ups are the
+// context switches of every thread.
+// Goals: walking, CPU and wake-ups at most 1.5 times xpenguins'; napping, wake-ups at most oneko's.
+#include "app/notch/QuickPanelController.h"
+#include "app/pet/DeskCompanion.h"
+#include "app/shell/VeskApp.h"
+
+#include "bench/InProcessProgram.h"
+#include "bench/ProcessFigures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace vesk;
+
+constexpr double turn = 30;
+
+// Voluntary and forced context switches of all threads of a process so far.
+double wakeUps(const QString& proc)
+{
+    double sum = 0;
+    for (const QString& task : QDir(proc + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString status = proc + QStringLiteral("/task/") + task + QStringLiteral("/status");
+        sum += std::max(0.0, bench::statusKB(status, "voluntary_ctxt_switches"))
+            + std::max(0.0, bench::statusKB(status, "nonvoluntary_ctxt_switches"));
+    }
+    return sum;
+}
+
+struct Figures {
+    double cpu = 0;
+    double wakes = 0;
+    Figures& operator+=(const Figures& o)
+    {
+        cpu += o.cpu, wakes += o.wakes;
+        return *this;
+    }
+};
+
+// Our process and a peer over one turn of the event loop.
+std::pair<Figures, Figures> over(double seconds, qint64 peer)
+{
+    const QString self = QStringLiteral("/proc/self"), other = QStringLiteral("/proc/%1").arg(peer);
+    const double w0 = wakeUps(self), p0 = bench::cpuSeconds(peer), pw0 = wakeUps(other);
+    const double cpu = bench::cpuOver(seconds);
+    return {{cpu, wakeUps(self) - w0}, {bench::cpuSeconds(peer) - p0, wakeUps(other) - pw0}};
+}
+
+bool runUntil(const std::function<bool()>& done, double seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > seconds * 1000)
+            return false;
+        bench::cpuOver(0.05);
+    }
+    return true;
+}
+
+// The window manager and the panel, started beside the program on its display.
+std::vector<std::unique_ptr<QProcess>> desktop;
+
+void startDesktop()
+{
+    const auto start = [](const QString& program, const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->start(program, arguments);
+        process->waitForStarted();
+        desktop.push_back(std::move(process));
+    };
+    start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    bench::cpuOver(1);
+    // A panel of 40 pixels along the bottom that reserves its strip.
+    const QString rc = qEnvironmentVariable("HOME") + QStringLiteral("/tint2rc");
+    QFile file(rc);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("panel_items = T\npanel_position = bottom center horizontal\npanel_size = 100% 40\n"
+                   "strut_policy = follow_size\nautohide = 0\n");
+    file.close();
+    start(QStringLiteral("tint2"), {QStringLiteral("-c"), rc});
+}
+
+DeskCompanion* walkingPet(benchmark::State& state)
+{
+    bench::Program& p = bench::program();
+    if (!p.main || QStandardPaths::findExecutable(QStringLiteral("xpenguins")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("oneko")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("tint2")).isEmpty()) {
+        state.SkipWithError("the program did not start, or tint2, xpenguins or oneko is missing");
+        return nullptr;
+    }
+    if (desktop.empty())
+        startDesktop();
+    DeskCompanion& pet = p.main->app()->quickPanel().pet();
+    pet.setEnabled(true);
+    if (!runUntil([&] { return pet.status() == QStringLiteral("Walking along the panel"); }, 20)) {
+        state.SkipWithError(qPrintable(QStringLiteral("the pet does not walk the panel: ") + pet.status()));
+        return nullptr;
+    }
+    // The pointer rests in a corner, away from the pet.
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+    return &pet;
+}
+
+struct Peer {
+    explicit Peer(const QString& program, const QStringList& arguments)
+    {
+        process.start(program, arguments);
+        process.waitForStarted();
+        bench::cpuOver(3); // started and settled
+    }
+    ~Peer()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    QProcess process;
+};
+
+void report(benchmark::State& state, const char* name, const Figures& f)
+{
+    state.counters[std::string(name) + "_cpu_percent"] = 100 * f.cpu / 60;
+    state.counters[std::string(name) + "_wakeups_per_min"] = f.wakes;
+}
+
+void PetWalkingBesideXpenguins(benchmark::State& state)
+{
+    DeskCompanion* pet = walkingPet(state);
+    if (!pet)
+        return;
+    Peer penguin(QStringLiteral("xpenguins"), {QStringLiteral("-n"), QStringLiteral("1")});
+    for (auto _ : state) {
+        Figures on, off, peer;
+        for (int round = 0; round < 2; ++round) {
+            pet->setEnabled(true);
+            bench::cpuOver(1);
+            auto [a, pa] = over(turn, penguin.process.processId());
+            pet->setEnabled(false);
+            bench::cpuOver(1);
+            auto [b, pb] = over(turn, penguin.process.processId());
+            on += a, off += b, peer += pa, peer += pb;
+        }
+        state.SetIterationTime(4 * turn);
+        peer.cpu /= 2, peer.wakes /= 2; // four turns of 30 s, per 60 s
+        const Figures pet{on.cpu - off.cpu, on.wakes - off.wakes};
+        report(state, "pet", pet);
+        report(state, "xpenguins", peer);
+        state.counters["cpu_over_xpenguins"] = pet.cpu / peer.cpu;
+        state.counters["wakeups_over_xpenguins"] = pet.wakes / peer.wakes;
+    }
+}
+
+void PetNappingBesideSleepingOneko(benchmark::State& state)
+{
+    DeskCompanion* pet = walkingPet(state);
+    if (!pet)
+        return;
+    pet->setNapping(true);
+    // oneko's cat falls asleep once the pointer has stood still for a while.
+    Peer cat(QStringLiteral("oneko"), {});
+    bench::cpuOver(10);
+    for (auto _ : state) {
+        Figures on, off, peer;
+        for (int round = 0; round < 2; ++round) {
+            pet->setEnabled(true);
+            bench::cpuOver(1);
+            auto [a, pa] = over(turn, cat.process.processId());
+            pet->setEnabled(false);
+            bench::cpuOver(1);
+            auto [b, pb] = over(turn, cat.process.processId());
+            on += a, off += b, peer += pa, peer += pb;
+        }
+        state.SetIterationTime(4 * turn);
+        peer.cpu /= 2, peer.wakes /= 2;
+        const Figures pet{on.cpu - off.cpu, on.wakes - off.wakes};
+        report(state, "pet", pet);
+        report(state, "oneko", peer);
+        state.counters["wakeups_over_oneko"] = peer.wakes > 0 ? pet.wakes / peer.wakes : pet.wakes;
+    }
+    pet->setNapping(false);
+}
+
+BENCHMARK(PetWalkingBesideXpenguins)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(PetNappingBesideSleepingOneko)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int result = vesk::bench::runBenchmarks(argc, argv);
+    for (auto& process : desktop) {
+        process->kill();
+        process->waitForFinished();
+    }
+    desktop.clear();
+    vesk::bench::endProgram();
+    return result;
+}
