@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QJsonDocument>
 #include <QRandomGenerator>
 
 namespace {
@@ -81,7 +82,17 @@ void decodeLarge(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
+// The peer: Qt's own reader on the same bytes, building its document only.
+void decodeLargeWithQJsonDocument(benchmark::State& state)
+{
+    const QByteArray bytes = encode(makeLarge());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
 } // namespace
 
 BENCHMARK(encodeLarge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(decodeLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeLargeWithQJsonDocument)->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,13 @@
 #include "shared/Json.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <locale.h>
 
 namespace vesk::json {
 
@@ -257,42 +262,369 @@ std::pair<std::string, Object> enumCaseOf(const Value& value)
 
 namespace {
 
-// One pass over the text counting open arrays and objects outside strings.
-bool withinDepth(const QByteArray& bytes)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : bytes) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if ((c == '[' || c == '{') && ++depth > maxDepth)
-            return false;
-        else if (c == ']' || c == '}')
-            --depth;
+// A reader of standard JSON (RFC 8259) that builds the same values nlohmann::json's parser does:
+// non-negative integers unsigned, negative ones signed, integers too large for 64 bits and every
+// number with a fraction or exponent as doubles, the last of duplicate keys winning at the first's
+// place, text checked to be UTF-8, numbers too large for a double refused, and a leading
+// byte-order mark skipped. It counts depth as it descends, and finds the end of plain text a word
+// at a time, so a long Base64 field costs one copy rather than a step per character.
+class Reader {
+public:
+    // A NUL byte ends the input, as it does for nlohmann::json: text after it is never read.
+    Reader(const char* begin, const char* end)
+        : m_at(begin)
+        , m_end(static_cast<const char*>(std::memchr(begin, 0, static_cast<std::size_t>(end - begin))))
+    {
+        if (!m_end)
+            m_end = end;
     }
-    return true;
-}
+
+    std::optional<Value> document()
+    {
+        if (m_end - m_at >= 3 && std::memcmp(m_at, "\xEF\xBB\xBF", 3) == 0)
+            m_at += 3;
+        Value value;
+        if (!readValue(value, 0))
+            return std::nullopt;
+        skipSpace();
+        if (m_at != m_end)
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    const char* m_at;
+    const char* m_end;
+
+    void skipSpace()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+            ++m_at;
+    }
+
+    bool literal(std::string_view word)
+    {
+        if (static_cast<std::size_t>(m_end - m_at) < word.size() || std::memcmp(m_at, word.data(), word.size()) != 0)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+
+    bool readValue(Value& out, int depth)
+    {
+        skipSpace();
+        if (m_at == m_end)
+            return false;
+        switch (*m_at) {
+        case '{':
+            return readObject(out, depth + 1);
+        case '[':
+            return readArray(out, depth + 1);
+        case '"': {
+            std::string text;
+            if (!readString(text))
+                return false;
+            out = std::move(text);
+            return true;
+        }
+        case 't':
+            out = true;
+            return literal("true");
+        case 'f':
+            out = false;
+            return literal("false");
+        case 'n':
+            out = nullptr;
+            return literal("null");
+        default:
+            return readNumber(out);
+        }
+    }
+
+    bool readObject(Value& out, int depth)
+    {
+        if (depth > maxDepth)
+            return false;
+        ++m_at;
+        out = Value::object();
+        auto& members = out.get_ref<Value::object_t&>();
+        skipSpace();
+        if (m_at != m_end && *m_at == '}') {
+            ++m_at;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (m_at == m_end || *m_at != '"')
+                return false;
+            std::string key;
+            if (!readString(key))
+                return false;
+            skipSpace();
+            if (m_at == m_end || *m_at != ':')
+                return false;
+            ++m_at;
+            Value element;
+            if (!readValue(element, depth))
+                return false;
+            const auto same = std::find_if(
+                members.begin(), members.end(), [&](const auto& member) { return member.first == key; });
+            if (same != members.end())
+                same->second = std::move(element);
+            else
+                members.emplace_back(std::move(key), std::move(element));
+            skipSpace();
+            if (m_at == m_end)
+                return false;
+            if (*m_at == '}') {
+                ++m_at;
+                return true;
+            }
+            if (*m_at++ != ',')
+                return false;
+        }
+    }
+
+    bool readArray(Value& out, int depth)
+    {
+        if (depth > maxDepth)
+            return false;
+        ++m_at;
+        out = Value::array();
+        auto& elements = out.get_ref<Value::array_t&>();
+        skipSpace();
+        if (m_at != m_end && *m_at == ']') {
+            ++m_at;
+            return true;
+        }
+        for (;;) {
+            Value element;
+            if (!readValue(element, depth))
+                return false;
+            elements.push_back(std::move(element));
+            skipSpace();
+            if (m_at == m_end)
+                return false;
+            if (*m_at == ']') {
+                ++m_at;
+                return true;
+            }
+            if (*m_at++ != ',')
+                return false;
+        }
+    }
+
+    // The first byte in [from, to) that plain text cannot hold as it stands: a backslash, a control
+    // character or the start of a multi-byte sequence.
+    static const char* firstSpecial(const char* from, const char* to)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        while (to - from >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            const std::uint64_t backslash = word ^ (ones * '\\');
+            const std::uint64_t found = (word | ((word - ones * 0x20) & ~word) | ((backslash - ones) & ~backslash)) & highs;
+            if (found)
+                break;
+            from += 8;
+        }
+        for (; from != to; ++from) {
+            const auto c = static_cast<unsigned char>(*from);
+            if (c < 0x20 || c == '\\' || c >= 0x80)
+                return from;
+        }
+        return to;
+    }
+
+    bool readString(std::string& out)
+    {
+        const char* quote = m_at++; // the opening one, already behind
+        for (;;) {
+            // Searched again only once an escape took the quote found, so escapes cost no rescans.
+            if (quote < m_at) {
+                quote = static_cast<const char*>(std::memchr(m_at, '"', static_cast<std::size_t>(m_end - m_at)));
+                if (!quote)
+                    return false;
+            }
+            const char* special = firstSpecial(m_at, quote);
+            out.append(m_at, special);
+            m_at = special;
+            if (special == quote) {
+                ++m_at;
+                return true;
+            }
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c < 0x20)
+                return false;
+            if (c == '\\' ? !readEscape(out) : !readSequence(out))
+                return false;
+        }
+    }
+
+    bool hex4(std::uint32_t& code)
+    {
+        if (m_end - m_at < 4)
+            return false;
+        code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::uint8_t digit = hexValues[static_cast<unsigned char>(*m_at++)];
+            if (digit & 0x80)
+                return false;
+            code = code << 4 | digit;
+        }
+        return true;
+    }
+
+    bool readEscape(std::string& out)
+    {
+        ++m_at;
+        if (m_at == m_end)
+            return false;
+        switch (*m_at++) {
+        case '"': out += '"'; return true;
+        case '\\': out += '\\'; return true;
+        case '/': out += '/'; return true;
+        case 'b': out += '\b'; return true;
+        case 'f': out += '\f'; return true;
+        case 'n': out += '\n'; return true;
+        case 'r': out += '\r'; return true;
+        case 't': out += '\t'; return true;
+        case 'u': break;
+        default: return false;
+        }
+        std::uint32_t code = 0;
+        if (!hex4(code) || (code >= 0xDC00 && code <= 0xDFFF))
+            return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            std::uint32_t low = 0;
+            if (!literal("\\u") || !hex4(low) || low < 0xDC00 || low > 0xDFFF)
+                return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | code >> 12);
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | code >> 18);
+            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        return true;
+    }
+
+    // One well-formed UTF-8 sequence of two to four bytes: no overlong forms, surrogates or code
+    // points past U+10FFFF.
+    bool readSequence(std::string& out)
+    {
+        const auto* at = reinterpret_cast<const unsigned char*>(m_at);
+        const auto left = m_end - m_at;
+        const unsigned lead = at[0];
+        int length = 0;
+        unsigned low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (left < length || at[1] < low || at[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i)
+            if (at[i] < 0x80 || at[i] > 0xBF)
+                return false;
+        out.append(m_at, static_cast<std::size_t>(length));
+        m_at += length;
+        return true;
+    }
+
+    std::size_t digits()
+    {
+        const char* start = m_at;
+        while (m_at != m_end && *m_at >= '0' && *m_at <= '9')
+            ++m_at;
+        return static_cast<std::size_t>(m_at - start);
+    }
+
+    bool readNumber(Value& out)
+    {
+        const char* start = m_at;
+        const bool negative = m_at != m_end && *m_at == '-';
+        if (negative)
+            ++m_at;
+        if (m_at == m_end)
+            return false;
+        if (*m_at == '0')
+            ++m_at;
+        else if (digits() == 0)
+            return false;
+        bool integral = true;
+        if (m_at != m_end && *m_at == '.') {
+            ++m_at;
+            integral = false;
+            if (digits() == 0)
+                return false;
+        }
+        if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
+            ++m_at;
+            integral = false;
+            if (m_at != m_end && (*m_at == '+' || *m_at == '-'))
+                ++m_at;
+            if (digits() == 0)
+                return false;
+        }
+        if (integral) {
+            if (negative) {
+                std::int64_t n = 0;
+                if (std::from_chars(start, m_at, n).ec == std::errc()) {
+                    out = n;
+                    return true;
+                }
+            } else {
+                std::uint64_t n = 0;
+                if (std::from_chars(start, m_at, n).ec == std::errc()) {
+                    out = n;
+                    return true;
+                }
+            }
+        }
+        double d = 0;
+        if (std::from_chars(start, m_at, d).ec != std::errc()) {
+            // Out of range: too small reads as strtod reads it (zero or the nearest subnormal),
+            // too large is refused.
+            static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+            const std::string token(start, m_at);
+            d = strtod_l(token.c_str(), nullptr, c);
+            if (!std::isfinite(d))
+                return false;
+        }
+        out = d;
+        return true;
+    }
+};
 
 } // namespace
 
 std::optional<Value> parse(const QByteArray& bytes)
 {
-    if (!withinDepth(bytes))
-        return std::nullopt;
-    Value value = Value::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return Reader(bytes.constData(), bytes.constData() + bytes.size()).document();
 }
 
 QByteArray writeCompact(const Value& value)

@@ -462,8 +462,8 @@ private:
 
 // ---- whole documents ----------------------------------------------------------------------------
 
-// No file or message of ours nests deeper; deeper input is refused before it is parsed, so no
-// copy or destruction of the tree can run out of stack.
+// No file or message of ours nests deeper; the reader refuses deeper input as it descends, so
+// neither it nor any copy or destruction of the tree can run out of stack.
 inline constexpr int maxDepth = 64;
 
 std::optional<Value> parse(const QByteArray& bytes);

@@ -182,6 +182,52 @@ TEST(Codec, RefusesNestingPastTheDepthLimit)
         EXPECT_EQ(json::parse(c.json).has_value(), c.accepted) << c.what;
 }
 
+// The reader builds what nlohmann::json's own parser builds from the same bytes: the same accepted
+// texts, the same number types, the same text.
+TEST(Codec, ReadsWhatNlohmannReads)
+{
+    const auto sameTree = [](const auto& self, const json::Value& a, const json::Value& b) -> bool {
+        if (a.type() != b.type())
+            return false;
+        if (a.is_object()) {
+            if (a.size() != b.size())
+                return false;
+            for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+                if (i.key() != j.key() || !self(self, *i, *j))
+                    return false;
+            return true;
+        }
+        if (a.is_array()) {
+            if (a.size() != b.size())
+                return false;
+            for (std::size_t k = 0; k < a.size(); ++k)
+                if (!self(self, a[k], b[k]))
+                    return false;
+            return true;
+        }
+        if (a.is_number_float())
+            return std::signbit(a.get<double>()) == std::signbit(b.get<double>()) && a.get<double>() == b.get<double>();
+        return a == b;
+    };
+    const QByteArray inputs[] = {"", " \t\r\n ", "\f1", "0", "-0", "-0.0", "01", "-", "1.", ".5", "+1", "1e", "1E+2",
+        "2.5e-3", "1e400", "-1e400", "1e-400", "4.9e-324", "18446744073709551615", "18446744073709551616",
+        "-9223372036854775808", "-9223372036854775809", "true", "tru", "nulll", "[true,false,null]", "[1,]", "{,}",
+        "{\"a\"}", "{\"a\":1,\"b\":2,\"a\":3}", "\"abc", "\"a\\\"b\"", "\"\\/\\b\\f\\n\\r\\t\\\\\"", "\"\\x\"",
+        "\"\\u00e9\\u20AC\"", "\"\\u0000\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\uD83D\\uDE00\"", "\"\\ud800\\u0041\"",
+        "\"\x1f\"", "\"\x7f\"", "\"\xc3\xa9\"", "\"\xc0\x80\"", "\"\xc2\x80\"", "\"\xe0\x9f\x80\"", "\"\xed\xa0\x80\"",
+        "\"\xf0\x90\x80\x80\"", "\"\xf4\x90\x80\x80\"", "\"\xc3\"", "\xef\xbb\xbf{}", "\xef\xbb{}", "{\"k\":[{\"x\":\"\\\\\"}]}",
+        QByteArray("[1]\0trailing", 12), QByteArray("\"a\0b\"", 5), QByteArray("\0", 1),
+        "\"" + QByteArray(5000, 'A') + "\\n" + QByteArray(5000, 'B') + "\""};
+    for (const QByteArray& input : inputs) {
+        const auto reference = json::Value::parse(input.begin(), input.end(), nullptr, /*allow_exceptions=*/false);
+        const auto ours = json::parse(input);
+        ASSERT_EQ(ours.has_value(), !reference.is_discarded()) << input.left(40).toHex().toStdString();
+        if (ours) {
+            EXPECT_TRUE(sameTree(sameTree, *ours, reference)) << input.left(40).toHex().toStdString();
+        }
+    }
+}
+
 TEST(Codec, RefusesNonFiniteNumbersOnEncode)
 {
     for (double bad :
