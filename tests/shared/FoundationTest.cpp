@@ -39,6 +39,9 @@ TEST(Text, FoldIgnoresCaseAndDiacritics)
             << QString::fromUtf16(c.a).toStdString() << " vs " << QString::fromUtf16(c.b).toStdString();
     EXPECT_TRUE(Text::foldedContains(QStringLiteral("Spotify — Café del Mar"), QStringLiteral("CAFE DEL")));
     EXPECT_EQ(Text::fold(QString::fromUtf16(u"😀é")), QString::fromUtf16(u"😀e"));
+    // Plain ASCII, the letters' neighbours in the table included, and ASCII before other text.
+    EXPECT_EQ(Text::fold(QStringLiteral("@AZ[`az{ 09~\t")), QStringLiteral("@az[`az{ 09~\t"));
+    EXPECT_EQ(Text::fold(QString::fromUtf16(u"Zoë KEATS")), QStringLiteral("zoe keats"));
 }
 
 TEST(CalendarContext, DaysFollowTheContextsTimeZone)
