@@ -29,15 +29,15 @@ namespace {
 
 using namespace vesk;
 
-// 10,000 application names made of syllables, the same in every run.
-QStringList generatedNames()
+// Application names made of syllables, the same in every run: 10,000 unless told.
+QStringList generatedNames(int total = 10000)
 {
     static const char* syllables[] = {"ka", "lo", "mi", "te", "ra", "sun", "vox", "pel", "dri", "ne", "qua", "zor",
         "fi", "go", "hu", "bex", "tan", "wi", "yo", "cel"};
     std::mt19937 random(38);
     std::uniform_int_distribution<int> syllable(0, 19), count(1, 4), words(1, 3);
     QStringList names;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < total; ++i) {
         QStringList parts;
         for (int w = words(random); w > 0; --w) {
             QString word;
@@ -97,12 +97,12 @@ void LauncherImmediate(benchmark::State& state)
 }
 BENCHMARK(LauncherImmediate)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// fzf started for each query on the same names, as a launcher script would run it.
-void FzfFilter(benchmark::State& state)
+// fzf started for each query on `count` names, as a launcher script would run it.
+void FzfFilter(benchmark::State& state, int count)
 {
     test::TestEnvironment home;
     const QString list = home.home() + QStringLiteral("/names.txt");
-    test::writeFixture(list, generatedNames().join(u'\n').toUtf8() + '\n');
+    test::writeFixture(list, generatedNames(count).join(u'\n').toUtf8() + '\n');
     std::vector<double> times;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -120,7 +120,94 @@ void FzfFilter(benchmark::State& state)
     }
     report(state, times);
 }
-BENCHMARK(FzfFilter)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FzfFilter, names10k, 10000)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The simulated applications listed once: its lookups per entry would otherwise be most of what
+// is measured, where fzf reads a file.
+class ListedWorkspace final : public platform::workspace::Workspace {
+public:
+    using Application = platform::workspace::Application;
+    explicit ListedWorkspace(platform::workspace::SimulatedWorkspace& simulated)
+        : m_simulated(simulated), m_listed(simulated.applications())
+    {}
+    std::vector<Application> applications() const override { return m_listed; }
+    std::optional<QString> applicationURL(const QString& id) const override { return m_simulated.applicationURL(id); }
+    std::optional<QString> applicationName(const QString& id) const override { return m_simulated.applicationName(id); }
+    std::optional<QString> openApplication(const QString& id, bool activates) override
+    {
+        return m_simulated.openApplication(id, activates);
+    }
+    std::optional<QString> applicationIcon(const QString& id) const override { return m_simulated.applicationIcon(id); }
+    std::optional<Application> applicationAt(const QString& path) const override
+    {
+        return m_simulated.applicationAt(path);
+    }
+    QStringList fileIcon(const QString& path) const override { return m_simulated.fileIcon(path); }
+    std::vector<std::int64_t> runningHelpers(const QString& program) const override
+    {
+        return m_simulated.runningHelpers(program);
+    }
+    QStringList runningProgramNames() const override { return m_simulated.runningProgramNames(); }
+    void askToQuit(std::int64_t pid) override { m_simulated.askToQuit(pid); }
+    bool hasEnded(std::int64_t pid) const override { return m_simulated.hasEnded(pid); }
+    std::unique_ptr<platform::workspace::ProcessEnd> watchEnd(std::int64_t pid) override
+    {
+        return m_simulated.watchEnd(pid);
+    }
+    void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) override
+    {
+        m_simulated.openHelper(program, std::move(done));
+    }
+
+private:
+    platform::workspace::SimulatedWorkspace& m_simulated;
+    std::vector<Application> m_listed;
+};
+
+// The first keystroke after the launcher opens on 100,000 names: the catalogue is made from the
+// workspace's list and ranked once, against fzf's whole run on the same names. Each iteration is a
+// new launcher, as on the first show; `again` shows the same launcher again with the list unchanged.
+void LauncherFirstResults(benchmark::State& state, bool again)
+{
+    bench::offscreenApplication("LauncherBench");
+    test::TestEnvironment home;
+    test::SimulatedModel simulated(home.home() + QStringLiteral("/defaults"));
+    platform::workspace::SimulatedWorkspace simulatedWorkspace;
+    const QStringList names = generatedNames(100000);
+    for (int i = 0; i < names.size(); ++i)
+        simulatedWorkspace.install(QStringLiteral("app%1.desktop").arg(i, 6, 10, QLatin1Char('0')), names[i]);
+    ListedWorkspace workspace(simulatedWorkspace);
+    platform::power::SimulatedKeepAwake keepAwake;
+    platform::screens::SimulatedColorSampler sampler;
+    platform::windows::SimulatedClientWindows windows;
+    ShortcutsTool shortcuts;
+    LauncherActions actions(simulated.model, keepAwake, sampler);
+    const LauncherModel::Platform platform{
+        simulated.clock, simulated.executor, workspace, actions, shortcuts, windows, home.home(), home.home()};
+    auto kept = std::make_unique<LauncherModel>(platform);
+    if (again) {
+        kept->loadApps();
+        simulated.executor.drain();
+    }
+    std::vector<double> times;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto launcher = again ? std::move(kept) : std::make_unique<LauncherModel>(platform);
+        launcher->loadApps();
+        simulated.executor.drain();
+        benchmark::DoNotOptimize(launcher->immediate(queries[int(i++ % queries.size())]));
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (again)
+            kept = std::move(launcher);
+    }
+    report(state, times);
+}
+BENCHMARK_CAPTURE(LauncherFirstResults, first, false)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LauncherFirstResults, again, true)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(FzfFilter, names100k, 100000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // A home of 100,000 files in 1,000 folders, with hidden folders the walk skips.
 const QString& bigHome()

@@ -17,6 +17,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -192,34 +193,56 @@ void LauncherModel::run(bool reveal)
                     return;
                 }
                 const auto app =
-                    std::find_if(m_apps.begin(), m_apps.end(), [&](const App& a) { return a.url == what.url; });
-                if (app != m_apps.end())
+                    std::find_if(m_apps->begin(), m_apps->end(), [&](const App& a) { return a.url == what.url; });
+                if (app != m_apps->end())
                     m_workspace.openApplication(app->id, true);
             }
         },
         kind);
 }
 
-std::vector<LauncherModel::App> LauncherModel::catalogue(const platform::workspace::Workspace& workspace)
+std::vector<LauncherModel::App> LauncherModel::catalogue(
+    const platform::workspace::Workspace& workspace, const std::vector<App>& previous)
 {
     const QCollator collator = nameOrder();
+    const std::vector<platform::workspace::Application> listed = workspace.applications();
     std::vector<App> apps;
-    for (const auto& app : workspace.applications()) {
-        apps.push_back({app.name, QUrl::fromLocalFile(app.path), app.id, LauncherMatch::prepareName(app.name),
-            collator.sortKey(app.name)});
+    apps.reserve(listed.size());
+    // An unchanged list has each name where it was; the names are looked up only once it differs.
+    QHash<QString, const App*> byName;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const auto& app = listed[i];
+        const App* known = i < previous.size() && previous[i].name == app.name ? &previous[i] : nullptr;
+        if (!known && !previous.empty()) {
+            if (byName.isEmpty()) {
+                byName.reserve(qsizetype(previous.size()));
+                for (const App& old : previous)
+                    byName.insert(old.name, &old);
+            }
+            known = byName.value(app.name);
+        }
+        if (known && known->id == app.id && known->url.toLocalFile() == app.path)
+            apps.push_back(*known);
+        else if (known)
+            apps.push_back({app.name, QUrl::fromLocalFile(app.path), app.id, known->match, known->order});
+        else
+            apps.push_back({app.name, QUrl::fromLocalFile(app.path), app.id, LauncherMatch::prepareName(app.name),
+                collator.sortKey(app.name)});
     }
     return apps;
 }
 
 void LauncherModel::setApps(std::vector<App> apps)
 {
-    m_apps = std::move(apps);
+    m_apps = std::make_shared<const std::vector<App>>(std::move(apps));
     search();
 }
 
 void LauncherModel::loadApps()
 {
-    m_executor.run([&workspace = m_workspace](std::stop_token) { return catalogue(workspace); },
+    // The listing holds the current catalogue, so a show that replaces it meanwhile frees nothing in use.
+    m_executor.run([&workspace = m_workspace, previous = m_apps](
+                       std::stop_token) { return catalogue(workspace, *previous); },
         [self = QPointer(this)](std::vector<App> apps) {
             if (self)
                 self->setApps(std::move(apps));
@@ -281,21 +304,22 @@ std::vector<LauncherResult> LauncherModel::immediate(const QString& text) const
         int score;
         std::size_t index;
     };
+    const std::vector<App>& apps = *m_apps;
     std::vector<Match> matches;
-    for (std::size_t i = 0; i < m_apps.size(); ++i) {
-        if (const auto score = scoreOf(m_apps[i].match))
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        if (const auto score = scoreOf(apps[i].match))
             matches.push_back({*score, i});
     }
     const auto before = [&](const Match& a, const Match& b) {
         if (a.score != b.score)
             return a.score > b.score;
-        const int order = m_apps[a.index].order.compare(m_apps[b.index].order);
+        const int order = apps[a.index].order.compare(apps[b.index].order);
         return order != 0 ? order < 0 : a.index < b.index;
     };
     const std::size_t shown = std::min(matches.size(), maxApps);
     std::partial_sort(matches.begin(), matches.begin() + std::ptrdiff_t(shown), matches.end(), before);
     for (std::size_t i = 0; i < shown; ++i) {
-        const App& app = m_apps[matches[i].index];
+        const App& app = apps[matches[i].index];
         rows.push_back({app.url.toLocalFile(), app.name, QStringLiteral("App"), LauncherResult::App{app.url}});
     }
 

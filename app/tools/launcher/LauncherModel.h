@@ -100,7 +100,7 @@ public:
     // The busy page's source; the views start and stop it with the page.
     AppLoadMonitor& load() { return m_load; }
     const QStringList& shortcuts() const { return m_shortcuts; }
-    const std::vector<App>& apps() const { return m_apps; }
+    const std::vector<App>& apps() const { return *m_apps; }
 
     // The clipboard history's entries whose titles contain the query (untrimmed), case and
     // diacritics folded; all of them for an empty query.
@@ -120,8 +120,10 @@ public:
     // The rows of a trimmed query that need no waiting: everything but files.
     std::vector<LauncherResult> immediate(const QString& text) const;
 
-    // The catalogue for `apps` made from the workspace's list; safe on any thread.
-    static std::vector<App> catalogue(const platform::workspace::Workspace& workspace);
+    // The catalogue for `apps` made from the workspace's list; safe on any thread. Names that
+    // `previous` holds keep what was prepared for them, so an unchanged list is not prepared again.
+    static std::vector<App> catalogue(
+        const platform::workspace::Workspace& workspace, const std::vector<App>& previous = {});
     // Stores a catalogue and searches again (what `loadApps` does when the list arrives).
     void setApps(std::vector<App> apps);
 
@@ -158,7 +160,8 @@ private:
     std::function<void()> m_close = [] {};
     QPointer<QuickPanelController> m_panel;
     QStringList m_shortcuts;
-    std::vector<App> m_apps;
+    // Shared with the next listing, which reuses what was prepared for each name.
+    std::shared_ptr<const std::vector<App>> m_apps = std::make_shared<const std::vector<App>>();
     AppLoadMonitor m_load;
 
     std::shared_ptr<const platform::search::HomeNames> m_names;

@@ -127,6 +127,33 @@ TEST_F(LauncherModelTest, EqualNamesKeepTheCatalogueOrder)
         ids, (QStringList{QStringLiteral("c.desktop"), QStringLiteral("b.desktop"), QStringLiteral("a.desktop")}));
 }
 
+// A listing made beside the last one reuses its prepared names, and ends up as a fresh one would
+// after names move, appear and change.
+TEST_F(LauncherModelTest, AListingBesideTheLastOneEqualsAFreshOne)
+{
+    workspace.install(QStringLiteral("b.desktop"), QStringLiteral("Beta Tool"));
+    workspace.install(QStringLiteral("c.desktop"), QStringLiteral("Gamma"));
+    workspace.install(QStringLiteral("d.desktop"), QStringLiteral("Éclair"));
+    const auto last = LauncherModel::catalogue(workspace);
+    workspace.install(QStringLiteral("a.desktop"), QStringLiteral("Alpha"));
+    workspace.install(QStringLiteral("c.desktop"), QStringLiteral("Delta 2"));
+    workspace.uninstall(QStringLiteral("b.desktop"));
+    const auto reused = LauncherModel::catalogue(workspace, last);
+    const auto fresh = LauncherModel::catalogue(workspace);
+    ASSERT_EQ(reused.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        SCOPED_TRACE(fresh[i].name.toStdString());
+        EXPECT_EQ(reused[i].name, fresh[i].name);
+        EXPECT_EQ(reused[i].id, fresh[i].id);
+        EXPECT_EQ(reused[i].url, fresh[i].url);
+        EXPECT_EQ(reused[i].match.text, fresh[i].match.text);
+        EXPECT_EQ(reused[i].match.words, fresh[i].match.words);
+        EXPECT_EQ(reused[i].match.initials, fresh[i].match.initials);
+        EXPECT_EQ(reused[i].match.characters, fresh[i].match.characters);
+        EXPECT_EQ(reused[i].order.compare(fresh[i].order), 0);
+    }
+}
+
 TEST_F(LauncherModelTest, ActionsAndShortcutsMatchInTheirOwnOrder)
 {
     const QString tool = home + QStringLiteral("/bin/shortcuts");
