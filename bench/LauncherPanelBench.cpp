@@ -118,7 +118,8 @@ void BM_HotKeyToPanelBesideRofi(benchmark::State& state)
         state.SkipWithError("rofi is not installed");
         return;
     }
-    static QApplication app(argc, argv);
+    // Never destroyed: a static application would outlive Qt's own statics, which its destructor needs.
+    static QApplication& app = *new QApplication(argc, argv);
     test::TestEnvironment home;
     test::SimulatedModel central(home.makeFolder(QStringLiteral("defaults")));
     platform::screens::SimulatedScreens panelScreens{*central.defaults};
