@@ -70,6 +70,13 @@ bool runUntil(const std::function<bool()>& done, double seconds)
     return true;
 }
 
+// Debian installs oneko among the games, outside the usual PATH.
+QString peer(const QString& name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/games")}) : found;
+}
+
 // The window manager and the panel, started beside the program on its display.
 std::vector<std::unique_ptr<QProcess>> desktop;
 
@@ -96,9 +103,8 @@ void startDesktop()
 DeskCompanion* walkingPet(benchmark::State& state)
 {
     bench::Program& p = bench::program();
-    if (!p.main || QStandardPaths::findExecutable(QStringLiteral("xpenguins")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("oneko")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("tint2")).isEmpty()) {
+    if (!p.main || peer(QStringLiteral("xpenguins")).isEmpty() || peer(QStringLiteral("oneko")).isEmpty()
+        || peer(QStringLiteral("tint2")).isEmpty()) {
         state.SkipWithError("the program did not start, or tint2, xpenguins or oneko is missing");
         return nullptr;
     }
@@ -141,7 +147,7 @@ void PetWalkingBesideXpenguins(benchmark::State& state)
     DeskCompanion* pet = walkingPet(state);
     if (!pet)
         return;
-    Peer penguin(QStringLiteral("xpenguins"), {QStringLiteral("-n"), QStringLiteral("1")});
+    Peer penguin(peer(QStringLiteral("xpenguins")), {QStringLiteral("-n"), QStringLiteral("1")});
     for (auto _ : state) {
         Figures on, off, peer;
         for (int round = 0; round < 2; ++round) {
@@ -170,7 +176,7 @@ void PetNappingBesideSleepingOneko(benchmark::State& state)
         return;
     pet->setNapping(true);
     // oneko's cat falls asleep once the pointer has stood still for a while.
-    Peer cat(QStringLiteral("oneko"), {});
+    Peer cat(peer(QStringLiteral("oneko")), {});
     bench::cpuOver(10);
     for (auto _ : state) {
         Figures on, off, peer;
