@@ -42,8 +42,10 @@ namespace platform::wake {
 class Wake;
 }
 namespace platform::windows {
+class ClientWindows;
+class DesktopWatch;
 class Windows;
-}
+} // namespace platform::windows
 namespace platform::workspace {
 class Workspace;
 }
@@ -98,6 +100,9 @@ public:
         QSystemTrayIcon* statusItem = nullptr;
         // The Live Music store the pet walks around the player by; without it the pet never finds it.
         const DesktopMusicStore* musicStore = nullptr;
+        // The workspace's notifications and the other programs' windows, for the Desktop Bar and
+        // the pet; without it they hear of none and see no window.
+        platform::windows::DesktopWatch* desktopWatch = nullptr;
     };
 
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);
@@ -124,6 +129,8 @@ public:
     DeskCompanion& pet() const { return *m_pet; }
     DeskPocket& pocket() const { return *m_pocket; }
     AirDropSender* airDrop() const { return m_airDrop; }
+    // The workspace's notifications and the windows of all programs, as the start-up gave them.
+    platform::windows::DesktopWatch& desktopWatch() const { return m_desktopWatch; }
     // Weak; set by the start-up.
     DesktopMusicController* desktopMusic() const;
     void setDesktopMusic(DesktopMusicController* desktopMusic);
@@ -168,6 +175,10 @@ private:
     platform::screens::Screens& m_screens;
     platform::windows::Windows& m_windows;
     platform::wake::Wake& m_wake;
+    // A watch that never hears anything, for a start-up that gave none.
+    std::unique_ptr<platform::windows::ClientWindows> m_quietWindows;
+    std::unique_ptr<platform::windows::DesktopWatch> m_quietWatch;
+    platform::windows::DesktopWatch& m_desktopWatch;
     platform::appearance::DesktopAppearance* m_desktopAppearance;
     AirDropSender* m_airDrop;
 

@@ -53,6 +53,7 @@
 #include "platform/wake/Wake.h"
 #include "platform/widgets/HostWidgetCenter.h"
 #include "platform/windows/ClientWindows.h"
+#include "platform/windows/DesktopWatch.h"
 #include "platform/windows/Windows.h"
 #include "platform/workspace/Workspace.h"
 #include "shared/Module.h"
@@ -136,6 +137,7 @@ struct MainProgram::Parts {
           bluetooth(platform::bluetooth::makeBluetooth(services)),
           objectPush(platform::bluetooth::makeObjectPush(services)),
           clientWindows(platform::windows::makeClientWindows(services)),
+          desktopWatch(platform::windows::makeDesktopWatch(services, *clientWindows)),
           keepAwake(platform::power::makeKeepAwake(services)),
           sampler(platform::screens::makeColorSampler(services)),
           loginItems(platform::login::makeLoginItems(services)),
@@ -185,6 +187,7 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::bluetooth::Bluetooth> bluetooth;
     std::unique_ptr<platform::bluetooth::ObjectPush> objectPush;
     std::unique_ptr<platform::windows::ClientWindows> clientWindows;
+    std::unique_ptr<platform::windows::DesktopWatch> desktopWatch;
     std::unique_ptr<platform::power::KeepAwake> keepAwake;
     std::unique_ptr<platform::screens::ColorSampler> sampler;
     std::unique_ptr<platform::login::LoginItems> loginItems;
@@ -281,7 +284,8 @@ bool MainProgram::start()
             return std::make_unique<QuickPanelController>(
                 QuickPanelController::Platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows, *p.pointer,
                     *p.wake, [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); },
-                    p.workspace.get(), p.appearance.get(), &p.airDrop, p.camera.get(), statusItem, &p.store});
+                    p.workspace.get(), p.appearance.get(), &p.airDrop, p.camera.get(), statusItem, &p.store,
+                    p.desktopWatch.get()});
         },
         [&p] {
             return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{

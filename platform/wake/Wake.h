@@ -10,7 +10,9 @@ class Services;
 
 namespace platform::wake {
 
-// Tells when the machine woke from sleep. Main thread only.
+// Tells when the machine woke from sleep, when the screens went dark and lit again (the machine's
+// sleep or the screen saver), and when the user's session stopped and started being the active one
+// (another user's session took the seat, or the seat came back). Main thread only.
 class Wake : public QObject {
     Q_OBJECT
 
@@ -19,12 +21,16 @@ public:
 
 signals:
     void didWake();
+    void screensDidSleep();
+    void screensDidWake();
+    void sessionDidResignActive();
+    void sessionDidBecomeActive();
 
 protected:
     explicit Wake(QObject* parent = nullptr);
 };
 
-// A wake that tests announce by hand.
+// Wakes, screens and session that tests announce by hand.
 class SimulatedWake final : public Wake {
     Q_OBJECT
 
@@ -32,6 +38,10 @@ public:
     explicit SimulatedWake(QObject* parent = nullptr) : Wake(parent) {}
 
     void wake() { emit didWake(); }
+    void sleepScreens() { emit screensDidSleep(); }
+    void wakeScreens() { emit screensDidWake(); }
+    void resignSession() { emit sessionDidResignActive(); }
+    void activateSession() { emit sessionDidBecomeActive(); }
 };
 
 // The backend TALLOWMERE_SIMULATE asks for ("wake"), for the composition root.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QRect>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,11 +14,44 @@ class Services;
 
 namespace platform::windows {
 
-// One top-level window the window manager manages.
+// One top-level window the window manager manages. Properties of the wrong type, format or length
+// count as absent.
 struct ClientWindow {
+    ClientWindow() = default;
+    ClientWindow(std::uint32_t window, std::optional<std::int64_t> process) : id(window), pid(process) {}
+
     std::uint32_t id = 0;
     std::optional<std::int64_t> pid; // the process its program says owns it
+    // The window types and states the standard names, without their prefixes ("NORMAL", "DOCK";
+    // "FULLSCREEN", "HIDDEN", "SKIP_TASKBAR"); names the reader does not know are left out.
+    std::vector<QByteArray> types;
+    std::vector<QByteArray> states;
+    // Where it stands with its decoration, in the root window's pixels.
+    QRect frame;
+    // Its desktop; 0xFFFFFFFF stands on all of them.
+    std::optional<std::uint32_t> desktop;
+    bool mapped = false;
+    // 0 (clear) to 0xFFFFFFFF (opaque); absent when the program set none.
+    std::optional<std::uint32_t> opacity;
+
+    bool hasState(const char* state) const;
+    bool hasType(const char* type) const;
+
     bool operator==(const ClientWindow&) const = default;
+};
+
+// The desktop as the window manager tells it at one moment.
+struct DesktopState {
+    std::optional<std::uint32_t> activeWindow;
+    std::optional<std::uint32_t> currentDesktop;
+    // The managed windows in stacking order, lowest first.
+    std::vector<ClientWindow> stacking;
+
+    const ClientWindow* window(std::uint32_t id) const;
+    // The active window's entry, if it is managed.
+    const ClientWindow* active() const;
+
+    bool operator==(const DesktopState&) const = default;
 };
 
 // The desktop's top-level windows of all programs (the window manager's client list), and the
@@ -25,6 +61,9 @@ public:
     virtual ~ClientWindows() = default;
 
     virtual std::vector<ClientWindow> clients() const = 0;
+    // The active window, the current desktop and every managed window with its type, states,
+    // frame and desktop, read at once.
+    virtual DesktopState desktop() const = 0;
     // Asks the window manager to close the window, as its close button would.
     virtual void close(std::uint32_t window) = 0;
 };

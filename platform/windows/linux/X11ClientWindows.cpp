@@ -6,8 +6,10 @@
 
 #include <QGuiApplication>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <xcb/xcb.h>
 
@@ -27,22 +29,108 @@ xcb_window_t rootOf(xcb_connection_t* connection)
     return screen ? screen->root : 0;
 }
 
-// The 32-bit values of a property.
-std::vector<std::uint32_t> cardinals(
-    xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+template <typename T>
+struct Reply {
+    explicit Reply(T* r) : reply(r) {}
+    ~Reply() { std::free(reply); }
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+    T* operator->() const { return reply; }
+    explicit operator bool() const { return reply != nullptr; }
+    T* reply;
+};
+
+xcb_get_property_cookie_t ask(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    return xcb_get_property(c, 0, window, property, type, 0, 65536);
+}
+
+// The 32-bit values of a property reply of the expected type; empty for any other shape.
+std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_get_property_cookie_t cookie, xcb_atom_t type)
 {
     std::vector<std::uint32_t> out;
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 65536), nullptr);
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, nullptr));
     if (r && r->format == 32 && r->type == type) {
-        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
-        out.assign(values, values + xcb_get_property_value_length(r) / 4);
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(r.reply));
+        out.assign(values, values + xcb_get_property_value_length(r.reply) / 4);
     }
-    std::free(r);
     return out;
 }
 
+std::optional<std::uint32_t> single(const std::vector<std::uint32_t>& values)
+{
+    return values.size() == 1 ? std::optional<std::uint32_t>(values.front()) : std::nullopt;
+}
+
+constexpr std::array knownTypes{"NORMAL", "DESKTOP", "DOCK", "TOOLBAR", "MENU", "UTILITY", "SPLASH", "DIALOG",
+    "DROPDOWN_MENU", "POPUP_MENU", "TOOLTIP", "NOTIFICATION"};
+constexpr std::array knownStates{"MODAL", "STICKY", "MAXIMIZED_VERT", "MAXIMIZED_HORZ", "SHADED", "SKIP_TASKBAR",
+    "SKIP_PAGER", "HIDDEN", "FULLSCREEN", "ABOVE", "BELOW", "DEMANDS_ATTENTION", "FOCUSED"};
+
 } // namespace
+
+struct X11ClientWindows::Atoms {
+    explicit Atoms(xcb_connection_t* c) : connection(c)
+    {
+        for (const char* name : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW",
+                 "_NET_CURRENT_DESKTOP", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_DESKTOP",
+                 "_NET_FRAME_EXTENTS", "_NET_WM_WINDOW_OPACITY"})
+            cookies.push_back(xcb_intern_atom(c, 0, std::strlen(name), name));
+        for (const char* name : knownTypes)
+            named(&types, "_NET_WM_WINDOW_TYPE_", name);
+        for (const char* name : knownStates)
+            named(&states, "_NET_WM_STATE_", name);
+        std::vector<xcb_atom_t> got;
+        for (auto cookie : cookies) {
+            Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(c, cookie, nullptr));
+            got.push_back(r ? r->atom : 0);
+        }
+        clientList = got[0];
+        stackingList = got[1];
+        activeWindow = got[2];
+        currentDesktop = got[3];
+        pid = got[4];
+        windowType = got[5];
+        state = got[6];
+        wmDesktop = got[7];
+        frameExtents = got[8];
+        opacity = got[9];
+        std::size_t i = 10;
+        for (auto& entry : types)
+            entry.first = got[i++];
+        for (auto& entry : states)
+            entry.first = got[i++];
+    }
+
+    void named(std::vector<std::pair<xcb_atom_t, QByteArray>>* into, const char* prefix, const char* name)
+    {
+        const QByteArray full = QByteArray(prefix) + name;
+        cookies.push_back(xcb_intern_atom(connection, 0, full.size(), full.constData()));
+        into->emplace_back(0, QByteArray(name));
+    }
+
+    static std::vector<QByteArray> names(
+        const std::vector<std::uint32_t>& atoms, const std::vector<std::pair<xcb_atom_t, QByteArray>>& known)
+    {
+        std::vector<QByteArray> out;
+        for (const std::uint32_t atom : atoms)
+            for (const auto& [value, name] : known)
+                if (value != 0 && value == atom)
+                    out.push_back(name);
+        return out;
+    }
+
+    xcb_connection_t* connection;
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    xcb_atom_t clientList = 0, stackingList = 0, activeWindow = 0, currentDesktop = 0, pid = 0, windowType = 0,
+               state = 0, wmDesktop = 0, frameExtents = 0, opacity = 0;
+    std::vector<std::pair<xcb_atom_t, QByteArray>> types;
+    std::vector<std::pair<xcb_atom_t, QByteArray>> states;
+};
+
+X11ClientWindows::X11ClientWindows() = default;
+
+X11ClientWindows::~X11ClientWindows() = default;
 
 std::vector<ClientWindow> X11ClientWindows::clients() const
 {
@@ -52,13 +140,73 @@ std::vector<ClientWindow> X11ClientWindows::clients() const
     const xcb_atom_t list = intern(connection, "_NET_CLIENT_LIST");
     const xcb_atom_t pid = intern(connection, "_NET_WM_PID");
     std::vector<ClientWindow> out;
-    for (const std::uint32_t window : cardinals(connection, rootOf(connection), list, XCB_ATOM_WINDOW)) {
+    const xcb_window_t root = rootOf(connection);
+    for (const std::uint32_t window : cardinals(connection, ask(connection, root, list, XCB_ATOM_WINDOW), XCB_ATOM_WINDOW)) {
         ClientWindow client{window, std::nullopt};
-        if (const auto pids = cardinals(connection, window, pid, XCB_ATOM_CARDINAL); !pids.empty())
+        if (const auto pids = cardinals(connection, ask(connection, window, pid, XCB_ATOM_CARDINAL), XCB_ATOM_CARDINAL);
+            pids.size() == 1)
             client.pid = pids.front();
         out.push_back(client);
     }
     return out;
+}
+
+DesktopState X11ClientWindows::desktop() const
+{
+    xcb_connection_t* c = display();
+    if (!c)
+        return {};
+    if (!m_atoms || m_atoms->connection != c)
+        m_atoms = std::make_unique<Atoms>(c);
+    const Atoms& a = *m_atoms;
+    const xcb_window_t root = rootOf(c);
+    const auto stackingCookie = ask(c, root, a.stackingList, XCB_ATOM_WINDOW);
+    const auto activeCookie = ask(c, root, a.activeWindow, XCB_ATOM_WINDOW);
+    const auto desktopCookie = ask(c, root, a.currentDesktop, XCB_ATOM_CARDINAL);
+
+    DesktopState state;
+    const std::vector<std::uint32_t> ids = cardinals(c, stackingCookie, XCB_ATOM_WINDOW);
+    if (const auto active = single(cardinals(c, activeCookie, XCB_ATOM_WINDOW)); active && *active != XCB_NONE)
+        state.activeWindow = active;
+    state.currentDesktop = single(cardinals(c, desktopCookie, XCB_ATOM_CARDINAL));
+
+    struct Asked {
+        xcb_get_property_cookie_t pid, type, states, desktop, extents, opacity;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t position;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(ids.size());
+    for (const std::uint32_t w : ids)
+        asked.push_back({ask(c, w, a.pid, XCB_ATOM_CARDINAL), ask(c, w, a.windowType, XCB_ATOM_ATOM),
+            ask(c, w, a.state, XCB_ATOM_ATOM), ask(c, w, a.wmDesktop, XCB_ATOM_CARDINAL),
+            ask(c, w, a.frameExtents, XCB_ATOM_CARDINAL), ask(c, w, a.opacity, XCB_ATOM_CARDINAL),
+            xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, root, 0, 0), xcb_get_window_attributes(c, w)});
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const Asked& q = asked[i];
+        ClientWindow w{ids[i], std::nullopt};
+        if (const auto pid = single(cardinals(c, q.pid, XCB_ATOM_CARDINAL)))
+            w.pid = *pid;
+        w.types = Atoms::names(cardinals(c, q.type, XCB_ATOM_ATOM), a.types);
+        w.states = Atoms::names(cardinals(c, q.states, XCB_ATOM_ATOM), a.states);
+        w.desktop = single(cardinals(c, q.desktop, XCB_ATOM_CARDINAL));
+        const auto extents = cardinals(c, q.extents, XCB_ATOM_CARDINAL);
+        w.opacity = single(cardinals(c, q.opacity, XCB_ATOM_CARDINAL));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, q.geometry, nullptr));
+        Reply<xcb_translate_coordinates_reply_t> position(xcb_translate_coordinates_reply(c, q.position, nullptr));
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, q.attributes, nullptr));
+        if (!geometry || !position)
+            continue; // gone while we asked
+        QRect frame(position->dst_x, position->dst_y, geometry->width, geometry->height);
+        if (extents.size() == 4) // left, right, top, bottom
+            frame.adjust(-static_cast<int>(extents[0]), -static_cast<int>(extents[2]), static_cast<int>(extents[1]),
+                static_cast<int>(extents[3]));
+        w.frame = frame;
+        w.mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        state.stacking.push_back(std::move(w));
+    }
+    return state;
 }
 
 void X11ClientWindows::close(std::uint32_t window)
