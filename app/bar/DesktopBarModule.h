@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <utility>
 
@@ -20,5 +22,19 @@ constexpr auto vesk_raw_names(DesktopBarModule)
         std::pair{DesktopBarModule::smart, "smart"},
     };
 }
+
+namespace desktopBarModule {
+
+inline constexpr std::array all{DesktopBarModule::apps, DesktopBarModule::clock, DesktopBarModule::music,
+    DesktopBarModule::sound, DesktopBarModule::power, DesktopBarModule::session, DesktopBarModule::smart};
+
+QString title(DesktopBarModule module);
+// The symbol name of the module.
+QString icon(DesktopBarModule module);
+// The tile's length in points at scale 1 along a horizontal bar and along a vertical one.
+double preferredWidth(DesktopBarModule module);
+double preferredHeight(DesktopBarModule module);
+
+} // namespace desktopBarModule
 
 } // namespace vesk

@@ -1,9 +1,12 @@
 #include "app/dashboard/DashboardSheets.h"
 
+#include "app/bar/DesktopBarController.h"
+#include "app/bar/DesktopBarSettings.h"
 #include "app/dashboard/Dashboard.h"
 #include "app/dashboard/DashboardLog.h"
 #include "app/dashboard/DeskLesson.h"
 #include "app/dashboard/DiscoverSheet.h"
+#include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
 #include "shared/Json.h"
@@ -40,7 +43,7 @@ void DashboardSheets::follow()
         return;
     }
     m_showing = wanted;
-    m_dialog = makeDiscover();
+    m_dialog = *wanted == DashboardSheet::bar ? makeBar() : makeDiscover();
     QDialog* dialog = m_dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         if (dialog != m_dialog)
@@ -52,7 +55,8 @@ void DashboardSheets::follow()
     });
     dialog->show();
     // Each appearance records the edition seen, even when the sheet is closed at once.
-    m_dashboard.platform().defaults.setInteger(lessons::readEditionKey, lessons::currentEdition);
+    if (*wanted == DashboardSheet::discover)
+        m_dashboard.platform().defaults.setInteger(lessons::readEditionKey, lessons::currentEdition);
 }
 
 void DashboardSheets::closeWithWindow()
@@ -73,11 +77,11 @@ void DashboardSheets::dropDialog()
     dialog->deleteLater();
 }
 
-QDialog* DashboardSheets::makeDiscover()
+QDialog* DashboardSheets::makeDialog(const QString& name, const QString& title)
 {
     auto* dialog = new QDialog(m_dashboard.window());
-    dialog->setObjectName(QStringLiteral("dashboard-sheet-discover"));
-    dialog->setWindowTitle(QStringLiteral("Discover Tallowmere"));
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
     dialog->setWindowModality(Qt::WindowModal);
     auto& environment = ViewEnvironment::install(*dialog, m_desktop);
     // The sheet draws in the model's finish and the dashboard window's appearance.
@@ -89,6 +93,25 @@ QDialog* DashboardSheets::makeDiscover()
     follow();
     connect(&m_dashboard.model(), &VeskModel::finishChanged, dialog, follow);
     connect(&m_dashboard.model(), &VeskModel::appearanceChanged, dialog, follow);
+    return dialog;
+}
+
+QDialog* DashboardSheets::makeBar()
+{
+    QDialog* dialog = makeDialog(QStringLiteral("dashboard-sheet-bar"), QStringLiteral("Desktop Bar"));
+    auto* sheet = new DesktopBarSettings(m_dashboard.quickPanel().desktopBar());
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(sheet, &DesktopBarSettings::dismiss, dialog, &QDialog::reject);
+    return dialog;
+}
+
+QDialog* DashboardSheets::makeDiscover()
+{
+    QDialog* dialog =
+        makeDialog(QStringLiteral("dashboard-sheet-discover"), QStringLiteral("Discover Tallowmere"));
 
     // Actions that would open a sheet or tab with nothing in it yet stay disabled.
     std::set<DeskLesson> unavailable;

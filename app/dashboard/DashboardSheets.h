@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <optional>
 
@@ -37,7 +38,10 @@ public:
     void closeWithWindow();
 
 private:
+    // A window-modal dialog on the dashboard in the model's finish and the window's appearance.
+    QDialog* makeDialog(const QString& name, const QString& title);
     QDialog* makeDiscover();
+    QDialog* makeBar();
     void dropDialog();
 
     Dashboard& m_dashboard;

@@ -26,6 +26,8 @@
 #include "platform/bundle/InstallTree.h"
 #include "platform/screens/Screens.h"
 #include "platform/wake/Wake.h"
+#include "platform/windows/DesktopWatch.h"
+#include "platform/windows/SimulatedClientWindows.h"
 #include "shared/design/ViewEnvironment.h"
 
 namespace vesk {
@@ -37,6 +39,10 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
       m_screens(platform.screens),
       m_windows(platform.windows),
       m_wake(platform.wake),
+      m_quietWindows(platform.desktopWatch ? nullptr : std::make_unique<platform::windows::SimulatedClientWindows>()),
+      m_quietWatch(platform.desktopWatch ? nullptr
+                                         : std::make_unique<platform::windows::SimulatedDesktopWatch>(*m_quietWindows)),
+      m_desktopWatch(platform.desktopWatch ? *platform.desktopWatch : *m_quietWatch),
       m_desktopAppearance(platform.appearance),
       m_airDrop(platform.airDrop),
       m_pocket(std::make_unique<DeskPocket>(platform.defaults, platform.executor)),
@@ -44,7 +50,8 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
           platform.screens, platform.windows, platform.pointer, platform.wake, platform.appearance, platform.workspace,
           platform.musicStore, {}, platform::bundle::InstallTree::liveMusicHelper()})),
       m_deskScenes(std::make_unique<DeskSceneLibrary>()),
-      m_desktopBar(std::make_unique<DesktopBarController>()),
+      m_desktopBar(std::make_unique<DesktopBarController>(DesktopBarController::Platform{
+          platform.clock, platform.defaults, platform.screens, platform.windows, platform.wake, m_desktopWatch})),
       m_navigation(std::make_unique<SettingsNavigation>())
 {
     m_layouts = std::make_unique<NotchLayouts>(
@@ -119,7 +126,7 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
             self->m_layouts->takeManualControl();
     };
     connect(m_pet.get(), &DeskCompanion::userEdited, this, userEdit);
-    m_desktopBar->onUserEdit = userEdit;
+    connect(m_desktopBar.get(), &DesktopBarController::userEdited, this, userEdit);
 
     connect(m_pocket.get(), &DeskPocket::draggingChanged, m_placement.get(), &NotchPlacement::setRecordDragging);
     connect(m_pocket.get(), &DeskPocket::pickerFinished, m_commands.get(), &NotchCommands::showPocket);

@@ -96,6 +96,7 @@ public:
     void setDashboardActive(bool active);
     void setQuickPanelVisible(bool visible, const std::vector<Module>& modules);
     void setDesktopBarModules(const std::set<DesktopBarModule>& modules);
+    const std::set<DesktopBarModule>& desktopBarModules() const { return m_barModules; }
     // One full refresh; `done` runs on the main thread once it finished.
     void refresh(std::function<void()> done = {});
     bool monitoring() const { return m_monitoring != nullptr; }

@@ -233,6 +233,8 @@ public:
     void setDashboardActive(bool active);
     void setQuickPanelVisible(bool visible, const std::vector<Module>& modules);
     void setDesktopBarModules(const std::set<DesktopBarModule>& modules);
+    // The modules the Desktop Bar last said it shows.
+    const std::set<DesktopBarModule>& desktopBarModules() const { return m_loop->desktopBarModules(); }
     // One full refresh; `done` runs on the main thread once it finished.
     void refresh(std::function<void()> done = {});
     bool monitoring() const { return m_loop->monitoring(); }

@@ -1,3 +1,4 @@
+#include "app/bar/DesktopBarSettings.h"
 #include "tests/dashboard/DashboardFixture.h"
 
 #include "app/dashboard/DashboardSheets.h"
@@ -94,7 +95,6 @@ TEST_F(Discover, EachLessonsActionTakesItsRoute)
         {DeskLesson::desk, true, "deskoverview", 0, false},
         // These open sheets with no content yet: Discover closes and nothing else shows.
         {DeskLesson::layouts, false, "librarycpu", 0, false},
-        {DeskLesson::bar, false, "librarycpu", 0, false},
         {DeskLesson::sessions, false, "librarycpu", 0, false},
         {DeskLesson::widgets, true, "deskoverview", 0, true},
         {DeskLesson::music, true, "librarymusic", 0, false},
@@ -131,6 +131,21 @@ TEST_F(Discover, EachLessonsActionTakesItsRoute)
         EXPECT_EQ(widgets.requests().size() > reloads, c.published) << what;
         advance(1);
     }
+}
+
+TEST_F(Discover, TheBarLessonOpensTheDesktopBarSheet)
+{
+    show();
+    DiscoverSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(&sheet->row(DeskLesson::bar), Qt::LeftButton);
+    EXPECT_TRUE(sheet->actionButton().isEnabled());
+    dashboard->performLesson(DeskLesson::bar);
+    settle();
+    EXPECT_EQ(model->dashboardSheet(), DashboardSheet::bar);
+    ASSERT_NE(dashboard->sheets().dialog(), nullptr);
+    EXPECT_EQ(dashboard->sheets().dialog()->objectName(), QStringLiteral("dashboard-sheet-bar"));
+    EXPECT_NE(dashboard->sheets().dialog()->findChild<DesktopBarSettings*>(), nullptr);
 }
 
 TEST_F(Discover, ManagingALayoutsShortcutsOpensSettingsOnThem)

@@ -122,7 +122,7 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
         QStringLiteral("> Desk Sessions")};
     expected << sessionsOfBuiltIns;
     expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions… (off)")
-             << QStringLiteral("Desktop Bar… (off)") << QStringLiteral("Pocket · 0 items")
+             << QStringLiteral("Desktop Bar…") << QStringLiteral("Pocket · 0 items")
              << QStringLiteral("Discover Tallowmere") << QStringLiteral("Choose a desk setup… (off)")
              << QStringLiteral("Open Dashboard") << QStringLiteral("Check for Updates…")
              << QStringLiteral("Quit Tallowmere");
@@ -191,6 +191,7 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
             [&] { return panel.commands().cameraMirror().message() == QStringLiteral("No camera is available."); }},
         {"Discover Tallowmere", [&] { return model->dashboardSheet() == DashboardSheet::discover; }},
         {"Show Desk Pet", [&] { return panel.pet().enabled() && item(QStringLiteral("Show Desk Pet"))->isChecked(); }},
+        {"Desktop Bar…", [&] { return model->dashboardSheet() == DashboardSheet::bar; }},
         {"Launcher (Alt+Space)",
             [&] { return launcher.isShown() && launcher.model()->page() == LauncherPage::search; }},
         {"Clipboard History",
@@ -204,7 +205,7 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
     }
 
     // Items whose target is not built yet are disabled, never silently inert.
-    for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Desktop Bar…"), {}}, {QStringLiteral("Choose a desk setup…"), {}},
+    for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Choose a desk setup…"), {}},
              {QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions")}}) {
         SCOPED_TRACE(text.toStdString());
         auto* action = item(text, submenu);
