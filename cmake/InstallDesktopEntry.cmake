@@ -1,9 +1,13 @@
 # Runs at install time: writes the desktop entry with the installed program's absolute path, so
 # launchers and the telvar-vesk scheme start this install whatever PATH holds, then refreshes the
 # prefix's desktop database so the scheme handler is known at once.
-# Expects VESK_DESKTOP_ENTRY (the entry's source) to be set before this script is included.
+# Expects VESK_DESKTOP_ENTRY (the entry's source) to be set before this script is included, and
+# VESK_DESKTOP_PROGRAM (the program's path in the prefix) for another program than the main one.
 set(prefix "${CMAKE_INSTALL_PREFIX}")
-set(program "${prefix}/bin/tallowmere")
+if(NOT DEFINED VESK_DESKTOP_PROGRAM)
+  set(VESK_DESKTOP_PROGRAM bin/tallowmere)
+endif()
+set(program "${prefix}/${VESK_DESKTOP_PROGRAM}")
 # The standards' Exec quoting: plain when no character needs it, else in double quotes with ", `, $
 # and \ escaped (the backslash twice, as the value is unescaped once before the quoting).
 if(program MATCHES "^[A-Za-z0-9/._+-]+$")
@@ -20,8 +24,10 @@ string(REPLACE "%" "%%" exec "${exec}")
 file(READ "${VESK_DESKTOP_ENTRY}" entry)
 string(REGEX REPLACE "\nExec=[^ \n]+" "\nExec=${exec}" entry "${entry}")
 set(applications "$ENV{DESTDIR}${prefix}/share/applications")
-message(STATUS "Installing: ${applications}/tallowmere.desktop")
-file(WRITE "${applications}/tallowmere.desktop" "${entry}")
+get_filename_component(entry_name "${VESK_DESKTOP_ENTRY}" NAME)
+message(STATUS "Installing: ${applications}/${entry_name}")
+file(WRITE "${applications}/${entry_name}" "${entry}")
+unset(VESK_DESKTOP_PROGRAM)
 
 # A staged install (DESTDIR) leaves the database to the package's own triggers.
 if("$ENV{DESTDIR}" STREQUAL "")

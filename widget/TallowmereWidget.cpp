@@ -7,6 +7,8 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/ipc/MainProgramClient.h"
+#include "platform/widgets/WidgetContent.h"
+#include "widget/Tallowmere.h"
 
 namespace vesk {
 
@@ -21,7 +23,22 @@ struct TallowmereWidget::Intents {
     platform::ipc::MainProgramClient mainProgram{clock};
 };
 
-TallowmereWidget::TallowmereWidget() = default;
+// The offered widgets and their providers, made once each.
+struct TallowmereWidget::Widgets {
+    platform::clock::SystemClock clock;
+    std::vector<Tallowmere::Widget> body = Tallowmere::body();
+    std::map<QString, std::unique_ptr<platform::widgets::TimelineProvider>> providers;
+
+    const Tallowmere::Widget* offered(const QString& kind) const
+    {
+        for (const auto& widget : body)
+            if (widget.offered() && widget.description.kind == kind)
+                return &widget;
+        return nullptr;
+    }
+};
+
+TallowmereWidget::TallowmereWidget() : m_widgets(std::make_unique<Widgets>()) {}
 
 TallowmereWidget::~TallowmereWidget() = default;
 
@@ -38,6 +55,32 @@ void TallowmereWidget::registerIntents(
     registerWidgetIntents(registry,
         {m_intents->hardware, widgets, m_intents->execution,
             MainProgramIntentWork::forwarding(m_intents->mainProgram, this)});
+}
+
+std::vector<platform::widgets::WidgetDescription> TallowmereWidget::widgets() const
+{
+    std::vector<platform::widgets::WidgetDescription> offered;
+    for (const auto& widget : m_widgets->body)
+        if (widget.offered())
+            offered.push_back(widget.description);
+    return offered;
+}
+
+platform::widgets::TimelineProvider* TallowmereWidget::provider(const QString& kind)
+{
+    const Tallowmere::Widget* widget = m_widgets->offered(kind);
+    if (!widget)
+        return nullptr;
+    auto& provider = m_widgets->providers[kind];
+    if (!provider)
+        provider = widget->provider(m_widgets->clock);
+    return provider.get();
+}
+
+std::unique_ptr<platform::widgets::WidgetContent> TallowmereWidget::makeContent(const QString& kind)
+{
+    const Tallowmere::Widget* widget = m_widgets->offered(kind);
+    return widget ? widget->content() : nullptr;
 }
 
 } // namespace vesk

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <map>
 #include <memory>
 
 namespace vesk {
@@ -21,10 +22,15 @@ public:
     QJsonObject bundleInfo() const override;
     void registerIntents(
         platform::intents::IntentRegistry& registry, platform::widgets::WidgetCenter& widgets) override;
+    std::vector<platform::widgets::WidgetDescription> widgets() const override;
+    platform::widgets::TimelineProvider* provider(const QString& kind) override;
+    std::unique_ptr<platform::widgets::WidgetContent> makeContent(const QString& kind) override;
 
 private:
     struct Intents;
     std::unique_ptr<Intents> m_intents;
+    struct Widgets;
+    std::unique_ptr<Widgets> m_widgets;
 };
 
 } // namespace vesk

@@ -1,6 +1,6 @@
 #include "app/dashboard/DashboardFooter.h"
 
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "app/shell/VeskModel.h"
 #include "shared/design/InkText.h"
 #include "shared/design/ViewEnvironment.h"

@@ -90,8 +90,10 @@ QString copy(DeskLesson lesson)
         return QStringLiteral("Choose a scene and a duration. Add the apps you use together, or keep your computer "
                               "awake during an export. Next time, start the whole session from the tray menu.");
     case DeskLesson::widgets:
-        return QStringLiteral("Add Tallowmere’s widgets from its widget host. Pick an instrument and a size. Use the "
-                              "Music buttons to change tracks or the Sound buttons to adjust volume.");
+        return QStringLiteral(
+            "Open Tallowmere Widgets from your applications menu. Pick an instrument and a size, then "
+            "choose Add to Desktop. Use the Music buttons to change tracks or the Sound buttons to "
+            "adjust volume.");
     case DeskLesson::music:
         return QStringLiteral("Open Music controls in Library to connect your music player. Pick Studio, Sleeve or "
                               "Mini, then turn on Show on desktop. Fine-tune its size, artwork and controls. Playback "

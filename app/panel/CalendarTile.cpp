@@ -1,7 +1,7 @@
 #include "app/panel/CalendarTile.h"
 
 #include "app/panel/PanelServices.h"
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "shared/design/ClearLayout.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"

@@ -3,7 +3,7 @@
 #include "app/focus/FocusCycleController.h"
 #include "app/focus/FocusExperienceView.h"
 #include "app/panel/PanelServices.h"
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "app/shell/VeskModel.h"
 #include "shared/CalendarContext.h"
 #include "shared/Text.h"

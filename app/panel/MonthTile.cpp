@@ -1,6 +1,6 @@
 #include "app/panel/MonthTile.h"
 
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedText.h"
 #include "shared/design/ViewEnvironment.h"

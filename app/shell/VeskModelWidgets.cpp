@@ -4,7 +4,7 @@
 
 #include "app/focus/FocusCycleController.h"
 #include "app/panel/PanelServices.h"
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "app/services/reminders/RemindersService.h"
 #include "app/services/weather/WeatherService.h"
 #include "app/shell/FiniteSnapshot.h"

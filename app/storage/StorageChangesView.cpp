@@ -1,6 +1,6 @@
 #include "app/storage/StorageChangesView.h"
 
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "app/storage/StorageHistoryController.h"
 #include "platform/clock/Clock.h"
 #include "shared/Measures.h"

@@ -1,5 +1,7 @@
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "app/desktop-music/PlayerFootprint.h"
+#include "platform/clock/SystemClock.h"
+#include "platform/ipc/LocalClient.h"
 #include "shared/VeskSnapshot.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -58,7 +60,10 @@ TEST_P(Program, StartsAndQuitsCleanlyOnSigterm)
     QProcess process;
     process.setProcessEnvironment(offscreen());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(bundle + QString::fromLatin1(GetParam()), {});
+    // The widget host runs while a widget is placed or its gallery is open.
+    const bool host = QString::fromLatin1(GetParam()).endsWith(QLatin1String("widget-host"));
+    process.start(
+        bundle + QString::fromLatin1(GetParam()), host ? QStringList{QStringLiteral("--gallery")} : QStringList{});
     ASSERT_TRUE(process.waitForStarted(5000)) << process.errorString().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return catchesTerm(process.processId()) || process.state() != QProcess::Running; }, 10000));
@@ -128,6 +133,51 @@ TEST(WidgetHost, ListsThePluginsOwnInfoRecord)
     EXPECT_EQ(info.value(QStringLiteral("identifier")).toString(), QStringLiteral("gr.marovin.vesk.widget"));
     EXPECT_FALSE(info.value(QStringLiteral("VeskAppGroup")).toString().isEmpty());
     EXPECT_FALSE(info.value(QStringLiteral("build")).toString().isEmpty());
+}
+
+TEST(WidgetHost, EndsByItselfWithNothingPlacedAndNoGallery)
+{
+    QProcess host;
+    host.setProcessEnvironment(offscreen());
+    host.start(bundle + QStringLiteral("/lib/tallowmere/tallowmere-widget-host"), {});
+    ASSERT_TRUE(host.waitForFinished(10000));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+}
+
+TEST(WidgetHost, ASecondStartHandsTheGalleryOverAndReloadsReachTheRunningHost)
+{
+    QProcess first;
+    first.setProcessEnvironment(offscreen());
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(bundle + QStringLiteral("/lib/tallowmere/tallowmere-widget-host"), {QStringLiteral("--gallery")});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return catchesTerm(first.processId()) || first.state() != QProcess::Running; }, 10000));
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    QProcess second;
+    second.setProcessEnvironment(offscreen());
+    second.start(bundle + QStringLiteral("/lib/tallowmere/tallowmere-widget-host"), {QStringLiteral("--gallery")});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // What the main program's widget center sends, answered by the running host.
+    platform::clock::SystemClock clock;
+    // The built programs' group, which this test program does not carry.
+    const platform::ipc::Endpoint endpoint{qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral(VESK_APP_GROUP),
+        QStringLiteral("gr.marovin.vesk.widget")};
+    const platform::ipc::LocalClient client(endpoint, clock);
+    const auto delivery = client.send(platform::ipc::ReloadRequest{{QStringLiteral("vesk.clock")}});
+    EXPECT_EQ(delivery.status, platform::ipc::Delivery::Status::answered);
+    EXPECT_TRUE(delivery.reply.ok());
+    const auto all = client.send(platform::ipc::ReloadRequest{});
+    EXPECT_TRUE(all.reply.ok());
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 TEST(LiveMusicHelper, EndsAtOnceWithoutAWindowWhileThePlayerIsOffOrUnset)

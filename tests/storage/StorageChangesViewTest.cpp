@@ -1,4 +1,4 @@
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "app/storage/StorageChangesView.h"
 #include "app/storage/StorageHistoryController.h"
 #include "platform/clock/ManualClock.h"

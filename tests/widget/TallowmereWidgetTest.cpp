@@ -6,6 +6,7 @@
 #include "app/intents/WidgetSoundIntent.h"
 #include "platform/intents/IntentRegistry.h"
 #include "platform/widgets/SimulatedWidgetCenter.h"
+#include "platform/widgets/WidgetContent.h"
 #include "platform/widgets/WidgetExtension.h"
 
 #include <QPluginLoader>
@@ -38,4 +39,28 @@ TEST(TallowmereWidget, RegistersTheFiveIntentsAndRunsTheRefreshItself)
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(*outcome);
     EXPECT_EQ(widgets.requests(), QStringList{QStringLiteral("vesk.gpu")});
+}
+
+TEST(TallowmereWidget, OffersTheClockWithItsProviderAndFace)
+{
+    QPluginLoader loader(QStringLiteral(VESK_WIDGET_PLUGIN));
+    auto* extension = qobject_cast<platform::widgets::WidgetExtension*>(loader.instance());
+    ASSERT_NE(extension, nullptr) << loader.errorString().toStdString();
+    const auto widgets = extension->widgets();
+    ASSERT_EQ(widgets.size(), 1u);
+    EXPECT_EQ(widgets[0].kind, QStringLiteral("vesk.clock"));
+    EXPECT_EQ(widgets[0].name, QStringLiteral("Tallowmere Clock"));
+
+    auto* provider = extension->provider(QStringLiteral("vesk.clock"));
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider, extension->provider(QStringLiteral("vesk.clock"))); // made once
+    std::size_t entries = 0;
+    provider->timeline({}, [&](platform::widgets::Timeline timeline) { entries = timeline.entries.size(); });
+    EXPECT_EQ(entries, 61u);
+    auto content = extension->makeContent(QStringLiteral("vesk.clock"));
+    ASSERT_TRUE(content);
+    EXPECT_FALSE(content->url());
+    // Kinds without a face are neither offered nor made.
+    EXPECT_EQ(extension->provider(QStringLiteral("vesk.audio")), nullptr);
+    EXPECT_FALSE(extension->makeContent(QStringLiteral("vesk.audio")));
 }

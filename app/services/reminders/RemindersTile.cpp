@@ -1,6 +1,6 @@
 #include "app/services/reminders/RemindersTile.h"
 
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "app/services/reminders/RemindersService.h"
 #include "shared/CalendarContext.h"
 #include "shared/design/BareLayouts.h"

@@ -1,6 +1,6 @@
 #include "app/services/weather/WeatherTile.h"
 
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "shared/design/BareLayouts.h"
 #include "shared/design/FittedLabel.h"
 #include "app/services/weather/WeatherService.h"

@@ -1,6 +1,6 @@
 #include "app/tools/launcher/LauncherRows.h"
 
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "app/tools/clipboard/ClipboardImage.h"
 #include "app/tools/launcher/LauncherModel.h"
 #include "platform/workspace/Workspace.h"

@@ -135,9 +135,21 @@ XdgAutostart::Place XdgAutostart::standard()
     return place;
 }
 
+XdgAutostart::Place XdgAutostart::widgetHost()
+{
+    Place place = standard();
+    const QString program = bundle::InstallTree::widgetHost();
+    const QFileInfo file(program);
+    place.program = file.isFile() && file.isExecutable() ? std::optional(program) : std::nullopt;
+    place.file = QStringLiteral("tallowmere-widgets.desktop");
+    place.name = QStringLiteral("Tallowmere Widgets");
+    place.comment = QStringLiteral("Show Tallowmere’s widgets on the desktop when you sign in");
+    return place;
+}
+
 QString XdgAutostart::entryPath() const
 {
-    return m_place.configHome + QStringLiteral("/autostart/") + fileName;
+    return m_place.configHome + QStringLiteral("/autostart/") + m_place.file;
 }
 
 QString XdgAutostart::execLine(const QString& program)
@@ -185,7 +197,7 @@ bool XdgAutostart::startsProgram(const QString& path) const
 std::optional<QString> XdgAutostart::systemEntry() const
 {
     for (const QString& dir : m_place.configDirs) {
-        const QString path = dir + QStringLiteral("/autostart/") + fileName;
+        const QString path = dir + QStringLiteral("/autostart/") + m_place.file;
         if (QFileInfo::exists(path))
             return path;
     }
@@ -206,10 +218,9 @@ LoginItems::Status XdgAutostart::status() const
 
 QByteArray XdgAutostart::entry(bool hidden) const
 {
-    QString text = QStringLiteral("[Desktop Entry]\n"
-                                  "Type=Application\n"
-                                  "Name=Tallowmere\n"
-                                  "Comment=Start with the notch when you sign in\n");
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
+    text += QStringLiteral("Name=") + escapedValue(m_place.name) + u'\n';
+    text += QStringLiteral("Comment=") + escapedValue(m_place.comment) + u'\n';
     text += QStringLiteral("Exec=") + escapedValue(execLine(m_place.program.value_or(QString()))) + u'\n';
     text += QStringLiteral("Terminal=false\n");
     text += hidden ? QStringLiteral("Hidden=true\n") : QStringLiteral("X-GNOME-Autostart-enabled=true\n");

@@ -18,6 +18,10 @@ public:
         QStringList configDirs; // the system's, in order of precedence
         // The path that starts this program; none when its file cannot be found.
         std::optional<QString> program;
+        // The entry's file name and the texts the desktop's session settings list it by.
+        QString file = fileName;
+        QString name = QStringLiteral("Tallowmere");
+        QString comment = QStringLiteral("Start with the notch when you sign in");
     };
 
     explicit XdgAutostart(Place place);
@@ -25,6 +29,8 @@ public:
     // The folders of the environment, and the running program: its install tree's, or in a
     // self-updating install the `current` link's, so that an update keeps starting.
     static Place standard();
+    // The widget host's own entry, kept while widgets are on the desktop.
+    static Place widgetHost();
 
     Status status() const override;
     std::optional<QString> registerItem() override;

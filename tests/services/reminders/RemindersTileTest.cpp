@@ -1,4 +1,4 @@
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "app/services/reminders/RemindersService.h"
 #include "app/services/reminders/RemindersTile.h"
 #include "platform/calendar/SimulatedReminderStore.h"

@@ -1,6 +1,6 @@
 // The launcher's views on the launcher's model, the clipboard history and the busy-apps monitor:
 // renders of each page in both schemes, and the keys of the search field.
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 #include "app/tools/clipboard/ClipboardHistory.h"
 #include "app/tools/launcher/LauncherAppRow.h"
 #include "app/tools/launcher/LauncherRowDelegate.h"

@@ -1,4 +1,4 @@
-#include "app/panel/TileDates.h"
+#include "shared/TileDates.h"
 
 #include <unicode/calendar.h>
 #include <unicode/dtptngen.h>

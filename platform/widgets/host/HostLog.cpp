@@ -1,0 +1,3 @@
+#include "platform/widgets/host/HostLog.h"
+
+Q_LOGGING_CATEGORY(hostLog, "vesk.platform.widgets")

@@ -1,0 +1,157 @@
+// The clock face: hands, the dial's side per family, the text lines by locale, and renders.
+#include "tests/support/TestEnvironment.h"
+#include "widget/ClockDial.h"
+#include "widget/ClockFace.h"
+#include "widget/ClockInstrument.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace vesk;
+using platform::widgets::RenderingMode;
+using platform::widgets::WidgetEnvironment;
+using platform::widgets::WidgetFamily;
+
+namespace {
+
+CalendarContext calendar(const char* zone, QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates))
+{
+    return CalendarContext::with(QTimeZone(zone), locale);
+}
+
+Date localTime(int year, int month, int day, int hour, int minute, const CalendarContext& calendar)
+{
+    return calendar.date(QDate(year, month, day), QTime(hour, minute));
+}
+
+} // namespace
+
+TEST(ClockDial, HandsTurnWithHourAndMinute)
+{
+    struct Case {
+        int hour, minute;
+        double hourHand, minuteHand;
+    };
+    const Case cases[] = {{10, 10, 305, 60}, {12, 0, 0, 0}, {0, 0, 0, 0}, {15, 45, 112.5, 270}};
+    for (const char* locale : {"en_US", "de_DE"}) {
+        const CalendarContext cal = calendar("Europe/Berlin", QLocale(QString::fromLatin1(locale)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute) + " " + locale);
+            const auto hands = ClockDial::hands(localTime(2024, 6, 10, c.hour, c.minute, cal), cal);
+            EXPECT_DOUBLE_EQ(hands.hour, c.hourHand);
+            EXPECT_DOUBLE_EQ(hands.minute, c.minuteHand);
+        }
+    }
+}
+
+TEST(ClockIndices, TwelveHourMarksAndFortyEightMinuteMarks)
+{
+    const QRectF square(0, 0, 200, 200);
+    const QPainterPath major = ClockIndices{true}.path(square);
+    const QPainterPath minor = ClockIndices{false}.path(square);
+    EXPECT_EQ(major.elementCount(), 24);
+    EXPECT_EQ(minor.elementCount(), 96);
+    // The first hour mark stands at 12 o'clock from 0.70 to 0.87 of the radius.
+    EXPECT_NEAR(major.elementAt(0).x, 100, 1e-9);
+    EXPECT_NEAR(major.elementAt(0).y, 100 - 70, 1e-9);
+    EXPECT_NEAR(major.elementAt(1).y, 100 - 87, 1e-9);
+    // The first minute mark is one minute clockwise of 12.
+    EXPECT_GT(minor.elementAt(0).x, 100);
+}
+
+TEST(ClockInstrument, DialSideByFamilyWithAOnePointFloor)
+{
+    struct Case {
+        WidgetFamily family;
+        QSizeF area;
+        double side;
+    };
+    const Case cases[] = {
+        {WidgetFamily::small, {138, 138}, 138 * 0.77},
+        {WidgetFamily::small, {200, 100}, 77},          // wider than tall: the height decides
+        {WidgetFamily::small, {50, 138}, 42.5},         // narrow: 0.85 of the width
+        {WidgetFamily::medium, {332, 138}, 0.96 * 138}, // 0.43 of the width would be 142.76
+        {WidgetFamily::medium, {200, 170}, 0.43 * 200},
+        {WidgetFamily::medium, {400, 100}, 96},
+        {WidgetFamily::large, {332, 350}, 231},
+        {WidgetFamily::small, {0.5, 0.5}, 1},
+        {WidgetFamily::large, {0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(ClockInstrument::dialSide(c.family, c.area), c.side)
+            << rawValue(c.family) << " " << c.area.width() << "x" << c.area.height();
+    }
+}
+
+TEST(ClockInstrument, TextLinesFollowTheLocaleAndZone)
+{
+    struct Case {
+        const char* zone;
+        const char* locale;
+        int month, hour, minute;
+        const char* time;
+        const char* date;
+        const char* zoneName;
+    };
+    const Case cases[] = {
+        {"America/Los_Angeles", "en_US", 1, 15, 45, "3:45 PM", "Sun, Jan 14", "PST"},
+        {"America/Los_Angeles", "en_US", 7, 9, 41, "9:41 AM", "Sun, Jul 14", "PDT"},
+        {"Europe/Berlin", "de_DE", 1, 15, 45, "15:45", "So., 14. Jan.", "MEZ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        const CalendarContext cal = calendar(c.zone, QLocale(QString::fromLatin1(c.locale)));
+        const ClockEntry entry(localTime(2024, c.month, 14, c.hour, c.minute, cal), std::nullopt, std::nullopt);
+        const ClockInstrument instrument{entry, cal};
+        EXPECT_EQ(instrument.digitalTime().replace(QChar(0x202F), u' '), QString::fromUtf8(c.time));
+        EXPECT_EQ(instrument.dateLine(), QString::fromUtf8(c.date));
+        EXPECT_EQ(instrument.zoneLine(), QString::fromUtf8(c.zoneName));
+    }
+}
+
+TEST(ClockFace, RendersEveryFamilyInBothSchemesAndFinishes)
+{
+    const CalendarContext cal = calendar("America/Los_Angeles");
+    const Date tenTen = localTime(2024, 1, 14, 10, 10, cal);
+    for (WidgetFamily family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large}) {
+        for (VeskAppearance appearance : {VeskAppearance::light, VeskAppearance::dark}) {
+            for (VeskFinish finish : {VeskFinish::graphite, VeskFinish::monochrome}) {
+                const QString name =
+                    QStringLiteral("widget-clock-%1-%2-%3").arg(rawText(family), rawText(appearance), rawText(finish));
+                SCOPED_TRACE(name.toStdString());
+                ClockFace face([cal] { return cal; });
+                const QSizeF size = platform::widgets::familySize(family);
+                face.resize(size.toSize());
+                face.setContentsMargins(16, 16, 16, 16);
+                face.show(ClockEntry(tenTen, appearance, finish),
+                    WidgetEnvironment{family, ColorScheme::light, RenderingMode::fullColor, true});
+                QImage image(size.toSize() * 2, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(2);
+                image.fill(Qt::transparent);
+                face.render(&image);
+                ASSERT_TRUE(image.save(test::renderPath(name)));
+
+                const WidgetPalette palette{
+                    appearance == VeskAppearance::dark ? ColorScheme::dark : ColorScheme::light, finish};
+                EXPECT_EQ(face.look().scheme, palette.scheme);
+                // The corners stay clear; the dial's face is the surface colour beside its hub.
+                EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+                const QRectF dial = ClockInstrument{ClockEntry(tenTen, appearance, finish), cal}.dialRect(
+                    family, QRectF(16, 16, size.width() - 32, size.height() - 32));
+                const QPoint probe = ((dial.center() + QPointF(-0.2 * dial.width(), 0.1 * dial.width())) * 2).toPoint();
+                const QColor seen(image.pixel(probe));
+                EXPECT_NEAR(seen.red(), palette.surface().red(), 3) << seen.name().toStdString();
+                // The cap is the accent: yellow or amber in graphite, ink in monochrome.
+                const QColor cap(image.pixel((dial.center() * 2).toPoint()));
+                EXPECT_NEAR(cap.red(), palette.accent().red(), 6) << cap.name().toStdString();
+                EXPECT_NEAR(cap.blue(), palette.accent().blue(), 6) << cap.name().toStdString();
+                EXPECT_EQ(face.url(), std::nullopt);
+                EXPECT_TRUE(face.accessibleName().contains(QStringLiteral("10:10")))
+                    << face.accessibleName().toStdString();
+                EXPECT_EQ(face.accessibleName().contains(QStringLiteral("Clock")), family != WidgetFamily::small);
+            }
+        }
+    }
+}

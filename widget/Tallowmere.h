@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/clock/Clock.h"
+#include "platform/widgets/WidgetContent.h"
+#include "platform/widgets/WidgetDescription.h"
+#include "shared/Module.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vesk {
+
+// The widget bundle: the thirteen widgets in the order the gallery lists them. A widget whose face
+// is not drawn yet is declared without one and not offered.
+struct Tallowmere {
+    struct Widget {
+        platform::widgets::WidgetDescription description;
+        std::function<std::unique_ptr<platform::widgets::TimelineProvider>(platform::clock::Clock&)> provider;
+        std::function<std::unique_ptr<platform::widgets::WidgetContent>()> content;
+
+        bool offered() const { return bool(provider) && bool(content); }
+    };
+
+    static std::vector<Widget> body();
+
+    // The ten instrument widgets' kind, name and description, composed from their module.
+    static QString kind(Module module);
+    static QString displayName(Module module);
+    static QString description(Module module);
+};
+
+} // namespace vesk
