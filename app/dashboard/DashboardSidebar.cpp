@@ -81,6 +81,8 @@ DashboardSidebar::DashboardSidebar(Dashboard& dashboard, QWidget* parent) : QWid
     column->addWidget(settings);
 
     connect(&dashboard.model(), &VeskModel::deskPageChanged, this, &DashboardSidebar::refreshSelection);
+    connect(&dashboard.launcher(), &LauncherController::hotKeyEnabledChanged, this, &DashboardSidebar::refreshLauncher);
+    connect(&dashboard.launcher(), &LauncherController::hotKeyFailedChanged, this, &DashboardSidebar::refreshLauncher);
     refreshSelection();
     refreshLauncher();
 }
@@ -94,9 +96,9 @@ void DashboardSidebar::refreshSelection()
 
 void DashboardSidebar::refreshLauncher()
 {
-    // The launcher opens from here even when its key is off or taken; no key is offered yet.
-    m_launcher->setEnabled(true);
-    m_launcher->setHint({});
+    // The launcher opens from here even when its key is off or taken; only a key that works is named.
+    const LauncherController& launcher = m_dashboard.launcher();
+    m_launcher->setHint(launcher.hotKeyOffered() ? LauncherController::hotKeyName : QString());
 }
 
 void DashboardSidebar::paintEvent(QPaintEvent*)

@@ -85,7 +85,11 @@ void StatusMenu::menuNeedsUpdate()
     auto* mirror = addItem(menu, QStringLiteral("Camera Mirror"), &StatusMenu::toggleMirror);
     mirror->setCheckable(true);
     mirror->setChecked(controller.commands().cameraMirror().isOpen());
-    addItem(menu, QStringLiteral("Launcher (Alt+Space)"), &StatusMenu::showLauncher);
+    const LauncherController* launcher = controller.commands().launcher();
+    addItem(menu,
+        launcher && launcher->hotKeyOffered() ? QStringLiteral("Launcher (%1)").arg(LauncherController::hotKeyName)
+                                              : QStringLiteral("Launcher"),
+        &StatusMenu::showLauncher);
     addItem(menu, QStringLiteral("Clipboard History"), &StatusMenu::showClipboard);
     addItem(menu, QStringLiteral("Busy Apps"), &StatusMenu::showBusyApps);
     addItem(menu, QStringLiteral("Customize Notch…"), &StatusMenu::editFromMenuBar);

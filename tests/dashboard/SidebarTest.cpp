@@ -113,5 +113,50 @@ TEST_F(Sidebar, RendersInBothFinishesAndSchemes)
         }
 }
 
+// The Launcher row names Alt+Space only while the key is on and ours, and follows the switch and a
+// refusal as they happen.
+TEST_F(Sidebar, TheLauncherRowNamesItsKeyOnlyWhileTheKeyWorks)
+{
+    // Installed, the launcher grabs its key as at start-up.
+    launcher.install(*panel, *model);
+    show();
+    const platform::keys::Chord altSpace{0x0020, platform::keys::alt};
+    PlainButton& button = dashboard->sidebar().launcherButton();
+    const struct {
+        const char* name;
+        bool on;
+        bool heldElsewhere;
+        bool named;
+    } cases[] = {
+        {"on", true, false, true},
+        {"off", false, false, false},
+        {"refused", true, true, false},
+        {"on again", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys.setHeldElsewhere(altSpace, c.heldElsewhere);
+        // Off and on again asks for the key afresh.
+        launcher.setHotKeyEnabled(false);
+        launcher.setHotKeyEnabled(c.on);
+        settle();
+        EXPECT_EQ(button.hintShown(), c.named);
+        EXPECT_EQ(button.hint(), c.named ? QStringLiteral("Alt+Space") : QString());
+        const QImage image = render(button,
+            QStringLiteral("dashboard-sidebar-launcher-%1").arg(QString::fromLatin1(c.name).replace(' ', '-')),
+            Finish::rail(ColorScheme::light));
+        // The hint sits at the row's far end in secondary ink; without it that end is bare rail.
+        int hinted = 0;
+        for (int x = button.width() - 60; x < button.width() - 10; ++x)
+            for (int y = 0; y < button.height(); ++y)
+                hinted += distance(image.pixelColor(x, y), Finish::secondary(ColorScheme::light)) <= 40;
+        if (c.named) {
+            EXPECT_GT(hinted, 10);
+        } else {
+            EXPECT_EQ(hinted, 0);
+        }
+    }
+}
+
 } // namespace
 } // namespace vesk::test

@@ -168,6 +168,38 @@ TEST_F(StatusMenuTest, TheMenuIsBuiltAgainFromTheStateOfEachOpening)
     EXPECT_TRUE(lines(menu()).contains(QStringLiteral("Close Notch")));
 }
 
+// The launcher's item names Alt+Space only while the key is on and ours.
+TEST_F(StatusMenuTest, TheLauncherItemNamesItsKeyOnlyWhileTheKeyWorks)
+{
+    install();
+    const platform::keys::Chord altSpace{0x0020, platform::keys::alt};
+    const struct {
+        const char* name;
+        bool on;
+        bool heldElsewhere;
+        const char* title;
+    } cases[] = {
+        {"on", true, false, "Launcher (Alt+Space)"},
+        {"off", false, false, "Launcher"},
+        {"refused", true, true, "Launcher"},
+        {"on again", true, false, "Launcher (Alt+Space)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        launcherParts.keys.setHeldElsewhere(altSpace, c.heldElsewhere);
+        launcher.setHotKeyEnabled(false);
+        launcher.setHotKeyEnabled(c.on);
+        const QStringList text = lines(menu());
+        const auto at = text.indexOf(QStringLiteral("Camera Mirror"));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(text.value(at + 1), QString::fromUtf8(c.title));
+        // The item still opens the launcher.
+        trigger(QString::fromUtf8(c.title));
+        EXPECT_TRUE(launcher.isShown());
+        launcher.close();
+    }
+}
+
 TEST_F(StatusMenuTest, EachItemReachesItsTarget)
 {
     auto& panel = install();

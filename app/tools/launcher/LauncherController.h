@@ -66,6 +66,8 @@ class LauncherController final : public QObject {
 public:
     static inline const QString hotKeyPreference = QStringLiteral("vesk-launcher-hotkey");
     static inline const QString title = QStringLiteral("Tallowmere Launcher");
+    // How the menus name the hot key.
+    static inline const QString hotKeyName = QStringLiteral("Alt+Space");
     static constexpr double width = 620;
     static constexpr double height = 440;
     // The panel's centre stands this far up the visible frame.
@@ -109,6 +111,8 @@ public:
     void setHotKeyEnabled(bool on);
     // The last grab of the hot key was refused (often the window manager's own window menu).
     bool hotKeyFailed() const { return m_hotKeyFailed; }
+    // Whether the menus may name the key: switched on and not refused. Follows both signals below.
+    bool hotKeyOffered() const { return hotKeyEnabled() && !m_hotKeyFailed; }
 
     ClipboardHistory& history() { return m_history; }
     // Absent before `install`.

@@ -131,9 +131,11 @@ TEST_F(LauncherX11, UnderOpenboxTheGrabIsRefusedAndTheTrayMenuOpensTheLauncher)
     auto* menu = panel->commands().statusItem()->contextMenu();
     ASSERT_NE(menu, nullptr);
     emit menu->aboutToShow();
+    // The window manager holds Alt+Space, so the item does not offer it.
     QAction* open = nullptr;
     for (auto* action : menu->actions()) {
-        if (action->text() == QStringLiteral("Launcher (Alt+Space)"))
+        EXPECT_NE(action->text(), QStringLiteral("Launcher (Alt+Space)"));
+        if (action->text() == QStringLiteral("Launcher"))
             open = action;
     }
     ASSERT_NE(open, nullptr);
