@@ -302,6 +302,8 @@ void GeneralSettings::buildUpdates(QVBoxLayout& form)
     m_version->setObjectName(QStringLiteral("settings-version"));
     m_checksDaily = toggle(rows, "settings-update-daily", QStringLiteral("Check for updates every day"));
     m_installs = toggle(rows, "settings-update-install", QStringLiteral("Install updates when Tallowmere quits"));
+    m_noFeedLine = helpLine(rows, QStringLiteral("This build does not check for updates."));
+    m_noFeedLine->setObjectName(QStringLiteral("settings-update-no-feed"));
 
     connect(m_update, &QAbstractButton::clicked, &updater, &AppUpdater::check);
     // The updater may keep its value (before it starts); the switches show what it holds.
@@ -383,9 +385,13 @@ void GeneralSettings::syncUpdates()
 {
     const auto& updater = m_owners.updater;
     m_update->setText(updater.menuTitle());
-    m_checksDaily->setChecked(updater.checksDaily());
-    m_installs->setChecked(updater.installsAutomatically());
-    m_installs->setEnabled(updater.checksDaily());
+    // Without a feed the switches would store choices that nothing ever acts on.
+    const bool feed = updater.hasFeed();
+    m_checksDaily->setChecked(feed && updater.checksDaily());
+    m_checksDaily->setEnabled(feed);
+    m_installs->setChecked(feed && updater.installsAutomatically());
+    m_installs->setEnabled(feed && updater.checksDaily());
+    m_noFeedLine->setVisible(!feed);
 }
 
 void GeneralSettings::setLauncherHotKey(bool on)

@@ -122,6 +122,7 @@ private:
     ControlButton* m_update = nullptr;
     QCheckBox* m_checksDaily = nullptr;
     QCheckBox* m_installs = nullptr;
+    QLabel* m_noFeedLine = nullptr;
 };
 
 } // namespace vesk

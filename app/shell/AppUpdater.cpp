@@ -30,6 +30,11 @@ QString AppUpdater::menuTitle() const
     return QStringLiteral("Update to ") + *m_available + QStringLiteral("…");
 }
 
+bool AppUpdater::hasFeed() const
+{
+    return !platform::updates::Updater::feedURL(m_defaults, m_host).isEmpty();
+}
+
 void AppUpdater::setOnFound(std::function<void(const QString&)> onFound)
 {
     m_onFound = onFound ? std::move(onFound) : [](const QString&) {};

@@ -45,6 +45,8 @@ public:
     const std::optional<QString>& available() const { return m_available; }
     bool checksDaily() const { return m_checksDaily; }
     bool installsAutomatically() const { return m_installsAutomatically; }
+    // Whether this build has a feed to check; without one neither switch does anything.
+    bool hasFeed() const;
 
     // The bundle's short version, empty when it has none.
     const QString& version() const { return m_version; }

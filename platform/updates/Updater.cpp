@@ -122,7 +122,12 @@ void Updater::setAutomaticallyDownloadsUpdates(bool on)
 
 QUrl Updater::feedURL() const
 {
-    return QUrl(m_defaults.text(key(feedKey)).value_or(m_host.defaultFeed));
+    return feedURL(m_defaults, m_host);
+}
+
+QUrl Updater::feedURL(const defaults::Defaults& defaults, const UpdaterHost& host)
+{
+    return QUrl(defaults.text(key(feedKey)).value_or(host.defaultFeed));
 }
 
 void Updater::scheduleNext(double delay)

@@ -66,6 +66,8 @@ public:
     bool sessionInProgress() const { return m_phase != Phase::idle; }
 
     QUrl feedURL() const;
+    // The feed address the settings hold, else the build's own; empty when the build has none.
+    static QUrl feedURL(const defaults::Defaults& defaults, const UpdaterHost& host);
     InstallLocation location() const { return m_location; }
     // The version unpacked and waiting for the program to quit, if any.
     std::optional<QString> readyVersion() const { return m_readyVersion; }

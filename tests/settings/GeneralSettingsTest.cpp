@@ -215,7 +215,10 @@ TEST_F(General, MonochromeIsStoredAndToldOnce)
 
 TEST_F(General, TheUpdateControlsShowAndDriveTheUpdater)
 {
+    defaults->setText(
+        QString::fromLatin1(platform::updates::Updater::feedKey), QStringLiteral("https://127.0.0.1:9/feed"));
     open();
+    EXPECT_FALSE(control<QLabel>("settings-update-no-feed").isVisibleTo(settings.get()));
     auto& daily = toggle("settings-update-daily");
     auto& install = toggle("settings-update-install");
     auto& button = control<ControlButton>("settings-update");
@@ -236,6 +239,34 @@ TEST_F(General, TheUpdateControlsShowAndDriveTheUpdater)
     updater.willHandleShowingUpdate(false, platform::updates::UpdateItem{QStringLiteral("2.4"), {}, {}, {}},
         platform::updates::UpdateStage::available);
     EXPECT_EQ(button.text(), QStringLiteral("Update to 2.4…"));
+}
+
+// A build without a feed offers no switch that nothing would act on, and says why; a feed set later
+// (a publisher's setting) brings them back.
+TEST_F(General, WithoutAFeedTheUpdateSwitchesAreOffAndTheSectionSaysSo)
+{
+    ASSERT_FALSE(updater.hasFeed());
+    open();
+    auto& daily = toggle("settings-update-daily");
+    auto& install = toggle("settings-update-install");
+    auto& line = control<QLabel>("settings-update-no-feed");
+    EXPECT_TRUE(line.isVisibleTo(settings.get()));
+    EXPECT_EQ(line.text(), QStringLiteral("This build does not check for updates."));
+    for (QCheckBox* toggle : {&daily, &install}) {
+        EXPECT_FALSE(toggle->isEnabled()) << toggle->objectName().toStdString();
+        EXPECT_FALSE(toggle->isChecked()) << toggle->objectName().toStdString();
+    }
+    // The updater itself still holds its defaults; only the window hides them.
+    EXPECT_TRUE(updater.checksDaily());
+
+    defaults->setText(
+        QString::fromLatin1(platform::updates::Updater::feedKey), QStringLiteral("https://127.0.0.1:9/feed"));
+    ASSERT_TRUE(updater.hasFeed());
+    remake();
+    EXPECT_FALSE(control<QLabel>("settings-update-no-feed").isVisibleTo(settings.get()));
+    EXPECT_TRUE(toggle("settings-update-daily").isEnabled());
+    EXPECT_TRUE(toggle("settings-update-daily").isChecked());
+    EXPECT_TRUE(toggle("settings-update-install").isEnabled());
 }
 
 TEST_F(General, OpenMyDeskShowsTheDashboardOnTheOverviewAndTheWindowStays)
