@@ -25,7 +25,7 @@ constexpr double rowGap = 7;
 
 } // namespace
 
-FocusFace::FocusFace(platform::clock::Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock)
+FocusFace::FocusFace(platform::clock::Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock), m_tick(clock)
 {
     setObjectName(QStringLiteral("focus-face"));
     setFixedSize(int(side), int(side));
@@ -34,7 +34,7 @@ FocusFace::FocusFace(platform::clock::Clock& clock, QWidget* parent) : QWidget(p
 
 FocusFace::~FocusFace()
 {
-    m_tick.cancel();
+    m_tick.stop();
 }
 
 void FocusFace::set(const std::optional<FocusProgress>& progress, std::int64_t planMinutes)
@@ -90,24 +90,19 @@ void FocusFace::showEvent(QShowEvent* event)
 void FocusFace::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_tick.cancel();
+    m_tick.stop();
 }
 
-// One timer a second while counting on screen, timed to the moment the shown second changes; the
+// One timer a second while counting on screen, at the moments the shown second changes; the
 // countdown stops at zero until the controller settles the segment.
 void FocusFace::arm()
 {
-    m_tick.cancel();
+    m_tick.stop();
     if (!live() || !isVisible())
         return;
-    const double left = m_progress->deadline->since(m_clock.now());
-    if (!(left > 0))
-        return;
-    const double wait = left - (std::ceil(left) - 1);
-    m_tick = m_clock.after(wait, [this] {
+    m_tick.start(*m_progress->deadline, [this](Date) {
         setAccessibleDescription(time());
         update(timeBox().toAlignedRect());
-        arm();
     });
 }
 

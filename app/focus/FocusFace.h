@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/focus/CountdownTick.h"
 #include "app/focus/FocusProgress.h"
 #include "platform/clock/Clock.h"
 
@@ -47,7 +48,7 @@ private:
     platform::clock::Clock& m_clock;
     std::optional<FocusProgress> m_progress;
     std::int64_t m_planMinutes = 25;
-    platform::clock::Handle m_tick;
+    CountdownTick m_tick;
 };
 
 } // namespace vesk

@@ -21,7 +21,9 @@ std::optional<NotchActivity> Glance::activity() const
 
 bool Glance::drops() const
 {
-    return !as<Track>() && !as<Notice>();
+    if (const auto* notice = as<Notice>())
+        return notice->dropped;
+    return !as<Track>();
 }
 
 QString Glance::title() const
@@ -52,6 +54,8 @@ QString Glance::islandKey() const
         return QStringLiteral("brightness");
     if (const auto* activity = as<NotchActivity>())
         return activity->symbol + activity->title;
+    if (const auto* notice = as<Notice>(); notice && notice->dropped)
+        return QStringLiteral("notice ") + notice->symbol + notice->text;
     return {};
 }
 

@@ -26,6 +26,8 @@ struct Glance {
     struct Notice {
         QString symbol;
         QString text;
+        // Too long for the row beside the notch: the notice drops into the island instead.
+        bool dropped = false;
         bool operator==(const Notice&) const = default;
     };
     struct Brightness {
@@ -40,7 +42,10 @@ struct Glance {
     {
         return {Track{title, std::move(artwork)}};
     }
-    static Glance notice(const QString& symbol, const QString& text) { return {Notice{symbol, text}}; }
+    static Glance notice(const QString& symbol, const QString& text, bool dropped = false)
+    {
+        return {Notice{symbol, text, dropped}};
+    }
     static Glance brightness(int percent) { return {Brightness{percent}}; }
     static Glance makeActivity(const NotchActivity& activity) { return {activity}; }
 
@@ -53,7 +58,8 @@ struct Glance {
     }
     // The activity of an activity glance, else none.
     std::optional<NotchActivity> activity() const;
-    // Sound, brightness and activity glances drop the strip into the glance island.
+    // Sound, brightness and activity glances, and notices too long for the row, drop the strip
+    // into the glance island.
     bool drops() const;
     // The glance in words: the strip's accessibility value and the row's text.
     QString title() const;

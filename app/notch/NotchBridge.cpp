@@ -53,15 +53,11 @@ NotchBridge::NotchBridge(NotchPlacement& placement, NotchGlances& glances, Notch
       m_glances(glances),
       m_commands(commands),
       m_clock(clock),
-      m_motion(clock, ViewEnvironment::reduceMotionOf(this))
+      m_motion(clock, ViewEnvironment::reduceMotionOf(this)),
+      m_tick(clock)
 {
     setObjectName(QStringLiteral("vesk-notch-control"));
     setCursor(Qt::PointingHandCursor);
-    m_tick.setInterval(1000);
-    connect(&m_tick, &QTimer::timeout, this, [this] {
-        update(timeRect());
-        update(progressRect());
-    });
     for (auto signal : {&NotchPlacement::modeChanged, &NotchPlacement::notchChanged})
         connect(&placement, signal, this, &NotchBridge::refresh);
     for (auto signal :
@@ -146,11 +142,15 @@ void NotchBridge::refresh()
         });
     }
 
-    // Ticks only while the timer row shows.
-    if (row() == Row::timer)
-        m_tick.start();
-    else
+    // Ticks only while the timer row shows, when its shown second changes.
+    const auto timer = row() == Row::timer ? m_glances.liveTimer() : std::nullopt;
+    if (!timer)
         m_tick.stop();
+    else
+        m_tick.start(*timer->deadline, [this](Date) {
+            update(timeRect());
+            update(progressRect());
+        });
 
     setAccessibleName(
         m_placement.expanded() ? QStringLiteral("Toggle Tallowmere Notch") : QStringLiteral("Open Tallowmere Notch"));
@@ -230,16 +230,16 @@ void NotchBridge::paintEvent(QPaintEvent*)
     const double slot = sideSlot();
     const QRectF left(0, 0, slot, rowHeight());
     const QRectF right(width() - slot, 0, slot, rowHeight());
-    const QFont font = Fonts::font(10, QFont::DemiBold);
+    const QFont font = notchRowFont();
 
     switch (row()) {
     case Row::glance: {
         const Glance& glance = *m_glances.glance();
         const QRectF inner = left.adjusted(4, 0, -4, 0);
         const double iconSide = 17;
-        // The slot centres the icon and the title, which gives way at its tail.
+        // The slot centres the icon and the title; a title too long for it drops into the island.
         const double titleWidth =
-            std::min(QFontMetricsF(font).horizontalAdvance(glance.title()), inner.width() - iconSide - 5);
+            std::min(QFontMetricsF(font).horizontalAdvance(glance.title()), notchRowTextWidth(slot));
         const double x = std::max(inner.left(), inner.center().x() - (iconSide + 5 + titleWidth) / 2);
         const QRectF icon(x, inner.center().y() - iconSide / 2, iconSide, iconSide);
         const QImage& artwork = m_artwork;

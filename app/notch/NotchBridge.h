@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/focus/CountdownTick.h"
 #include "app/notch/NotchIsland.h"
 #include "shared/design/Animation.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -43,7 +43,7 @@ public:
     NotchIsland* island() const { return m_island; }
     // The black behind the island follows the island in and out.
     double islandDepth() const;
-    bool ticking() const { return m_tick.isActive(); }
+    bool ticking() const { return m_tick.active(); }
     // The idle row's mark spread as drawn: 1.35 while expanded, 0 otherwise and under reduce motion.
     double markSpread() const;
     bool animating() const { return !m_motion.idle(); }
@@ -75,7 +75,7 @@ private:
     QPointer<NotchIsland> m_island;
     // Islands still on their way out.
     std::vector<QPointer<NotchIsland>> m_leaving;
-    QTimer m_tick;
+    CountdownTick m_tick;
     std::optional<QByteArray> m_artworkBytes;
     QImage m_artwork;
 };

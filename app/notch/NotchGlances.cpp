@@ -3,11 +3,14 @@
 #include "app/focus/FocusCycleController.h"
 #include "app/music/NowPlaying.h"
 #include "app/notch/NotchPlacement.h"
+#include "app/notch/NotchText.h"
 #include "app/shell/readings/AudioState.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
 #include "shared/Measures.h"
 #include "shared/Observed.h"
+
+#include <QFontMetricsF>
 
 #include <algorithm>
 
@@ -57,7 +60,12 @@ void NotchGlances::showBrightness(double level)
 
 void NotchGlances::showNotice(const QString& symbol, const QString& text)
 {
-    presentGlance(Glance::notice(symbol, text), noticeDuration);
+    if (!canShowGlance())
+        return;
+    // The row beside the notch is narrow; a longer text drops into the island, where it shows whole.
+    const double slot = m_placement.notch()->shoulderWidth + screenExtension();
+    const bool fits = QFontMetricsF(notchRowFont()).horizontalAdvance(text) <= notchRowTextWidth(slot);
+    presentGlance(Glance::notice(symbol, text, !fits), noticeDuration);
 }
 
 void NotchGlances::showActivity(const NotchActivity& activity, double lasting)
@@ -160,6 +168,11 @@ double NotchGlances::glanceExtension() const
 {
     if (!m_glance && !liveTimer())
         return 0;
+    return screenExtension();
+}
+
+double NotchGlances::screenExtension() const
+{
     const auto& notch = m_placement.notch();
     const auto& anchor = m_placement.anchorScreen();
     if (!notch || !anchor)

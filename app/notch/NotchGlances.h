@@ -85,6 +85,8 @@ signals:
 
 private:
     void clearGlance();
+    // The widening a glance gets on this screen, whether or not one shows.
+    double screenExtension() const;
 
     platform::clock::Clock& m_clock;
     platform::defaults::Defaults& m_defaults;

@@ -298,6 +298,11 @@ void NotchIsland::paintEvent(QPaintEvent*)
         paintLevel(painter, *level, area);
     else if (const auto* activity = m_glance.as<NotchActivity>())
         paintActivity(painter, *activity, area);
+    else if (const auto* notice = m_glance.as<Glance::Notice>()) {
+        // A notice the row could not hold reads as an activity without a gauge.
+        auto [title, detail] = islandNoticeLines(notice->text, islandTextWidth(width()));
+        paintActivity(painter, NotchActivity{notice->symbol, title, detail, {}, NotchActivity::Tone::plain}, area);
+    }
 }
 
 void NotchIsland::paintLevel(QPainter& painter, const LevelRow& row, const QRectF& area)
@@ -358,8 +363,8 @@ void NotchIsland::paintActivity(QPainter& painter, const NotchActivity& activity
         gaugeWidth = 40 + 1.5 + 2.5;
     const double textLeft = area.left() + 30 + 11;
     const double textRight = area.right() - gaugeWidth - (gaugeWidth > 0 ? 11 + 6 : 0);
-    const QFont titleFont = Fonts::font(13, QFont::DemiBold);
-    const QFont detailFont = Fonts::font(11);
+    const QFont titleFont = islandTitleFont();
+    const QFont detailFont = islandDetailFont();
     const double titleHeight = QFontMetricsF(titleFont).height();
     const double detailHeight = activity.detail.isEmpty() ? 0 : QFontMetricsF(detailFont).height() + 1;
     const double top = area.center().y() - (titleHeight + detailHeight) / 2;

@@ -1,5 +1,6 @@
 #include "app/panel/FocusDeskButton.h"
 
+#include "app/focus/CountdownTick.h"
 #include "app/focus/FocusCycleController.h"
 #include "app/focus/FocusExperienceView.h"
 #include "app/panel/PanelServices.h"
@@ -29,7 +30,8 @@ const TextStyle timeStyle{13};
 // changes, and nothing else redraws for it; off screen it wakes for nothing.
 class TimeLeft : public QWidget {
 public:
-    TimeLeft(platform::clock::Clock& clock, const FocusProgress& progress) : m_clock(clock), m_progress(progress)
+    TimeLeft(platform::clock::Clock& clock, const FocusProgress& progress)
+        : m_clock(clock), m_progress(progress), m_tick(clock)
     {
         setObjectName(QStringLiteral("focus-time"));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -40,7 +42,6 @@ public:
         }
         setAccessibleDescription(text());
     }
-    ~TimeLeft() override { m_tick.cancel(); }
 
     QString text() const
     {
@@ -74,29 +75,23 @@ protected:
     void hideEvent(QHideEvent* event) override
     {
         QWidget::hideEvent(event);
-        m_tick.cancel();
+        m_tick.stop();
     }
 
 private:
     bool live() const { return m_progress.deadline && m_progress.segmentStart; }
     void arm()
     {
-        // The shown seconds are rounded up, so the text changes as the time left crosses a whole second.
-        const double left = m_progress.deadline->since(m_clock.now());
-        if (!(left > 0))
-            return;
-        const double wait = left - (std::ceil(left) - 1);
-        m_tick = m_clock.after(wait, [this] {
+        m_tick.start(*m_progress.deadline, [this](Date) {
             setAccessibleDescription(text());
             updateGeometry();
             update();
-            arm();
         });
     }
 
     platform::clock::Clock& m_clock;
     FocusProgress m_progress;
-    platform::clock::Handle m_tick;
+    CountdownTick m_tick;
 };
 
 // A symbol that only shows, with a help text.

@@ -6,6 +6,7 @@
 #include "app/panel/PanelServices.h"
 #include "app/pet/DeskCompanion.h"
 #include "app/notch/NotchBridge.h"
+#include "app/notch/NotchText.h"
 #include "platform/appearance/SimulatedDesktopAppearance.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/ViewEnvironment.h"
@@ -14,6 +15,7 @@
 #include "tests/shared/design/ViewRender.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 
 namespace vesk::test {
@@ -122,6 +124,62 @@ TEST_F(Strip, OnlyARunningTimerTicksAndAnOpenPanelHidesIt)
     hoverOpen();
     EXPECT_EQ(view.row(), Row::idle);
     EXPECT_FALSE(view.ticking());
+}
+
+// A notice too long for the row beside the notch drops into the island and shows there whole: on
+// the title line, or split after its first sentence or its last fitting word onto a detail line.
+TEST_F(Strip, ANoticeTooLongForTheRowShowsWholeInTheIsland)
+{
+    installPanel();
+    NotchBridge& view = bridgeView();
+    const struct {
+        const char* name;
+        const char* symbol;
+        const char* text;
+        bool dropped;
+        const char* title;
+    } cases[] = {
+        {"short", "cup.and.saucer.fill", "Awake", false, nullptr},
+        {"no-camera", "web.camera", "No camera is available.", true, "No camera is available."},
+        {"ready", "arrow.down.app.fill", "Tallowmere 2.14.1 is ready", true, "Tallowmere 2.14.1 is ready"},
+        {"two-sentences", "web.camera", "Camera access is off for Tallowmere. Turn it on in your desktop's settings.",
+            true, "Camera access is off for Tallowmere."},
+        {"long-device", "xmark.circle.fill",
+            "Couldn’t send to Harbour Living Room Bluetooth Speaker With A Very Long Name.", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        panel->showNotice(QString::fromUtf8(c.symbol), text);
+        const QImage image = render(QStringLiteral("notch-strip-long-notice-") + QString::fromUtf8(c.name));
+        EXPECT_EQ(view.row(), c.dropped ? Row::idle : Row::glance);
+        EXPECT_EQ(view.island() != nullptr, c.dropped);
+        EXPECT_EQ(strip().frame().height(), c.dropped ? 32 + NotchPlacement::dropHeight : 32);
+        EXPECT_EQ(view.accessibleDescription(), text) << "the strip's value is the whole notice";
+        if (c.dropped) {
+            const double width = islandTextWidth(view.width());
+            const auto [title, detail] = islandNoticeLines(text, width);
+            if (c.title) {
+                EXPECT_EQ(title, QString::fromUtf8(c.title));
+            }
+            EXPECT_EQ(detail.isEmpty() ? title : title + u' ' + detail, text) << "nothing of the text is lost";
+            EXPECT_LE(QFontMetricsF(islandTitleFont()).horizontalAdvance(title), width);
+            EXPECT_LE(QFontMetricsF(islandDetailFont()).horizontalAdvance(detail), width);
+            // The detail line lies under the island's centre; a one-line notice leaves it dark.
+            int below = 0;
+            for (int y = 65; y < 72; ++y)
+                for (int x = 18 + 41; x < image.width() - 18; ++x)
+                    below += qGray(image.pixel(x, y)) > 80;
+            if (detail.isEmpty()) {
+                EXPECT_EQ(below, 0);
+            } else {
+                EXPECT_GT(below, 10);
+            }
+        } else {
+            EXPECT_LE(QFontMetricsF(notchRowFont()).horizontalAdvance(text), notchRowTextWidth(view.sideSlot()));
+        }
+        advance(10);
+    }
 }
 
 TEST_F(Strip, VolumeGlancesKeepOneIslandAndAnotherKeyReplacesIt)

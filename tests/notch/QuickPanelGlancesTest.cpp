@@ -47,7 +47,8 @@ TEST_F(Glances, TheLatestRequestWinsAtOnceAndLastsItsOwnFullTime)
 TEST_F(Glances, AMirrorThatCannotOpenSaysWhyEachTime)
 {
     installPanel();
-    const Glance why = Glance::notice(QStringLiteral("web.camera"), QStringLiteral("No camera is available."));
+    // Too long for the row beside the notch, the reason drops into the island.
+    const Glance why = Glance::notice(QStringLiteral("web.camera"), QStringLiteral("No camera is available."), true);
     panel->commands().toggleCameraMirror();
     EXPECT_EQ(panel->glances().glance(), why);
     advance(NotchGlances::noticeDuration + 0.1);
@@ -237,7 +238,8 @@ TEST_F(Glances, TheExtensionIsAtMost92AndTheNarrowerSideBetweenNotchAndEdge)
     const struct Case {
         double width;
         double extension;
-    } cases[] = {{1512, 92}, {400, 76}, {260, 6}, {248, 0}};
+        bool dropped; // too little room beside the notch for the notice's text
+    } cases[] = {{1512, 92, false}, {400, 76, false}, {260, 6, true}, {248, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         auto screen = SimulatedScreens::builtInDisplay();
@@ -249,7 +251,10 @@ TEST_F(Glances, TheExtensionIsAtMost92AndTheNarrowerSideBetweenNotchAndEdge)
         EXPECT_EQ(panel->glances().glanceExtension(), 0) << "nothing shown";
         panel->showNotice(QStringLiteral("timer"), QStringLiteral("Hello"));
         EXPECT_EQ(panel->glances().glanceExtension(), c.extension);
-        EXPECT_EQ(strip().frame(), bridge(screen.frame).insetBy(-c.extension, 0));
+        const Rect row = bridge(screen.frame).insetBy(-c.extension, 0);
+        const double drop = c.dropped ? NotchPlacement::dropHeight : 0;
+        EXPECT_EQ(panel->glances().glance()->drops(), c.dropped);
+        EXPECT_EQ(strip().frame(), Rect::make(row.minX(), row.minY() - drop, row.width(), row.height() + drop));
     }
 }
 

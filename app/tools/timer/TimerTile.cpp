@@ -113,7 +113,8 @@ TimerTile::TimerTile(VeskModel& model, platform::clock::Clock& clock, bool compa
       m_clock(clock),
       m_compact(compact),
       m_dense(dense),
-      m_engage(std::move(engage))
+      m_engage(std::move(engage)),
+      m_timeline(clock)
 {
     setObjectName(QStringLiteral("tile-content-timer"));
     m_stack = new QVBoxLayout(this);
@@ -122,10 +123,7 @@ TimerTile::TimerTile(VeskModel& model, platform::clock::Clock& clock, bool compa
     rebuild();
 }
 
-TimerTile::~TimerTile()
-{
-    m_timeline.cancel();
-}
+TimerTile::~TimerTile() = default;
 
 bool TimerTile::running() const
 {
@@ -134,7 +132,7 @@ bool TimerTile::running() const
 
 void TimerTile::rebuild()
 {
-    m_timeline.cancel();
+    m_timeline.stop();
     m_ring = nullptr;
     clearLayout(*m_stack);
     if (running())
@@ -259,20 +257,20 @@ void TimerTile::runningView()
     row->addWidget(stop);
     row->addStretch(1);
     m_stack->addLayout(row);
-    tick();
+    tick(m_clock.now());
+    // On the moments the shown second changes, as every other view of the countdown.
+    if (const auto& deadline = m_focus.progress()->deadline)
+        m_timeline.start(*deadline, [this](Date now) { tick(now); });
 }
 
-// Once a second while the segment counts down; a paused ring stands still.
-void TimerTile::tick()
+// The ring at `now`; a paused ring stands still.
+void TimerTile::tick(Date now)
 {
     if (!m_ring || !m_focus.progress())
         return;
     const FocusProgress& progress = *m_focus.progress();
-    const Date now = m_clock.now();
     static_cast<TimerRing*>(m_ring)->set(
         progress.fraction(now), FocusExperienceView::time(progress.seconds(now)), label(progress));
-    if (progress.deadline)
-        m_timeline = m_clock.after(1, [this] { tick(); });
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/focus/CountdownTick.h"
 #include "platform/clock/Clock.h"
 
 #include <QPointer>
@@ -46,7 +47,7 @@ private:
     void rebuild();
     void idle();
     void runningView();
-    void tick();
+    void tick(Date now);
 
     QPointer<VeskModel> m_model;
     FocusCycleController& m_focus;
@@ -58,7 +59,7 @@ private:
     int m_custom = customStart;
     QVBoxLayout* m_stack = nullptr;
     QWidget* m_ring = nullptr;
-    platform::clock::Handle m_timeline;
+    CountdownTick m_timeline;
 };
 
 } // namespace vesk
