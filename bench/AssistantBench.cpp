@@ -11,10 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -87,7 +89,7 @@ void BM_AssistantStreamsTwentyThousandDeltas(benchmark::State& state)
     platform::clock::SystemClock clock;
     double median = 0, cpu = 0, repaintRate = 0, inOrder = 1, seconds = 0;
     for (auto _ : state) {
-        AssistantService service;
+        AssistantService service(nullptr, *QGuiApplication::clipboard());
         AssistantWindowView view(service, clock, 0, false, {});
         view.resize(580, 400);
         view.show();

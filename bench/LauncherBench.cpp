@@ -137,6 +137,7 @@ public:
     {
         return m_simulated.openApplication(id, activates);
     }
+    std::optional<QString> openURL(const QUrl& url) override { return m_simulated.openURL(url); }
     std::optional<QString> applicationIcon(const QString& id) const override { return m_simulated.applicationIcon(id); }
     std::optional<Application> applicationAt(const QString& path) const override
     {

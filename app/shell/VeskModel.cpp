@@ -15,6 +15,7 @@
 #include "shared/Observed.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QThread>
 
@@ -83,7 +84,7 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
         m_clock, platform.executor, m_defaults, platform.widgets, platform.http ? *platform.http : *m_ownHttp);
     m_reminders =
         std::make_unique<RemindersService>(m_clock, platform.executor, platform.reminders, platform.workspace);
-    m_assistant = std::make_unique<AssistantService>();
+    m_assistant = std::make_unique<AssistantService>(platform.workspace, *QGuiApplication::clipboard());
 
     m_overviewLayout = storedOverviewLayout(m_defaults);
     m_appearance = storedEnum(m_defaults, appearanceKey, VeskAppearance::system);

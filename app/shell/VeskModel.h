@@ -137,8 +137,8 @@ public:
         platform::executor::Executor* tapControl = nullptr;
         // The music players and the applications that are them; without both music stays off.
         platform::players::Players* players = nullptr;
-        platform::workspace::Workspace* workspace = nullptr;
-        platform::executor::Executor* musicActor = nullptr; // one serial worker; none: `executor`
+        platform::workspace::Workspace* workspace = nullptr; // none: no page or application opens
+        platform::executor::Executor* musicActor = nullptr;  // one serial worker; none: `executor`
         // The weather's requests; none: the model makes one of its own.
         QNetworkAccessManager* http = nullptr;
         platform::sounds::Sounds* sounds = nullptr;             // none: the end of a timer rings silently

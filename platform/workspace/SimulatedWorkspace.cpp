@@ -196,4 +196,12 @@ void SimulatedWorkspace::openHelper(const QString& program, std::function<void(s
     m_pending.emplace_back(program, std::move(done));
 }
 
+std::optional<QString> SimulatedWorkspace::openURL(const QUrl& url)
+{
+    if (m_urlError)
+        return m_urlError;
+    m_openedURLs.push_back(url);
+    return std::nullopt;
+}
+
 } // namespace platform::workspace

@@ -33,6 +33,11 @@ public:
     std::optional<QString> applicationURL(const QString& desktopID) const override;
     std::optional<QString> applicationName(const QString& desktopID) const override;
     std::optional<QString> openApplication(const QString& desktopID, bool activates) override;
+    // Records the address; fails with the text `failURLs` set, if any.
+    std::optional<QString> openURL(const QUrl& url) override;
+    // The next addresses fail to open with `error`; none opens them again.
+    void failURLs(std::optional<QString> error) { m_urlError = std::move(error); }
+    const std::vector<QUrl>& openedURLs() const { return m_openedURLs; }
     // The installed applications in id order, their files under /usr/share/applications.
     std::vector<Application> applications() const override;
     std::optional<QString> applicationIcon(const QString& desktopID) const override;
@@ -82,6 +87,8 @@ private:
     std::map<QString, QString> m_entries; // path to name
     std::map<QString, QStringList> m_fileIcons;
     std::vector<Opening> m_openings;
+    std::optional<QString> m_urlError;
+    std::vector<QUrl> m_openedURLs;
 };
 
 } // namespace platform::workspace

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,10 @@ public:
     // Opens the installed application; without `activates` it asks the desktop not to raise it.
     // Gives the error's text, or nothing when it opened.
     virtual std::optional<QString> openApplication(const QString& desktopID, bool activates) = 0;
+    // Opens the link with the desktop's default application for it: a browser for a web page, the
+    // file manager for a folder, the Trash's handler for "trash:///". Gives the error's text, or
+    // nothing once the application started.
+    virtual std::optional<QString> openURL(const QUrl& url) = 0;
     // The applications the desktop's menus show here (NoDisplay, Hidden, OnlyShowIn and NotShowIn
     // honoured), one per desktop-file id, and the default handler of folders in any case. The one
     // member safe to call off the main thread.

@@ -5,10 +5,7 @@
 #include "shared/design/Fonts.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -155,14 +152,15 @@ void AssistantAnswerText::mouseReleaseEvent(QMouseEvent* event)
         return QWidget::mouseReleaseEvent(event);
     layOut(width());
     const QString anchor = m_document.documentLayout()->anchorAt(event->position());
-    if (!anchor.isEmpty())
-        QDesktopServices::openUrl(QUrl(anchor));
+    if (!anchor.isEmpty() && m_assistant)
+        m_assistant->openLink(QUrl(anchor));
 }
 
 void AssistantAnswerText::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy) && m_selection.hasSelection()) {
-        QGuiApplication::clipboard()->setText(selectedText());
+        if (m_assistant)
+            m_assistant->copyText(selectedText());
         return;
     }
     if (event->matches(QKeySequence::SelectAll)) {

@@ -4,13 +4,12 @@
 #include "platform/bundle/AppGroup.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/ipc/Endpoint.h"
+#include "platform/workspace/Workspace.h"
 #include "shared/Observed.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 
 #include <sys/stat.h>
@@ -73,11 +72,14 @@ AssistantRun::Launch makeProcess(const QString& cli, const QString& prompt)
 
 } // namespace
 
-AssistantService::AssistantService(Settings settings, QObject* parent)
-    : QObject(parent), m_settings(std::move(settings)), m_cli(findCLI())
+AssistantService::AssistantService(
+    Settings settings, platform::workspace::Workspace* workspace, QClipboard& clipboard, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_workspace(workspace), m_clipboard(clipboard), m_cli(findCLI())
 {}
 
-AssistantService::AssistantService() : AssistantService(Settings{}) {}
+AssistantService::AssistantService(platform::workspace::Workspace* workspace, QClipboard& clipboard)
+    : AssistantService(Settings{}, workspace, clipboard)
+{}
 
 AssistantService::~AssistantService() = default;
 
@@ -99,6 +101,11 @@ void AssistantService::setBusy(bool busy)
 void AssistantService::setCLI(const std::optional<QString>& cli)
 {
     assignObserved(this, m_cli, cli, &AssistantService::cliChanged);
+}
+
+void AssistantService::setNotice(const std::optional<QString>& notice)
+{
+    assignObserved(this, m_notice, notice, &AssistantService::noticeChanged);
 }
 
 QProcess* AssistantService::running() const
@@ -155,10 +162,12 @@ void AssistantService::ask()
     if (question.isEmpty() || m_busy)
         return;
     if (!m_cli) {
-        openInClaude(question);
-        setDraft({});
+        // Nothing is lost when the page does not open: the question waits in the field.
+        if (openInClaude(question))
+            setDraft({});
         return;
     }
+    setNotice(std::nullopt);
     setDraft({});
     const QString text = prompt(question);
     std::vector<AssistantTurn> turns = m_turns;
@@ -241,17 +250,47 @@ QUrl AssistantService::webURL(const QString& question) const
     return url;
 }
 
-void AssistantService::openInClaude(const std::optional<QString>& question)
+bool AssistantService::openInClaude(const std::optional<QString>& question)
 {
     const QString text = question ? *question : m_turns.empty() ? QString() : m_turns.back().question;
-    QDesktopServices::openUrl(webURL(text));
+    return openPage(webURL(text), QStringLiteral("Claude on the web"));
+}
+
+bool AssistantService::openInstallPage()
+{
+    return openPage(m_settings.installPage, QStringLiteral("The Claude Code page"));
+}
+
+bool AssistantService::openLink(const QUrl& url)
+{
+    return openPage(url, QStringLiteral("The link"));
+}
+
+bool AssistantService::openPage(const QUrl& url, const QString& what)
+{
+    std::optional<QString> error = QStringLiteral("nothing on this computer opens web pages");
+    if (m_workspace)
+        error = m_workspace->openURL(url);
+    if (!error) {
+        setNotice(std::nullopt);
+        return true;
+    }
+    QString reason = error->trimmed();
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    setNotice(what + QStringLiteral(" didn’t open: ") + reason + u'.');
+    return false;
 }
 
 void AssistantService::copy(const AssistantTurn& turn)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(turn.answer);
+    m_clipboard.clear();
+    m_clipboard.setText(turn.answer);
+}
+
+void AssistantService::copyText(const QString& text)
+{
+    m_clipboard.setText(text);
 }
 
 } // namespace vesk

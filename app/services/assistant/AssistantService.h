@@ -12,7 +12,12 @@
 #include <optional>
 #include <vector>
 
+class QClipboard;
 class QProcess;
+
+namespace platform::workspace {
+class Workspace;
+}
 
 namespace vesk {
 
@@ -44,9 +49,11 @@ public:
         QUrl installPage = QUrl(QStringLiteral("https://www.anthropic.com/claude-code"));
     };
 
-    // Looks for the tool once.
-    explicit AssistantService(Settings settings, QObject* parent = nullptr);
-    AssistantService();
+    // Looks for the tool once. Pages open through `workspace` (none opens nothing, and says so);
+    // answers are copied to `clipboard`.
+    AssistantService(
+        Settings settings, platform::workspace::Workspace* workspace, QClipboard& clipboard, QObject* parent = nullptr);
+    AssistantService(platform::workspace::Workspace* workspace, QClipboard& clipboard);
     ~AssistantService() override;
 
     // ---- observed ----
@@ -60,6 +67,8 @@ public:
     // The question field's text, shared by the tile and the window.
     const QString& draft() const { return m_draft; }
     void setDraft(const QString& draft);
+    // Why the last page did not open; cleared by the next question and by a page that opens.
+    const std::optional<QString>& notice() const { return m_notice; }
 
     // The tool's process for the current question, if one runs.
     QProcess* running() const;
@@ -72,16 +81,23 @@ public:
     // Looks again, so a tool installed since the start is found.
     void lookAgain();
 
-    // Sends the trimmed draft, or opens it in Claude on the web without the tool. Does nothing for a
-    // blank draft or while busy.
+    // Sends the trimmed draft, or opens it in Claude on the web without the tool; a question whose
+    // page does not open stays in the draft. Does nothing for a blank draft or while busy.
     void ask();
     // Ends the current run at once; the turn keeps what had streamed in.
     void stop();
     void clear();
-    // Opens the question, or the last turn's question when none is given, in Claude on the web.
-    void openInClaude(const std::optional<QString>& question = std::nullopt);
+    // Opens the question, or the last turn's question when none is given, in Claude on the web;
+    // false, with the notice set, when the page did not open.
+    bool openInClaude(const std::optional<QString>& question = std::nullopt);
+    // Opens the page where the command-line tool is explained, or sets the notice.
+    bool openInstallPage();
+    // Opens a link of an answer, or sets the notice.
+    bool openLink(const QUrl& url);
     // Puts the turn's answer on the clipboard as plain text, replacing what was there.
     void copy(const AssistantTurn& turn);
+    // Puts text chosen in an answer on the clipboard.
+    void copyText(const QString& text);
 
     // Claude's new-conversation page, carrying a non-empty question as "q".
     QUrl webURL(const QString& question) const;
@@ -91,6 +107,7 @@ signals:
     void busyChanged();
     void cliChanged();
     void draftChanged();
+    void noticeChanged();
 
 private:
     QString prompt(const QString& question) const;
@@ -99,12 +116,18 @@ private:
     void ended(std::uint64_t run, const QUuid& turn, const std::optional<QString>& failure);
     void setBusy(bool busy);
     void setCLI(const std::optional<QString>& cli);
+    void setNotice(const std::optional<QString>& notice);
+    // Opens `url`; a failure becomes the notice "`what` didn't open: <reason>".
+    bool openPage(const QUrl& url, const QString& what);
 
     Settings m_settings;
+    platform::workspace::Workspace* m_workspace;
+    QClipboard& m_clipboard;
     std::vector<AssistantTurn> m_turns;
     bool m_busy = false;
     std::optional<QString> m_cli;
     QString m_draft;
+    std::optional<QString> m_notice;
 
     QPointer<AssistantRun> m_running;
     // Which run is current; a run that ends after another began finds a different number here.

@@ -9,7 +9,6 @@
 #include "shared/design/Fonts.h"
 #include "shared/design/ViewEnvironment.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,7 +122,7 @@ QWidget* AssistantTile::makeIntro()
     link->setAccessibleName(QStringLiteral("Get Claude Code"));
     connect(link, &QLabel::linkActivated, this, [this] {
         if (m_assistant)
-            QDesktopServices::openUrl(m_assistant->installPage());
+            m_assistant->openInstallPage();
     });
     missing->addWidget(link, 0, Qt::AlignLeft);
     lines->addWidget(m_missingIntro);

@@ -91,6 +91,10 @@ AssistantWindowView::AssistantWindowView(AssistantService& assistant, platform::
     m_conversation =
         new AssistantConversation(assistant, clock, AssistantTurnView::windowStyle(), 14, 0.15, m_intro, this);
     column->addWidget(m_conversation, 1);
+    m_notice = new FittedLabel(QString(), TextStyle{12}, 3, this);
+    m_notice->setObjectName(QStringLiteral("assistant-window-notice"));
+    m_notice->setColor(white(0.75));
+    column->addWidget(m_notice);
 
     // The question row.
     auto* input = new QHBoxLayout;
@@ -126,7 +130,7 @@ AssistantWindowView::AssistantWindowView(AssistantService& assistant, platform::
     column->addLayout(input);
 
     for (const auto signal : {&AssistantService::turnsChanged, &AssistantService::busyChanged,
-             &AssistantService::cliChanged, &AssistantService::draftChanged})
+             &AssistantService::cliChanged, &AssistantService::draftChanged, &AssistantService::noticeChanged})
         connect(&assistant, signal, this, &AssistantWindowView::follow);
     follow();
 }
@@ -155,6 +159,9 @@ void AssistantWindowView::follow()
     m_stop->setVisible(busy);
     m_send->setVisible(!busy);
     m_send->setEnabled(AssistantInput::sendable(m_assistant->draft()));
+    const auto& notice = m_assistant->notice();
+    m_notice->setText(notice.value_or(QString()));
+    m_notice->setVisible(notice.has_value());
 }
 
 void AssistantWindowView::newConversation()

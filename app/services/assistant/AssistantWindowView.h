@@ -39,6 +39,8 @@ public:
     double notchHeight() const { return m_notchHeight; }
     bool attached() const { return m_attached; }
     QLineEdit& field() const { return *m_field; }
+    // Why the last page did not open; hidden while there is nothing to say.
+    FittedLabel& notice() const { return *m_notice; }
     AssistantConversation& conversation() const { return *m_conversation; }
 
 protected:
@@ -58,6 +60,7 @@ private:
     ControlButton* m_newConversation = nullptr;
     ControlButton* m_closeButton = nullptr;
     AssistantConversation* m_conversation = nullptr;
+    FittedLabel* m_notice = nullptr;
     QLineEdit* m_field = nullptr;
     ControlButton* m_stop = nullptr;
     ControlButton* m_send = nullptr;

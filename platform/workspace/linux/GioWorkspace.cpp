@@ -220,4 +220,20 @@ std::optional<QString> GioWorkspace::openApplication(const QString& desktopID, b
     return text;
 }
 
+std::optional<QString> GioWorkspace::openURL(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return QStringLiteral("The address is not valid");
+    // GIO finds the handler itself and says why when there is none, where a spawned opener would
+    // report success before it has even looked.
+    std::unique_ptr<GAppLaunchContext, Unref> context(g_app_launch_context_new());
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(url.toEncoded().constData(), context.get(), &error))
+        return std::nullopt;
+    QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("Nothing opened the address");
+    g_clear_error(&error);
+    qCWarning(lcWorkspace) << "Did not open a" << url.scheme() << "address:" << text;
+    return text;
+}
+
 } // namespace platform::workspace

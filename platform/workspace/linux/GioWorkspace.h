@@ -15,6 +15,7 @@ public:
     std::optional<QString> applicationURL(const QString& desktopID) const override;
     std::optional<QString> applicationName(const QString& desktopID) const override;
     std::optional<QString> openApplication(const QString& desktopID, bool activates) override;
+    std::optional<QString> openURL(const QUrl& url) override;
     // GLib locks its desktop-file index, so any thread may list.
     std::vector<Application> applications() const override;
     std::optional<QString> applicationIcon(const QString& desktopID) const override;

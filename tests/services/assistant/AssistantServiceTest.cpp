@@ -3,11 +3,10 @@
 #include "app/services/assistant/AssistantStream.h"
 #include "platform/ipc/Endpoint.h"
 #include "tests/services/assistant/FakeClaude.h"
-#include "tests/services/assistant/OpenedPages.h"
+#include "platform/workspace/SimulatedWorkspace.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -19,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 namespace vesk {
@@ -35,7 +35,7 @@ protected:
     AssistantService& make(const FakeClaude& fake)
     {
         fake.install();
-        service = std::make_unique<AssistantService>();
+        service = std::make_unique<AssistantService>(&workspace, *QGuiApplication::clipboard());
         return *service;
     }
     // Asks and waits for the run to end.
@@ -47,6 +47,7 @@ protected:
     }
     const AssistantTurn& last() const { return service->turns().back(); }
 
+    platform::workspace::SimulatedWorkspace workspace;
     std::unique_ptr<AssistantService> service;
 };
 
@@ -378,7 +379,7 @@ TEST_F(AssistantServiceTest, TheToolIsFoundInItsFoldersAndRunThroughItsLink)
 
     // Made executable, the last folder's link is found, and the link is what runs.
     QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    service = std::make_unique<AssistantService>();
+    service = std::make_unique<AssistantService>(&workspace, *QGuiApplication::clipboard());
     EXPECT_EQ(service->cli(), volta);
     askAndWait(QStringLiteral("Linked?"));
     EXPECT_EQ(last().answer, QStringLiteral("linked"));
@@ -393,37 +394,87 @@ TEST_F(AssistantServiceTest, TheToolIsFoundInItsFoldersAndRunThroughItsLink)
 
 TEST_F(AssistantServiceTest, WithoutTheToolAQuestionOpensInClaudeOnTheWeb)
 {
-    test::OpenedPages opened;
-    service = std::make_unique<AssistantService>();
+    const auto& opened = workspace.openedURLs();
+    service = std::make_unique<AssistantService>(&workspace, *QGuiApplication::clipboard());
     ASSERT_FALSE(service->connected());
     service->setDraft(QStringLiteral("  1+1 = ? & more \n"));
     service->ask();
-    ASSERT_EQ(opened.urls.size(), 1u);
-    EXPECT_EQ(opened.urls[0].toString(QUrl::FullyEncoded),
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded),
         QStringLiteral("https://claude.ai/new?q=1%2B1%20%3D%20%3F%20%26%20more"));
-    EXPECT_EQ(QUrlQuery(opened.urls[0]).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
-        QStringLiteral("1+1 = ? & more"));
+    EXPECT_EQ(
+        QUrlQuery(opened[0]).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("1+1 = ? & more"));
     EXPECT_EQ(service->draft(), QString());
     EXPECT_TRUE(service->turns().empty());
     EXPECT_FALSE(service->busy());
 
     // No question and no turns: the page alone. Otherwise the last turn's question.
     service->openInClaude();
-    ASSERT_EQ(opened.urls.size(), 2u);
-    EXPECT_EQ(opened.urls[1].toString(QUrl::FullyEncoded), QStringLiteral("https://claude.ai/new"));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].toString(QUrl::FullyEncoded), QStringLiteral("https://claude.ai/new"));
     service->setTurns({AssistantTurn(QStringLiteral("old")), AssistantTurn(QStringLiteral("newest"))});
     service->openInClaude();
-    EXPECT_EQ(opened.urls.back().toString(QUrl::FullyEncoded), QStringLiteral("https://claude.ai/new?q=newest"));
+    EXPECT_EQ(opened.back().toString(QUrl::FullyEncoded), QStringLiteral("https://claude.ai/new?q=newest"));
 
     // The host is a setting.
-    AssistantService other(AssistantService::Settings{QStringLiteral("chat.example"), {}});
+    AssistantService other(
+        AssistantService::Settings{QStringLiteral("chat.example"), {}}, &workspace, *QGuiApplication::clipboard());
     other.openInClaude(QStringLiteral("hi"));
-    EXPECT_EQ(opened.urls.back().toString(QUrl::FullyEncoded), QStringLiteral("https://chat.example/new?q=hi"));
+    EXPECT_EQ(opened.back().toString(QUrl::FullyEncoded), QStringLiteral("https://chat.example/new?q=hi"));
+}
+
+// A page that does not open says why, and a question sent to it stays in the draft; the next page
+// that opens, or the next question the tool takes, clears the notice.
+TEST_F(AssistantServiceTest, APageThatDoesNotOpenSaysWhyAndTheQuestionStays)
+{
+    const struct {
+        const char* name;
+        std::function<bool(AssistantService&)> open;
+        const char* notice;
+    } cases[] = {
+        {"a question without the tool",
+            [](AssistantService& s) {
+                s.setDraft(QStringLiteral("Why?"));
+                s.ask();
+                return s.draft().isEmpty();
+            },
+            "Claude on the web didn’t open: No application handles https."},
+        {"continue in Claude", [](AssistantService& s) { return s.openInClaude(); },
+            "Claude on the web didn’t open: No application handles https."},
+        {"the tool's page", [](AssistantService& s) { return s.openInstallPage(); },
+            "The Claude Code page didn’t open: No application handles https."},
+        {"a link of an answer",
+            [](AssistantService& s) { return s.openLink(QUrl(QStringLiteral("https://x.example/"))); },
+            "The link didn’t open: No application handles https."},
+    };
+    service = std::make_unique<AssistantService>(&workspace, *QGuiApplication::clipboard());
+    ASSERT_FALSE(service->connected());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t opened = workspace.openedURLs().size();
+        workspace.failURLs(QStringLiteral("No application handles https."));
+        EXPECT_FALSE(c.open(*service));
+        EXPECT_EQ(service->notice(), QString::fromUtf8(c.notice));
+        EXPECT_EQ(workspace.openedURLs().size(), opened);
+        workspace.failURLs(std::nullopt);
+        EXPECT_TRUE(c.open(*service));
+        EXPECT_EQ(service->notice(), std::nullopt);
+    }
+    EXPECT_EQ(workspace.openedURLs().size(), std::size(cases));
+    EXPECT_TRUE(service->turns().empty());
+
+    // Without a workspace nothing can open a page.
+    AssistantService alone(nullptr, *QGuiApplication::clipboard());
+    alone.setDraft(QStringLiteral("Still here?"));
+    alone.ask();
+    EXPECT_EQ(alone.draft(), QStringLiteral("Still here?"));
+    EXPECT_EQ(
+        alone.notice(), QStringLiteral("Claude on the web didn’t open: nothing on this computer opens web pages."));
 }
 
 TEST_F(AssistantServiceTest, CopyReplacesTheClipboardWithTheAnswerAlone)
 {
-    service = std::make_unique<AssistantService>();
+    service = std::make_unique<AssistantService>(&workspace, *QGuiApplication::clipboard());
     QClipboard* clipboard = QGuiApplication::clipboard();
     auto* rich = new QMimeData;
     rich->setHtml(QStringLiteral("<b>old</b>"));

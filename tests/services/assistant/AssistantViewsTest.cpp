@@ -12,11 +12,11 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/screens/SimulatedScreens.h"
 #include "platform/windows/SimulatedWindows.h"
+#include "platform/workspace/SimulatedWorkspace.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
 #include "tests/services/assistant/FakeClaude.h"
-#include "tests/services/assistant/OpenedPages.h"
 #include "tests/shared/design/ViewRender.h"
 
 #include <QApplication>
@@ -52,7 +52,7 @@ protected:
             fake->install();
         else
             QFile::remove(FakeClaude::path());
-        assistant = std::make_unique<AssistantService>();
+        assistant = std::make_unique<AssistantService>(&workspace, *QGuiApplication::clipboard());
         return *assistant;
     }
     // A service busy with a question whose tool is still thinking.
@@ -85,6 +85,7 @@ protected:
     platform::screens::SimulatedScreens screens{*defaults};
     platform::windows::SimulatedWindows windows;
     platform::appearance::SimulatedDesktopAppearance desktop;
+    platform::workspace::SimulatedWorkspace workspace;
     std::unique_ptr<AssistantService> assistant;
     std::unique_ptr<AssistantPanel> m_panel;
 };
@@ -302,6 +303,35 @@ TEST_F(AssistantViews, TheWindowShowsTheConversationAsCardsAndFollowsTheService)
     EXPECT_TRUE(shown(intro));
 }
 
+// Without the tool and without a browser, Return keeps the question in the field and the window says
+// why nothing opened; once a page opens the line goes.
+TEST_F(AssistantViews, TheWindowSaysWhenAPageDidNotOpenAndKeepsTheQuestion)
+{
+    AssistantService& service = assistantWith(std::nullopt);
+    panel().show(service, VeskFinish::graphite, notchStrip, std::nullopt);
+    settle();
+    QuickPanelWindow& window = *panel().window();
+    auto& view = *window.findChild<AssistantWindowView*>();
+    EXPECT_FALSE(shown(&view.notice()));
+
+    workspace.failURLs(QStringLiteral("No application is registered as handling this file"));
+    QTest::keyClicks(&view.field(), QStringLiteral("How far is the moon?"));
+    QTest::keyClick(&view.field(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(view.field().text(), QStringLiteral("How far is the moon?"));
+    EXPECT_TRUE(shown(&view.notice()));
+    EXPECT_EQ(view.notice().text(),
+        QStringLiteral("Claude on the web didn’t open: No application is registered as handling this file."));
+    test::render(window, QStringLiteral("assistant-window-page-did-not-open"), QColor(60, 70, 90));
+
+    workspace.failURLs(std::nullopt);
+    QTest::keyClick(&view.field(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(view.field().text(), QString());
+    EXPECT_FALSE(shown(&view.notice()));
+    ASSERT_EQ(workspace.openedURLs().size(), 1u);
+}
+
 TEST_F(AssistantViews, TheSendButtonFollowsTheDraftAndTheStopButtonTheRun)
 {
     AssistantService& service = assistantWith(FakeClaude(FakeClaude::delta(QStringLiteral("Thirty-two."))));
@@ -459,13 +489,13 @@ TEST_F(AssistantViews, SubmittingEngagesAsksAndExpandsOnlyForAConnectedQuestion)
         AssistantTile tile(
             *assistant, clock, true, false, [&] { ++calls.engage; },
             c.withExpand ? std::function<void()>([&] { ++calls.expand; }) : std::function<void()>());
-        test::OpenedPages pages;
+        const std::size_t pages = workspace.openedURLs().size();
         assistant->setDraft(c.draft);
         tile.submit();
         EXPECT_EQ(calls.engage, 1);
         EXPECT_EQ(calls.expand, c.expands);
         EXPECT_EQ(assistant->turns().size(), c.turns);
-        EXPECT_EQ(pages.urls.size(), c.connected ? 0u : 1u);
+        EXPECT_EQ(workspace.openedURLs().size() - pages, c.connected ? 0u : 1u);
         if (c.busyFirst) {
             EXPECT_EQ(assistant->draft(), c.draft);
         }

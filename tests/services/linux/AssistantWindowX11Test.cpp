@@ -14,6 +14,8 @@
 #include "tests/support/TestServers.h"
 #include "tests/support/XWindows.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -53,7 +55,7 @@ protected:
         platform::defaults::Defaults::isolated(TestEnvironment::current().makeFolder(QStringLiteral("defaults")));
     platform::screens::LinuxScreens screens{*defaults};
     platform::windows::LinuxWindows windows;
-    AssistantService assistant;
+    AssistantService assistant{nullptr, *QGuiApplication::clipboard()};
     AssistantPanel panel{AssistantPanel::Platform{clock, screens, windows, nullptr}};
 };
 
