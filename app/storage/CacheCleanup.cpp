@@ -11,7 +11,6 @@
 #include "shared/Observed.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QPointer>
@@ -74,8 +73,8 @@ struct MoveResult {
 } // namespace
 
 CacheCleanup::CacheCleanup(platform::defaults::Defaults& defaults, platform::widgets::WidgetCenter& widgets,
-    platform::clock::Clock& clock, platform::executor::Executor& executor,
-    const platform::workspace::Workspace* workspace, platform::files::HomeTrash trash, QByteArray home, QObject* parent)
+    platform::clock::Clock& clock, platform::executor::Executor& executor, platform::workspace::Workspace* workspace,
+    platform::files::HomeTrash trash, QByteArray home, QObject* parent)
     : QObject(parent),
       m_defaults(defaults),
       m_widgets(widgets),
@@ -206,13 +205,22 @@ void CacheCleanup::forgetFolder()
     store(CacheWidgetStatus(placeholderFolder, std::nullopt, std::nullopt, m_clock.now(), true));
 }
 
-void CacheCleanup::openTrash()
+bool CacheCleanup::openTrash()
 {
-    const QUrl target = platform::workspace::handlesScheme(QStringLiteral("trash"))
-        ? QUrl(QStringLiteral("trash:///"))
-        : QUrl::fromLocalFile(m_finderTrash.trash().folder() + QStringLiteral("/files"));
-    if (!QDesktopServices::openUrl(target))
-        setNotice(openTrashRefused);
+    // A new account has no Trash until something is trashed; the file manager cannot show a folder
+    // that is not there.
+    const platform::files::HomeTrash& trash = m_finderTrash.trash();
+    std::optional<QString> error = trash.prepare();
+    if (!error) {
+        const QUrl target = platform::workspace::handlesScheme(QStringLiteral("trash"))
+            ? QUrl(QStringLiteral("trash:///"))
+            : QUrl::fromLocalFile(trash.folder() + QStringLiteral("/files"));
+        error = m_workspace ? m_workspace->openURL(target) : QStringLiteral("nothing opens folders here");
+    }
+    if (!error)
+        return true;
+    setNotice(openTrashRefused);
+    return false;
 }
 
 void CacheCleanup::trash(const std::set<QByteArray>& urls, std::function<void()> done)

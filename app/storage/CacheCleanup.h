@@ -67,7 +67,7 @@ public:
     // over it. Without a workspace no browser is seen running.
     CacheCleanup(platform::defaults::Defaults& defaults, platform::widgets::WidgetCenter& widgets,
         platform::clock::Clock& clock, platform::executor::Executor& executor,
-        const platform::workspace::Workspace* workspace, platform::files::HomeTrash trash = {},
+        platform::workspace::Workspace* workspace, platform::files::HomeTrash trash = {},
         QByteArray home = CacheFiles::home(), QObject* parent = nullptr);
 
     // The status of the last cache scan, as last handed to the status file.
@@ -93,8 +93,9 @@ public:
     // Forgets the remembered folder. Nothing while busy.
     void forgetFolder();
     // Shows the Trash in the file manager: "trash:///" where the desktop has a handler for it, else
-    // the Trash's files folder. When nothing opens it, the notice says where to find it. Also busy.
-    void openTrash();
+    // the Trash's files folder, made first when a new account has none. When nothing opens it, the
+    // notice says where to find it and this gives false. Also busy.
+    bool openTrash();
     // Moves the candidates named by `urls` that still read as scanned to the Trash, then rescans and
     // tells how many moved. Nothing while busy, without a scanned folder or without such candidates;
     // refused with a notice while the browser whose cache it is runs. `done` follows the notice.
@@ -129,7 +130,7 @@ private:
     platform::widgets::WidgetCenter& m_widgets;
     platform::clock::Clock& m_clock;
     platform::executor::Executor& m_executor;
-    const platform::workspace::Workspace* m_workspace;
+    platform::workspace::Workspace* m_workspace;
     platform::bookmarks::Bookmarks m_bookmarks;
     QByteArray m_home;
     QByteArray m_realHome;

@@ -2,10 +2,13 @@
 
 #include "platform/bundle/AppGroup.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,6 +157,25 @@ bool HomeTrash::isOurs() const
     if (::lstat(QFile::encodeName(m_folder).constData(), &info) != 0)
         return errno == ENOENT;
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+}
+
+std::optional<QString> HomeTrash::prepare() const
+{
+    const QString parent = QFileInfo(m_folder).path();
+    if (!QDir().mkpath(parent))
+        return QStringLiteral("The folder ") + parent + QStringLiteral(" could not be made");
+    for (const QString& path : {m_folder, m_folder + QStringLiteral("/files"), m_folder + QStringLiteral("/info")}) {
+        const QByteArray native = QFile::encodeName(path);
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        // A link or a stranger's folder in its place is left alone and reported.
+        struct stat info {};
+        if (::lstat(native.constData(), &info) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+            return path + QStringLiteral(" is not a folder of yours");
+    }
+    return std::nullopt;
 }
 
 int HomeTrash::empty() const

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform::files {
 
 // The user's Trash in the freedesktop layout: the home Trash, <data home>/Trash with its "files" and
@@ -19,6 +21,10 @@ public:
 
     // Whether the home Trash is absent, or a real folder (no link) that the running user owns.
     bool isOurs() const;
+    // Makes what is missing of the home Trash as the Trash standard lays it out: its folder and the
+    // "files" and "info" folders in it, each made with mode 0700 (the folders above it as usual).
+    // Gives the system's reason when one cannot be made or is not a folder of ours.
+    std::optional<QString> prepare() const;
     // Deletes every trashed item with its record, and the size cache, in the home Trash and the
     // volumes' Trash folders of ours. Walks by descriptor: a link inside is deleted, never followed,
     // and a Trash that is a link itself is left alone. Gives 0, or the error number of the first item

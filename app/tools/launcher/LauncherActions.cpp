@@ -110,9 +110,13 @@ void LauncherActions::run(LauncherAction action, QuickPanelController* panel)
         tool.startDetached();
         return;
     }
-    case LauncherAction::trash:
-        m_model.cacheCleanup().openTrash();
+    case LauncherAction::trash: {
+        // The launcher has closed by now; the notch is where a failure can still be read.
+        CacheCleanup& cleanup = m_model.cacheCleanup();
+        if (!cleanup.openTrash() && panel && cleanup.notice())
+            panel->showNotice(QStringLiteral("trash"), *cleanup.notice());
         return;
+    }
     }
 }
 
