@@ -256,17 +256,33 @@ void LauncherModel::loadApps()
             self->search();
         });
     // Nothing is kept between shows: the names are gathered again.
+    m_names.reset();
+    gatherNames();
+}
+
+void LauncherModel::gatherNames()
+{
     m_gathering.request_stop();
     m_gathering = std::stop_source();
-    m_names.reset();
+    m_gatheringNames = true;
+    const double from = m_clock.continuous();
     m_executor.run([home = m_home, dataHome = m_dataHome](
                        std::stop_token stop) { return platform::search::HomeNames::gather(home, dataHome, {}, stop); },
-        [self = QPointer(this)](std::shared_ptr<const platform::search::HomeNames> names) {
+        [self = QPointer(this), from](std::shared_ptr<const platform::search::HomeNames> names) {
             if (!self)
                 return;
+            const bool refreshed = self->m_names != nullptr;
             self->m_names = std::move(names);
-            if (const auto waiting = std::exchange(self->m_filesWaiting, std::nullopt))
+            self->m_namesFrom = from;
+            self->m_gatheringNames = false;
+            const QString text = trimmed(self->m_query);
+            if (const auto waiting = std::exchange(self->m_filesWaiting, std::nullopt)) {
                 self->searchFiles(*waiting);
+            } else if (refreshed && self->m_page == LauncherPage::search && !self->m_fileTask.active()
+                && characters(text) >= 2) {
+                // The rows shown came from the older names.
+                self->searchFiles(text);
+            }
         },
         m_gathering.get_token());
 }
@@ -350,6 +366,9 @@ void LauncherModel::search()
     cancelFileSearch();
     if (characters(text) < 2)
         return;
+    // Old names still answer at once; the fresh ones search again when they arrive.
+    if (m_names && !m_gatheringNames && m_clock.continuous() - m_namesFrom > namesLifetime)
+        gatherNames();
     m_fileTask = m_clock.after(fileSearchDelay, [self = QPointer(this), text] {
         if (self)
             self->searchFiles(text);

@@ -54,6 +54,9 @@ public:
     static constexpr std::size_t maxShortcuts = 4;
     static constexpr std::size_t filesRead = 200;
     static constexpr std::size_t maxFiles = 8;
+    // The home's names older than this are gathered again on the next change of the query, so a
+    // file made while the launcher is open is found.
+    static constexpr double namesLifetime = 4;
 
     struct Platform {
         platform::clock::Clock& clock;
@@ -138,6 +141,7 @@ signals:
 
 private:
     void search();
+    void gatherNames();
     void searchFiles(const QString& text);
     void showFiles(const std::vector<QString>& paths);
     void cancelFileSearch();
@@ -166,6 +170,8 @@ private:
 
     std::shared_ptr<const platform::search::HomeNames> m_names;
     std::stop_source m_gathering;
+    bool m_gatheringNames = false;
+    double m_namesFrom = 0; // continuous time of the gathering that made `m_names`
     platform::clock::Handle m_fileTask;
     std::stop_source m_fileSearch;
     std::optional<QString> m_filesWaiting; // a search waiting for the names

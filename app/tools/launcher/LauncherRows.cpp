@@ -111,6 +111,11 @@ void LauncherRows::reload()
                         row.symbol = QStringLiteral("square.stack.3d.up.fill");
                     } else {
                         row.icon = fileIcon(kind.url.toLocalFile());
+                        // A desktop whose icon theme has nothing for the file still shows a file.
+                        if (row.icon.isNull()) {
+                            row.symbol = QStringLiteral("doc");
+                            row.symbolSize = 15;
+                        }
                     }
                 },
                 result.kind);

@@ -2,6 +2,8 @@
 // and what performing a row does.
 #include "tests/tools/launcher/LauncherFixture.h"
 
+#include "app/tools/launcher/LauncherRows.h"
+#include "shared/CalendarContext.h"
 #include "shared/Json.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/OpenedLinks.h"
@@ -9,6 +11,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
@@ -385,6 +388,54 @@ TEST_F(LauncherFilesTest, ASearchTypedBeforeTheNamesArriveWaitsForThem)
     EXPECT_EQ(files().size(), 8);
     for (const QString& name : files())
         EXPECT_TRUE(name.startsWith(QStringLiteral("report-2"))) << name.toStdString();
+}
+
+// A file made while the launcher stays open is found once its list of names is a few seconds old
+// and the query changes; fresher names are used as they are.
+TEST_F(LauncherFilesTest, AFileMadeWhileTheLauncherIsOpenIsFoundWhenTheQueryNextChanges)
+{
+    show();
+    launcher->setQuery(QStringLiteral("memo"));
+    advance(LauncherModel::fileSearchDelay);
+    EXPECT_TRUE(files().isEmpty());
+    ASSERT_TRUE(test::writeFixture(home + QStringLiteral("/Documents/memo-new.txt"), QByteArray("x")));
+
+    launcher->setQuery(QStringLiteral("memo-"));
+    advance(LauncherModel::fileSearchDelay);
+    EXPECT_TRUE(files().isEmpty()) << "the names are still fresh";
+
+    advance(LauncherModel::namesLifetime);
+    launcher->setQuery(QStringLiteral("memo"));
+    advance(LauncherModel::fileSearchDelay);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("memo-new.txt")});
+}
+
+// File rows show the desktop's icon for the file, and the "doc" symbol where the icon theme has none.
+TEST_F(LauncherFilesTest, AFileWithoutAThemeIconShowsTheDocSymbol)
+{
+    const QString picture = home + QStringLiteral("/icon.png");
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    workspace.setFileIcon(home + QStringLiteral("/Documents/report-299.txt"), {picture});
+    workspace.setFileIcon(home + QStringLiteral("/Documents/report-298.txt"), {QStringLiteral("no-such-theme-icon")});
+    LauncherRows rows(*launcher, workspace, CalendarContext::current());
+    show();
+    launcher->setQuery(QStringLiteral("report-29"));
+    advance(LauncherModel::fileSearchDelay);
+    int checked = 0;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const QModelIndex index = rows.index(i, 0);
+        const QString title = index.data().toString();
+        if (!title.startsWith(QStringLiteral("report-")))
+            continue;
+        SCOPED_TRACE(title.toStdString());
+        const bool themed = title == QStringLiteral("report-299.txt");
+        EXPECT_EQ(index.data(LauncherRows::iconRole).isValid(), themed);
+        EXPECT_EQ(index.data(LauncherRows::symbolRole).toString(), themed ? QString() : QStringLiteral("doc"));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8);
 }
 
 } // namespace
