@@ -94,7 +94,7 @@ Dashboard::Dashboard(Platform platform, VeskModel& model, QuickPanelController& 
     setObjectName(QStringLiteral("dashboard-root"));
     // The ground covers the whole dashboard, so the window's own is never painted under a section.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    new FolderChooser(model, this);
+    new FolderChooser(model, platform.defaults, this);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
