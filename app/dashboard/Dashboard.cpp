@@ -5,6 +5,7 @@
 #include "app/dashboard/DashboardSheets.h"
 #include "app/dashboard/DashboardSidebar.h"
 #include "app/dashboard/FolderChooser.h"
+#include "app/notch/NotchCommands.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
@@ -337,7 +338,11 @@ QWidget* Dashboard::music()
              if (panel)
                  panel->layouts().takeManualControl();
          },
-            [this](DeskSurface surface) { arrange(surface); }});
+            [this](DeskSurface surface) { arrange(surface); },
+            [panel] {
+                if (panel)
+                    panel->commands().editFromMenuBar();
+            }});
 }
 
 QWidget* Dashboard::performance()

@@ -84,7 +84,7 @@ QString copy(DeskLesson lesson)
                               "and import it on another computer.");
     case DeskLesson::bar:
         return QStringLiteral("Choose the instruments you want along the bottom of your desktop. Add Smart to see your "
-                              "next meeting or the track that’s playing. Dock mode keeps your pinned and running apps "
+                              "next meeting or the track that’s playing. Taskbar mode keeps your pinned and running apps "
                               "within reach.");
     case DeskLesson::sessions:
         return QStringLiteral("Choose a scene and a duration. Add the apps you use together, or keep your computer "

@@ -289,7 +289,8 @@ TEST_F(StudioTest, TheSectionEditsFirstArrangesTheDeskAndDisconnectsOnlyWhileCon
                                   // Runs before the change is stored: the player's layout is still the old one.
                                   calls.push_back(QStringLiteral("edit %1").arg(int(player->layout())));
                               },
-            [&](DeskSurface surface) { calls.push_back(QString::fromLatin1(rawValue(surface).data())); }},
+            [&](DeskSurface surface) { calls.push_back(QString::fromLatin1(rawValue(surface).data())); },
+            [&] { calls.push_back(QStringLiteral("notch editor")); }},
         window.get());
     section->resize(900, 900);
     window->resize(900, 900);
@@ -310,7 +311,7 @@ TEST_F(StudioTest, TheSectionEditsFirstArrangesTheDeskAndDisconnectsOnlyWhileCon
 
     section->findChild<QAbstractButton*>(QStringLiteral("music-arrange"))->click();
     section->findChild<QAbstractButton*>(QStringLiteral("music-edit-notch"))->click();
-    EXPECT_EQ(calls, (std::vector<QString>{calls[0], QStringLiteral("music"), QStringLiteral("notch")}));
+    EXPECT_EQ(calls, (std::vector<QString>{calls[0], QStringLiteral("music"), QStringLiteral("notch editor")}));
 
     test::render(*section, QStringLiteral("music-section"));
     ASSERT_TRUE(section->disconnectButton()->isVisibleTo(section.get()));
