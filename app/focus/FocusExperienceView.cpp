@@ -289,7 +289,8 @@ void FocusExperienceView::refresh()
     m_options->setVisible(!progress);
     m_planLine->setText(QStringLiteral("%1 min focus · %2 min break").arg(plan.minutes).arg(plan.breakMinutes));
     // The pet is promised only while one is on the desk.
-    const QString company = m_pet && m_pet->enabled() ? QStringLiteral(" Your pet keeps you quiet company.") : QString();
+    const QString company =
+        m_pet && m_pet->enabled() ? QStringLiteral(" Your pet keeps you quiet company.") : QString();
     m_roundsLine->setText(QStringLiteral("%1 rounds.").arg(plan.rounds) + company);
     select(*m_minutes, focusChoices, plan.minutes);
     select(*m_breakMinutes, breakChoices, plan.breakMinutes);

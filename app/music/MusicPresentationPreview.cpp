@@ -56,8 +56,8 @@ QStringList wordLines(const QString& text, const QFont& font, double width, int 
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         const bool last = int(out.size()) + 1 == count;
-        const QString part = (last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength()))
-                                 .trimmed();
+        const QString part =
+            (last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength())).trimmed();
         out << metrics.elidedText(part, Qt::ElideRight, width);
         if (last)
             break;

@@ -14,8 +14,8 @@ class FocusDesk : public QWidget {
     Q_OBJECT
 
 public:
-    FocusDesk(VeskModel& model, platform::clock::Clock& clock, const DeskCompanion* pet = nullptr,
-        QWidget* parent = nullptr);
+    FocusDesk(
+        VeskModel& model, platform::clock::Clock& clock, const DeskCompanion* pet = nullptr, QWidget* parent = nullptr);
 };
 
 } // namespace vesk

@@ -22,8 +22,8 @@ TEST(DeskLessons, UseTheDesktopsOwnWords)
         QStringLiteral("Finder"), QStringLiteral("Option")};
     for (const DeskLesson lesson : {DeskLesson::desk, DeskLesson::layouts, DeskLesson::bar, DeskLesson::sessions,
              DeskLesson::widgets, DeskLesson::music, DeskLesson::storage, DeskLesson::pet}) {
-        const QString words = lessons::title(lesson) + u' ' + lessons::heading(lesson) + u' '
-            + lessons::copy(lesson) + u' ' + lessons::action(lesson);
+        const QString words = lessons::title(lesson) + u' ' + lessons::heading(lesson) + u' ' + lessons::copy(lesson)
+            + u' ' + lessons::action(lesson);
         for (const QString& word : foreign)
             EXPECT_FALSE(words.contains(word)) << rawValue(lesson) << ": " << words.toStdString();
     }

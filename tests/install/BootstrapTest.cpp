@@ -19,8 +19,8 @@ TEST(Bootstrap, OfflineItSaysWhatItFetchesAndHowToRecover)
     const QString tree = TestEnvironment::current().makeFolder(QStringLiteral("clone"));
     ASSERT_TRUE(QDir(tree).mkpath(QStringLiteral("scripts")));
     ASSERT_TRUE(QDir(tree).mkpath(QStringLiteral("third_party/icons")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VESK_TEST_SOURCE_DIR "/../scripts/bootstrap"),
-        tree + QStringLiteral("/scripts/bootstrap")));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(VESK_TEST_SOURCE_DIR "/../scripts/bootstrap"), tree + QStringLiteral("/scripts/bootstrap")));
     const QString bin = TestEnvironment::current().makeFolder(QStringLiteral("bin"));
     // Every package asked about is installed.
     ASSERT_TRUE(writeFixture(bin + QStringLiteral("/dpkg-query"),

@@ -102,7 +102,8 @@ TEST_F(PreviewTest, NarrowCardsKeepWordsWholeAndTheTransportOffTheRing)
                 for (qsizetype i = 0; i < parts.size(); ++i) {
                     const bool whole = words.contains(parts[i]);
                     const bool cutAtEnd = i + 1 == parts.size() && line.endsWith(QChar(0x2026))
-                        && std::any_of(words.begin(), words.end(), [&](const QString& w) { return w.startsWith(parts[i]); });
+                        && std::any_of(
+                            words.begin(), words.end(), [&](const QString& w) { return w.startsWith(parts[i]); });
                     EXPECT_TRUE(whole || cutAtEnd) << line.toStdString();
                 }
             }

@@ -96,8 +96,8 @@ void LauncherActions::run(LauncherAction action, QuickPanelController* panel)
         m_keepAwake.toggle();
         // Asked to stay awake and still not: no inhibitor on this desktop agreed.
         const QString text = m_keepAwake.active() ? QStringLiteral("Awake")
-            : asked                               ? QStringLiteral("This desktop offers no way to keep the computer awake.")
-                                                  : QStringLiteral("Can sleep");
+            : asked ? QStringLiteral("This desktop offers no way to keep the computer awake.")
+                    : QStringLiteral("Can sleep");
         if (panel)
             panel->showNotice(QStringLiteral("cup.and.saucer.fill"), text);
         return;

@@ -141,10 +141,9 @@ TEST(LinuxVolumes, WithoutUuidLinksTheFileSystemTellsItsIdentifier)
         "23 21 0:40 / /tmp rw - tmpfs tmpfs rw\n"));
     const QString image = root + QStringLiteral("/dev/vda1");
     QProcess make;
-    make.start(QStringLiteral("mke2fs"), {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-t"),
-                                              QStringLiteral("ext4"), QStringLiteral("-U"),
-                                              QStringLiteral("3d0c5b52-1f1e-4c55-9a43-8b2f0e6d7a19"), image,
-                                              QStringLiteral("1M")});
+    make.start(QStringLiteral("mke2fs"),
+        {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-t"), QStringLiteral("ext4"), QStringLiteral("-U"),
+            QStringLiteral("3d0c5b52-1f1e-4c55-9a43-8b2f0e6d7a19"), image, QStringLiteral("1M")});
     ASSERT_TRUE(make.waitForFinished(30'000)) << "mke2fs is missing; scripts/bootstrap installs e2fsprogs";
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
 

@@ -69,7 +69,8 @@ TEST_F(LauncherModelTest, ASumComesFirstAndRunningItCopiesTheAnswerAndCloses)
         launcher->setQuery(QString::fromLatin1(sum));
         ASSERT_FALSE(launcher->results().empty());
         EXPECT_EQ(launcher->results().front().title, QString::fromUtf8(shown));
-        EXPECT_EQ(launcher->results().front().kind, LauncherResult::Kind{LauncherResult::Answer{QString::fromUtf8(shown)}})
+        EXPECT_EQ(
+            launcher->results().front().kind, LauncherResult::Kind{LauncherResult::Answer{QString::fromUtf8(shown)}})
             << "what Return copies";
     }
     QLocale::setDefault(pinned);
