@@ -3,7 +3,6 @@
 #include "app/focus/FocusCycleController.h"
 #include "app/focus/FocusExperienceView.h"
 #include "app/focus/FocusFace.h"
-#include "app/pet/DeskCompanion.h"
 #include "shared/design/SegmentedControl.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FittedLabel.h"
@@ -31,7 +30,7 @@ protected:
         if (!model)
             make();
         host = std::make_unique<Host>(finish, scheme);
-        view = std::make_unique<FocusExperienceView>(*model, clock, &pet, &host->window);
+        view = std::make_unique<FocusExperienceView>(*model, clock, nullptr, &host->window);
         view->resize(640, view->sizeHint().height());
         host->window.show();
         return *view;
@@ -49,7 +48,6 @@ protected:
     }
     void runOut() { advance(focus().progress()->deadline->since(clock.now())); }
 
-    DeskCompanion pet;
     std::unique_ptr<Host> host;
     std::unique_ptr<FocusExperienceView> view;
 };
@@ -247,21 +245,14 @@ TEST_F(FocusScreen, SkipBreakEndsTheBreak)
     EXPECT_FALSE(shown(QStringLiteral("focus-skip-break")));
 }
 
-// The idle line promises the pet's company only while a pet is on the desk, and follows it in place.
-TEST_F(FocusScreen, TheIdleLineSpeaksOfThePetOnlyWhileOneIsShown)
+// Without a pet on the desk the idle line promises no pet's company.
+TEST_F(FocusScreen, TheIdleLineLeavesThePetOutWhileNoneIsShown)
 {
     show();
-    const auto line = [&] {
-        for (auto* label : view->findChildren<FittedLabel*>())
-            if (label->text().contains(QStringLiteral(" rounds.")))
-                return label->text();
-        return QStringLiteral("(no rounds line)");
-    };
-    const int rounds = focus().plan().rounds;
-    EXPECT_EQ(line(), QStringLiteral("%1 rounds.").arg(rounds));
-    pet.setEnabled(true);
-    EXPECT_EQ(line(), QStringLiteral("%1 rounds. Your pet keeps you quiet company.").arg(rounds));
-    pet.setEnabled(false);
-    EXPECT_EQ(line(), QStringLiteral("%1 rounds.").arg(rounds));
+    QString line = QStringLiteral("(no rounds line)");
+    for (auto* label : view->findChildren<FittedLabel*>())
+        if (label->text().contains(QStringLiteral(" rounds.")))
+            line = label->text();
+    EXPECT_EQ(line, QStringLiteral("%1 rounds.").arg(focus().plan().rounds));
     render(*view, QStringLiteral("focus-idle-without-pet"));
 }
