@@ -5,6 +5,7 @@
 #include "app/dashboard/DashboardSheets.h"
 #include "app/dashboard/DashboardSidebar.h"
 #include "app/dashboard/FolderChooser.h"
+#include "app/notch/NotchCommands.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
@@ -94,7 +95,7 @@ Dashboard::Dashboard(Platform platform, VeskModel& model, QuickPanelController& 
     setObjectName(QStringLiteral("dashboard-root"));
     // The ground covers the whole dashboard, so the window's own is never painted under a section.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    new FolderChooser(model, this);
+    new FolderChooser(model, platform.defaults, this);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -337,7 +338,11 @@ QWidget* Dashboard::music()
              if (panel)
                  panel->layouts().takeManualControl();
          },
-            [this](DeskSurface surface) { arrange(surface); }});
+            [this](DeskSurface surface) { arrange(surface); },
+            [panel] {
+                if (panel)
+                    panel->commands().editFromMenuBar();
+            }});
 }
 
 QWidget* Dashboard::performance()

@@ -6,6 +6,7 @@
 #include "app/desk/SmartLayoutsView.h"
 #include "app/mydesk/DeskLibraryView.h"
 #include "app/mydesk/MyDeskView.h"
+#include "app/notch/QuickPanelController.h"
 #include "app/panel/CalendarTile.h"
 #include "app/panel/DaysLeftTile.h"
 #include "app/panel/FocusDesk.h"
@@ -182,7 +183,8 @@ std::vector<QWidget*> DashboardPage::build(Dashboard& dashboard, Content content
     case Content::performance:
         return {dashboard.performance()};
     case Content::calendar:
-        return {new FocusDesk(model, clock), panel(new CalendarTile(model.services(), clock, false, false, nothing))};
+        return {new FocusDesk(model, clock, &quickPanel.pet()),
+            panel(new CalendarTile(model.services(), clock, false, false, nothing))};
     case Content::cleanup:
         return {new CacheCleanupView(model.cacheCleanup())};
     case Content::reminders:
@@ -190,7 +192,8 @@ std::vector<QWidget*> DashboardPage::build(Dashboard& dashboard, Content content
     case Content::weather:
         return {panel(new WeatherTile(model.weather(), false, false))};
     case Content::timer:
-        return {panel(new TimerTile(model, clock, false, false, nothing)), new FocusDesk(model, clock)};
+        return {
+            panel(new TimerTile(model, clock, false, false, nothing)), new FocusDesk(model, clock, &quickPanel.pet())};
     case Content::assistant:
         return {panel(new AssistantTile(model.assistant(), clock, false, false, nothing))};
     case Content::month:

@@ -83,9 +83,10 @@ QString copy(DeskLesson lesson)
                               "four dials. Choose it from Layouts or the tray menu. Export the setup as a local file "
                               "and import it on another computer.");
     case DeskLesson::bar:
-        return QStringLiteral("Choose the instruments you want along the bottom of your desktop. Add Smart to see your "
-                              "next meeting or the track that’s playing. Dock mode keeps your pinned and running apps "
-                              "within reach.");
+        return QStringLiteral(
+            "Choose the instruments you want along the bottom of your desktop. Add Smart to see your "
+            "next meeting or the track that’s playing. Taskbar mode keeps your pinned and running apps "
+            "within reach.");
     case DeskLesson::sessions:
         return QStringLiteral("Choose a scene and a duration. Add the apps you use together, or keep your computer "
                               "awake during an export. Next time, start the whole session from the tray menu.");

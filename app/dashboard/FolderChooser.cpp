@@ -1,12 +1,14 @@
 #include "app/dashboard/FolderChooser.h"
 
+#include "app/shell/PanelFileDialog.h"
 #include "app/shell/VeskModel.h"
 
 #include <QFileDialog>
 
 namespace vesk {
 
-FolderChooser::FolderChooser(VeskModel& model, QObject* parent) : QObject(parent), m_model(&model)
+FolderChooser::FolderChooser(VeskModel& model, platform::defaults::Defaults& defaults, QObject* parent)
+    : QObject(parent), m_model(&model), m_defaults(defaults)
 {
     connect(&model, &VeskModel::folderChooserRequested, this, &FolderChooser::open);
 }
@@ -29,6 +31,7 @@ void FolderChooser::open()
     panel->setOption(QFileDialog::ShowDirsOnly);
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Analyze"));
     panel->setWindowModality(Qt::NonModal);
+    PanelFileDialog::prepare(*panel, m_defaults);
     m_panel = panel;
     QPointer<FolderChooser> self(this);
     QPointer<QFileDialog> weakPanel(panel);

@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QPointer>
 
+namespace platform::defaults {
+class Defaults;
+}
+
 namespace vesk {
 
 class VeskModel;
@@ -15,7 +19,7 @@ class FolderChooser final : public QObject {
     Q_OBJECT
 
 public:
-    explicit FolderChooser(VeskModel& model, QObject* parent = nullptr);
+    FolderChooser(VeskModel& model, platform::defaults::Defaults& defaults, QObject* parent = nullptr);
     ~FolderChooser() override;
 
     // The open panel, or null.
@@ -25,6 +29,7 @@ private:
     void open();
 
     QPointer<VeskModel> m_model;
+    platform::defaults::Defaults& m_defaults;
     QPointer<QFileDialog> m_panel;
 };
 

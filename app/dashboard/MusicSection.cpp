@@ -37,7 +37,11 @@ MusicSection::MusicSection(VeskModel& model, DesktopMusicController& desktopMusi
     row->addWidget(arrangeButton);
     auto* notchButton = new ControlButton(QStringLiteral("Edit notch"));
     notchButton->setObjectName(QStringLiteral("music-edit-notch"));
-    connect(notchButton, &QAbstractButton::clicked, this, [this] { arrange(DeskSurface::notch); });
+    // The notch is edited where it is laid out: in the panel's own editor.
+    connect(notchButton, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.editNotch)
+            m_actions.editNotch();
+    });
     row->addWidget(notchButton);
     row->addStretch(1);
     auto* disconnectButton = new ControlButton(QStringLiteral("Disconnect"));

@@ -35,6 +35,8 @@ public:
         std::function<void()> edit;
         // Opens My Desk editing a surface, without animation.
         std::function<void(DeskSurface)> arrange;
+        // Opens the notch panel's own layout editor.
+        std::function<void()> editNotch;
     };
 
     MusicSection(VeskModel& model, DesktopMusicController& desktopMusic, platform::clock::Clock& clock,

@@ -3,6 +3,7 @@
 #include "app/focus/FocusCycleController.h"
 #include "app/focus/FocusFace.h"
 #include "app/panel/FocusDeskButton.h"
+#include "app/pet/DeskCompanion.h"
 #include "app/shell/VeskModel.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Finish.h"
@@ -97,8 +98,9 @@ QWidget* figure(QWidget* parent, InkText*& value, const QString& label, const QS
 
 } // namespace
 
-FocusExperienceView::FocusExperienceView(VeskModel& model, platform::clock::Clock& clock, QWidget* parent)
-    : QWidget(parent), m_model(model), m_focus(model.focusCycle()), m_clock(clock)
+FocusExperienceView::FocusExperienceView(
+    VeskModel& model, platform::clock::Clock& clock, const DeskCompanion* pet, QWidget* parent)
+    : QWidget(parent), m_model(model), m_focus(model.focusCycle()), m_clock(clock), m_pet(pet)
 {
     setObjectName(QStringLiteral("focus-experience"));
     auto* card = new QVBoxLayout(this);
@@ -116,6 +118,8 @@ FocusExperienceView::FocusExperienceView(VeskModel& model, platform::clock::Cloc
     connect(&m_focus, &FocusCycleController::planChanged, this, &FocusExperienceView::refresh);
     connect(&m_focus, &FocusCycleController::progressChanged, this, &FocusExperienceView::refresh);
     connect(&m_focus, &FocusCycleController::journalChanged, this, &FocusExperienceView::refresh);
+    if (pet)
+        connect(pet, &DeskCompanion::enabledChanged, this, &FocusExperienceView::refresh);
     refresh();
 }
 
@@ -284,7 +288,10 @@ void FocusExperienceView::refresh()
     m_running->setVisible(progress.has_value());
     m_options->setVisible(!progress);
     m_planLine->setText(QStringLiteral("%1 min focus · %2 min break").arg(plan.minutes).arg(plan.breakMinutes));
-    m_roundsLine->setText(QStringLiteral("%1 rounds. Your pet keeps you quiet company.").arg(plan.rounds));
+    // The pet is promised only while one is on the desk.
+    const QString company =
+        m_pet && m_pet->enabled() ? QStringLiteral(" Your pet keeps you quiet company.") : QString();
+    m_roundsLine->setText(QStringLiteral("%1 rounds.").arg(plan.rounds) + company);
     select(*m_minutes, focusChoices, plan.minutes);
     select(*m_breakMinutes, breakChoices, plan.breakMinutes);
     select(*m_rounds, roundChoices, plan.rounds);

@@ -3,6 +3,7 @@
 #include "platform/clock/Clock.h"
 
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
@@ -11,6 +12,7 @@ class QCheckBox;
 namespace vesk {
 
 class ControlButton;
+class DeskCompanion;
 class FittedLabel;
 class FocusCycleController;
 class FocusDeskButton;
@@ -31,7 +33,9 @@ public:
     static constexpr double cornerRadius = 16;
     static constexpr double faceSide = 152;
 
-    FocusExperienceView(VeskModel& model, platform::clock::Clock& clock, QWidget* parent = nullptr);
+    // The idle line speaks of the pet only while `pet` shows one.
+    FocusExperienceView(
+        VeskModel& model, platform::clock::Clock& clock, const DeskCompanion* pet = nullptr, QWidget* parent = nullptr);
     ~FocusExperienceView() override;
 
     // Minutes (past 59 too) and two-digit seconds, the seconds rounded up and never below 0.
@@ -60,6 +64,7 @@ private:
     VeskModel& m_model;
     FocusCycleController& m_focus;
     platform::clock::Clock& m_clock;
+    QPointer<const DeskCompanion> m_pet;
 
     FocusFace* m_face = nullptr;
     QWidget* m_idle = nullptr;

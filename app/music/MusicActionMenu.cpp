@@ -45,7 +45,7 @@ void MusicActionMenu::rebuild()
     };
     m_menu->addAction(QStringLiteral("Open ") + player, call(&PanelServices::openMusicPlayer));
     if (reading.album)
-        m_menu->addAction(QStringLiteral("Find album in ") + store, call(&PanelServices::findMusicAlbum));
+        m_menu->addAction(QStringLiteral("Find Album in ") + store, call(&PanelServices::findMusicAlbum));
     if (reading.duration) {
         m_menu->addSeparator();
         const auto seek = [weak](WidgetMusicAction action) {
@@ -54,15 +54,15 @@ void MusicActionMenu::rebuild()
                     weak->commandMusic(action);
             };
         };
-        m_menu->addAction(QStringLiteral("Back 10 seconds"), seek(WidgetMusicAction::backTen))
+        m_menu->addAction(QStringLiteral("Back 10 Seconds"), seek(WidgetMusicAction::backTen))
             ->setEnabled(!services.musicBusy());
-        m_menu->addAction(QStringLiteral("Forward 10 seconds"), seek(WidgetMusicAction::forwardTen))
+        m_menu->addAction(QStringLiteral("Forward 10 Seconds"), seek(WidgetMusicAction::forwardTen))
             ->setEnabled(!services.musicBusy());
     }
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Copy song link"), call(&PanelServices::copyMusicLink))
+    m_menu->addAction(QStringLiteral("Copy Song Link"), call(&PanelServices::copyMusicLink))
         ->setEnabled(reading.trackURL.has_value());
-    m_menu->addAction(QStringLiteral("Copy song details"), call(&PanelServices::copyMusicDetails))
+    m_menu->addAction(QStringLiteral("Copy Song Details"), call(&PanelServices::copyMusicDetails))
         ->setEnabled(reading.title.has_value());
     if (!reading.trackURL)
         m_menu->addAction(noLinkNote)->setEnabled(false);

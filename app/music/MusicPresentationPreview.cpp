@@ -14,6 +14,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <array>
@@ -39,6 +40,30 @@ double widest(const QStringList& lines, const QFont& font)
     for (const QString& line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));
     return width;
+}
+
+// The title's lines at `width`, at most `count`: broken between words only, a word longer than a
+// line cut with an ellipsis rather than split ("Harbo" over "ur"), the last line cut likewise.
+QStringList wordLines(const QString& text, const QFont& font, double width, int count)
+{
+    const QFontMetricsF metrics(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const bool last = int(out.size()) + 1 == count;
+        const QString part =
+            (last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength())).trimmed();
+        out << metrics.elidedText(part, Qt::ElideRight, width);
+        if (last)
+            break;
+    }
+    layout.endLayout();
+    return out;
 }
 
 } // namespace
@@ -92,6 +117,18 @@ QStringList MusicPresentationPreview::titleLines() const
     return parts().lines;
 }
 
+QRectF MusicPresentationPreview::transportFrame() const
+{
+    const Parts p = parts();
+    const double top = p.column.top() + double(p.lines.size()) * p.lineHeight + p.titleGap;
+    return QRectF(p.column.left(), top, 3 * p.symbol + 2 * p.symbolGap, p.symbol);
+}
+
+QRectF MusicPresentationPreview::knobFrame() const
+{
+    return parts().knob;
+}
+
 MusicPresentationPreview::Parts MusicPresentationPreview::parts() const
 {
     const bool sleeve = m_layout == DesktopMusicLayout::sleeve;
@@ -109,7 +146,7 @@ MusicPresentationPreview::Parts MusicPresentationPreview::parts() const
         p.symbol = Symbols::side(9);
         p.symbolGap = 12;
         p.titleGap = 4;
-        p.lines = text.isEmpty() ? QStringList() : wrappedLines(text, font, std::max(0.0, inner.width()), 1);
+        p.lines = text.isEmpty() ? QStringList() : wordLines(text, font, std::max(0.0, inner.width()), 1);
         const double height = double(p.lines.size()) * p.lineHeight + p.titleGap + p.symbol;
         p.column = QRectF(inner.left(), inner.bottom() - height, inner.width(), height);
         return p;
@@ -119,13 +156,18 @@ MusicPresentationPreview::Parts MusicPresentationPreview::parts() const
     const double rowHeight = MusicPresentationPreview::rowHeight(m_layout);
     p.frame = QRectF(0, bounds.center().y() - rowHeight / 2, bounds.width(), rowHeight);
     const QRectF content = p.frame.adjusted(9, 9, -9, -9);
-    const double record = recordSize(m_layout);
     p.symbol = Symbols::side(10);
     p.symbolGap = 8;
     p.titleGap = 5;
-    const double fixed = record + 7 + (studio ? 7 + knobSide : 0);
+    const double knobPart = studio ? 7 + knobSide : 0;
+    // In a narrow card the record gives way before the transport runs into the ring.
+    const double tightTransport = 3 * p.symbol + 2 * 2;
+    const double record = std::clamp(content.width() - 7 - knobPart - tightTransport, 0.0, recordSize(m_layout));
+    const double fixed = record + 7 + knobPart;
     const double available = std::max(0.0, content.width() - fixed);
-    p.lines = text.isEmpty() ? QStringList() : wrappedLines(text, font, available, 2);
+    p.lines = text.isEmpty() ? QStringList() : wordLines(text, font, available, 2);
+    // The transport stays inside its column, clear of the volume ring: in a narrow card its gaps close up.
+    p.symbolGap = std::clamp((available - 3 * p.symbol) / 2, 2.0, p.symbolGap);
     const double transport = 3 * p.symbol + 2 * p.symbolGap;
     const double columnWidth = std::min(available, std::max(widest(p.lines, font), transport));
     const double columnHeight = double(p.lines.size()) * p.lineHeight + p.titleGap + p.symbol;

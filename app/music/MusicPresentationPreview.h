@@ -33,6 +33,10 @@ public:
     QString title() const;
     // The title as it is set at the current size: one line in the sleeve, up to two otherwise.
     QStringList titleLines() const;
+    // Where the three transport symbols are drawn, from the first's left to the last's right, and
+    // the volume ring (Studio only, else empty).
+    QRectF transportFrame() const;
+    QRectF knobFrame() const;
 
     static double rowHeight(DesktopMusicLayout layout) { return layout == DesktopMusicLayout::horizontal ? 69 : 57; }
     static double recordSize(DesktopMusicLayout layout) { return layout == DesktopMusicLayout::horizontal ? 50 : 37; }

@@ -210,6 +210,8 @@ QuickPanelHeader::QuickPanelHeader(
     m_close->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_close, &QAbstractButton::clicked, this, act([](QuickPanelController& p) { p.placement().close(); }));
     layout->addWidget(m_close);
+    // Shortcuts added or removed in the settings show while the panel stays open.
+    connect(&controller.layouts().shortcuts(), &DeskShortcuts::itemsChanged, this, &QuickPanelHeader::refresh);
 }
 
 void QuickPanelHeader::refresh()

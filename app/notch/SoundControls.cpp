@@ -7,6 +7,7 @@
 #include "shared/design/Dial.h"
 #include "shared/design/LevelSlider.h"
 #include "shared/design/FinishPalette.h"
+#include "shared/design/FinishPicker.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/Symbols.h"
 #include "shared/design/ViewEnvironment.h"
@@ -49,25 +50,6 @@ protected:
     }
 };
 
-// The picker in the finish's greys, its list included (a combo box hands its palette to it),
-// rather than the platform's light control inside a dark face.
-void finishPicker(QComboBox& picker)
-{
-    const ColorScheme scheme = ViewEnvironment::of(&picker).scheme;
-    QPalette palette = picker.palette();
-    for (const auto role : {QPalette::Button, QPalette::Window, QPalette::Base, QPalette::AlternateBase})
-        palette.setColor(role, Finish::hover(scheme));
-    for (const auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text, QPalette::HighlightedText})
-        palette.setColor(role, Finish::text(scheme));
-    palette.setColor(QPalette::Highlight, Finish::line(scheme));
-    palette.setColor(QPalette::Light, Finish::line(scheme));
-    palette.setColor(QPalette::Mid, Finish::line(scheme));
-    palette.setColor(QPalette::Dark, Finish::line(scheme));
-    palette.setColor(QPalette::Shadow, Finish::base(scheme));
-    if (palette != picker.palette())
-        picker.setPalette(palette);
-}
-
 } // namespace
 
 SoundControls::SoundControls(VeskModel& model, bool compact, bool graphite, QWidget* parent)
@@ -89,6 +71,7 @@ SoundControls::SoundControls(VeskModel& model, bool compact, bool graphite, QWid
     m_device->setObjectName(QStringLiteral("quick-output-device"));
     m_device->setAccessibleName(QStringLiteral("Sound Output"));
     m_device->setFixedHeight(22);
+    dressFinishPicker(*m_device);
     if (graphite)
         m_device->setFocusPolicy(Qt::NoFocus);
     connect(m_device, &QComboBox::activated, this, [this](int index) {
@@ -138,13 +121,6 @@ SoundControls::SoundControls(VeskModel& model, bool compact, bool graphite, QWid
     connect(&model, &VeskModel::audioNoticeChanged, this, &SoundControls::refresh);
     connect(&model, &VeskModel::volumePreviewChanged, this, &SoundControls::refresh);
     refresh();
-}
-
-void SoundControls::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Shown in its window, the picker takes the window's scheme.
-    finishPicker(*m_device);
 }
 
 QSlider* SoundControls::outputLevel() const
@@ -231,7 +207,6 @@ void SoundControls::refreshDevices()
     m_device->setCurrentIndex(std::max(0, m_device->findData(audio.current.value_or(0))));
     m_device->setEnabled(audio.canSwitch);
     m_device->setToolTip(device ? device->name : QStringLiteral("Sound Output"));
-    finishPicker(*m_device);
     m_device->setVisible(!audio.outputs.empty());
     if (m_noOutput)
         m_noOutput->setVisible(audio.outputs.empty());

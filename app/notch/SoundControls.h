@@ -42,9 +42,6 @@ public:
     // The graphite face's "No sound output", when shown.
     bool showsNoOutput() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void refresh();
     void refreshMute();

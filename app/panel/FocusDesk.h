@@ -6,6 +6,7 @@
 
 namespace vesk {
 
+class DeskCompanion;
 class VeskModel;
 
 // The dashboard's focus tile: the focus-cycle screen for the model, and nothing else.
@@ -13,7 +14,8 @@ class FocusDesk : public QWidget {
     Q_OBJECT
 
 public:
-    FocusDesk(VeskModel& model, platform::clock::Clock& clock, QWidget* parent = nullptr);
+    FocusDesk(
+        VeskModel& model, platform::clock::Clock& clock, const DeskCompanion* pet = nullptr, QWidget* parent = nullptr);
 };
 
 } // namespace vesk

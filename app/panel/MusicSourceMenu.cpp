@@ -1,6 +1,8 @@
 #include "app/panel/MusicSourceMenu.h"
 
+#include "app/panel/PanelMusicServices.h"
 #include "app/panel/PanelServices.h"
+#include "shared/design/FinishPicker.h"
 #include "shared/design/Fonts.h"
 #include "shared/Text.h"
 
@@ -12,6 +14,18 @@
 #include <QVBoxLayout>
 
 namespace vesk {
+
+namespace {
+
+// A row names the player as its desktop entry writes it; only the stand-in for an unknown player is
+// a phrase, which opens with a capital as a row does.
+QString rowTitle(const PanelServices& services, MusicSource source)
+{
+    const QString title = services.musicTitle(source);
+    return title == PanelMusicServices::unnamedPlayer ? Text::sentence(title) : title;
+}
+
+} // namespace
 
 MusicSourceMenu::MusicSourceMenu(PanelServices& services, QWidget* parent)
     : QWidget(parent),
@@ -26,6 +40,8 @@ MusicSourceMenu::MusicSourceMenu(PanelServices& services, QWidget* parent)
     m_label->setBuddy(m_picker);
     m_picker->setObjectName(QStringLiteral("music-source"));
     m_picker->setAccessibleName(QStringLiteral("Music source"));
+    // In the finish's greys, as the sound controls' picker is.
+    dressFinishPicker(*m_picker);
     for (MusicSource source : Music::allSources)
         m_picker->addItem(QString(), static_cast<int>(source));
     sync();
@@ -44,7 +60,7 @@ QMenu* MusicSourceMenu::addTo(QMenu& menu, PanelServices& services)
     auto* group = new QActionGroup(sources);
     const QPointer<PanelServices> target(&services);
     for (MusicSource source : Music::allSources) {
-        QAction* row = sources->addAction(Text::literalMnemonics(Text::sentence(services.musicTitle(source))));
+        QAction* row = sources->addAction(Text::literalMnemonics(rowTitle(services, source)));
         row->setCheckable(true);
         row->setChecked(source == services.musicSource());
         group->addAction(row);
@@ -67,8 +83,7 @@ void MusicSourceMenu::sync()
         return;
     // The desktop's music player may have changed since the last look.
     for (int i = 0; i < m_picker->count(); ++i)
-        m_picker->setItemText(
-            i, Text::sentence(m_services->musicTitle(static_cast<MusicSource>(m_picker->itemData(i).toInt()))));
+        m_picker->setItemText(i, rowTitle(*m_services, static_cast<MusicSource>(m_picker->itemData(i).toInt())));
     m_picker->setCurrentIndex(m_picker->findData(static_cast<int>(m_services->musicSource())));
 }
 

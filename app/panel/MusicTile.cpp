@@ -603,7 +603,7 @@ QMenu* MusicTile::transportMenu(QWidget* parent) const
             if (services)
                 services->openMusicPlayer();
         });
-    QObject::connect(menu->addAction(QStringLiteral("Copy song details")), &QAction::triggered, menu, [services] {
+    QObject::connect(menu->addAction(QStringLiteral("Copy Song Details")), &QAction::triggered, menu, [services] {
         if (services)
             services->copyMusicDetails();
     });

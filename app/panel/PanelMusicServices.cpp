@@ -177,7 +177,7 @@ QString PanelMusicServices::musicTitle(MusicSource source) const
     if (const auto application = musicApplication(source))
         if (const auto name = m_musicPlatform->workspace.applicationName(*application); name && !name->isEmpty())
             return *name;
-    return QStringLiteral("your music player");
+    return unnamedPlayer;
 }
 
 QString PanelMusicServices::musicConnectionLabel() const

@@ -95,7 +95,10 @@ public:
     QString musicHelp() const;
     // How texts name the source's player: Spotify, or the desktop's music player by the name its
     // desktop entry gives ("Rhythmbox"), "your music player" while none is installed.
+    // The desktop player's entry name as the entry writes it ("mpv Media Player"), a named
+    // player's own name, or `unnamedPlayer`.
     QString musicTitle(MusicSource source) const;
+    static inline const QString unnamedPlayer = QStringLiteral("your music player");
     // The source's player process for the spectrum, as the players area last saw it.
     std::optional<MusicSpectrum::Player> spectrumPlayer(MusicSource source) const;
 

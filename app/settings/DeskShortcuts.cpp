@@ -3,6 +3,7 @@
 #include "app/settings/SettingsLog.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/workspace/Workspace.h"
+#include "shared/NameOrder.h"
 
 #include <QCollator>
 #include <QFileDialog>
@@ -153,9 +154,8 @@ void DeskShortcuts::launch(const AppShortcut& shortcut)
 
 std::vector<AppShortcut> DeskShortcuts::installedApps(const platform::workspace::Workspace& workspace)
 {
-    QCollator collator{QLocale()};
-    // Numbers by value; letter case weighs only between names that are otherwise equal.
-    collator.setNumericMode(true);
+    // In the launcher's order of applications.
+    const QCollator collator = nameOrder();
     std::vector<std::pair<QCollatorSortKey, AppShortcut>> keyed;
     for (auto& app : workspace.applications()) {
         QCollatorSortKey key = collator.sortKey(app.name);

@@ -112,7 +112,8 @@ VeskPrivacyPolicy::VeskPrivacyPolicy(const Contact& contact, std::optional<doubl
     body->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     auto* sectionsColumn = new QVBoxLayout(body);
-    sectionsColumn->setContentsMargins(0, 0, 0, 0);
+    // A gap before the scroll bar, so the text never runs into it.
+    sectionsColumn->setContentsMargins(0, 0, 12, 0);
     sectionsColumn->setSpacing(18);
     for (const auto& [heading, paragraph] : sections(contact)) {
         auto* section = new QVBoxLayout;

@@ -1,5 +1,6 @@
 #include "app/storage/CacheCleanup.h"
 
+#include "app/shell/PanelFileDialog.h"
 #include "app/storage/CacheBrowsers.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/Defaults.h"
@@ -27,9 +28,9 @@ namespace {
 
 const QString placeholderFolder = QStringLiteral("Cache");
 
-// The platform's file dialog for folders, as a sheet on the active window when there is one.
-void chooseWithDialog(
-    const QString& title, const QString& confirm, const QString& start, std::function<void(QString)> chosen)
+// A folder dialog, as a sheet on the active window when there is one.
+void chooseWithDialog(platform::defaults::Defaults& defaults, const QString& title, const QString& confirm,
+    const QString& start, std::function<void(QString)> chosen)
 {
     QWidget* window = QApplication::activeWindow();
     auto* dialog = new QFileDialog(window, title, start);
@@ -40,6 +41,8 @@ void chooseWithDialog(
     dialog->setFilter(dialog->filter() | QDir::Hidden);
     dialog->setLabelText(QFileDialog::Accept, confirm);
     dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    PanelFileDialog::prepare(*dialog, defaults);
+    dialog->setDirectory(start);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen)](const QString& path) {
         if (!path.isEmpty())
             chosen(path);
@@ -84,7 +87,10 @@ CacheCleanup::CacheCleanup(platform::defaults::Defaults& defaults, platform::wid
       m_home(std::move(home)),
       m_realHome(realHome(m_home)),
       m_finderTrash(executor, std::move(trash)),
-      m_chooser(chooseWithDialog),
+      m_chooser([&defaults](const QString& title, const QString& confirm, const QString& start,
+                    std::function<void(QString)> chosen) {
+          chooseWithDialog(defaults, title, confirm, start, std::move(chosen));
+      }),
       m_status(CacheWidgetStatus::read()),
       m_emptyTrashEnabled(defaults.boolean(oneClickEmptyTrashKey).value_or(false)),
       m_remembersFolder(defaults.data(folderBookmarkKey).has_value())

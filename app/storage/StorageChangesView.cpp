@@ -88,7 +88,7 @@ StorageChangesView::StorageChangesView(StorageHistoryController& history, std::o
     stack->addLayout(header);
 
     m_noHistory = wrapped(QStringLiteral("storage-no-history"), callout, false, m_content);
-    m_noHistory->setText(QStringLiteral("History requires a readable local volume identifier."));
+    m_noHistory->setText(QStringLiteral("This disk can’t be told apart from others, so its history isn’t kept."));
     stack->addWidget(m_noHistory);
 
     m_block = new QWidget(m_content);
@@ -211,13 +211,14 @@ std::map<QString, QString> StorageChangesView::folderChanges() const
 void StorageChangesView::refresh()
 {
     const bool measuring = m_history.measuring();
+    const std::optional<QString> id = m_volume ? m_volume->historyID : std::nullopt;
     m_progress->setVisible(measuring);
-    m_measure->setEnabled(!measuring);
+    // A disk without an identifier has no history to add a reading to.
+    m_measure->setEnabled(!measuring && id.has_value());
     const auto message = m_history.message();
     m_message->setText(message.value_or(QString()));
     m_message->setVisible(message.has_value());
 
-    const std::optional<QString> id = m_volume ? m_volume->historyID : std::nullopt;
     m_noHistory->setVisible(!id);
     m_block->setVisible(id.has_value());
     if (!id) {

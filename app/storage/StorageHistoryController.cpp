@@ -1,5 +1,6 @@
 #include "app/storage/StorageHistoryController.h"
 
+#include "app/shell/PanelFileDialog.h"
 #include "app/storage/StorageHistoryLog.h"
 #include "app/storage/StorageHistoryMeasure.h"
 #include "platform/defaults/Defaults.h"
@@ -291,6 +292,7 @@ void StorageHistoryController::choose(const Volume& volume)
     panel->setOption(QFileDialog::ShowDirsOnly);
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Watch Folder"));
     panel->setWindowModality(Qt::NonModal);
+    PanelFileDialog::prepare(*panel, m_defaults);
     auto* note = new QLabel(panelMessage, panel);
     note->setObjectName(QStringLiteral("storage-watch-message"));
     note->setWordWrap(true);

@@ -1,11 +1,13 @@
 #include "tests/dashboard/DashboardFixture.h"
 
 #include "app/dashboard/DashboardFooter.h"
+#include "app/notch/NotchPlacement.h"
 #include "app/dashboard/DashboardHeader.h"
 #include "app/desk/DeskWindowPlacement.h"
 #include "app/dashboard/SidebarItem.h"
 #include "app/dashboard/DashboardSidebar.h"
 
+#include <QAbstractButton>
 #include <QMenu>
 
 #include <limits>
@@ -44,6 +46,22 @@ TEST_F(Frame, SelectCrossFadesOverAnEaseOutOfSixteenHundredthsAndAtOnceUnderRedu
     settle();
     EXPECT_EQ(dashboard->page()->identity(), QStringLiteral("libraryweather"));
     EXPECT_EQ(dashboard->crossFade(), nullptr);
+}
+
+// The music section's "Edit notch" opens the notch panel's layout editor; the dashboard stays on
+// the music page rather than moving to My Desk.
+TEST_F(Frame, EditNotchOpensThePanelsLayoutEditor)
+{
+    show();
+    dashboard->select(Module::music);
+    advance(1);
+    auto* edit = dashboard->findChild<QAbstractButton*>(QStringLiteral("music-edit-notch"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_FALSE(panel->placement().editingLayout());
+    edit->click();
+    settle();
+    EXPECT_TRUE(panel->placement().editingLayout());
+    EXPECT_EQ(model->module(), Module::music);
 }
 
 TEST(WindowFit, FitsEachAxisToTheMinimumThenTheVisibleFrame)

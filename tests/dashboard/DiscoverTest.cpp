@@ -14,6 +14,22 @@
 namespace vesk::test {
 namespace {
 
+// The lessons speak of this desktop: a taskbar, a tray menu and the computer, never the words of
+// another system.
+TEST(DeskLessons, UseTheDesktopsOwnWords)
+{
+    const QStringList foreign{QStringLiteral("Dock"), QStringLiteral("Mac"), QStringLiteral("menu bar"),
+        QStringLiteral("Finder"), QStringLiteral("Option")};
+    for (const DeskLesson lesson : {DeskLesson::desk, DeskLesson::layouts, DeskLesson::bar, DeskLesson::sessions,
+             DeskLesson::widgets, DeskLesson::music, DeskLesson::storage, DeskLesson::pet}) {
+        const QString words = lessons::title(lesson) + u' ' + lessons::heading(lesson) + u' ' + lessons::copy(lesson)
+            + u' ' + lessons::action(lesson);
+        for (const QString& word : foreign)
+            EXPECT_FALSE(words.contains(word)) << rawValue(lesson) << ": " << words.toStdString();
+    }
+    EXPECT_TRUE(lessons::copy(DeskLesson::bar).contains(QStringLiteral("Taskbar mode")));
+}
+
 class Discover : public DashboardFixture {
 protected:
     DiscoverSheet* openSheet()

@@ -4,6 +4,7 @@
 
 #include "app/dashboard/FolderChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 using namespace vesk;
@@ -14,7 +15,7 @@ using FolderChooserTest = ModelFixture;
 TEST_F(FolderChooserTest, TheChooserIsOneNonModalPanelAndDismissingItChangesNothing)
 {
     VeskModel& model = make();
-    FolderChooser chooser(model);
+    FolderChooser chooser(model, *defaults);
     model.chooseFolder();
     QFileDialog* panel = chooser.panel();
     ASSERT_NE(panel, nullptr);
@@ -23,6 +24,9 @@ TEST_F(FolderChooserTest, TheChooserIsOneNonModalPanelAndDismissingItChangesNoth
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->windowModality(), Qt::NonModal);
+    // Above the notch panel it may be opened from, in the home folder, not the working one.
+    EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(panel->directory().absolutePath(), QDir::homePath());
     model.chooseFolder();
     EXPECT_EQ(chooser.panel(), panel);
 
@@ -34,7 +38,7 @@ TEST_F(FolderChooserTest, TheChooserIsOneNonModalPanelAndDismissingItChangesNoth
 TEST_F(FolderChooserTest, ConfirmingTheChooserScansTheChosenFolder)
 {
     VeskModel& model = make();
-    FolderChooser chooser(model);
+    FolderChooser chooser(model, *defaults);
     const QUrl folder = folderWith(QStringLiteral("picked"), 2);
     model.chooseFolder();
     QFileDialog* panel = chooser.panel();
@@ -47,4 +51,10 @@ TEST_F(FolderChooserTest, ConfirmingTheChooserScansTheChosenFolder)
     ASSERT_TRUE(model.folder());
     EXPECT_EQ(model.folder()->name, QStringLiteral("picked"));
     EXPECT_EQ(model.folder()->files, 2);
+
+    // The next one starts where this one was accepted.
+    model.chooseFolder();
+    ASSERT_NE(chooser.panel(), nullptr);
+    EXPECT_EQ(chooser.panel()->directory().absolutePath(), QDir(folder.toLocalFile()).absolutePath());
+    chooser.panel()->reject();
 }

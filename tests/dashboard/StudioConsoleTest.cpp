@@ -2,16 +2,21 @@
 #include "app/dashboard/SpeakerGrille.h"
 #include "app/dashboard/StudioConsole.h"
 #include "app/music/MusicPersonalization.h"
+#include "app/notch/SoundControls.h"
+#include "app/panel/MusicSourceMenu.h"
 #include "app/panel/MusicTile.h"
 #include "app/panel/PanelServices.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Dial.h"
+#include "shared/design/FinishPalette.h"
 #include "shared/design/FittedLabel.h"
 #include "shared/design/ViewEnvironment.h"
 #include "tests/desktop-music/DesktopMusicFixture.h"
 #include "tests/music/FakePlayer.h"
 #include "tests/shared/design/ViewRender.h"
 
+#include <QComboBox>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <algorithm>
@@ -289,7 +294,8 @@ TEST_F(StudioTest, TheSectionEditsFirstArrangesTheDeskAndDisconnectsOnlyWhileCon
                                   // Runs before the change is stored: the player's layout is still the old one.
                                   calls.push_back(QStringLiteral("edit %1").arg(int(player->layout())));
                               },
-            [&](DeskSurface surface) { calls.push_back(QString::fromLatin1(rawValue(surface).data())); }},
+            [&](DeskSurface surface) { calls.push_back(QString::fromLatin1(rawValue(surface).data())); },
+            [&] { calls.push_back(QStringLiteral("notch editor")); }},
         window.get());
     section->resize(900, 900);
     window->resize(900, 900);
@@ -310,7 +316,7 @@ TEST_F(StudioTest, TheSectionEditsFirstArrangesTheDeskAndDisconnectsOnlyWhileCon
 
     section->findChild<QAbstractButton*>(QStringLiteral("music-arrange"))->click();
     section->findChild<QAbstractButton*>(QStringLiteral("music-edit-notch"))->click();
-    EXPECT_EQ(calls, (std::vector<QString>{calls[0], QStringLiteral("music"), QStringLiteral("notch")}));
+    EXPECT_EQ(calls, (std::vector<QString>{calls[0], QStringLiteral("music"), QStringLiteral("notch editor")}));
 
     test::render(*section, QStringLiteral("music-section"));
     ASSERT_TRUE(section->disconnectButton()->isVisibleTo(section.get()));
@@ -318,6 +324,75 @@ TEST_F(StudioTest, TheSectionEditsFirstArrangesTheDeskAndDisconnectsOnlyWhileCon
     settle();
     EXPECT_NE(services().musicAccess(), MusicAccess::connected);
     EXPECT_FALSE(section->disconnectButton()->isVisibleTo(section.get()));
+}
+
+// The player picker in the console's header names the desktop's player as its entry writes it and
+// wears the finish's greys in either scheme, not the platform's light box on the dark face.
+TEST_F(StudioTest, ThePlayerPickerNamesPlayersAsTheirEntriesAndWearsTheFinish)
+{
+    // mpv as the desktop's music player, its entry named as mpv's own entry names it.
+    players.setDefaultMusicPlayer(QStringLiteral("mpv"));
+    runPlayer("Song", QStringLiteral("mpv"), QStringLiteral("mpv Media Player"));
+    connect();
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light}) {
+        const char* name = scheme == ColorScheme::dark ? "dark" : "light";
+        SCOPED_TRACE(name);
+        test::Host host(VeskFinish::graphite, scheme);
+        StudioConsole view(*model, clock, &windows, &host.window);
+        view.resize(800, view.sizeHint().height());
+        host.window.resize(800, view.height());
+        host.window.show();
+        settle();
+        auto* menu = view.findChild<MusicSourceMenu*>();
+        ASSERT_NE(menu, nullptr);
+        QComboBox* picker = menu->picker();
+        QStringList items;
+        for (int i = 0; i < picker->count(); ++i)
+            items << picker->itemText(i);
+        EXPECT_TRUE(items.contains(QStringLiteral("mpv Media Player"))) << items.join(u'|').toStdString();
+        EXPECT_FALSE(items.contains(QStringLiteral("Mpv Media Player")));
+        EXPECT_EQ(picker->currentText(), QStringLiteral("mpv Media Player"));
+        const QImage image = test::render(view, QStringLiteral("studio-player-picker-") + QLatin1String(name));
+        // Just inside the box's left edge, clear of its text: the finish's fill for the scheme the
+        // box is drawn in (the console's dark chassis imposes dark on its controls).
+        const ColorScheme drawn = ViewEnvironment::of(picker).scheme;
+        const QPoint inside = picker->mapTo(&view, QPoint(3, picker->height() / 2));
+        EXPECT_LE(test::distance(image.pixelColor(inside), Finish::hover(drawn)), 24)
+            << image.pixelColor(inside).name().toStdString();
+    }
+}
+
+// Both pickers of the studio faces, the console's player picker and the sound controls' output
+// picker of Live Music's Studio layout, keep to the scheme their window turns to after they show.
+TEST_F(StudioTest, ThePickersFollowTheSchemeTheirWindowTurnsTo)
+{
+    addOutput(QStringLiteral("Speakers"), 0.5f);
+    model->refresh();
+    settle();
+    test::Host host(VeskFinish::graphite, ColorScheme::light);
+    auto* column = new QVBoxLayout(&host.window);
+    auto* view = new StudioConsole(*model, clock, &windows);
+    auto* sound = new SoundControls(*model, false, true);
+    column->addWidget(view);
+    column->addWidget(sound);
+    host.window.resize(800, 420);
+    host.window.show();
+    settle();
+    QComboBox* player = view->findChild<MusicSourceMenu*>()->picker();
+    QComboBox* output = sound->findChild<QComboBox*>(QStringLiteral("quick-output-device"));
+    ASSERT_NE(output, nullptr);
+    for (const ColorScheme scheme : {ColorScheme::dark, ColorScheme::light, ColorScheme::dark}) {
+        host.desktop.setColorScheme(scheme);
+        test::render(host.window, QStringLiteral("studio-pickers"));
+        for (QComboBox* picker : {player, output}) {
+            SCOPED_TRACE(picker->objectName().toStdString());
+            const ColorScheme drawn = ViewEnvironment::of(picker).scheme;
+            EXPECT_EQ(picker->palette().color(QPalette::Button), Finish::hover(drawn));
+            EXPECT_EQ(picker->palette().color(QPalette::ButtonText), Finish::text(drawn));
+        }
+        // The output picker has no chassis of its own: it takes the window's scheme.
+        EXPECT_EQ(output->palette().color(QPalette::Button), Finish::hover(scheme));
+    }
 }
 
 TEST_F(StudioTest, RendersOfEveryBodyAndTheSection)

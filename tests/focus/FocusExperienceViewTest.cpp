@@ -5,6 +5,7 @@
 #include "app/focus/FocusFace.h"
 #include "shared/design/SegmentedControl.h"
 #include "shared/design/ControlButton.h"
+#include "shared/design/FittedLabel.h"
 #include "shared/design/InkText.h"
 #include "tests/shared/design/ViewRender.h"
 #include "tests/shell/model/ModelFixture.h"
@@ -29,7 +30,7 @@ protected:
         if (!model)
             make();
         host = std::make_unique<Host>(finish, scheme);
-        view = std::make_unique<FocusExperienceView>(*model, clock, &host->window);
+        view = std::make_unique<FocusExperienceView>(*model, clock, nullptr, &host->window);
         view->resize(640, view->sizeHint().height());
         host->window.show();
         return *view;
@@ -242,4 +243,16 @@ TEST_F(FocusScreen, SkipBreakEndsTheBreak)
     EXPECT_EQ(focus().progress()->stage, FocusStage::focus);
     EXPECT_EQ(focus().progress()->round, 2);
     EXPECT_FALSE(shown(QStringLiteral("focus-skip-break")));
+}
+
+// Without a pet on the desk the idle line promises no pet's company.
+TEST_F(FocusScreen, TheIdleLineLeavesThePetOutWhileNoneIsShown)
+{
+    show();
+    QString line = QStringLiteral("(no rounds line)");
+    for (auto* label : view->findChildren<FittedLabel*>())
+        if (label->text().contains(QStringLiteral(" rounds.")))
+            line = label->text();
+    EXPECT_EQ(line, QStringLiteral("%1 rounds.").arg(focus().plan().rounds));
+    render(*view, QStringLiteral("focus-idle-without-pet"));
 }

@@ -52,14 +52,14 @@ TEST_F(ActionMenuTest, TheItemsFollowTheReadingEachTimeTheMenuOpens)
     const std::vector<Case> cases{
         // The album search opens the web store, which keeps its name.
         {"a whole reading", full, MusicSource::appleMusic,
-            {"Open your music player", "Find album in Apple Music", "—", "Back 10 seconds", "Forward 10 seconds", "—",
-                "Copy song link", "Copy song details"}},
+            {"Open your music player", "Find Album in Apple Music", "—", "Back 10 Seconds", "Forward 10 Seconds", "—",
+                "Copy Song Link", "Copy Song Details"}},
         {"nothing playing", NowPlaying{}, MusicSource::appleMusic,
-            {"Open your music player", "—", "Copy song link (off)", "Copy song details (off)",
+            {"Open your music player", "—", "Copy Song Link (off)", "Copy Song Details (off)",
                 MusicActionMenu::noLinkNote + " (off)"}},
         {"Spotify", full, MusicSource::spotify,
-            {"Open Spotify", "Find album in Spotify", "—", "Back 10 seconds", "Forward 10 seconds", "—",
-                "Copy song link", "Copy song details"}},
+            {"Open Spotify", "Find Album in Spotify", "—", "Back 10 Seconds", "Forward 10 Seconds", "—",
+                "Copy Song Link", "Copy Song Details"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,8 +82,8 @@ TEST_F(ActionMenuTest, WhileACommandRunsOnlyTheTwoSeekItemsAreOff)
     ASSERT_TRUE(services.musicBusy());
     const QString noLink = MusicActionMenu::noLinkNote + " (off)";
     EXPECT_EQ(items(button),
-        (QStringList{"Open Rhythmbox", "Find album in Apple Music", "—", "Back 10 seconds (off)",
-            "Forward 10 seconds (off)", "—", "Copy song link (off)", "Copy song details", noLink}));
+        (QStringList{"Open Rhythmbox", "Find Album in Apple Music", "—", "Back 10 Seconds (off)",
+            "Forward 10 Seconds (off)", "—", "Copy Song Link (off)", "Copy Song Details", noLink}));
 
     // An item calls the services: a seek starts a command once the first is done.
     play("Other", "Artist", 200, 0);
@@ -94,7 +94,7 @@ TEST_F(ActionMenuTest, WhileACommandRunsOnlyTheTwoSeekItemsAreOff)
     ASSERT_FALSE(services.musicBusy());
     const QList<QAction*> actions = (items(button), button.actions().actions());
     const auto back = std::find_if(actions.begin(), actions.end(),
-        [](const QAction* a) { return a->text() == QStringLiteral("Back 10 seconds"); });
+        [](const QAction* a) { return a->text() == QStringLiteral("Back 10 Seconds"); });
     ASSERT_NE(back, actions.end());
     (*back)->trigger();
     EXPECT_TRUE(services.musicBusy());

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace vesk::test {
 namespace {
 
@@ -76,6 +79,40 @@ TEST_F(PreviewTest, TheTitleFallsBackToTheSampleLineAndIsCutAfterItsLines)
         ASSERT_EQ(lines.size(), layout == Layout::sleeve ? 1 : 2);
         EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << lines.back().toStdString();
         EXPECT_TRUE(longTitle.startsWith(lines.join(QLatin1Char(' ')).chopped(1)));
+    }
+}
+
+// Cards as narrow as the personalization row makes them: the title breaks between words only (a
+// word too long for its line is cut with an ellipsis, never split across two), and the transport's
+// last button stays clear of Studio's volume ring.
+TEST_F(PreviewTest, NarrowCardsKeepWordsWholeAndTheTransportOffTheRing)
+{
+    const QString title = QStringLiteral("Harbour Lights");
+    const QStringList words = title.split(u' ');
+    play(title);
+    auto window = host();
+    for (const int width : {110, 120, 130, 140, 160, 200}) {
+        for (const Layout layout : layouts) {
+            SCOPED_TRACE(std::to_string(width) + " " + rawText(layout).toStdString());
+            auto& view = preview(*window, layout, {width, 91});
+            for (const QString& line : view.titleLines()) {
+                const QString kept = line.endsWith(QChar(0x2026)) ? line.chopped(1) : line;
+                // A line holds whole words, save a cut word at its end.
+                const QStringList parts = kept.split(u' ', Qt::SkipEmptyParts);
+                for (qsizetype i = 0; i < parts.size(); ++i) {
+                    const bool whole = words.contains(parts[i]);
+                    const bool cutAtEnd = i + 1 == parts.size() && line.endsWith(QChar(0x2026))
+                        && std::any_of(
+                            words.begin(), words.end(), [&](const QString& w) { return w.startsWith(parts[i]); });
+                    EXPECT_TRUE(whole || cutAtEnd) << line.toStdString();
+                }
+            }
+            if (layout == Layout::horizontal) {
+                EXPECT_LE(view.transportFrame().right(), view.knobFrame().left())
+                    << view.transportFrame().right() << " over " << view.knobFrame().left();
+                render(view, QStringLiteral("preview-narrow-studio-%1").arg(width), Qt::black, 2);
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/notch/PanelInstrumentTiles.h"
 #include "app/notch/QuickPanelMetrics.h"
 #include "app/notch/QuickPanelSurface.h"
+#include "app/settings/DeskShortcuts.h"
 #include "app/notch/SoundControls.h"
 #include "app/panel/CalendarTile.h"
 #include "app/panel/DaysLeftTile.h"
@@ -45,6 +46,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QElapsedTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QTest>
 
@@ -310,6 +312,27 @@ TEST_F(Surface, ThePinButtonNeedsANotchAndHoverOpening)
     panel->placement().setOpensOnHover(false);
     flush();
     EXPECT_EQ(shown<QAbstractButton>(surface, QStringLiteral("quick-panel-pin")), nullptr);
+}
+
+// App shortcuts added or removed while the panel is open show in its header at once.
+TEST_F(Surface, TheHeadersAppShortcutsFollowTheStoreWhileOpen)
+{
+    QuickPanelSurface& surface = surfaceWith({Module::power});
+    EXPECT_EQ(shown<QAbstractButton>(surface, QStringLiteral("notch-shortcuts")), nullptr);
+    workspace.install(QStringLiteral("editor.desktop"), QStringLiteral("Editor"));
+    DeskShortcuts& shortcuts = panel->layouts().shortcuts();
+    const AppShortcut editor{QStringLiteral("editor.desktop"), QStringLiteral("Editor")};
+    shortcuts.add(editor, panel->layouts().presets().selectedID);
+    settle();
+    auto* button = shown<QAbstractButton>(surface, QStringLiteral("notch-shortcuts"));
+    ASSERT_NE(button, nullptr);
+    QStringList names;
+    for (const QAction* action : static_cast<QToolButton*>(button)->menu()->actions())
+        names << action->text();
+    EXPECT_EQ(names, QStringList{QStringLiteral("Editor")});
+    shortcuts.remove(editor, panel->layouts().presets().selectedID);
+    settle();
+    EXPECT_EQ(shown<QAbstractButton>(surface, QStringLiteral("notch-shortcuts")), nullptr);
 }
 
 TEST_F(Surface, TheHeaderKeepsItsControlsAndTheBodyItsTilesAcrossChanges)

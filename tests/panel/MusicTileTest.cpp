@@ -466,9 +466,9 @@ TEST_F(MusicTileTest, TheTransportMenuOpensThePlayerAndCopiesTheSong)
     connected();
     MusicTile& t = tile(compact);
     std::unique_ptr<QMenu> menu(t.transportMenu(nullptr));
-    EXPECT_EQ(rows(*menu), (QStringList{"Open Rhythmbox", "Copy song details"}));
+    EXPECT_EQ(rows(*menu), (QStringList{"Open Rhythmbox", "Copy Song Details"}));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    row(*menu, QStringLiteral("Copy song details"))->trigger();
+    row(*menu, QStringLiteral("Copy Song Details"))->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Song — Artist"));
     const std::size_t before = workspace.openings().size();
     row(*menu, QStringLiteral("Open Rhythmbox"))->trigger();

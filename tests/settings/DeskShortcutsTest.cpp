@@ -272,6 +272,30 @@ TEST_F(Shortcuts, IdsThatCouldNameAFileElsewhereNeverReachTheWorkspace)
     EXPECT_EQ(alerts.size(), 1u);
 }
 
+// The application picker lists names as the launcher does, under any locale: letter case and
+// accents set aside, numbers by value. The C locale would otherwise put "conky" after "Vim".
+TEST(InstalledApps, ListInTheLaunchersOrderUnderEveryLocale)
+{
+    platform::workspace::SimulatedWorkspace workspace;
+    for (const char* name : {"Vim", "conky", "ImageMagick", "CopyQ", "éclair", "Editor", "App 10", "App 9"})
+        workspace.install(
+            QString::fromUtf8(name).toLower().remove(u' ') + QStringLiteral(".desktop"), QString::fromUtf8(name));
+    const QStringList expected{QStringLiteral("App 9"), QStringLiteral("App 10"), QStringLiteral("conky"),
+        QStringLiteral("CopyQ"), QStringLiteral("éclair"), QStringLiteral("Editor"), QStringLiteral("ImageMagick"),
+        QStringLiteral("Vim")};
+    const QLocale pinned;
+    for (const QLocale& locale :
+        {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        QStringList names;
+        for (const auto& app : DeskShortcuts::installedApps(workspace))
+            names << app.name;
+        EXPECT_EQ(names, expected);
+    }
+    QLocale::setDefault(pinned);
+}
+
 } // namespace
 } // namespace test
 } // namespace vesk

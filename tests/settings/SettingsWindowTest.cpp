@@ -12,6 +12,7 @@
 #include "shared/design/Symbols.h"
 #include "tests/shared/design/ViewRender.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -134,6 +135,11 @@ TEST_F(SettingsWindow, ThePrivacySheetFitsItsScreenScrollsAndEscapeLeavesGeneral
     ASSERT_NE(scroll, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the sections scroll";
+    // The text keeps clear of the scroll bar beside it.
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    const int bar = scroll->verticalScrollBar()->mapTo(scroll, QPoint(0, 0)).x();
+    for (auto* paragraph : scroll->findChildren<QLabel*>(QStringLiteral("privacy-paragraph")))
+        EXPECT_LE(paragraph->mapTo(scroll, QPoint(paragraph->width(), 0)).x(), bar - 8);
 
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_FALSE(window.general().showsPrivacyPolicy());

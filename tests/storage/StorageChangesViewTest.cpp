@@ -7,6 +7,7 @@
 #include "platform/volumes/SimulatedVolumes.h"
 #include "shared/Measures.h"
 #include "shared/design/DetailRow.h"
+#include "shared/design/FittedLabel.h"
 #include "shared/design/InkText.h"
 #include "shared/design/FinishPalette.h"
 #include "tests/shared/design/ViewRender.h"
@@ -180,7 +181,13 @@ TEST_F(ChangesView, EveryStateInBothFinishesAndSchemes)
                     EXPECT_EQ(value("storage-unattributed"), *c.unattributed) << what;
                 }
                 EXPECT_EQ(shown("storage-progress"), c.measurements == 2) << what;
-                EXPECT_EQ(find("storage-measure")->isEnabled(), c.measurements != 2) << what;
+                // A disk without an identifier cannot be measured: the button says so by being off.
+                EXPECT_EQ(find("storage-measure")->isEnabled(), c.measurements != 2 && block) << what;
+                if (!block) {
+                    EXPECT_EQ(find<FittedLabel>("storage-no-history")->text(),
+                        QStringLiteral("This disk can’t be told apart from others, so its history isn’t kept."))
+                        << what;
+                }
                 EXPECT_EQ(shown("storage-message"), c.measurements == 1) << what;
                 const QImage image = render(*view,
                     QStringLiteral("storage-changes-%1-%2-%3")

@@ -91,12 +91,17 @@ void LauncherActions::run(LauncherAction action, QuickPanelController* panel)
                 panel->showNotice(QStringLiteral("eyedropper"), text);
         });
         return;
-    case LauncherAction::awake:
+    case LauncherAction::awake: {
+        const bool asked = !m_keepAwake.active();
         m_keepAwake.toggle();
+        // Asked to stay awake and still not: no inhibitor on this desktop agreed.
+        const QString text = m_keepAwake.active() ? QStringLiteral("Awake")
+            : asked ? QStringLiteral("This desktop offers no way to keep the computer awake.")
+                    : QStringLiteral("Can sleep");
         if (panel)
-            panel->showNotice(QStringLiteral("cup.and.saucer.fill"),
-                m_keepAwake.active() ? QStringLiteral("Awake") : QStringLiteral("Can sleep"));
+            panel->showNotice(QStringLiteral("cup.and.saucer.fill"), text);
         return;
+    }
     case LauncherAction::displayOff: {
         const QString program = QStandardPaths::findExecutable(m_displayOff);
         if (program.isEmpty())

@@ -10,6 +10,7 @@
 #include "platform/workspace/Reveal.h"
 #include "platform/workspace/Workspace.h"
 #include "shared/Observed.h"
+#include "shared/NameOrder.h"
 #include "shared/Text.h"
 
 #include <QClipboard>
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLocale>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -45,18 +47,6 @@ qsizetype characters(const QString& text)
     while (finder.toNextBoundary() >= 0)
         ++count;
     return count;
-}
-
-QCollator nameOrder()
-{
-    // The C locale compares bytes; names still sort as people read them.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
 }
 
 } // namespace
@@ -301,7 +291,10 @@ std::vector<LauncherResult> LauncherModel::immediate(const QString& text) const
         return rows;
     }
     if (const auto value = LauncherMath::answer(text)) {
-        const QString shown = LauncherMath::format(*value);
+        // Read with either mark, answered with the one the user's locale writes.
+        QString shown = LauncherMath::format(*value);
+        if (const QString mark = QLocale().decimalPoint(); mark != u".")
+            shown.replace(u'.', mark);
         rows.push_back({QStringLiteral("answer"), shown, QStringLiteral("Return copies the answer"),
             LauncherResult::Answer{shown}});
     }

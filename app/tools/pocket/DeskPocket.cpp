@@ -1,5 +1,6 @@
 #include "app/tools/pocket/DeskPocket.h"
 
+#include "app/shell/PanelFileDialog.h"
 #include "app/tools/pocket/PocketInput.h"
 #include "app/tools/ToolsLog.h"
 #include "platform/defaults/Defaults.h"
@@ -248,6 +249,7 @@ void DeskPocket::chooseFiles()
     picker->setOption(QFileDialog::DontUseNativeDialog);
     picker->setFileMode(QFileDialog::ExistingFiles);
     picker->setWindowModality(Qt::NonModal);
+    PanelFileDialog::prepare(*picker, m_defaults);
     auto* note =
         new QLabel(QStringLiteral("Keep references in Pocket. Your files stay in their original folders."), picker);
     note->setObjectName(QStringLiteral("pocket-picker-message"));

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <blkid.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -111,7 +113,31 @@ std::optional<VolumeValues> LinuxVolumes::values(const QString& path) const
 
 std::optional<QString> LinuxVolumes::uuid(const QString& path) const
 {
-    return diskLink(QStringLiteral("by-uuid"), path);
+    if (auto link = diskLink(QStringLiteral("by-uuid"), path))
+        return link;
+    return probedUUID(path);
+}
+
+std::optional<QString> LinuxVolumes::probedUUID(const QString& path) const
+{
+    const auto entries = readTable(m_root);
+    const MountEntry* mount = MountTable::covering(entries, path);
+    if (!mount || !mount->source.startsWith(QStringLiteral("/dev/")))
+        return std::nullopt;
+    // Without udev's links (containers, minimal systems) libblkid knows the identifier: from its
+    // cache, which it answers unverified when the device is not readable to us, or from the device.
+    const QByteArray cacheFile =
+        m_root == u"/" ? QByteArray() : QFile::encodeName(m_root + QStringLiteral("/run/blkid/blkid.tab"));
+    blkid_cache cache = nullptr;
+    if (blkid_get_cache(&cache, cacheFile.isEmpty() ? nullptr : cacheFile.constData()) != 0)
+        return std::nullopt;
+    char* value = blkid_get_tag_value(cache, "UUID", QFile::encodeName(real(mount->source)).constData());
+    blkid_put_cache(cache);
+    if (!value)
+        return std::nullopt;
+    const QString uuid = QString::fromUtf8(value);
+    std::free(value);
+    return uuid.isEmpty() ? std::nullopt : std::optional(uuid);
 }
 
 std::optional<QString> LinuxVolumes::diskLink(const QString& folder, const QString& path) const

@@ -7,7 +7,7 @@
 namespace platform::volumes {
 
 // Volumes from <root>/proc/self/mountinfo, statvfs and the links of <root>/dev/disk/by-uuid and
-// by-label. `statfs` measures a real path; tests give figures of their own.
+// by-label; without a by-uuid link, the identifier libblkid reads for the mount's device. `statfs` measures a real path; tests give figures of their own.
 class LinuxVolumes final : public Volumes {
 public:
     struct FileSystemSize {
@@ -29,6 +29,7 @@ private:
     QString real(const QString& path) const;
     // The name under <root>/dev/disk/<folder> whose link names the device of the mount holding `path`.
     std::optional<QString> diskLink(const QString& folder, const QString& path) const;
+    std::optional<QString> probedUUID(const QString& path) const;
 
     QString m_root;
     StatFs m_statfs;

@@ -1,7 +1,11 @@
 #include "platform/volumes/SimulatedVolumes.h"
 #include "platform/volumes/linux/LinuxVolumes.h"
 #include "platform/volumes/linux/MountTable.h"
+#include "tests/support/FixtureFiles.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +125,31 @@ TEST(LinuxVolumes, MeasuresRealFolders)
     ASSERT_TRUE(size.has_value());
     EXPECT_GT(size->blocks, 0u);
     EXPECT_FALSE(LinuxVolumes::statvfsOf(home + QStringLiteral("/missing")).has_value());
+}
+
+// A machine without udev's by-uuid links (a container): the identifier is the one in the file
+// system's superblock, read through libblkid; a device it cannot read gives none, as a mount of
+// no device does.
+TEST(LinuxVolumes, WithoutUuidLinksTheFileSystemTellsItsIdentifier)
+{
+    const QString root = vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("container"));
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("dev")));
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("run/blkid")));
+    ASSERT_TRUE(vesk::test::writeFixture(root + QStringLiteral("/proc/self/mountinfo"),
+        "21 1 253:1 / / rw,relatime - ext4 /dev/vda1 rw\n"
+        "22 21 253:2 / /srv rw,relatime - ext4 /dev/vdb1 rw\n"
+        "23 21 0:40 / /tmp rw - tmpfs tmpfs rw\n"));
+    const QString image = root + QStringLiteral("/dev/vda1");
+    QProcess make;
+    make.start(QStringLiteral("mke2fs"),
+        {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-t"), QStringLiteral("ext4"), QStringLiteral("-U"),
+            QStringLiteral("3d0c5b52-1f1e-4c55-9a43-8b2f0e6d7a19"), image, QStringLiteral("1M")});
+    ASSERT_TRUE(make.waitForFinished(30'000)) << "mke2fs is missing; scripts/bootstrap installs e2fsprogs";
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+
+    const LinuxVolumes volumes(root);
+    EXPECT_EQ(volumes.uuid(QStringLiteral("/")), QStringLiteral("3d0c5b52-1f1e-4c55-9a43-8b2f0e6d7a19"));
+    EXPECT_EQ(volumes.uuid(QStringLiteral("/home/ana")), QStringLiteral("3d0c5b52-1f1e-4c55-9a43-8b2f0e6d7a19"));
+    EXPECT_FALSE(volumes.uuid(QStringLiteral("/srv")).has_value()) << "no such device";
+    EXPECT_FALSE(volumes.uuid(QStringLiteral("/tmp")).has_value()) << "no device at all";
 }

@@ -91,8 +91,8 @@ TEST_F(SettingsWindowX11, EachWayInRestoresTheMinimisedWindow)
                 dashboard->activateWindow();
                 ASSERT_TRUE(QTest::qWaitFor(
                     [&] { return activeWindow() == dashboard->winId() && dashboard->isActiveWindow(); }, waitMs));
-                ASSERT_EQ(runXClient(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+comma")}),
-                    0);
+                ASSERT_EQ(
+                    runXClient(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+comma")}), 0);
             }},
         {"the menu item", [&] { menuItem->trigger(); }},
     };

@@ -1,6 +1,7 @@
-// The launcher's colour picker, display switch and Shortcuts tool.
+// The launcher's colour picker, display switch, keep-awake notice and Shortcuts tool.
 #include "tests/tools/launcher/LauncherFixture.h"
 
+#include "tests/notch/PanelFixture.h"
 #include "tests/support/FixtureFiles.h"
 
 #include <QClipboard>
@@ -32,6 +33,40 @@ TEST(LauncherColor, WritesEachComponentAsTwoHexDigits)
 }
 
 class LauncherActionsTest : public test::LauncherFixture {};
+
+// The notice after each run of "Keep This Computer Awake", on a desktop that agrees and on one with
+// no inhibitor at all, whose refusal says why rather than only "Can sleep".
+class KeepAwakeNotice : public test::PanelFixture {
+protected:
+    void SetUp() override
+    {
+        defaults->remove(NotchGlances::glancesKey);
+        installPanel();
+    }
+    QString noticeAfterRun()
+    {
+        actions.run(LauncherAction::awake, panel.get());
+        settle();
+        const auto glance = panel->glances().glance();
+        const auto* notice = glance ? std::get_if<Glance::Notice>(&glance->kind) : nullptr;
+        return notice ? notice->text : QStringLiteral("(no notice)");
+    }
+
+    platform::power::SimulatedKeepAwake keepAwake;
+    platform::screens::SimulatedColorSampler sampler;
+    LauncherActions actions{*model, keepAwake, sampler};
+};
+
+TEST_F(KeepAwakeNotice, SaysWhetherTheComputerStaysAwakeAndWhyNot)
+{
+    EXPECT_EQ(noticeAfterRun(), QStringLiteral("Awake"));
+    EXPECT_EQ(noticeAfterRun(), QStringLiteral("Can sleep"));
+    keepAwake.setRefuses(true);
+    EXPECT_EQ(noticeAfterRun(), QStringLiteral("This desktop offers no way to keep the computer awake."));
+    EXPECT_FALSE(keepAwake.active());
+    EXPECT_EQ(noticeAfterRun(), QStringLiteral("This desktop offers no way to keep the computer awake."))
+        << "each run asks again";
+}
 
 TEST_F(LauncherActionsTest, APickedColorGoesToTheClipboardAndACancelChangesNothing)
 {

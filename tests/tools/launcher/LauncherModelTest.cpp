@@ -12,10 +12,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
 #include <utime.h>
+
+#include <tuple>
 
 namespace vesk {
 namespace {
@@ -57,6 +60,23 @@ TEST_F(LauncherModelTest, ASumComesFirstAndRunningItCopiesTheAnswerAndCloses)
     launcher->run();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("4"));
     EXPECT_EQ(closes, 1);
+
+    // Under a locale that writes a decimal comma the answer does too, as the sum was read.
+    const QLocale pinned;
+    for (const auto& [locale, sum, shown] : {std::tuple{QLocale(QLocale::German, QLocale::Germany), "10/4", "2,5"},
+             std::tuple{QLocale(QLocale::German, QLocale::Germany), "1,5*2", "3"},
+             std::tuple{QLocale(QLocale::French, QLocale::France), "-1,25-1", "-2,25"},
+             std::tuple{QLocale(QLocale::English, QLocale::UnitedKingdom), "1,5+1", "2.5"}}) {
+        SCOPED_TRACE(sum);
+        QLocale::setDefault(locale);
+        launcher->setQuery(QString::fromLatin1(sum));
+        ASSERT_FALSE(launcher->results().empty());
+        EXPECT_EQ(launcher->results().front().title, QString::fromUtf8(shown));
+        EXPECT_EQ(
+            launcher->results().front().kind, LauncherResult::Kind{LauncherResult::Answer{QString::fromUtf8(shown)}})
+            << "what Return copies";
+    }
+    QLocale::setDefault(pinned);
 
     // Outside the rows nothing happens.
     launcher->setSelection(int(launcher->results().size()));

@@ -4,9 +4,13 @@
 #include "platform/executor/QueuedExecutor.h"
 #include "shared/AtomicFile.h"
 #include "shared/FileError.h"
+#include "tests/shared/design/ViewRender.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDesktopServices>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +19,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -433,6 +438,62 @@ TEST_F(DeskPocketTest, ThePickerAddsWhatIsChosenAndAlwaysReportsItsEnd)
     EXPECT_EQ(pocket->picker(), nullptr);
     ASSERT_EQ(pocket->entries().size(), 2u);
     EXPECT_EQ(pocket->entries().front().title, QStringLiteral("second.txt")) << "the last chosen is first";
+}
+
+// "Add files…" as a new user meets it: the dialog stands above the panel, starts in the home
+// folder rather than the program's working one, shows the size column whole ("847 bytes", not
+// "847…tes"), and the next one starts where the last one was accepted.
+TEST_F(DeskPocketTest, ThePickerStartsAtHomeThenWhereItWasLeftAndReadsWhole)
+{
+    const QString home = QDir::homePath();
+    ASSERT_NE(home, QDir::currentPath());
+    AtomicFile::write(home + QStringLiteral("/Quarterly report.txt"), QByteArray(847, 'x'));
+    const QString projects = home + QStringLiteral("/Projects");
+    ASSERT_TRUE(QDir().mkpath(projects));
+    AtomicFile::write(projects + QStringLiteral("/plan.txt"), "plan");
+    make();
+
+    pocket->chooseFiles();
+    QPointer<QFileDialog> picker = pocket->picker();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(picker->directory().absolutePath(), home);
+    auto* list = picker->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(list->model());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex report = files->index(home + QStringLiteral("/Quarterly report.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report.isValid() && files->data(report.siblingAtColumn(1)).isValid(); }));
+    render(*picker, QStringLiteral("pocket-add-files"), Qt::white);
+    EXPECT_GE(picker->width(), 760);
+    // Every column beside the name is as wide as its widest text.
+    const QFontMetrics metrics(list->font());
+    for (int column = 1; column < 4; ++column) {
+        const QString text = files->data(report.siblingAtColumn(column)).toString();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_GE(list->header()->sectionSize(column), metrics.horizontalAdvance(text));
+        EXPECT_GE(list->columnWidth(column), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column));
+    }
+    EXPECT_EQ(files->data(report.siblingAtColumn(1)).toString(), QStringLiteral("847 bytes"));
+    EXPECT_LE(list->header()->sectionPosition(3) + list->header()->sectionSize(3), list->viewport()->width())
+        << "the date column is on the view";
+
+    picker->setDirectory(projects);
+    picker->selectFile(QStringLiteral("plan.txt"));
+    static_cast<QDialog*>(picker.data())->accept();
+    pocket->chooseFiles();
+    picker = pocket->picker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->directory().absolutePath(), projects);
+    picker->reject();
+
+    // A remembered folder that is gone gives the home folder again.
+    ASSERT_TRUE(QDir(projects).removeRecursively());
+    pocket->chooseFiles();
+    picker = pocket->picker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->directory().absolutePath(), home);
+    picker->reject();
 }
 
 } // namespace
