@@ -117,7 +117,8 @@ DeskCompanion* walkingPet(benchmark::State& state)
         return nullptr;
     }
     // The pointer rests in a corner, away from the pet.
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+    QProcess::execute(
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
     return &pet;
 }
 

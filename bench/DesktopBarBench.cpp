@@ -36,9 +36,11 @@ bench::PrivateDesktop* desktop = nullptr;
 double wakeUps(qint64 pid)
 {
     double total = 0;
-    for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& task :
+        QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString status = QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(task);
-        total += bench::statusKB(status, "voluntary_ctxt_switches") + bench::statusKB(status, "nonvoluntary_ctxt_switches");
+        total +=
+            bench::statusKB(status, "voluntary_ctxt_switches") + bench::statusKB(status, "nonvoluntary_ctxt_switches");
     }
     return total;
 }

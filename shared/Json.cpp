@@ -272,8 +272,7 @@ class Reader {
 public:
     // A NUL byte ends the input, as it does for nlohmann::json: text after it is never read.
     Reader(const char* begin, const char* end)
-        : m_at(begin)
-        , m_end(static_cast<const char*>(std::memchr(begin, 0, static_cast<std::size_t>(end - begin))))
+        : m_at(begin), m_end(static_cast<const char*>(std::memchr(begin, 0, static_cast<std::size_t>(end - begin))))
     {
         if (!m_end)
             m_end = end;
@@ -367,8 +366,8 @@ private:
             Value element;
             if (!readValue(element, depth))
                 return false;
-            const auto same = std::find_if(
-                members.begin(), members.end(), [&](const auto& member) { return member.first == key; });
+            const auto same =
+                std::find_if(members.begin(), members.end(), [&](const auto& member) { return member.first == key; });
             if (same != members.end())
                 same->second = std::move(element);
             else
@@ -423,7 +422,8 @@ private:
             std::uint64_t word;
             std::memcpy(&word, from, 8);
             const std::uint64_t backslash = word ^ (ones * '\\');
-            const std::uint64_t found = (word | ((word - ones * 0x20) & ~word) | ((backslash - ones) & ~backslash)) & highs;
+            const std::uint64_t found =
+                (word | ((word - ones * 0x20) & ~word) | ((backslash - ones) & ~backslash)) & highs;
             if (found)
                 break;
             from += 8;
@@ -481,16 +481,34 @@ private:
         if (m_at == m_end)
             return false;
         switch (*m_at++) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': break;
-        default: return false;
+        case '"':
+            out += '"';
+            return true;
+        case '\\':
+            out += '\\';
+            return true;
+        case '/':
+            out += '/';
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return false;
         }
         std::uint32_t code = 0;
         if (!hex4(code) || (code >= 0xDC00 && code <= 0xDFFF))

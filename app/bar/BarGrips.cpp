@@ -187,8 +187,7 @@ void BarResizeHandle::mouseMoveEvent(QMouseEvent* event)
         return;
     const Point p = pointer(m_screens, *event);
     // Downward grows a vertical bar; y grows upward here.
-    const double travel =
-        m_bar.orientation() == DesktopBarOrientation::vertical ? m_start->y - p.y : p.x - m_start->x;
+    const double travel = m_bar.orientation() == DesktopBarOrientation::vertical ? m_start->y - p.y : p.x - m_start->x;
     m_bar.previewScale(m_initialScale + travel / m_bar.unscaledLength());
 }
 

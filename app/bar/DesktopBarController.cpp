@@ -78,8 +78,8 @@ void DesktopBarController::install(VeskModel& model, QuickPanelController& quick
         return;
     m_model = &model;
     m_quickPanel = &quickPanel;
-    using platform::windows::DesktopWatch;
     using platform::wake::Wake;
+    using platform::windows::DesktopWatch;
     for (auto notice : {&DesktopWatch::applicationActivated, &DesktopWatch::applicationLaunched,
              &DesktopWatch::applicationTerminated, &DesktopWatch::desktopChanged})
         connect(&m_desktopWatch, notice, this, &DesktopBarController::workspaceChanged);
@@ -101,8 +101,8 @@ void DesktopBarController::install(VeskModel& model, QuickPanelController& quick
     });
     // The presentation changes (full screen on or off) are watched for an enabled bar only.
     connect(&m_desktopWatch, &DesktopWatch::presentationChanged, this, &DesktopBarController::screenChanged);
-    connect(&m_screens, &platform::screens::Screens::screenParametersChanged, this,
-        &DesktopBarController::screenChanged);
+    connect(
+        &m_screens, &platform::screens::Screens::screenParametersChanged, this, &DesktopBarController::screenChanged);
     // A bar on the notch's display follows the notch to another screen.
     connect(&quickPanel.placement(), &NotchPlacement::displayChanged, this, &DesktopBarController::updateWindow);
     updateWindow();

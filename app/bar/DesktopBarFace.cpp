@@ -103,8 +103,7 @@ DesktopBarFace::DesktopBarFace(
     m_customize->setObjectName(QStringLiteral("desktop-bar-customize"));
     m_customize->setAccessibleName(QStringLiteral("Customize Desktop Bar"));
     m_customize->setToolTip(QStringLiteral("Customize Desktop Bar"));
-    connect(m_customize, &QAbstractButton::clicked, this,
-        [this] { m_panel.showDashboardSheet(DashboardSheet::bar); });
+    connect(m_customize, &QAbstractButton::clicked, this, [this] { m_panel.showDashboardSheet(DashboardSheet::bar); });
     m_resize = new BarResizeHandle(bar, platform.screens, this);
 
     connect(&bar, &DesktopBarController::configurationChanged, this, &DesktopBarFace::follow);

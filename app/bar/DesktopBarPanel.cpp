@@ -83,8 +83,8 @@ void DesktopBarPanel::setFrameOrigin(Point origin)
 
 void DesktopBarPanel::setLevel(DesktopBarMode mode)
 {
-    m_windows.setLevel(*this, mode == DesktopBarMode::dock ? platform::windows::Level::floating
-                                                            : platform::windows::Level::below);
+    m_windows.setLevel(
+        *this, mode == DesktopBarMode::dock ? platform::windows::Level::floating : platform::windows::Level::below);
 }
 
 void DesktopBarPanel::orderFront()

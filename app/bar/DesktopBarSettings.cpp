@@ -127,7 +127,8 @@ DesktopBarSettings::DesktopBarSettings(DesktopBarController& bar, QWidget* paren
     column->addLayout(picker(QStringLiteral("Orientation"), m_orientation));
 
     // 6, 7: size and the grips' note
-    column->addWidget(new DesktopBarScaleControl(bar, QStringLiteral("desktop-bar-size"), [] {}, this));
+    column->addWidget(new DesktopBarScaleControl(
+        bar, QStringLiteral("desktop-bar-size"), [] {}, this));
     column->addWidget(caption(
         QStringLiteral("Drag the dotted grip to move the bar anywhere. Drag its resize grip to change size."), this));
 
@@ -212,7 +213,8 @@ DesktopBarSettings::Row DesktopBarSettings::makeRow(DesktopBarModule module)
         button->setIcon(QIcon(Symbols::pixmap(QString::fromLatin1(symbol), 12, Finish::text(schemeOf(this)))));
         button->setAccessibleName(label);
         button->setToolTip(label);
-        button->setObjectName(QStringLiteral("desktop-bar-move-") + json::rawText(module) + (offset < 0 ? QStringLiteral("-up") : QStringLiteral("-down")));
+        button->setObjectName(QStringLiteral("desktop-bar-move-") + json::rawText(module)
+            + (offset < 0 ? QStringLiteral("-up") : QStringLiteral("-down")));
         connect(button, &QToolButton::clicked, this, [this, module, offset] { m_bar.move(module, offset); });
         return button;
     };
@@ -277,8 +279,8 @@ void DesktopBarSettings::follow()
             m_listLayout->insertWidget(static_cast<int>(i), row.widget);
         }
         const bool shown = std::find(on.begin(), on.end(), order[i]) != on.end();
-        row.symbol->setPixmap(Symbols::pixmap(desktopBarModule::icon(order[i]), 16,
-            shown ? Finish::text(scheme) : Finish::secondary(scheme)));
+        row.symbol->setPixmap(Symbols::pixmap(
+            desktopBarModule::icon(order[i]), 16, shown ? Finish::text(scheme) : Finish::secondary(scheme)));
         row.up->setVisible(shown);
         row.down->setVisible(shown);
         row.up->setEnabled(shown && on.front() != order[i]);

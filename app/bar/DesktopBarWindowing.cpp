@@ -154,8 +154,8 @@ void DesktopBarController::updateWindow()
         return;
     }
     if (!m_window)
-        m_window = std::make_unique<DesktopBarPanel>(*this, *m_model, *m_quickPanel,
-            DesktopBarPanel::Platform{m_clock, m_screens, m_windows});
+        m_window = std::make_unique<DesktopBarPanel>(
+            *this, *m_model, *m_quickPanel, DesktopBarPanel::Platform{m_clock, m_screens, m_windows});
     m_window->setLevel(mode());
     const Rect frame = computedFrame(*target, true);
     // While the drag grip moves the window, the pointer decides where it stands.

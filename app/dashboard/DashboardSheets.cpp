@@ -110,8 +110,7 @@ QDialog* DashboardSheets::makeBar()
 
 QDialog* DashboardSheets::makeDiscover()
 {
-    QDialog* dialog =
-        makeDialog(QStringLiteral("dashboard-sheet-discover"), QStringLiteral("Discover Tallowmere"));
+    QDialog* dialog = makeDialog(QStringLiteral("dashboard-sheet-discover"), QStringLiteral("Discover Tallowmere"));
 
     // Actions that would open a sheet or tab with nothing in it yet stay disabled.
     std::set<DeskLesson> unavailable;

@@ -46,8 +46,8 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
       m_desktopAppearance(platform.appearance),
       m_airDrop(platform.airDrop),
       m_pocket(std::make_unique<DeskPocket>(platform.defaults, platform.executor)),
-      m_pet(std::make_unique<DeskCompanion>(DeskCompanion::Platform{platform.clock, platform.defaults,
-          platform.screens, platform.windows, platform.pointer, platform.wake, platform.appearance, platform.workspace,
+      m_pet(std::make_unique<DeskCompanion>(DeskCompanion::Platform{platform.clock, platform.defaults, platform.screens,
+          platform.windows, platform.pointer, platform.wake, platform.appearance, platform.workspace,
           platform.musicStore, {}, platform::bundle::InstallTree::liveMusicHelper()})),
       m_deskScenes(std::make_unique<DeskSceneLibrary>()),
       m_desktopBar(std::make_unique<DesktopBarController>(DesktopBarController::Platform{

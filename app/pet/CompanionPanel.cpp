@@ -305,8 +305,8 @@ CompanionPanel::Course CompanionPanel::travelerCourse(double) const
     }
     const double local = std::clamp(tau - beat->start, 0.0, beat->duration);
     const double fraction = beat->duration > 0 ? local / beat->duration : 0;
-    c.position = {beat->from.x + (beat->to.x - beat->from.x) * fraction,
-        beat->from.y + (beat->to.y - beat->from.y) * fraction};
+    c.position = {
+        beat->from.x + (beat->to.x - beat->from.x) * fraction, beat->from.y + (beat->to.y - beat->from.y) * fraction};
     c.facing = beat->facing;
     c.wake = beat->start + beat->duration - tau;
     Point velocity;

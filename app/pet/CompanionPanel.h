@@ -102,7 +102,7 @@ private:
         double facing = 1;
         const QImage* picture = nullptr;
         double scaleY = 1;
-        Point offset; // of the picture, y up
+        Point offset;    // of the picture, y up
         double wake = 0; // seconds until the next visible change; infinite when none comes
     };
 

@@ -8,7 +8,8 @@
 
 namespace vesk {
 
-std::optional<CompanionRoute> CompanionRoute::through(const std::vector<Point>& vertices, const Rect& screen, double size)
+std::optional<CompanionRoute> CompanionRoute::through(
+    const std::vector<Point>& vertices, const Rect& screen, double size)
 {
     if (vertices.empty() || !(size > 0))
         return std::nullopt;
@@ -29,7 +30,8 @@ std::optional<CompanionRoute> CompanionRoute::through(const std::vector<Point>& 
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
     const double grow = size / 2 + 2;
-    const Rect box = rectMath::integralOutward(Rect::make(x0 - grow, y0 - grow, x1 - x0 + 2 * grow, y1 - y0 + 2 * grow));
+    const Rect box =
+        rectMath::integralOutward(Rect::make(x0 - grow, y0 - grow, x1 - x0 + 2 * grow, y1 - y0 + 2 * grow));
     const auto frame = rectMath::intersection(box, screen);
     if (!frame)
         return std::nullopt;
@@ -43,19 +45,21 @@ std::optional<CompanionRoute> CompanionRoute::through(const std::vector<Point>& 
 
 std::optional<CompanionRoute> CompanionRoute::around(const Rect& area, const Rect& screen, bool orbit, double size)
 {
-    const bool finiteArea = std::isfinite(area.origin.x) && std::isfinite(area.origin.y) && std::isfinite(area.size.width)
-        && std::isfinite(area.size.height);
+    const bool finiteArea = std::isfinite(area.origin.x) && std::isfinite(area.origin.y)
+        && std::isfinite(area.size.width) && std::isfinite(area.size.height);
     if (!(size > 0) || !(size < screen.width() && size < screen.height()) || !finiteArea)
         return std::nullopt;
     const double margin = size / 2 + 2;
     Rect path;
     if (orbit)
-        path = Rect::make(area.minX() - margin, area.minY() - margin, area.width() + 2 * margin, area.height() + 2 * margin);
+        path = Rect::make(
+            area.minX() - margin, area.minY() - margin, area.width() + 2 * margin, area.height() + 2 * margin);
     else
         path = Rect::make(area.minX() + margin, area.minY() - margin, std::max(area.width() - 2 * margin, 0.0), 0);
     const Rect bounds = screen.insetBy(margin, margin);
     const auto clamp = [&](double x, double y) {
-        return Point{std::min(std::max(x, bounds.minX()), bounds.maxX()), std::min(std::max(y, bounds.minY()), bounds.maxY())};
+        return Point{
+            std::min(std::max(x, bounds.minX()), bounds.maxX()), std::min(std::max(y, bounds.minY()), bounds.maxY())};
     };
     std::vector<Point> vertices;
     if (orbit)

@@ -249,8 +249,7 @@ bool DeskCompanion::importArtwork(const QString& path)
         png = artwork::thumbnail(path);
         if (const auto image = artwork::decodeArtwork(png))
             grounded = artwork::groundedCustom(*image);
-    } catch (const VeskError&) {
-    }
+    } catch (const VeskError&) {}
     if (!grounded) {
         setMessage(artwork::refusal);
         return false;
@@ -343,8 +342,8 @@ void DeskCompanion::presentationChanged()
         if (!self || !self->m_observing)
             return;
         // Windows that finish entering or leaving full screen after the desktop's animation.
-        self->m_fullScreenDisplays = self->m_platform.fullScreen ? self->m_platform.fullScreen()
-                                                                 : std::set<std::uint32_t>{};
+        self->m_fullScreenDisplays =
+            self->m_platform.fullScreen ? self->m_platform.fullScreen() : std::set<std::uint32_t>{};
         self->refresh();
     });
 }
@@ -514,8 +513,8 @@ void DeskCompanion::refresh()
         break;
     case CompanionDestination::Case::widget: {
         const auto& zones = m_preferences.zones;
-        const auto zone = std::find_if(zones.begin(), zones.end(),
-            [&](const WidgetBoundary& z) { return z.id == m_preferences.selected.area; });
+        const auto zone = std::find_if(
+            zones.begin(), zones.end(), [&](const WidgetBoundary& z) { return z.id == m_preferences.selected.area; });
         if (zone == zones.end())
             break;
         const auto on = std::find_if(
@@ -563,14 +562,14 @@ void DeskCompanion::refresh()
     if (presentation != m_lastPresentation) {
         m_lastPresentation = presentation;
         if (!m_overlay) {
-            m_overlay = std::make_unique<CompanionPanel>(CompanionPanel::Platform{
-                m_platform.clock, m_platform.pointer, m_platform.windows, m_platform.screens});
+            m_overlay = std::make_unique<CompanionPanel>(
+                CompanionPanel::Platform{m_platform.clock, m_platform.pointer, m_platform.windows, m_platform.screens});
             connect(m_overlay.get(), &CompanionPanel::speechEnded, this, [this] { syncMusic(); });
         }
         const bool monochrome = m_finish == VeskFinish::monochrome;
         m_overlay->present({*route,
-            CompanionFrames::make(skin(), skin() == CompanionSkin::custom ? m_customImage : std::nullopt, monochrome,
-                who.accessory),
+            CompanionFrames::make(
+                skin(), skin() == CompanionSkin::custom ? m_customImage : std::nullopt, monochrome, who.accessory),
             side, pace(), orbit, edge, skin(), presentation.reducedMotion, monochrome, who.personality});
     }
     m_overlay->setDisplayName(displayName());

@@ -98,8 +98,8 @@ std::set<std::uint32_t> current(
             continue;
         const std::optional<std::int32_t> owner =
             w.pid && *w.pid >= 0 && *w.pid <= INT32_MAX ? std::optional<std::int32_t>(*w.pid) : std::nullopt;
-        candidates.push_back({space.toDisplaySpace(space.fromQt(QRectF(w.frame))), w.pid && *w.pid == activePid,
-            owner, !w.opacity || *w.opacity > 0});
+        candidates.push_back({space.toDisplaySpace(space.fromQt(QRectF(w.frame))), w.pid && *w.pid == activePid, owner,
+            !w.opacity || *w.opacity > 0});
     }
     return coveredDisplays(displays, candidates, immersive, separateSpaces);
 }

@@ -24,8 +24,9 @@ QAccessibleInterface* surfaceFactory(const QString&, QObject* object)
 } // namespace
 
 PetTrackingSurface::PetTrackingSurface(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput
-              | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(parent,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput
+            | Qt::WindowDoesNotAcceptFocus)
 {
     static const bool installed = [] {
         QAccessible::installFactory(surfaceFactory);

@@ -40,8 +40,7 @@ bool samePresentation(const DesktopState& a, const DesktopState& b)
 
 DesktopWatch::DesktopWatch(ClientWindows& windows, QObject* parent)
     : QObject(parent), m_windows(windows), m_state(windows.desktop())
-{
-}
+{}
 
 DesktopWatch::~DesktopWatch() = default;
 

@@ -64,14 +64,14 @@ protected:
         panel.reset();
         if (!model)
             make();
-        panel = std::make_unique<QuickPanelController>(QuickPanelController::Platform{clock, executor, *defaults,
-            screens, windows, pointer, wake,
-            [] {
-                QPixmap image(16, 16);
-                image.fill(Qt::black);
-                return QIcon(image);
-            },
-            &workspace, nullptr, nullptr, nullptr, nullptr, nullptr, &watch});
+        panel = std::make_unique<QuickPanelController>(
+            QuickPanelController::Platform{clock, executor, *defaults, screens, windows, pointer, wake,
+                [] {
+                    QPixmap image(16, 16);
+                    image.fill(Qt::black);
+                    return QIcon(image);
+                },
+                &workspace, nullptr, nullptr, nullptr, nullptr, nullptr, &watch});
         return panel->desktopBar();
     }
 

@@ -51,18 +51,28 @@ TEST(DesktopBarConfiguration, DecodingIsStrictWhereTheRecordNeedsIt)
         bool decodes;
     };
     const std::vector<Case> cases{
-        {"an unknown module", R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":["apps","weather"],"pins":[]})", false},
+        {"an unknown module",
+            R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":["apps","weather"],"pins":[]})",
+            false},
         {"no pins", R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":[]})", false},
         {"no enabled", R"({"mode":"desktop","placement":"center","display":"notch","modules":[],"pins":[]})", false},
-        {"an unknown mode", R"({"enabled":false,"mode":"menu","placement":"center","display":"notch","modules":[],"pins":[]})", false},
+        {"an unknown mode",
+            R"({"enabled":false,"mode":"menu","placement":"center","display":"notch","modules":[],"pins":[]})", false},
         {"an unknown orientation", with(R"("orientation":"diagonal")"), false},
-        {"a pin without a name", R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":[],"pins":[{"id":"a"}]})", false},
-        {"enabled as a number", R"({"enabled":0,"mode":"desktop","placement":"center","display":"notch","modules":[],"pins":[]})", false},
+        {"a pin without a name",
+            R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":[],"pins":[{"id":"a"}]})",
+            false},
+        {"enabled as a number",
+            R"({"enabled":0,"mode":"desktop","placement":"center","display":"notch","modules":[],"pins":[]})", false},
         {"a scale as text", with(R"("scale":"1")"), false},
         {"null optionals", with(R"("scale":null,"anchor":null,"orientation":null)"), true},
         {"unknown keys", with(R"("theme":"dark")"), true},
-        {"an empty module list", R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":[],"pins":[]})", true},
-        {"repeated modules", R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":["clock","clock"],"pins":[]})", true},
+        {"an empty module list",
+            R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":[],"pins":[]})",
+            true},
+        {"repeated modules",
+            R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":["clock","clock"],"pins":[]})",
+            true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +81,8 @@ TEST(DesktopBarConfiguration, DecodingIsStrictWhereTheRecordNeedsIt)
     // Null reads as absent, so the record equals the one without the keys.
     EXPECT_EQ(decode<DesktopBarConfiguration>(with(R"("scale":null)")), DesktopBarConfiguration{});
     // Repeats stay as stored.
-    const auto repeated = decode<DesktopBarConfiguration>(R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":["clock","clock"],"pins":[]})");
+    const auto repeated = decode<DesktopBarConfiguration>(
+        R"({"enabled":false,"mode":"desktop","placement":"center","display":"notch","modules":["clock","clock"],"pins":[]})");
     ASSERT_TRUE(repeated);
     EXPECT_EQ(repeated->modules, (std::vector{DesktopBarModule::clock, DesktopBarModule::clock}));
 }
@@ -82,7 +93,8 @@ TEST(DesktopBarConfiguration, EqualityTellsAnAbsentScaleFromOneAndOrderMatters)
     scaled.scale = 1;
     EXPECT_NE(scaled, DesktopBarConfiguration{});
     DesktopBarConfiguration reordered;
-    reordered.modules = {DesktopBarModule::music, DesktopBarModule::apps, DesktopBarModule::sound, DesktopBarModule::clock};
+    reordered.modules = {
+        DesktopBarModule::music, DesktopBarModule::apps, DesktopBarModule::sound, DesktopBarModule::clock};
     EXPECT_NE(reordered, DesktopBarConfiguration{});
     DesktopBarConfiguration anchored = scaled;
     anchored.anchor = DeskDisplayAnchor{QStringLiteral("A"), 0.5, 0.5};

@@ -35,8 +35,12 @@ TEST_F(BarController, RestoreCleansInItsOrderAndSaves)
         {"an empty module list becomes clock alone", [](auto& c) { c.modules = {}; },
             [](auto& c) { c.modules = {M::clock}; }},
         {"repeated modules keep their first place",
-            [](auto& c) { c.modules = {M::music, M::clock, M::music}; },
-            [](auto& c) { c.modules = {M::music, M::clock}; }},
+            [](auto& c) {
+                c.modules = {M::music, M::clock, M::music};
+            },
+            [](auto& c) {
+                c.modules = {M::music, M::clock};
+            }},
         {"dock mode puts apps first",
             [](auto& c) {
                 c.mode = DesktopBarMode::dock;
@@ -57,16 +61,25 @@ TEST_F(BarController, RestoreCleansInItsOrderAndSaves)
             }},
         {"40 pins keep the first 32", [](auto& c) { c.pins = pins(40); }, [](auto& c) { c.pins = pins(32); }},
         {"a 256-character id is dropped, 255 kept",
-            [](auto& c) { c.pins = {pins(1, 256)[0], pins(2, 255)[1]}; }, [](auto& c) { c.pins = {pins(2, 255)[1]}; }},
+            [](auto& c) {
+                c.pins = {pins(1, 256)[0], pins(2, 255)[1]};
+            },
+            [](auto& c) { c.pins = {pins(2, 255)[1]}; }},
         {"empty and repeated ids are dropped",
             [](auto& c) {
                 c.pins = {{QString(), QStringLiteral("None")}, {QStringLiteral("a"), QStringLiteral("A")},
                     {QStringLiteral("a"), QStringLiteral("Again")}};
             },
-            [](auto& c) { c.pins = {{QStringLiteral("a"), QStringLiteral("A")}}; }},
+            [](auto& c) {
+                c.pins = {{QStringLiteral("a"), QStringLiteral("A")}};
+            }},
         {"names are cut to 80 characters",
-            [](auto& c) { c.pins = {{QStringLiteral("a"), QString(100, QLatin1Char('n'))}}; },
-            [](auto& c) { c.pins = {{QStringLiteral("a"), QString(80, QLatin1Char('n'))}}; }},
+            [](auto& c) {
+                c.pins = {{QStringLiteral("a"), QString(100, QLatin1Char('n'))}};
+            },
+            [](auto& c) {
+                c.pins = {{QStringLiteral("a"), QString(80, QLatin1Char('n'))}};
+            }},
         {"scale 3 stores 1.6", [](auto& c) { c.scale = 3; }, [](auto& c) { c.scale = 1.6; }},
         {"scale 0.1 stores 0.65", [](auto& c) { c.scale = 0.1; }, [](auto& c) { c.scale = 0.65; }},
         {"no scale stores 1", [](auto&) {}, [](auto&) {}},
@@ -114,18 +127,16 @@ TEST_F(BarController, ToggleAndMoveKeepTheListsRules)
     };
     const std::vector<M> four{M::apps, M::music, M::sound, M::clock};
     const std::vector<Case> cases{
-        {"toggling a shown module removes it", DesktopBarMode::desktop, four,
-            [](auto& b) { b.toggle(M::music); }, {M::apps, M::sound, M::clock}, true},
-        {"toggling a hidden module appends it", DesktopBarMode::desktop, four,
-            [](auto& b) { b.toggle(M::smart); },
+        {"toggling a shown module removes it", DesktopBarMode::desktop, four, [](auto& b) { b.toggle(M::music); },
+            {M::apps, M::sound, M::clock}, true},
+        {"toggling a hidden module appends it", DesktopBarMode::desktop, four, [](auto& b) { b.toggle(M::smart); },
             {M::apps, M::music, M::sound, M::clock, M::smart}, true},
-        {"the only module stays", DesktopBarMode::desktop, {M::clock}, [](auto& b) { b.toggle(M::clock); },
-            {M::clock}, false},
+        {"the only module stays", DesktopBarMode::desktop, {M::clock}, [](auto& b) { b.toggle(M::clock); }, {M::clock},
+            false},
         {"apps stays in dock mode", DesktopBarMode::dock, four, [](auto& b) { b.toggle(M::apps); }, four, false},
         {"apps goes in desktop mode", DesktopBarMode::desktop, four, [](auto& b) { b.toggle(M::apps); },
             {M::music, M::sound, M::clock}, true},
-        {"the last moves no further", DesktopBarMode::desktop, four, [](auto& b) { b.move(M::clock, 1); }, four,
-            false},
+        {"the last moves no further", DesktopBarMode::desktop, four, [](auto& b) { b.move(M::clock, 1); }, four, false},
         {"the second moves first", DesktopBarMode::desktop, four, [](auto& b) { b.move(M::music, -1); },
             {M::music, M::apps, M::sound, M::clock}, true},
         {"a move by two", DesktopBarMode::desktop, four, [](auto& b) { b.move(M::apps, 2); },
@@ -196,7 +207,8 @@ TEST_F(BarController, AnUndecodableRecordGivesTheDefaultsAndIsKeptOnce)
     defaults->setData(DesktopBarController::key, "{\"enabled\":true}");
     makeBar();
     EXPECT_EQ(bar().sceneConfiguration(), DesktopBarConfiguration{});
-    EXPECT_EQ(defaults->data(DesktopBarController::key + QStringLiteral("-unreadable")), QByteArray("{\"enabled\":true}"));
+    EXPECT_EQ(
+        defaults->data(DesktopBarController::key + QStringLiteral("-unreadable")), QByteArray("{\"enabled\":true}"));
     EXPECT_EQ(defaults->data(DesktopBarController::key), QByteArray("{\"enabled\":true}")) << "kept until a save";
     makeBar();
     EXPECT_EQ(warnings.count(), 1);
@@ -288,9 +300,10 @@ TEST_F(BarController, SwitchingOffReleasesTheWindowAndOnMakesANewOne)
 TEST_F(BarController, WithoutAUsableScreenTheBarHides)
 {
     store(shown([](auto&) {}));
-    for (const auto& [what, change] : std::vector<std::pair<const char*, std::function<void(platform::screens::Screen&)>>>{
-             {"no display number", [](auto& s) { s.displayNumber = 0; }},
-             {"an empty visible frame", [](auto& s) { s.visibleFrame = Rect{}; }}}) {
+    for (const auto& [what, change] :
+        std::vector<std::pair<const char*, std::function<void(platform::screens::Screen&)>>>{
+            {"no display number", [](auto& s) { s.displayNumber = 0; }},
+            {"an empty visible frame", [](auto& s) { s.visibleFrame = Rect{}; }}}) {
         SCOPED_TRACE(what);
         auto s = laptop();
         change(s);

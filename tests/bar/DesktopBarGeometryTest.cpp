@@ -18,8 +18,7 @@ TEST_F(BarGeometry, FramesFollowModulesScaleOrientationAndPlacement)
     const Rect standard = Rect::make(0, 25, 1440, 875);
     const std::vector<Case> cases{
         {"centred", [](auto&) {}, standard, Rect::make(389, 33, 662, 64)},
-        {"at scale 1.5, halves away from zero", [](auto& c) { c.scale = 1.5; }, standard,
-            Rect::make(224, 33, 993, 96)},
+        {"at scale 1.5, halves away from zero", [](auto& c) { c.scale = 1.5; }, standard, Rect::make(224, 33, 993, 96)},
         {"left", [](auto& c) { c.placement = DesktopBarPlacement::left; }, standard, Rect::make(12, 33, 662, 64)},
         {"right", [](auto& c) { c.placement = DesktopBarPlacement::right; }, standard,
             Rect::make(1440 - 12 - 662, 33, 662, 64)},
@@ -31,8 +30,7 @@ TEST_F(BarGeometry, FramesFollowModulesScaleOrientationAndPlacement)
             Rect::make(0, 25, 1440, 500), Rect::make(676, 25 + 250 - 238, 88, 476)},
         {"longer than the screen is cut, the thickness stays",
             [](auto& c) {
-                c.modules = {M::apps, M::clock, M::music, M::sound, M::power, M::session,
-                    M::smart};
+                c.modules = {M::apps, M::clock, M::music, M::sound, M::power, M::session, M::smart};
                 c.scale = 1.6;
             },
             Rect::make(0, 25, 1000, 875), Rect::make(12, 33, 976, 102.4)},

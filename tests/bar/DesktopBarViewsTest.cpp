@@ -76,8 +76,8 @@ TEST_F(BarViews, TheFaceDrawsItsBodySlotsAndMarkInEveryOrientationFinishAndScale
                 // The body is dark, lighter at the top than at the bottom.
                 const int across = vertical ? image.width() / 2 : 3;
                 const QColor top = image.pixelColor(vertical ? across : image.width() / 2, static_cast<int>(3 * scale));
-                const QColor bottom =
-                    image.pixelColor(vertical ? across : image.width() / 2, image.height() - static_cast<int>(3 * scale));
+                const QColor bottom = image.pixelColor(
+                    vertical ? across : image.width() / 2, image.height() - static_cast<int>(3 * scale));
                 EXPECT_GT(top.lightness(), bottom.lightness());
                 EXPECT_LT(top.lightness(), 90);
                 // A separator stands before the first tile: 7 + 31 points along the bar, or 7 + 36.
@@ -93,7 +93,8 @@ TEST_F(BarViews, TheFaceDrawsItsBodySlotsAndMarkInEveryOrientationFinishAndScale
                 bool marked = false;
                 for (int dx = -9; dx <= 9 && !marked; ++dx)
                     for (int dy = -8; dy <= 8 && !marked; ++dy)
-                        marked = near(image.pixelColor(((brand + QPointF(dx, dy)) * scale).toPoint()), signal(finish), 20);
+                        marked =
+                            near(image.pixelColor(((brand + QPointF(dx, dy)) * scale).toPoint()), signal(finish), 20);
                 EXPECT_TRUE(marked);
             }
 }
@@ -131,9 +132,9 @@ TEST_F(BarViews, TheBrandMenuSwapsItsOrientationRowAndEveryRowClosesBothMenusFir
     QStringList titles;
     for (auto* row : menu->findChildren<BarMenuRow*>())
         titles << row->title();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Edit Desktop Bar…"), QStringLiteral("Open Dashboard"),
-                          QStringLiteral("Desk Sessions…"), QStringLiteral("Make vertical"),
-                          QStringLiteral("Hide Desktop Bar")}));
+    EXPECT_EQ(titles,
+        (QStringList{QStringLiteral("Edit Desktop Bar…"), QStringLiteral("Open Dashboard"),
+            QStringLiteral("Desk Sessions…"), QStringLiteral("Make vertical"), QStringLiteral("Hide Desktop Bar")}));
     EXPECT_EQ(menu->findChildren<QWidget*>(QStringLiteral("desktop-bar-menu-divider")).size(), 1);
     render(*menu, QStringLiteral("bar-brand-menu"));
     auto* orientation = menu->findChild<BarMenuRow*>(QStringLiteral("desktop-bar-menu-orientation"));
@@ -170,8 +171,8 @@ TEST_F(BarViews, TheResizeGripReadsAndStepsItsPercent)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Resize Desktop Bar"));
     EXPECT_EQ(a->childCount(), 0);
-    for (const auto& [scale, text] : std::vector<std::pair<double, const char*>>{
-             {1, "100 percent"}, {0.65, "65 percent"}, {1.234, "123 percent"}}) {
+    for (const auto& [scale, text] :
+        std::vector<std::pair<double, const char*>>{{1, "100 percent"}, {0.65, "65 percent"}, {1.234, "123 percent"}}) {
         bar().restoreConfiguration(shown([scale](auto& c) { c.scale = scale; }));
         EXPECT_EQ(a->text(QAccessible::Value), QString::fromUtf8(text));
     }
@@ -318,9 +319,9 @@ TEST_F(BarViews, TheSheetListsTheModulesAndMovesRowsRatherThanMakingThem)
             out << row->objectName().section(QLatin1Char('-'), -1);
         return out;
     };
-    EXPECT_EQ(names(), (QStringList{QStringLiteral("apps"), QStringLiteral("music"), QStringLiteral("sound"),
-                           QStringLiteral("clock"), QStringLiteral("power"), QStringLiteral("session"),
-                           QStringLiteral("smart")}));
+    EXPECT_EQ(names(),
+        (QStringList{QStringLiteral("apps"), QStringLiteral("music"), QStringLiteral("sound"), QStringLiteral("clock"),
+            QStringLiteral("power"), QStringLiteral("session"), QStringLiteral("smart")}));
     const auto toggle = [&](const char* raw) {
         return sheet.findChild<QCheckBox*>(QStringLiteral("bar-toggle-") + QString::fromLatin1(raw));
     };

@@ -121,11 +121,10 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
         QStringLiteral("Customize Notch…"), QStringLiteral("-"), QStringLiteral("Show Desk Pet"),
         QStringLiteral("> Desk Sessions")};
     expected << sessionsOfBuiltIns;
-    expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions… (off)")
-             << QStringLiteral("Desktop Bar…") << QStringLiteral("Pocket · 0 items")
-             << QStringLiteral("Discover Tallowmere") << QStringLiteral("Choose a desk setup… (off)")
-             << QStringLiteral("Open Dashboard") << QStringLiteral("Check for Updates…")
-             << QStringLiteral("Quit Tallowmere");
+    expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions… (off)") << QStringLiteral("Desktop Bar…")
+             << QStringLiteral("Pocket · 0 items") << QStringLiteral("Discover Tallowmere")
+             << QStringLiteral("Choose a desk setup… (off)") << QStringLiteral("Open Dashboard")
+             << QStringLiteral("Check for Updates…") << QStringLiteral("Quit Tallowmere");
     EXPECT_EQ(lines(menu()), expected);
     EXPECT_EQ(panel->commands().statusItem()->toolTip(), QStringLiteral("Tallowmere Layouts"));
     EXPECT_EQ(menu().title(), QStringLiteral("Tallowmere"));
@@ -237,8 +236,9 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
     }
 
     // Items whose target is not built yet are disabled, never silently inert.
-    for (const auto& [text, submenu] : std::vector<std::pair<QString, QString>>{{QStringLiteral("Choose a desk setup…"), {}},
-             {QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions")}}) {
+    for (const auto& [text, submenu] :
+        std::vector<std::pair<QString, QString>>{{QStringLiteral("Choose a desk setup…"), {}},
+            {QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions")}}) {
         SCOPED_TRACE(text.toStdString());
         auto* action = item(text, submenu);
         ASSERT_NE(action, nullptr);

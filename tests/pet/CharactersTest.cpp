@@ -142,7 +142,7 @@ TEST(Wearables, DrawnAroundTheHeadBox)
 
     const QImage phones = wearables::apply(PetWearable::headphones, frame, atlasHead, 4, false);
     for (int x = 22; x <= 24; ++x)
-        EXPECT_EQ(at(phones, x, 8), dark) << x; // the band, 3 by 2 from (22, 8)
+        EXPECT_EQ(at(phones, x, 8), dark) << x;              // the band, 3 by 2 from (22, 8)
     EXPECT_EQ(at(phones, 23, 9), qRgba(192, 196, 199, 255)); // its light line
     EXPECT_EQ(at(phones, 21, 10), clear);
     // The cups (3 by 5 from y 4, at x 20 and 25) cover the sides; each has a mid line and an accent.
@@ -210,7 +210,8 @@ TEST(Artwork, RefusesWhatIsNotARegularPng)
     truncated.close();
     const QString huge = writePng("huge.png", blank(4097, 2));
 
-    for (const QString& path : {fifo, jpegPath, truncated.fileName(), huge, home + QStringLiteral("/missing.png"), home}) {
+    for (const QString& path :
+        {fifo, jpegPath, truncated.fileName(), huge, home + QStringLiteral("/missing.png"), home}) {
         try {
             artwork::thumbnail(path);
             ADD_FAILURE() << path.toStdString();
@@ -230,9 +231,9 @@ TEST(Frames, SetsPerCharacter)
     EXPECT_EQ(pip.trick[2], pip.trick[3]);
     EXPECT_FALSE(pip.custom);
     EXPECT_NE(pip.walk[0], artwork::sprite(CompanionSkin::pip, 0, CompanionPose::walk, false)); // wears the scarf
-    EXPECT_EQ(pip.focus, wearables::apply(PetWearable::headphones,
-                             artwork::sprite(CompanionSkin::pip, 0, CompanionPose::walk, false), CompanionSkin::pip,
-                             false));
+    EXPECT_EQ(pip.focus,
+        wearables::apply(PetWearable::headphones, artwork::sprite(CompanionSkin::pip, 0, CompanionPose::walk, false),
+            CompanionSkin::pip, false));
 
     QImage art = blank(40, 40);
     art.fill(QColor(30, 90, 200));
@@ -276,8 +277,8 @@ TEST(Frames, RenderEveryCharacterPoseAndAccessory)
             // Something visible stands on every frame.
             for (const QImage& one : row)
                 EXPECT_TRUE(opaqueBounds(one).isValid()) << rawValue(skin);
-            EXPECT_TRUE(sheet.save(test::renderPath(
-                QStringLiteral("pet-%1-%2").arg(rawText(skin), rawText(wearable)))));
+            EXPECT_TRUE(
+                sheet.save(test::renderPath(QStringLiteral("pet-%1-%2").arg(rawText(skin), rawText(wearable)))));
         }
     }
 }

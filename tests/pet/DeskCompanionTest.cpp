@@ -46,10 +46,7 @@ struct Pet : test::PetPlatform {
     }
     // Where the walking pet is, in screen points.
     double petX() const { return pet->overlay()->petRect().midX(); }
-    std::int64_t runHelper(const QString& program = helper)
-    {
-        return workspace.addProcess({program});
-    }
+    std::int64_t runHelper(const QString& program = helper) { return workspace.addProcess({program}); }
 };
 
 } // namespace
@@ -127,9 +124,8 @@ TEST(DeskCompanion, DockSpanIsClampedAndIgnoresNonFinite)
     Pet p;
     p.make();
     QSignalSpy edits(p.pet.get(), &DeskCompanion::userEdited);
-    const std::pair<double, std::optional<double>> cases[] = {
-        {5, 1.0}, {0, 0.04}, {std::numeric_limits<double>::infinity(), 0.04},
-        {std::numeric_limits<double>::quiet_NaN(), 0.04}, {0.5, 0.5}};
+    const std::pair<double, std::optional<double>> cases[] = {{5, 1.0}, {0, 0.04},
+        {std::numeric_limits<double>::infinity(), 0.04}, {std::numeric_limits<double>::quiet_NaN(), 0.04}, {0.5, 0.5}};
     int expectedEdits = 0;
     for (const auto& [share, stored] : cases) {
         p.pet->setDockSpan(share);
@@ -186,8 +182,8 @@ TEST(DeskCompanion, WalksAroundLiveMusicOnlyWhileOurHelperShowsIt)
     EXPECT_EQ(p.pet->status(), QStringLiteral("Waiting for Live Music"));
     const auto pid = p.runHelper();
     ASSERT_TRUE(p.store.write(true, DesktopMusicStore::Key::enabled));
-    ASSERT_TRUE(p.store.write(PlayerFootprint{Rect::make(500, 400, 300, 200), std::int32_t(pid)},
-        DesktopMusicStore::Key::footprint));
+    ASSERT_TRUE(p.store.write(
+        PlayerFootprint{Rect::make(500, 400, 300, 200), std::int32_t(pid)}, DesktopMusicStore::Key::footprint));
     p.pet->refresh();
     EXPECT_EQ(p.pet->status(), QStringLiteral("Walking around Live Music"));
     ASSERT_TRUE(p.pet->overlay());
@@ -199,8 +195,8 @@ TEST(DeskCompanion, WalksAroundLiveMusicOnlyWhileOurHelperShowsIt)
 
     // A footprint whose pid is another program's now.
     const auto other = p.runHelper(QStringLiteral("/usr/bin/firefox-esr"));
-    ASSERT_TRUE(p.store.write(PlayerFootprint{Rect::make(500, 400, 300, 200), std::int32_t(other)},
-        DesktopMusicStore::Key::footprint));
+    ASSERT_TRUE(p.store.write(
+        PlayerFootprint{Rect::make(500, 400, 300, 200), std::int32_t(other)}, DesktopMusicStore::Key::footprint));
     p.pet->refresh();
     EXPECT_EQ(p.pet->status(), QStringLiteral("Waiting for Live Music"));
 }

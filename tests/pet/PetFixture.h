@@ -38,10 +38,7 @@ inline platform::screens::Screen panelScreen()
 }
 
 struct PetPlatform {
-    PetPlatform()
-    {
-        screens.setDisplays({panelScreen()});
-    }
+    PetPlatform() { screens.setDisplays({panelScreen()}); }
     platform::clock::ManualClock clock;
     std::unique_ptr<platform::defaults::Defaults> defaults =
         platform::defaults::Defaults::isolated(TestEnvironment::current().makeFolder(QStringLiteral("defaults")));

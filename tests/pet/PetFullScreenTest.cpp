@@ -58,16 +58,16 @@ TEST(PetFullScreen, CoveredDisplaysFollowTheRules)
             {window(QRectF(0, 0, 1512, 37), 8), window(belowInset, 7)}, false, true, {}},
         {"a strip taller than 64 points does not count", {notched},
             {window(QRectF(0, 0, 1512, 65), 7), window(belowInset, 7)}, false, true, {}},
-        {"below the inset without a strip, immersive and frontmost", {notched, plain},
-            {window(belowInset, 7, true)}, true, true, {1}},
-        {"below the inset without a strip, not frontmost", {notched, plain}, {window(belowInset, 7, false)}, true,
-            true, {}},
-        {"split view at 40 percent, flush left", {notched, plain},
-            {window(QRectF(1512, 0, 0.4 * 1920, 1080), 7, true)}, true, true, {2}},
+        {"below the inset without a strip, immersive and frontmost", {notched, plain}, {window(belowInset, 7, true)},
+            true, true, {1}},
+        {"below the inset without a strip, not frontmost", {notched, plain}, {window(belowInset, 7, false)}, true, true,
+            {}},
+        {"split view at 40 percent, flush left", {notched, plain}, {window(QRectF(1512, 0, 0.4 * 1920, 1080), 7, true)},
+            true, true, {2}},
         {"split view at 15 percent", {notched, plain}, {window(QRectF(1512, 0, 0.15 * 1920, 1080), 7, true)}, true,
             true, {}},
-        {"split view when not immersive", {notched, plain}, {window(QRectF(1512, 0, 0.4 * 1920, 1080), 7, true)},
-            false, true, {}},
+        {"split view when not immersive", {notched, plain}, {window(QRectF(1512, 0, 0.4 * 1920, 1080), 7, true)}, false,
+            true, {}},
         {"a window off the bottom edge", {notched, plain}, {window(fillsPlain.adjusted(0, 0, 0, -40))}, false, true,
             {}},
     };
@@ -115,8 +115,8 @@ protected:
         return PetFullScreen::current(screens, windows);
     }
 
-    std::unique_ptr<platform::defaults::Defaults> defaults = platform::defaults::Defaults::isolated(
-        vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("d")));
+    std::unique_ptr<platform::defaults::Defaults> defaults =
+        platform::defaults::Defaults::isolated(vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("d")));
     platform::screens::SimulatedScreens screens{*defaults};
     platform::windows::SimulatedClientWindows windows;
     const QRect externalInRoot{1512, 0, 1920, 1080};

@@ -92,7 +92,8 @@ TEST(CompanionDestination, JsonForms)
 {
     const std::string widgetJson = R"({"widget":{"_0":"6F9619FF-8B86-D011-B42D-00C04FC964FF"}})";
     EXPECT_EQ(encode(CompanionDestination::widget(areaID)).toStdString(), widgetJson);
-    EXPECT_EQ(decode<CompanionDestination>(QByteArray::fromStdString(widgetJson)), CompanionDestination::widget(areaID));
+    EXPECT_EQ(
+        decode<CompanionDestination>(QByteArray::fromStdString(widgetJson)), CompanionDestination::widget(areaID));
     EXPECT_EQ(decode<CompanionDestination>(bytes(R"({"widget":{"_0":"6f9619ff-8b86-d011-b42d-00c04fc964ff"}})")),
         CompanionDestination::widget(areaID));
 
@@ -153,7 +154,8 @@ TEST(PetIdentity, DisplayNameAndDefaults)
     };
     for (const auto& [json, expected] : cases)
         EXPECT_EQ(decode<PetIdentity>(bytes(json)), expected) << json;
-    EXPECT_EQ(encode(PetIdentity{}), bytes(R"({"name":"","personality":"playful","accessory":"none","focusBuddy":true})"));
+    EXPECT_EQ(
+        encode(PetIdentity{}), bytes(R"({"name":"","personality":"playful","accessory":"none","focusBuddy":true})"));
 }
 
 TEST(PetPersonality, Texts)

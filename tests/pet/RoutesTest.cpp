@@ -37,13 +37,11 @@ TEST(PetDockEdge, FromTheGaps)
         std::optional<PetDockEdge> edge;
     };
     const Case cases[] = {
-        {visible, PetDockEdge::bottom},
-        {screen, std::nullopt},
+        {visible, PetDockEdge::bottom}, {screen, std::nullopt},
         {Rect::make(5, 5, 1502, 972), std::nullopt},          // gaps of exactly 5
         {Rect::make(0, 0, 1512, 950), std::nullopt},          // a top panel never counts
         {Rect::make(60, 60, 1452, 922), PetDockEdge::bottom}, // equal side and bottom gaps
-        {Rect::make(60, 0, 1452, 982), PetDockEdge::left},
-        {Rect::make(0, 0, 1450, 982), PetDockEdge::right},
+        {Rect::make(60, 0, 1452, 982), PetDockEdge::left}, {Rect::make(0, 0, 1450, 982), PetDockEdge::right},
         {Rect::make(40, 0, 1432, 982), PetDockEdge::right}, // equal left and right gaps
     };
     for (const auto& c : cases) {
@@ -62,11 +60,11 @@ TEST(PetDockEdge, AutomaticSpan)
     };
     const Case cases[] = {
         {screen, visible, medium, 80 * 1.65 / 1472},
-        {Rect::make(0, 0, 400, 982), Rect::make(0, 300, 400, 682), medium, 0.3},       // very thick on a short edge
-        {Rect::make(0, 0, 40, 982), Rect::make(0, 100, 40, 882), medium, 0.3},         // edge shorter than size + 5
+        {Rect::make(0, 0, 400, 982), Rect::make(0, 300, 400, 682), medium, 0.3},        // very thick on a short edge
+        {Rect::make(0, 0, 40, 982), Rect::make(0, 100, 40, 882), medium, 0.3},          // edge shorter than size + 5
         {Rect::make(0, 0, 1512, 982), Rect::make(0, 6, 1512, 976), medium, 9.9 / 1472}, // thin
-        {Rect::make(0, 0, 1512, 982), Rect::make(0, 6, 1512, 976), 1e6, 0.3},          // room below 1: undivided
-        {Rect::make(0, 0, 1e9, 982), Rect::make(0, 6, 1e9, 976), medium, 0.005},      // raised to the floor
+        {Rect::make(0, 0, 1512, 982), Rect::make(0, 6, 1512, 976), 1e6, 0.3},           // room below 1: undivided
+        {Rect::make(0, 0, 1e9, 982), Rect::make(0, 6, 1e9, 976), medium, 0.005},        // raised to the floor
     };
     for (const auto& c : cases)
         EXPECT_NEAR(dockEdge::automaticSpan(c.screen, c.visible, c.size), c.span, 1e-5);
@@ -213,5 +211,6 @@ TEST(WidgetBoundary, FromASelection)
     EXPECT_EQ(area->rect, Rect::make(0.2, 0.4, 0.1, 0.2));
     EXPECT_EQ(area->frame(frame), Rect::make(200, 280, 100, 100));
     EXPECT_FALSE(WidgetBoundary::make(Rect::make(0, 80, 43, 100), frame, QStringLiteral("D"), id));
-    EXPECT_FALSE(WidgetBoundary::make(Rect::make(990, 200, 100, 100), frame, QStringLiteral("D"), id)); // 10 wide inside
+    EXPECT_FALSE(
+        WidgetBoundary::make(Rect::make(990, 200, 100, 100), frame, QStringLiteral("D"), id)); // 10 wide inside
 }

@@ -196,7 +196,8 @@ TEST(Stage, LevelPerRoute)
     const auto traits = s.windows.traits(s.panel.surface());
     EXPECT_TRUE(traits.allDesktops && traits.skipsTaskbar && traits.skipsPager && traits.nonActivating);
     auto orbit = s.dock();
-    orbit.route = *CompanionRoute::around(Rect::make(400, 400, 300, 200), s.screens.screens()[0].visibleFrame, true, 36);
+    orbit.route =
+        *CompanionRoute::around(Rect::make(400, 400, 300, 200), s.screens.screens()[0].visibleFrame, true, 36);
     orbit.dock.reset();
     orbit.orbit = true;
     s.panel.present(orbit);
@@ -216,7 +217,7 @@ TEST(Stage, PointerPollingFollowsDistance)
     s.panel.present(s.dock());
     s.pointer.reads = 0;
     s.clock.advance(2.61);
-    EXPECT_EQ(s.pointer.reads, 10); // far: every 0.26 s
+    EXPECT_EQ(s.pointer.reads, 10);      // far: every 0.26 s
     s.pointer.at = {588 + 336 + 20, 90}; // inside the frame grown by 28, far from the pet
     s.clock.advance(0.26);
     s.pointer.reads = 0;

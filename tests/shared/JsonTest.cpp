@@ -215,8 +215,8 @@ TEST(Codec, ReadsWhatNlohmannReads)
         "{\"a\"}", "{\"a\":1,\"b\":2,\"a\":3}", "\"abc", "\"a\\\"b\"", "\"\\/\\b\\f\\n\\r\\t\\\\\"", "\"\\x\"",
         "\"\\u00e9\\u20AC\"", "\"\\u0000\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\uD83D\\uDE00\"", "\"\\ud800\\u0041\"",
         "\"\x1f\"", "\"\x7f\"", "\"\xc3\xa9\"", "\"\xc0\x80\"", "\"\xc2\x80\"", "\"\xe0\x9f\x80\"", "\"\xed\xa0\x80\"",
-        "\"\xf0\x90\x80\x80\"", "\"\xf4\x90\x80\x80\"", "\"\xc3\"", "\xef\xbb\xbf{}", "\xef\xbb{}", "{\"k\":[{\"x\":\"\\\\\"}]}",
-        QByteArray("[1]\0trailing", 12), QByteArray("\"a\0b\"", 5), QByteArray("\0", 1),
+        "\"\xf0\x90\x80\x80\"", "\"\xf4\x90\x80\x80\"", "\"\xc3\"", "\xef\xbb\xbf{}", "\xef\xbb{}",
+        "{\"k\":[{\"x\":\"\\\\\"}]}", QByteArray("[1]\0trailing", 12), QByteArray("\"a\0b\"", 5), QByteArray("\0", 1),
         "\"" + QByteArray(5000, 'A') + "\\n" + QByteArray(5000, 'B') + "\""};
     for (const QByteArray& input : inputs) {
         const auto reference = json::Value::parse(input.begin(), input.end(), nullptr, /*allow_exceptions=*/false);

@@ -231,8 +231,8 @@ void LauncherModel::setApps(std::vector<App> apps)
 void LauncherModel::loadApps()
 {
     // The listing holds the current catalogue, so a show that replaces it meanwhile frees nothing in use.
-    m_executor.run([&workspace = m_workspace, previous = m_apps](
-                       std::stop_token) { return catalogue(workspace, *previous); },
+    m_executor.run(
+        [&workspace = m_workspace, previous = m_apps](std::stop_token) { return catalogue(workspace, *previous); },
         [self = QPointer(this)](std::vector<App> apps) {
             if (self)
                 self->setApps(std::move(apps));

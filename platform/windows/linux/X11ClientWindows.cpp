@@ -141,7 +141,8 @@ std::vector<ClientWindow> X11ClientWindows::clients() const
     const xcb_atom_t pid = intern(connection, "_NET_WM_PID");
     std::vector<ClientWindow> out;
     const xcb_window_t root = rootOf(connection);
-    for (const std::uint32_t window : cardinals(connection, ask(connection, root, list, XCB_ATOM_WINDOW), XCB_ATOM_WINDOW)) {
+    for (const std::uint32_t window :
+        cardinals(connection, ask(connection, root, list, XCB_ATOM_WINDOW), XCB_ATOM_WINDOW)) {
         ClientWindow client{window, std::nullopt};
         if (const auto pids = cardinals(connection, ask(connection, window, pid, XCB_ATOM_CARDINAL), XCB_ATOM_CARDINAL);
             pids.size() == 1)

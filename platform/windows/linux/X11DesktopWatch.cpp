@@ -74,8 +74,8 @@ void X11DesktopWatch::watchClients()
     xcb_connection_t* c = d->connection;
     if (!c)
         return;
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, d->root, d->clientList, XCB_ATOM_WINDOW, 0, 65536), nullptr);
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, d->root, d->clientList, XCB_ATOM_WINDOW, 0, 65536), nullptr);
     std::set<xcb_window_t> now;
     if (r && r->format == 32 && r->type == XCB_ATOM_WINDOW) {
         const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(r));

@@ -176,12 +176,12 @@ TEST_F(BarWindows, AFullScreenWindowHidesTheBarUntilItLeavesFullScreen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar().window() && mapped(window()); }, 10000));
     const WId otherWindow = startOther();
     ASSERT_NE(otherWindow, 0u);
-    ASSERT_TRUE(wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), QString::number(otherWindow),
-        QStringLiteral("-b"), QStringLiteral("add,fullscreen")}));
+    ASSERT_TRUE(wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), QString::number(otherWindow), QStringLiteral("-b"),
+        QStringLiteral("add,fullscreen")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !mapped(window()); }, 10000));
     EXPECT_TRUE(model->desktopBarModules().empty());
-    ASSERT_TRUE(wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), QString::number(otherWindow),
-        QStringLiteral("-b"), QStringLiteral("remove,fullscreen")}));
+    ASSERT_TRUE(wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), QString::number(otherWindow), QStringLiteral("-b"),
+        QStringLiteral("remove,fullscreen")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(window()); }, 10000));
 }
 
@@ -217,7 +217,8 @@ TEST_F(BarWindows, DraggingTheGripStoresAFreeAnchorAndAClickSavesOnce)
     const QRect moved = place.translated(-100, -200);
     ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen(window()) == moved; }, 10000))
         << onScreen(window()).x() << "," << onScreen(window()).y();
-    const auto stored = decode<DesktopBarConfiguration>(defaults->data(DesktopBarController::key).value_or(QByteArray()));
+    const auto stored =
+        decode<DesktopBarConfiguration>(defaults->data(DesktopBarController::key).value_or(QByteArray()));
     ASSERT_TRUE(stored && stored->anchor);
     EXPECT_EQ(stored->placement, DesktopBarPlacement::free);
     EXPECT_EQ(stored->anchor->display, screens.screens().front().id);

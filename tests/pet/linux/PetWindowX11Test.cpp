@@ -84,8 +84,8 @@ protected:
 
     DeskCompanion& pet()
     {
-        companion = std::make_unique<DeskCompanion>(
-            DeskCompanion::Platform{clock, *defaults, *screens, windows, pointer, wake, nullptr, nullptr, nullptr, {}, {}});
+        companion = std::make_unique<DeskCompanion>(DeskCompanion::Platform{
+            clock, *defaults, *screens, windows, pointer, wake, nullptr, nullptr, nullptr, {}, {}});
         companion->updateAnchor(screens->screens().front(), std::nullopt, true, VeskFinish::graphite);
         return *companion;
     }

@@ -124,9 +124,9 @@ TEST(LogindWake, OurSessionsActivePropertyTellsResignAndBecomeActive)
     auto bus = QDBusConnection::systemBus();
     const QString logind = QStringLiteral("org.freedesktop.login1");
     for (const auto& [id, active] : {std::pair{"c1", true}, std::pair{"c2", true}}) {
-        const auto reply = callMock(bus, logind, QStringLiteral("/org/freedesktop/login1"),
-            QStringLiteral("AddSession"),
-            {QString::fromLatin1(id), QStringLiteral("seat0"), 1000u, QStringLiteral("ada"), active});
+        const auto reply =
+            callMock(bus, logind, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("AddSession"),
+                {QString::fromLatin1(id), QStringLiteral("seat0"), 1000u, QStringLiteral("ada"), active});
         ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
     }
     qputenv("XDG_SESSION_ID", "c1");

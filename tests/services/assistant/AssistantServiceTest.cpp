@@ -319,7 +319,8 @@ TEST_F(AssistantServiceTest, AStoppedRunIsNeverAFailureAndLeavesANewerRunAlone)
     fake.install();
     service->setDraft(QStringLiteral("Quiet one"));
     service->ask();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FakeClaude::recorded("stdin").endsWith("New question: Quiet one"); }, waitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return FakeClaude::recorded("stdin").endsWith("New question: Quiet one"); }, waitMs));
     first = service->running();
     service->stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !first; }, waitMs));
