@@ -58,7 +58,7 @@ TEST_F(Countdowns, EveryViewOfARoundShowsTheSameSecondAndTurnsWithIt)
     tileHost.window.show();
     advance(0.25);
     Host focusHost;
-    FocusExperienceView screen(*model, clock, &focusHost.window);
+    FocusExperienceView screen(*model, clock, nullptr, &focusHost.window);
     focusHost.window.show();
     settle();
 
