@@ -118,8 +118,9 @@ TEST_F(Startup, NoticesOfTheWatchersAndTheUpdaterReachTheNotchAsGlances)
     advance(NotchGlances::activityDuration);
     updater.willHandleShowingUpdate(false, platform::updates::UpdateItem{QStringLiteral("1.4.0"), {}, {}, {}},
         platform::updates::UpdateStage::available);
+    // Too long for the row beside the notch, so it drops into the island whole.
     EXPECT_EQ(panel->glances().glance(),
-        Glance::notice(QStringLiteral("arrow.down.app.fill"), QStringLiteral("Tallowmere 1.4.0 is ready")));
+        Glance::notice(QStringLiteral("arrow.down.app.fill"), QStringLiteral("Tallowmere 1.4.0 is ready"), true));
     advance(NotchGlances::noticeDuration);
     EXPECT_FALSE(panel->glances().glance());
 
