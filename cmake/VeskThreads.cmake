@@ -15,7 +15,7 @@ set(storage ${CMAKE_SOURCE_DIR}/app/storage)
 add_library(vesk_threads_storage STATIC ${storage}/FolderWalker.cpp ${storage}/FolderScanner.cpp
   ${storage}/FolderSummary.cpp ${storage}/StorageHistory.cpp ${storage}/StorageHistoryMeasure.cpp
   ${storage}/StorageHistoryController.cpp ${storage}/StorageHistoryController.h ${storage}/StorageHistoryLog.cpp
-  ${storage}/Volume.cpp)
+  ${storage}/Volume.cpp ${CMAKE_SOURCE_DIR}/app/shell/PanelFileDialog.cpp ${CMAKE_SOURCE_DIR}/app/shell/PanelFileDialog.h)
 target_include_directories(vesk_threads_storage PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(vesk_threads_storage PUBLIC vesk_shared ${VESK_PLATFORM_LIBS})
 
