@@ -61,6 +61,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitFace();
@@ -71,6 +72,7 @@ private:
     Rect m_frame;
     QGraphicsView* m_view = nullptr;
     DesktopBarFace* m_face = nullptr;
+    bool m_watchingExpose = false;
 };
 
 } // namespace vesk
