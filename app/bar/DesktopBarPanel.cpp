@@ -9,7 +9,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPainterPath>
-#include <QWindow>
 
 #include <cmath>
 
@@ -42,6 +41,7 @@ DesktopBarPanel::DesktopBarPanel(
     m_windows.setSkipsTaskbar(*this, true);
     m_windows.setSkipsPager(*this, true);
     m_windows.setNonActivating(*this, true);
+    m_windows.keepPlaced(*this);
     m_windows.setOutline(*this, [this](const QSizeF& size) {
         QPainterPath path;
         const double radius = cornerRadius * m_bar.scale();
@@ -91,23 +91,6 @@ void DesktopBarPanel::setLevel(DesktopBarMode mode)
 void DesktopBarPanel::orderFront()
 {
     show();
-    if (QWindow* handle = windowHandle(); handle && !m_watchingExpose) {
-        handle->installEventFilter(this);
-        m_watchingExpose = true;
-    }
-}
-
-bool DesktopBarPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    // Qt can miss the window manager's word on where a reparented window stands and keep the
-    // window at the origin, which sends every press on the face to the wrong item: once shown,
-    // the window is told again where it is.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible()) {
-        const QPoint place = geometry().topLeft();
-        if (windowHandle()->position() != place)
-            windowHandle()->setPosition(place);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopBarPanel::orderOut()

@@ -61,7 +61,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitFace();
@@ -72,7 +71,6 @@ private:
     Rect m_frame;
     QGraphicsView* m_view = nullptr;
     DesktopBarFace* m_face = nullptr;
-    bool m_watchingExpose = false;
 };
 
 } // namespace vesk

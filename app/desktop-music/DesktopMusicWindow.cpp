@@ -38,6 +38,8 @@ DesktopMusicWindow::DesktopMusicWindow(
     box->addWidget(m_view);
     setContent(layout, scale);
     winId();
+    if (m_windows)
+        m_windows->keepPlaced(*this);
 }
 
 DesktopMusicWindow::~DesktopMusicWindow() = default;

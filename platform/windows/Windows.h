@@ -87,6 +87,11 @@ public:
     // an empty function drops the shape.
     void setOutline(QWidget& window, std::function<QPainterPath(const QSizeF&)> outline);
 
+    // Keeps Qt's idea of where the top-level stands true once it is shown: Qt can miss the window
+    // manager's word on where a reparented window went and keep it at the origin, which sends
+    // presses in a graphics view to the wrong item. Asking again changes nothing.
+    void keepPlaced(QWidget& window);
+
     // A presenter for the widget where the backend has one; none otherwise. It must not outlive the
     // widget's application.
     virtual std::unique_ptr<Presenter> presenter(QWidget& widget);
