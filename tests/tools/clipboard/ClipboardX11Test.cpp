@@ -21,22 +21,6 @@ namespace {
 
 constexpr int patience = 15000;
 
-// xclip takes the clipboard with `bytes` offered as `target`, and keeps it until another owner
-// comes; false when it could not start.
-bool xclipCopy(const QByteArray& bytes, const QString& target = QStringLiteral("UTF8_STRING"))
-{
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"),
-        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
-            QStringLiteral("-i")});
-    if (!xclip.waitForStarted(patience))
-        return false;
-    xclip.write(bytes);
-    xclip.closeWriteChannel();
-    // It forks once it holds the selection; the parent's end says so.
-    return xclip.waitForFinished(patience) && xclip.exitCode() == 0;
-}
-
 // What another program pastes. Our own process may own the clipboard, so the main loop keeps
 // answering while xclip asks.
 QByteArray xclipPaste(const QString& target = QStringLiteral("UTF8_STRING"))
@@ -48,6 +32,25 @@ QByteArray xclipPaste(const QString& target = QStringLiteral("UTF8_STRING"))
     if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, patience))
         xclip.kill();
     return xclip.readAllStandardOutput();
+}
+
+// xclip takes the clipboard with `bytes` offered as `target`, and keeps it until another owner
+// comes; false when it could not start or never came to answer. Its parent returns before the
+// child it leaves behind has finished taking the selection, and the child of the copy before may
+// still take it back then, so the copy counts once a paste reads it.
+bool xclipCopy(const QByteArray& bytes, const QString& target = QStringLiteral("UTF8_STRING"))
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
+            QStringLiteral("-i")});
+    if (!xclip.waitForStarted(patience))
+        return false;
+    xclip.write(bytes);
+    xclip.closeWriteChannel();
+    if (!xclip.waitForFinished(patience) || xclip.exitCode() != 0)
+        return false;
+    return QTest::qWaitFor([&] { return xclipPaste(target) == bytes; }, patience);
 }
 
 class ClipboardX11 : public ::testing::Test {
