@@ -308,8 +308,13 @@ bool PrivateDisplay::start(const QString& size)
         m_error = m_server.errorString();
         return false;
     }
-    if (!QTest::qWaitFor([this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; }, 10000)
-        || !m_server.canReadLine()) {
+    // Read by blocking waits too: a benchmark starts its display before any application exists.
+    const auto answered = [this] {
+        if (!m_server.canReadLine() && m_server.state() != QProcess::NotRunning)
+            m_server.waitForReadyRead(50);
+        return m_server.canReadLine() || m_server.state() == QProcess::NotRunning;
+    };
+    if (!QTest::qWaitFor(answered, 10000) || !m_server.canReadLine()) {
         m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
         stop();
         return false;
