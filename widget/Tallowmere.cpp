@@ -3,6 +3,10 @@
 #include "app/shell/readings/MusicWidgetKinds.h"
 #include "widget/ClockFace.h"
 #include "widget/ClockProvider.h"
+#include "widget/InstrumentProvider.h"
+#include "widget/OverviewOptions.h"
+#include "widget/OverviewProvider.h"
+#include "widget/WidgetSources.h"
 
 namespace vesk {
 
@@ -22,7 +26,11 @@ Tallowmere::Widget declared(QString kind, QString name, QString description, boo
 
 Tallowmere::Widget instrument(Module module)
 {
-    return declared(Tallowmere::kind(module), Tallowmere::displayName(module), Tallowmere::description(module));
+    Tallowmere::Widget widget =
+        declared(Tallowmere::kind(module), Tallowmere::displayName(module), Tallowmere::description(module));
+    widget.provider = [module](
+                          WidgetSources& sources) { return std::make_unique<InstrumentProvider>(module, sources); };
+    return widget;
 }
 
 } // namespace
@@ -59,18 +67,25 @@ QString Tallowmere::description(Module module)
 std::vector<Tallowmere::Widget> Tallowmere::body()
 {
     std::vector<Widget> widgets;
-    widgets.push_back(declared(QStringLiteral("vesk.overview"), QStringLiteral("Tallowmere Overview"),
-        QStringLiteral("Choose the instruments shown in this snapshot.")));
+    Widget overview = declared(QStringLiteral("vesk.overview"), QStringLiteral("Tallowmere Overview"),
+        QStringLiteral("Choose the instruments shown in this snapshot."));
+    overview.description.configuration = OverviewOptions::description();
+    overview.provider = [](WidgetSources& sources) { return std::make_unique<OverviewProvider>(sources); };
+    widgets.push_back(std::move(overview));
     for (Module module : {Module::audio, Module::power, Module::network, Module::storage, Module::music})
         widgets.push_back(instrument(module));
-    widgets.push_back(declared(MusicWidgetKinds::sleeve, QStringLiteral("Tallowmere Album Sleeve"),
-        QStringLiteral("Fill the widget with your album cover, playback controls and song progress."), false));
+    Widget sleeve = declared(MusicWidgetKinds::sleeve, QStringLiteral("Tallowmere Album Sleeve"),
+        QStringLiteral("Fill the widget with your album cover, playback controls and song progress."), false);
+    sleeve.provider = [](WidgetSources& sources) {
+        return std::make_unique<InstrumentProvider>(Module::music, sources);
+    };
+    widgets.push_back(std::move(sleeve));
     for (Module module : {Module::calendar, Module::cpu, Module::gpu, Module::cleanup, Module::weather})
         widgets.push_back(instrument(module));
 
     Widget clock = declared(QStringLiteral("vesk.clock"), QStringLiteral("Tallowmere Clock"),
         QStringLiteral("A minimal analog clock with your local time."));
-    clock.provider = [](platform::clock::Clock& time) { return std::make_unique<ClockProvider>(time); };
+    clock.provider = [](WidgetSources& sources) { return std::make_unique<ClockProvider>(sources.clock); };
     clock.content = [] { return std::make_unique<ClockFace>(); };
     widgets.push_back(std::move(clock));
     return widgets;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/clock/Clock.h"
 #include "platform/widgets/WidgetContent.h"
 #include "platform/widgets/WidgetDescription.h"
 #include "shared/Module.h"
@@ -12,12 +11,14 @@
 
 namespace vesk {
 
+struct WidgetSources;
+
 // The widget bundle: the thirteen widgets in the order the gallery lists them. A widget whose face
 // is not drawn yet is declared without one and not offered.
 struct Tallowmere {
     struct Widget {
         platform::widgets::WidgetDescription description;
-        std::function<std::unique_ptr<platform::widgets::TimelineProvider>(platform::clock::Clock&)> provider;
+        std::function<std::unique_ptr<platform::widgets::TimelineProvider>(WidgetSources&)> provider;
         std::function<std::unique_ptr<platform::widgets::WidgetContent>()> content;
 
         bool offered() const { return bool(provider) && bool(content); }

@@ -7,25 +7,42 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/ipc/MainProgramClient.h"
+#include "platform/executor/ThreadPoolExecutor.h"
+#include "platform/network/Network.h"
+#include "platform/performance/Performance.h"
+#include "platform/power/Power.h"
+#include "platform/volumes/Volumes.h"
 #include "platform/widgets/WidgetContent.h"
+#include "shared/VeskSnapshot.h"
 #include "widget/Tallowmere.h"
+#include "widget/VeskEntry.h"
+#include "widget/WidgetSources.h"
 
 namespace vesk {
 
-// What the extension's intents act on. The sound and refresh intents run here; the other three
-// are asked of the main program, which is started when it does not run. Nothing here sets the
-// begin and end hooks.
-struct TallowmereWidget::Intents {
+// The machine the widgets read and the intents act on, made once when the host first asks for a
+// provider or the intents. The sound and refresh intents run here; the other three are asked of
+// the main program, which is started when it does not run. Nothing here sets the begin and end
+// hooks.
+struct TallowmereWidget::Machine {
+    platform::Services services = platform::Services::fromEnvironment();
     platform::clock::SystemClock clock;
-    platform::audio::AudioBackend audio = platform::audio::AudioBackend::make(platform::Services::fromEnvironment());
+    platform::executor::ThreadPoolExecutor executor;
+    platform::audio::AudioBackend audio = platform::audio::AudioBackend::make(services);
     AudioHardware hardware{*audio.objects};
+    std::unique_ptr<platform::power::Power> power = platform::power::makePower(services, clock);
+    std::unique_ptr<platform::volumes::Volumes> volumes = platform::volumes::makeVolumes(services);
+    std::unique_ptr<platform::network::Network> network = platform::network::makeNetwork(services);
+    std::unique_ptr<platform::performance::Performance> performance = platform::performance::makePerformance(services);
+    WidgetSources sources{clock, executor, *power, *volumes, *network, *performance,
+        [this] { return VeskEntry::currentSound(hardware); },
+        [](const QString& name) { return VeskSnapshot::sibling(name); }};
     WidgetBackgroundExecution execution;
     platform::ipc::MainProgramClient mainProgram{clock};
 };
 
 // The offered widgets and their providers, made once each.
 struct TallowmereWidget::Widgets {
-    platform::clock::SystemClock clock;
     std::vector<Tallowmere::Widget> body = Tallowmere::body();
     std::map<QString, std::unique_ptr<platform::widgets::TimelineProvider>> providers;
 
@@ -42,6 +59,13 @@ TallowmereWidget::TallowmereWidget() : m_widgets(std::make_unique<Widgets>()) {}
 
 TallowmereWidget::~TallowmereWidget() = default;
 
+TallowmereWidget::Machine& TallowmereWidget::machine()
+{
+    if (!m_machine)
+        m_machine = std::make_unique<Machine>();
+    return *m_machine;
+}
+
 QJsonObject TallowmereWidget::bundleInfo() const
 {
     return platform::bundle::Bundle::main().info();
@@ -50,11 +74,9 @@ QJsonObject TallowmereWidget::bundleInfo() const
 void TallowmereWidget::registerIntents(
     platform::intents::IntentRegistry& registry, platform::widgets::WidgetCenter& widgets)
 {
-    if (!m_intents)
-        m_intents = std::make_unique<Intents>();
     registerWidgetIntents(registry,
-        {m_intents->hardware, widgets, m_intents->execution,
-            MainProgramIntentWork::forwarding(m_intents->mainProgram, this)});
+        {machine().hardware, widgets, machine().execution,
+            MainProgramIntentWork::forwarding(machine().mainProgram, this)});
 }
 
 std::vector<platform::widgets::WidgetDescription> TallowmereWidget::widgets() const
@@ -73,7 +95,7 @@ platform::widgets::TimelineProvider* TallowmereWidget::provider(const QString& k
         return nullptr;
     auto& provider = m_widgets->providers[kind];
     if (!provider)
-        provider = widget->provider(m_widgets->clock);
+        provider = widget->provider(machine().sources);
     return provider.get();
 }
 

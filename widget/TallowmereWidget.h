@@ -27,8 +27,9 @@ public:
     std::unique_ptr<platform::widgets::WidgetContent> makeContent(const QString& kind) override;
 
 private:
-    struct Intents;
-    std::unique_ptr<Intents> m_intents;
+    struct Machine;
+    Machine& machine();
+    std::unique_ptr<Machine> m_machine;
     struct Widgets;
     std::unique_ptr<Widgets> m_widgets;
 };

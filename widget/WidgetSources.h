@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/shell/readings/AudioState.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace platform::clock {
+class Clock;
+}
+namespace platform::executor {
+class Executor;
+}
+namespace platform::network {
+class Network;
+}
+namespace platform::performance {
+class Performance;
+}
+namespace platform::power {
+class Power;
+}
+namespace platform::volumes {
+class Volumes;
+}
+
+namespace vesk {
+
+// What the widgets' providers read from: the clock, the executor their synchronous reads run on,
+// the machine's readers and the exchange files. Everything referred to outlives the providers.
+struct WidgetSources {
+    platform::clock::Clock& clock;
+    platform::executor::Executor& executor;
+    const platform::power::Power& power;
+    const platform::volumes::Volumes& volumes;
+    platform::network::Network& network;
+    const platform::performance::Performance& performance;
+    // The default output's sound state with the output list; blocks briefly, safe on any thread.
+    std::function<AudioState()> sound;
+    // Where the exchange file of this name lies; none without a container. Asked only when the
+    // file is about to be read.
+    std::function<std::optional<QString>(const QString& name)> exchangeFile;
+};
+
+namespace ExchangeFiles {
+inline const QString snapshot = QStringLiteral("snapshot-v1.json");
+inline const QString music = QStringLiteral("music-widget-v1.json");
+inline const QString cacheScan = QStringLiteral("cache-scan-v1.json");
+} // namespace ExchangeFiles
+
+} // namespace vesk
