@@ -3,7 +3,9 @@
 #include "app/shell/readings/MusicWidgetKinds.h"
 #include "widget/ClockFace.h"
 #include "widget/ClockProvider.h"
+#include "widget/InstrumentFace.h"
 #include "widget/InstrumentProvider.h"
+#include "widget/OverviewFace.h"
 #include "widget/OverviewOptions.h"
 #include "widget/OverviewProvider.h"
 #include "widget/WidgetSources.h"
@@ -30,6 +32,14 @@ Tallowmere::Widget instrument(Module module)
         declared(Tallowmere::kind(module), Tallowmere::displayName(module), Tallowmere::description(module));
     widget.provider = [module](
                           WidgetSources& sources) { return std::make_unique<InstrumentProvider>(module, sources); };
+    switch (module) {
+    case Module::music:
+    case Module::calendar:
+    case Module::cleanup:
+        break; // drawn by faces of their own
+    default:
+        widget.content = [module] { return std::make_unique<InstrumentFace>(module); };
+    }
     return widget;
 }
 
@@ -71,6 +81,7 @@ std::vector<Tallowmere::Widget> Tallowmere::body()
         QStringLiteral("Choose the instruments shown in this snapshot."));
     overview.description.configuration = OverviewOptions::description();
     overview.provider = [](WidgetSources& sources) { return std::make_unique<OverviewProvider>(sources); };
+    overview.content = [] { return std::make_unique<OverviewFace>(); };
     widgets.push_back(std::move(overview));
     for (Module module : {Module::audio, Module::power, Module::network, Module::storage, Module::music})
         widgets.push_back(instrument(module));

@@ -99,6 +99,13 @@ WidgetLook widgetChassis(std::optional<VeskAppearance> appearance, std::optional
     return look;
 }
 
+WidgetLook widgetChassis(
+    const std::optional<VeskSnapshot>& sample, const platform::widgets::WidgetEnvironment& environment)
+{
+    return widgetChassis(
+        sample ? sample->appearance : std::nullopt, sample ? sample->finish : std::nullopt, environment);
+}
+
 void applyChassis(QWidget& content, const WidgetLook& look)
 {
     ViewEnvironment::imposeScheme(content, look.scheme);

@@ -3,6 +3,7 @@
 #include "platform/widgets/WidgetEnvironment.h"
 #include "shared/VeskAppearance.h"
 #include "shared/VeskFinish.h"
+#include "shared/VeskSnapshot.h"
 #include "shared/design/Finish.h"
 
 #include <QColor>
@@ -53,6 +54,8 @@ struct WidgetLook {
     QColor primary() const { return foreground; }
     // `primary` at an opacity.
     QColor primary(double opacity) const;
+    // Secondary text: the palette's in full colour, else the primary colour dimmed.
+    QColor secondary() const { return shownInFull() ? palette().secondary() : primary(0.6); }
     WidgetPlate plate() const { return {scheme, finish}; }
 };
 
@@ -61,6 +64,11 @@ struct WidgetLook {
 // scheme and the primary colour apply, whatever was stored.
 WidgetLook widgetChassis(std::optional<VeskAppearance> appearance, std::optional<VeskFinish> finish,
     const platform::widgets::WidgetEnvironment& environment);
+
+// The look of a face for the snapshot an entry shows: its appearance and finish, none of either
+// without a snapshot.
+WidgetLook widgetChassis(
+    const std::optional<VeskSnapshot>& sample, const platform::widgets::WidgetEnvironment& environment);
 
 // Gives `content` and the design views inside it the look's scheme; the finish the pieces take
 // from the look itself.

@@ -41,15 +41,18 @@ TEST(TallowmereWidget, RegistersTheFiveIntentsAndRunsTheRefreshItself)
     EXPECT_EQ(widgets.requests(), QStringList{QStringLiteral("vesk.gpu")});
 }
 
-TEST(TallowmereWidget, OffersTheClockWithItsProviderAndFace)
+TEST(TallowmereWidget, OffersTheDrawnWidgetsWithTheirProvidersAndFaces)
 {
     QPluginLoader loader(QStringLiteral(VESK_WIDGET_PLUGIN));
     auto* extension = qobject_cast<platform::widgets::WidgetExtension*>(loader.instance());
     ASSERT_NE(extension, nullptr) << loader.errorString().toStdString();
-    const auto widgets = extension->widgets();
-    ASSERT_EQ(widgets.size(), 1u);
-    EXPECT_EQ(widgets[0].kind, QStringLiteral("vesk.clock"));
-    EXPECT_EQ(widgets[0].name, QStringLiteral("Tallowmere Clock"));
+    QStringList kinds;
+    for (const auto& widget : extension->widgets())
+        kinds << widget.kind;
+    EXPECT_EQ(kinds,
+        (QStringList{QStringLiteral("vesk.overview"), QStringLiteral("vesk.audio"), QStringLiteral("vesk.power"),
+            QStringLiteral("vesk.network"), QStringLiteral("vesk.storage"), QStringLiteral("vesk.cpu"),
+            QStringLiteral("vesk.gpu"), QStringLiteral("vesk.weather"), QStringLiteral("vesk.clock")}));
 
     auto* provider = extension->provider(QStringLiteral("vesk.clock"));
     ASSERT_NE(provider, nullptr);
@@ -60,7 +63,14 @@ TEST(TallowmereWidget, OffersTheClockWithItsProviderAndFace)
     auto content = extension->makeContent(QStringLiteral("vesk.clock"));
     ASSERT_TRUE(content);
     EXPECT_FALSE(content->url());
+    auto overview = extension->makeContent(QStringLiteral("vesk.overview"));
+    ASSERT_TRUE(overview);
+    EXPECT_EQ(overview->url(), QUrl(QStringLiteral("telvar-vesk://open/overview")));
+    auto cpu = extension->makeContent(QStringLiteral("vesk.cpu"));
+    ASSERT_TRUE(cpu);
+    EXPECT_EQ(cpu->url(), QUrl(QStringLiteral("telvar-vesk://open/cpu")));
+    EXPECT_NE(extension->provider(QStringLiteral("vesk.cpu")), nullptr);
     // Kinds without a face are neither offered nor made.
-    EXPECT_EQ(extension->provider(QStringLiteral("vesk.audio")), nullptr);
-    EXPECT_FALSE(extension->makeContent(QStringLiteral("vesk.audio")));
+    EXPECT_EQ(extension->provider(QStringLiteral("vesk.music")), nullptr);
+    EXPECT_FALSE(extension->makeContent(QStringLiteral("vesk.cleanup")));
 }
