@@ -27,8 +27,11 @@ Point DeskDisplayAnchor::origin(Size size, const Rect& visible) const
 {
     const double freeWidth = std::max(visible.width() - size.width, 0.0);
     const double freeHeight = std::max(visible.height() - size.height, 0.0);
+    // Fractions from a file may lie outside 0...1; clamped, the window stays on the visible frame.
+    const double fx = std::clamp(x, 0.0, 1.0);
+    const double fy = std::clamp(y, 0.0, 1.0);
     // std::round rounds halves away from zero.
-    return Point{std::round(visible.minX() + x * freeWidth), std::round(visible.minY() + y * freeHeight)};
+    return Point{std::round(visible.minX() + fx * freeWidth), std::round(visible.minY() + fy * freeHeight)};
 }
 
 void DeskDisplayAnchor::toJson(json::Object& obj) const

@@ -20,7 +20,8 @@ struct DeskDisplayAnchor {
     // Absent for an empty visible frame or an origin that is not finite.
     static std::optional<DeskDisplayAnchor> make(const QString& display, Point origin, Size size, const Rect& visible);
 
-    // The window origin on `visible`, rounded to whole points.
+    // The window origin on `visible`, rounded to whole points; fractions outside 0...1 count as the
+    // nearest edge.
     Point origin(Size size, const Rect& visible) const;
 
     bool operator==(const DeskDisplayAnchor&) const = default;

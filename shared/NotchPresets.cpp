@@ -88,10 +88,15 @@ bool NotchPresets::canSaveName(const QString& name, const std::optional<QString>
 
 void NotchPresets::saveCurrent(const QString& name)
 {
+    saveModules(name, layout().modules());
+}
+
+void NotchPresets::saveModules(const QString& name, const std::vector<Module>& modules)
+{
     if (!canSaveName(name))
         return;
     NotchPreset preset{
-        QString::fromStdString(json::uuidText(QUuid::createUuid())), cleanName(name), layout().modules()};
+        QString::fromStdString(json::uuidText(QUuid::createUuid())), cleanName(name), PanelLayout(modules).modules()};
     selectedID = preset.id;
     custom.push_back(std::move(preset));
 }

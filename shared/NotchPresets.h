@@ -27,6 +27,8 @@ struct NotchPresets {
     void edit(const PanelLayout& layout);
     bool canSaveName(const QString& name, const std::optional<QString>& except = std::nullopt) const;
     void saveCurrent(const QString& name);
+    // As saveCurrent, with the given modules as a panel layout in place of those in use.
+    void saveModules(const QString& name, const std::vector<Module>& modules);
     void rename(const QString& id, const QString& name);
     void replaceModules(const QString& id);
     void remove(const QString& id);

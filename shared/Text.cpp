@@ -2,6 +2,11 @@
 
 namespace vesk::Text {
 
+bool equivalent(const QString& a, const QString& b)
+{
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
 QString fold(const QString& text)
 {
     // ASCII, which most names are, decomposes to itself, holds no marks and folds to lower case.

@@ -8,6 +8,9 @@ namespace vesk::Text {
 // combining marks dropped, then case folding.
 QString fold(const QString& text);
 
+// Canonically equivalent texts (composed or decomposed accents) are equal.
+bool equivalent(const QString& a, const QString& b);
+
 // True when `haystack` contains `needle` once both are folded.
 bool foldedContains(const QString& haystack, const QString& needle);
 

@@ -86,6 +86,8 @@ public:
     void install(VeskModel& model);
     VeskModel* model() const;
     bool isPlayer() const { return m_platform.isPlayer; }
+    // The store both programs share.
+    DesktopMusicStore& store() const { return m_store; }
 
     // Re-reads every key the controller follows and applies it.
     void reloadPreferences();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <utility>
 
@@ -20,3 +22,13 @@ constexpr auto vesk_raw_names(DeskSurface)
 }
 
 } // namespace vesk
+
+namespace vesk::deskSurfaces {
+
+inline constexpr std::array allCases{DeskSurface::notch, DeskSurface::music, DeskSurface::bar, DeskSurface::pet};
+
+QString title(DeskSurface surface);
+// The symbol name.
+QString icon(DeskSurface surface);
+
+} // namespace vesk::deskSurfaces

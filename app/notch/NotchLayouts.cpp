@@ -121,6 +121,12 @@ void NotchLayouts::savePreset(const QString& name)
     updatePresets([&](NotchPresets& presets) { presets.saveCurrent(name); });
 }
 
+void NotchLayouts::saveModulesAsPreset(const QString& name, const std::vector<Module>& modules)
+{
+    takeManualControl();
+    updatePresets([&](NotchPresets& presets) { presets.saveModules(name, modules); });
+}
+
 void NotchLayouts::updatePreset(const QString& id)
 {
     takeManualControl();

@@ -69,6 +69,8 @@ public:
     void toggleModule(Module module);
     void moveModule(Module module, int by);
     void savePreset(const QString& name);
+    // Saves the modules as a new layout and selects it; the manual layout stays as it is.
+    void saveModulesAsPreset(const QString& name, const std::vector<Module>& modules);
     void updatePreset(const QString& id);
     void renamePreset(const QString& id, const QString& name);
     // Removes a custom layout and forgets what the neighbouring stores keep for it.

@@ -49,7 +49,7 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
       m_pet(std::make_unique<DeskCompanion>(DeskCompanion::Platform{platform.clock, platform.defaults, platform.screens,
           platform.windows, platform.pointer, platform.wake, platform.appearance, platform.workspace,
           platform.musicStore, {}, platform::bundle::InstallTree::liveMusicHelper()})),
-      m_deskScenes(std::make_unique<DeskSceneLibrary>()),
+      m_deskScenes(std::make_unique<DeskSceneLibrary>(DeskSceneLibrary::Platform{platform.defaults, platform.screens})),
       m_desktopBar(std::make_unique<DesktopBarController>(DesktopBarController::Platform{
           platform.clock, platform.defaults, platform.screens, platform.windows, platform.wake, m_desktopWatch})),
       m_navigation(std::make_unique<SettingsNavigation>())

@@ -3,6 +3,7 @@
 // The notch panel controller over the central model on simulated backends, with a simulated
 // workspace, for the notch layouts, their editor and the status menu.
 #include "app/desk/DeskSceneLibrary.h"
+#include "app/desktop-music/DesktopMusicController.h"
 #include "app/notch/NotchBackdrops.h"
 #include "app/notch/NotchCommands.h"
 #include "app/notch/NotchGlances.h"
@@ -28,7 +29,11 @@ namespace vesk::test {
 class LayoutsFixture : public ModelFixture {
 protected:
     LayoutsFixture() { screens.setDisplays({platform::screens::SimulatedScreens::builtInDisplay()}); }
-    ~LayoutsFixture() override { panel.reset(); }
+    ~LayoutsFixture() override
+    {
+        panel.reset();
+        player.reset();
+    }
 
     // A fresh controller reading what the defaults hold now.
     QuickPanelController& makePanel()
@@ -54,6 +59,22 @@ protected:
         return *panel;
     }
 
+    // Attaches the panel's desk scene library to the model (made when there is none) and a desktop
+    // player, and turns remembering a desk per layout on with the live desk as the baseline.
+    DeskSceneLibrary& rememberDesks(QuickPanelController& on)
+    {
+        if (!model)
+            make();
+        player = std::make_unique<DesktopMusicController>(
+            DesktopMusicController::Platform{store, clock, *defaults, screens, nullptr, nullptr, false});
+        DeskSceneLibrary& library = on.deskScenes();
+        library.install(on, *model, *player);
+        DeskSceneMemory memory;
+        memory.baseline = library.snapshot();
+        library.restoreMemory(memory);
+        return library;
+    }
+
     void storePresets(const NotchPresets& presets) { defaults->setData(NotchLayouts::presetsKey, encode(presets)); }
     std::optional<NotchPresets> storedPresets() const
     {
@@ -76,6 +97,7 @@ protected:
     platform::wake::SimulatedWake wake;
     platform::workspace::SimulatedWorkspace workspace;
     std::vector<Module> opened;
+    std::unique_ptr<DesktopMusicController> player;
     std::unique_ptr<QuickPanelController> panel;
 };
 

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <utility>
 
 namespace vesk::test {
 namespace {
@@ -67,8 +68,8 @@ TEST_F(Layouts, UpdatePathRunsOnlyTheStepsAChangeNeeds)
         storePresets(withDeepWork());
         auto& panel = makePanel();
         const auto before = panel.layouts().presets();
-        int switched = 0;
-        QObject::connect(&panel.deskScenes(), &DeskSceneLibrary::switching, &panel, [&switched] { ++switched; });
+        // With desks remembered, every switch to another layout stores the memory once.
+        QSignalSpy switched(&rememberDesks(panel), &DeskSceneLibrary::memoryChanged);
         QSignalSpy laidOut(&panel.layouts(), &NotchLayouts::layoutChanged);
         QSignalSpy changed(&panel.layouts(), &NotchLayouts::presetsChanged);
 
@@ -77,7 +78,7 @@ TEST_F(Layouts, UpdatePathRunsOnlyTheStepsAChangeNeeds)
         EXPECT_EQ(changed.count(), c.stores ? 1 : 0);
         EXPECT_EQ(storedPresets(), c.stores ? panel.layouts().presets() : before);
         EXPECT_EQ(panel.layouts().presets() != before, c.stores);
-        EXPECT_EQ(switched, c.switchesScene ? 1 : 0);
+        EXPECT_EQ(switched.count(), c.switchesScene ? 1 : 0);
         EXPECT_EQ(laidOut.count(), c.laysOut ? 1 : 0);
         EXPECT_EQ(panel.layouts().layout() != before.layout(), c.laysOut);
     }
@@ -207,8 +208,11 @@ TEST_F(Layouts, ADeskAppliedDuringTheSwitchStartsFromTheNewPresets)
 {
     storePresets(withDeepWork());
     auto& panel = makePanel();
-    // The desk of the new layout carries its own notch modules, as an applied desk does.
-    QObject::connect(&panel.deskScenes(), &DeskSceneLibrary::switching, &panel, [&panel] {
+    // A change of the notch modules made while the desk switches, as an applied desk's owner may.
+    bool once = false;
+    QObject::connect(&rememberDesks(panel), &DeskSceneLibrary::memoryChanged, &panel, [&panel, &once] {
+        if (std::exchange(once, true))
+            return;
         panel.layouts().replaceDeskModules({Module::music, Module::calendar});
     });
 

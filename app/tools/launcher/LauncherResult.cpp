@@ -1,15 +1,10 @@
 #include "app/tools/launcher/LauncherResult.h"
 
+#include "shared/Text.h"
+
 namespace vesk {
 
-namespace {
-
-bool equivalent(const QString& a, const QString& b)
-{
-    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
-}
-
-} // namespace
+using Text::equivalent;
 
 bool LauncherResult::operator==(const LauncherResult& other) const
 {

@@ -1,0 +1,54 @@
+#include "app/desk/DeskCheckpoint.h"
+
+#include "app/desk/DeskSceneLibrary.h"
+#include "app/notch/NotchGlances.h"
+#include "app/notch/NotchLayouts.h"
+#include "app/notch/NotchPlacement.h"
+#include "app/notch/QuickPanelController.h"
+
+namespace vesk {
+
+std::optional<DeskCheckpoint> DeskCheckpoint::capture(QuickPanelController& panel)
+{
+    DeskSceneLibrary& library = panel.deskScenes();
+    auto live = library.snapshot();
+    if (!live)
+        return std::nullopt;
+    return DeskCheckpoint{std::move(*live), panel.layouts().presets(), library.memory(),
+        panel.placement().opensOnHover(), panel.glances().showsGlances()};
+}
+
+void DeskCheckpoint::restore(QuickPanelController& panel, bool keepWindow) const
+{
+    const QPointer<QuickPanelController> guard = &panel;
+    panel.layouts().restoreDeskPresets(presets);
+    if (!guard)
+        return;
+    DeskSceneLibrary& library = panel.deskScenes();
+    library.restoreMemory(memory);
+    DeskArrangement desk = arrangement;
+    if (keepWindow)
+        desk.dashboard.reset();
+    library.apply(desk);
+    if (!guard)
+        return;
+    panel.placement().setOpensOnHover(hover);
+    panel.glances().setShowsGlances(glances);
+}
+
+void DeskCheckpoint::toJson(json::Object& obj) const
+{
+    json::put(obj, "arrangement", arrangement);
+    json::put(obj, "presets", presets);
+    json::put(obj, "memory", memory);
+    json::put(obj, "hover", hover);
+    json::put(obj, "glances", glances);
+}
+
+DeskCheckpoint DeskCheckpoint::fromJson(const json::Object& obj)
+{
+    return DeskCheckpoint{json::req<DeskArrangement>(obj, "arrangement"), json::req<NotchPresets>(obj, "presets"),
+        json::req<DeskSceneMemory>(obj, "memory"), json::req<bool>(obj, "hover"), json::req<bool>(obj, "glances")};
+}
+
+} // namespace vesk

@@ -1,0 +1,3 @@
+#include "app/desk/DeskLog.h"
+
+Q_LOGGING_CATEGORY(lcDesk, "vesk.desk")
