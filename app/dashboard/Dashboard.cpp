@@ -1,5 +1,7 @@
 #include "app/dashboard/Dashboard.h"
 
+#include "app/mydesk/DeskEditHistory.h"
+
 #include "app/dashboard/DashboardFooter.h"
 #include "app/dashboard/DashboardPage.h"
 #include "app/dashboard/DashboardSheets.h"
@@ -126,6 +128,13 @@ Dashboard::Dashboard(Platform platform, VeskModel& model, QuickPanelController& 
 }
 
 Dashboard::~Dashboard() = default;
+
+DeskEditHistory& Dashboard::history()
+{
+    if (!m_history)
+        m_history = std::make_unique<DeskEditHistory>();
+    return *m_history;
+}
 
 void Dashboard::setDeskEditing(bool editing)
 {

@@ -43,6 +43,7 @@ class DashboardInstrument;
 class DashboardPage;
 class DashboardSheets;
 class DashboardSidebar;
+class DeskEditHistory;
 class DesktopMusicController;
 class LauncherController;
 class QuickPanelController;
@@ -102,6 +103,8 @@ public:
     DashboardSidebar& sidebar() const { return *m_sidebar; }
     DashboardFooter& footer() const { return *m_footer; }
     DashboardSheets& sheets() const { return *m_sheets; }
+    // The whole desk's undo history of this dashboard, made on first use; never stored.
+    DeskEditHistory& history();
     // The page shown; a change of desk page or module makes a new one on the next turn of the loop.
     DashboardPage* page() const { return m_page; }
     // The previous page fading out after `select`, or null.
@@ -147,6 +150,7 @@ private:
     DeskSurface m_selectedSurface = DeskSurface::music;
 
     std::unique_ptr<Animator> m_animator;
+    std::unique_ptr<DeskEditHistory> m_history;
     DashboardSidebar* m_sidebar = nullptr;
     QWidget* m_pages = nullptr;
     DashboardPage* m_page = nullptr;

@@ -161,7 +161,8 @@ std::vector<QWidget*> DashboardPage::build(Dashboard& dashboard, Content content
     const auto nothing = [] {};
     switch (content) {
     case Content::layouts:
-        return {new DeskLayoutsView(model, quickPanel, true), new SmartLayoutsView(model, quickPanel)};
+        return {new DeskLayoutsView(model, quickPanel, true, &dashboard.history()),
+            new SmartLayoutsView(model, quickPanel)};
     case Content::library: {
         auto* library = new DeskLibraryView(model, quickPanel, dashboard.desktopMusic());
         connect(library, &DeskLibraryView::edit, &dashboard, &Dashboard::arrange);

@@ -6,6 +6,7 @@
 #include "app/dashboard/DashboardLog.h"
 #include "app/dashboard/DeskLesson.h"
 #include "app/dashboard/DiscoverSheet.h"
+#include "app/desk/DeskLayoutsView.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
@@ -43,7 +44,9 @@ void DashboardSheets::follow()
         return;
     }
     m_showing = wanted;
-    m_dialog = *wanted == DashboardSheet::bar ? makeBar() : makeDiscover();
+    m_dialog = *wanted == DashboardSheet::bar ? makeBar()
+        : *wanted == DashboardSheet::layouts  ? makeLayouts()
+                                              : makeDiscover();
     QDialog* dialog = m_dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         if (dialog != m_dialog)
@@ -105,6 +108,18 @@ QDialog* DashboardSheets::makeBar()
     layout->addWidget(sheet);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(sheet, &DesktopBarSettings::dismiss, dialog, &QDialog::reject);
+    return dialog;
+}
+
+QDialog* DashboardSheets::makeLayouts()
+{
+    QDialog* dialog = makeDialog(QStringLiteral("dashboard-sheet-layouts"), QStringLiteral("Layouts"));
+    auto* sheet = new DeskLayoutsView(m_dashboard.model(), m_dashboard.quickPanel(), false, &m_dashboard.history());
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(sheet, &DeskLayoutsView::dismiss, dialog, &QDialog::reject);
     return dialog;
 }
 

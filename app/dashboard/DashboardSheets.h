@@ -42,6 +42,7 @@ private:
     QDialog* makeDialog(const QString& name, const QString& title);
     QDialog* makeDiscover();
     QDialog* makeBar();
+    QDialog* makeLayouts();
     void dropDialog();
 
     Dashboard& m_dashboard;

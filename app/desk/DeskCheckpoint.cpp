@@ -21,10 +21,11 @@ std::optional<DeskCheckpoint> DeskCheckpoint::capture(QuickPanelController& pane
 void DeskCheckpoint::restore(QuickPanelController& panel, bool keepWindow) const
 {
     const QPointer<QuickPanelController> guard = &panel;
-    panel.layouts().restoreDeskPresets(presets);
+    DeskSceneLibrary& library = panel.deskScenes();
+    // The presets' own switch would apply a remembered desk, window included, before this one.
+    library.withoutSwitching([&] { panel.layouts().restoreDeskPresets(presets); });
     if (!guard)
         return;
-    DeskSceneLibrary& library = panel.deskScenes();
     library.restoreMemory(memory);
     DeskArrangement desk = arrangement;
     if (keepWindow)

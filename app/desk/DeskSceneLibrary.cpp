@@ -213,6 +213,14 @@ void DeskSceneLibrary::apply(const DeskArrangement& desk)
     m_applying = nested;
 }
 
+void DeskSceneLibrary::withoutSwitching(const std::function<void()>& work)
+{
+    const bool nested = m_applying;
+    m_applying = true;
+    work();
+    m_applying = nested;
+}
+
 void DeskSceneLibrary::restoreMemory(const DeskSceneMemory& memory)
 {
     if (memory == m_saved)

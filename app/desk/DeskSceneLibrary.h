@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace platform::defaults {
@@ -90,6 +91,10 @@ public:
     // Checks a layout file whole, then saves it as a new notch layout with its desk and applies it.
     // Throws VeskError with the refusal; a refused file changes nothing.
     void importFile(const QByteArray& data);
+
+    // Runs `work` without following the layout switches it causes: a checkpoint put back brings
+    // its own memory and desk.
+    void withoutSwitching(const std::function<void()>& work);
 
     // The name a layout file's name becomes: trimmed and cut to 40 characters, never inside one.
     static QString layoutName(const QString& name);

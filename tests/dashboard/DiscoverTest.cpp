@@ -4,6 +4,7 @@
 #include "app/dashboard/DashboardSheets.h"
 #include "app/dashboard/DeskLesson.h"
 #include "app/dashboard/DiscoverSheet.h"
+#include "app/desk/DeskLayoutsView.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/FinishPalette.h"
 
@@ -109,8 +110,7 @@ TEST_F(Discover, EachLessonsActionTakesItsRoute)
     };
     const Case cases[] = {
         {DeskLesson::desk, true, "deskoverview", 0, false},
-        // These open sheets with no content yet: Discover closes and nothing else shows.
-        {DeskLesson::layouts, false, "librarycpu", 0, false},
+        // This opens a sheet with no content yet: Discover closes and nothing else shows.
         {DeskLesson::sessions, false, "librarycpu", 0, false},
         {DeskLesson::widgets, true, "deskoverview", 0, true},
         {DeskLesson::music, true, "librarymusic", 0, false},
@@ -147,6 +147,26 @@ TEST_F(Discover, EachLessonsActionTakesItsRoute)
         EXPECT_EQ(widgets.requests().size() > reloads, c.published) << what;
         advance(1);
     }
+}
+
+TEST_F(Discover, TheLayoutsLessonOpensTheLayoutsSheet)
+{
+    show();
+    DiscoverSheet* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(&sheet->row(DeskLesson::layouts), Qt::LeftButton);
+    EXPECT_TRUE(sheet->actionButton().isEnabled());
+    dashboard->performLesson(DeskLesson::layouts);
+    settle();
+    EXPECT_EQ(model->dashboardSheet(), DashboardSheet::layouts);
+    ASSERT_NE(dashboard->sheets().dialog(), nullptr);
+    EXPECT_EQ(dashboard->sheets().dialog()->objectName(), QStringLiteral("dashboard-sheet-layouts"));
+    auto* layouts = dashboard->sheets().dialog()->findChild<DeskLayoutsView*>();
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_FALSE(layouts->embedded());
+    emit layouts->dismiss();
+    settle();
+    EXPECT_EQ(model->dashboardSheet(), std::nullopt) << "Done closes the sheet";
 }
 
 TEST_F(Discover, TheBarLessonOpensTheDesktopBarSheet)
