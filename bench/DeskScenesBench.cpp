@@ -1,0 +1,229 @@
+// Switching between two notch layouts with remembered desks (the desk captured and stored, every
+// owner applied, the dashboard window moved and resized) on a private X server with openbox,
+// beside what a user would script: `dconf load` of a dump with as many keys as a desk writes, then
+// `wmctrl -i -r <window> -e` moving the same window. And a 100 KB layout file exported and
+// imported, beside `dconf dump` and `dconf load` of a dump of the same size.
+#include "app/desk/DeskLayoutDocument.h"
+#include "app/desk/DeskSceneLibrary.h"
+#include "app/desk/PersonalDeskFile.h"
+#include "app/notch/NotchLayouts.h"
+#include "app/notch/QuickPanelController.h"
+#include "app/shell/DashboardWindow.h"
+#include "app/shell/VeskApp.h"
+#include "app/shell/VeskLifecycle.h"
+
+#include "bench/InProcessProgram.h"
+#include "bench/PrivateDesktop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace vesk;
+
+bench::PrivateDesktop* desktop = nullptr;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bench::Program* started(benchmark::State& state)
+{
+    bench::Program& p = bench::program([] {
+        desktop = new bench::PrivateDesktop;
+        if (const QString error = desktop->start(); !error.isEmpty())
+            qWarning("%s", qPrintable(error));
+    });
+    if (!p.main) {
+        state.SkipWithError("the main program did not start");
+        return nullptr;
+    }
+    return &p;
+}
+
+// Runs a program with `input` on its standard input; its standard output.
+QByteArray run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForStarted();
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    return process.readAllStandardOutput();
+}
+
+// The values a desk writes, counted as JSON leaves.
+int leaves(const json::Value& value)
+{
+    if (value.is_object() || value.is_array()) {
+        int n = 0;
+        for (const auto& item : value)
+            n += leaves(item);
+        return std::max(n, 1);
+    }
+    return 1;
+}
+
+// A dconf dump of `keys` text keys of about `length` characters each.
+QByteArray dump(int keys, int length)
+{
+    QByteArray out = "[desk]\n";
+    for (int i = 0; i < keys; ++i)
+        out += "key" + QByteArray::number(i) + "='" + QByteArray(length, 'a' + i % 26) + "'\n";
+    return out;
+}
+
+// Runs the event loop until `done`, at most 10 s; false when it never came.
+bool until(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+void SwitchLayoutsBesideDconfAndWmctrl(benchmark::State& state)
+{
+    bench::Program* p = started(state);
+    if (!p)
+        return;
+    VeskApp& app = *p->main->app();
+    app.lifecycle().presentDashboard();
+    bench::cpuOver(1);
+    DashboardWindow* window = app.lifecycle().dashboardWindow();
+    QuickPanelController& panel = app.quickPanel();
+    DeskSceneLibrary& library = panel.deskScenes();
+    const auto live = library.snapshot();
+    if (!window || !live || !live->dashboard || !live->dashboard->anchor) {
+        state.SkipWithError("no dashboard window on a screen, or no desk");
+        return;
+    }
+    const QString screen = live->dashboard->anchor->display;
+    // Two layouts whose desks differ in every part, the window in another corner at another size.
+    DeskArrangement work = *live;
+    work.dashboard = DeskWindowPlacement{Size{1000, 700}, DeskDisplayAnchor{screen, 0.1, 0.9}};
+    work.dials = std::vector{Module::cpu, Module::network, Module::power, Module::storage};
+    work.finish = VeskFinish::monochrome;
+    work.playerLayout = DesktopMusicLayout::horizontal;
+    DeskArrangement laptop = *live;
+    laptop.dashboard = DeskWindowPlacement{Size{1200, 800}, DeskDisplayAnchor{screen, 0.8, 0.2}};
+    laptop.dials = std::vector{Module::power, Module::audio, Module::storage, Module::cpu};
+    laptop.finish = VeskFinish::graphite;
+    laptop.playerLayout = DesktopMusicLayout::sleeve;
+    DeskSceneMemory memory;
+    memory.baseline = *live;
+    memory.arrangements[QStringLiteral("work")] = work;
+    memory.arrangements[QStringLiteral("laptop")] = laptop;
+    library.restoreMemory(memory);
+    panel.layouts().selectPreset(QStringLiteral("work"));
+    bench::cpuOver(1);
+
+    const int keys = leaves(json::encodeValue(work));
+    const QByteArray desk = dump(keys, 12);
+    const QString id = QStringLiteral("0x%1").arg(window->winId(), 0, 16);
+    for (auto _ : state) {
+        std::vector<double> ours, theirs;
+        for (int i = 0; i < 20; ++i) {
+            const bool toLaptop = i % 2 == 0;
+            const QSize size = toLaptop ? QSize(1200, 800) : QSize(1000, 700);
+            QElapsedTimer t;
+            t.start();
+            panel.layouts().selectPreset(toLaptop ? QStringLiteral("laptop") : QStringLiteral("work"));
+            if (!until([&] { return window->size() == size; })) {
+                state.SkipWithError("the dashboard window did not take the layout's size");
+                return;
+            }
+            ours.push_back(double(t.nsecsElapsed()) / 1e6);
+
+            const QSize theirSize = toLaptop ? QSize(1100, 750) : QSize(950, 680);
+            t.restart();
+            run(QStringLiteral("dconf"), {QStringLiteral("load"), QStringLiteral("/org/tallowmere/bench/")}, desk);
+            run(QStringLiteral("wmctrl"),
+                {QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-e"),
+                    QStringLiteral("0,%1,100,%2,%3")
+                        .arg(toLaptop ? 300 : 100)
+                        .arg(theirSize.width())
+                        .arg(theirSize.height())});
+            if (!until([&] { return window->size() == theirSize; })) {
+                state.SkipWithError("wmctrl did not move the window");
+                return;
+            }
+            theirs.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        state.SetIterationTime(median(ours) / 1000);
+        state.counters["ours_ms"] = median(ours);
+        state.counters["dconf_wmctrl_ms"] = median(theirs);
+        state.counters["ratio"] = median(ours) / median(theirs);
+        state.counters["keys"] = keys;
+    }
+}
+
+void LayoutFileBesideDconf(benchmark::State& state)
+{
+    bench::Program* p = started(state);
+    if (!p)
+        return;
+    DeskSceneLibrary& library = p->main->app()->quickPanel().deskScenes();
+    auto file = library.exported();
+    if (!file) {
+        state.SkipWithError("no desk to export");
+        return;
+    }
+    // About 100 KB: the name carries the bulk (an import cuts it to 40 characters).
+    file->name = QString(100 * 1024 - int(encodePretty(*file).size()), QLatin1Char('n'));
+    const QString path = qEnvironmentVariable("HOME") + QStringLiteral("/Tallowmere Desk.json");
+    const QByteArray big = dump(1000, 96);
+    for (auto _ : state) {
+        std::vector<double> exported, imported, dumped, loaded;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            DeskLayoutDocument{encodePretty(*file)}.write(path);
+            exported.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            library.importFile(DeskLayoutDocument::read(path).data);
+            imported.push_back(double(t.nsecsElapsed()) / 1e6);
+
+            t.restart();
+            run(QStringLiteral("dconf"), {QStringLiteral("load"), QStringLiteral("/org/tallowmere/file/")}, big);
+            loaded.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            const QByteArray out =
+                run(QStringLiteral("dconf"), {QStringLiteral("dump"), QStringLiteral("/org/tallowmere/file/")});
+            dumped.push_back(double(t.nsecsElapsed()) / 1e6);
+            benchmark::DoNotOptimize(out);
+        }
+        state.SetIterationTime((median(exported) + median(imported)) / 1000);
+        state.counters["export_ms"] = median(exported);
+        state.counters["dconf_dump_ms"] = median(dumped);
+        state.counters["export_ratio"] = median(exported) / median(dumped);
+        state.counters["import_ms"] = median(imported);
+        state.counters["dconf_load_ms"] = median(loaded);
+        state.counters["import_ratio"] = median(imported) / median(loaded);
+        state.counters["file_kb"] = double(encodePretty(*file).size()) / 1024;
+    }
+}
+
+BENCHMARK(SwitchLayoutsBesideDconfAndWmctrl)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LayoutFileBesideDconf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int result = vesk::bench::runBenchmarks(argc, argv);
+    vesk::bench::endProgram();
+    return result;
+}
