@@ -135,8 +135,6 @@ QDialog* DashboardSheets::makeDiscover()
         unavailable.insert(DeskLesson::bar);
     if (!isAvailable(DashboardSheet::sessions))
         unavailable.insert(DeskLesson::sessions);
-    // The Desk Pet tab has nothing to choose from yet.
-    unavailable.insert(DeskLesson::pet);
     auto* sheet = new DiscoverSheet(unavailable);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);

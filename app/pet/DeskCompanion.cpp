@@ -2,15 +2,18 @@
 
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "app/desktop-music/PlayerFootprint.h"
+#include "app/pet/BoundaryPicker.h"
 #include "app/pet/CompanionArtwork.h"
 #include "app/pet/PetLog.h"
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
 #include "platform/wake/Wake.h"
 #include "platform/workspace/Workspace.h"
 #include "shared/Observed.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 #include <algorithm>
@@ -59,8 +62,10 @@ DeskCompanion::DeskCompanion(Platform platform, QObject* parent)
     if (m_preferences.skin == CompanionSkin::custom && !m_customImage)
         m_preferences.skin = CompanionSkin::pip;
 
-    connect(&m_platform.screens, &platform::screens::Screens::screenParametersChanged, this,
-        &DeskCompanion::presentationChanged);
+    connect(&m_platform.screens, &platform::screens::Screens::screenParametersChanged, this, [this] {
+        cancelPickingOnDisplayChange();
+        presentationChanged();
+    });
     if (m_platform.appearance)
         connect(m_platform.appearance, &platform::appearance::DesktopAppearance::reduceMotionChanged, this,
             [this] { notice(Notice::displayOptionsChanged); });
@@ -69,6 +74,8 @@ DeskCompanion::DeskCompanion(Platform platform, QObject* parent)
 DeskCompanion::~DeskCompanion()
 {
     m_spaceTransition.cancel();
+    for (const auto& picker : m_selectors)
+        picker->closePicker();
 }
 
 // ---- storing -------------------------------------------------------------------------------------
@@ -272,6 +279,7 @@ void DeskCompanion::updateAnchor(
     m_notchFrame = frame;
     m_notchEnabled = enabled;
     m_finish = finish;
+    cancelPickingOnDisplayChange();
     refresh();
 }
 
@@ -321,6 +329,7 @@ void DeskCompanion::notice(Notice notice)
         break;
     }
     if (m_suspended || m_displaySleeping) {
+        finishPicking(std::nullopt);
         refresh();
         return;
     }
@@ -484,7 +493,7 @@ void DeskCompanion::hide(bool fullScreen)
 void DeskCompanion::refresh()
 {
     observe();
-    if (!enabled() || m_suspended || m_displaySleeping) {
+    if (!enabled() || m_suspended || m_displaySleeping || picking()) {
         hide(false);
         return;
     }
@@ -596,6 +605,183 @@ void DeskCompanion::refresh()
         setStatus(QStringLiteral("Walking along the panel"));
     else
         setStatus(QStringLiteral("Walking around widget area"));
+}
+
+// ---- marking areas ----------------------------------------------------------------------------
+
+std::vector<BoundaryPicker*> DeskCompanion::pickers() const
+{
+    std::vector<BoundaryPicker*> open;
+    for (const auto& picker : m_selectors)
+        open.push_back(picker.get());
+    return open;
+}
+
+void DeskCompanion::markWidget()
+{
+    if (m_preferences.zones.size() < mostZones)
+        beginPicking(false);
+}
+
+void DeskCompanion::fitDock()
+{
+    beginPicking(true);
+}
+
+namespace {
+
+// The program's own windows with a title bar that are on screen, the active one first.
+std::vector<QPointer<QWidget>> titledWindows()
+{
+    std::vector<QPointer<QWidget>> windows;
+    QWidget* active = QApplication::activeWindow();
+    const auto titled = [](const QWidget* w) {
+        const auto type = w->windowType();
+        return w->isWindow() && w->isVisible() && (type == Qt::Window || type == Qt::Dialog)
+            && !w->windowFlags().testFlag(Qt::FramelessWindowHint)
+            && !w->windowFlags().testFlag(Qt::BypassWindowManagerHint) && !qobject_cast<const BoundaryPicker*>(w);
+    };
+    if (active && titled(active))
+        windows.emplace_back(active);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != active && titled(w))
+            windows.emplace_back(w);
+    return windows;
+}
+
+} // namespace
+
+void DeskCompanion::beginPicking(bool dock)
+{
+    if (picking())
+        return;
+    setMessage(std::nullopt);
+    std::vector<Screen> eligible;
+    for (const Screen& s : m_platform.screens.screens())
+        if (!dock || DockFit::isVertical(s.frame, s.visibleFrame))
+            eligible.push_back(s);
+    if (eligible.empty()) {
+        if (dock)
+            setMessage(noPanelMessage);
+        return;
+    }
+    m_restoreWindows = titledWindows();
+    for (const auto& window : m_restoreWindows)
+        window->hide();
+    hide(false);
+
+    const auto space = m_platform.screens.space();
+    QPointer self(this);
+    for (const Screen& screen : eligible) {
+        auto picker = std::make_unique<BoundaryPicker>(screen, dock, m_platform.windows, space);
+        connect(picker.get(), &BoundaryPicker::completed, this,
+            [self, dock](std::optional<Rect> selection, const Screen& on) {
+                if (self)
+                    self->pick(selection, dock, on);
+            });
+        picker->open();
+        m_selectors.push_back(std::move(picker));
+    }
+    emit pickingChanged();
+
+    // The key window: the one under the pointer, else the first.
+    const Point pointer = m_platform.pointer.location();
+    BoundaryPicker* key = m_selectors.front().get();
+    for (const auto& picker : m_selectors)
+        if (picker->screen().frame.contains(pointer)) {
+            key = picker.get();
+            break;
+        }
+    if (!key->takeInput()) {
+        qCWarning(lcPet) << "Marking the desktop stopped: another program holds the keyboard or the pointer";
+        finishPicking(std::nullopt);
+    }
+}
+
+void DeskCompanion::pick(const std::optional<Rect>& selection, bool dock, const Screen& screen)
+{
+    if (!selection) {
+        finishPicking(std::nullopt);
+        return;
+    }
+    if (dock) {
+        const auto fit =
+            DockFit::make(*selection, screen.frame, screen.visibleFrame, displayID(screen), points(size()));
+        if (!fit)
+            return;
+        finishPicking(std::nullopt);
+        edit([&](CompanionPreferences& p) {
+            p.dockFit = fit;
+            p.dockSpan = fit->span;
+        });
+        return;
+    }
+    const auto boundary = WidgetBoundary::make(*selection, screen.visibleFrame, displayID(screen), QUuid::createUuid());
+    if (boundary)
+        finishPicking(boundary);
+}
+
+void DeskCompanion::finishPicking(const std::optional<WidgetBoundary>& boundary)
+{
+    if (!picking())
+        return;
+    auto closing = std::move(m_selectors);
+    m_selectors.clear();
+    for (const auto& picker : closing)
+        picker->closePicker();
+    // The windows come back from the back-most forward, so the first ends on top and active.
+    auto windows = std::move(m_restoreWindows);
+    m_restoreWindows.clear();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (*it) {
+            (*it)->show();
+            (*it)->raise();
+        }
+    if (!windows.empty() && windows.front())
+        windows.front()->activateWindow();
+    // The picker that asked may be the one sending this: it goes once its signal returns.
+    for (auto& picker : closing)
+        picker.release()->deleteLater();
+    emit pickingChanged();
+    if (boundary) {
+        edit([&](CompanionPreferences& p) {
+            p.zones.push_back(*boundary);
+            p.selected = CompanionDestination::widget(boundary->id);
+        });
+        return;
+    }
+    refresh();
+}
+
+void DeskCompanion::remove(const QUuid& id)
+{
+    edit([&](CompanionPreferences& p) {
+        std::erase_if(p.zones, [&](const WidgetBoundary& zone) { return zone.id == id; });
+        if (p.selected == CompanionDestination::widget(id))
+            p.selected = CompanionDestination::notch();
+    });
+}
+
+void DeskCompanion::cancelPickingOnDisplayChange()
+{
+    if (!picking())
+        return;
+    std::set<QString> open;
+    for (const auto& picker : m_selectors)
+        open.insert(displayID(picker->screen()));
+    std::set<QString> present;
+    for (const Screen& s : m_platform.screens.screens())
+        present.insert(displayID(s));
+    // In panel mode the pickers stand on some screens only: a screen's coming or going counts.
+    if (m_selectors.front()->dock()) {
+        std::set<QString> panels;
+        for (const Screen& s : m_platform.screens.screens())
+            if (DockFit::isVertical(s.frame, s.visibleFrame))
+                panels.insert(displayID(s));
+        present = std::move(panels);
+    }
+    if (open != present)
+        finishPicking(std::nullopt);
 }
 
 } // namespace vesk

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 class QWidget;
 
@@ -47,6 +48,7 @@ class Workspace;
 
 namespace vesk {
 
+class BoundaryPicker;
 class DesktopMusicStore;
 
 // The desk pet: its stored settings, whether and where it is shown, and its stage. Every input
@@ -119,6 +121,9 @@ public:
     bool hiddenByFullScreen(const platform::screens::Screen& screen) const;
     // The stage while the pet is shown.
     CompanionPanel* overlay() const { return m_overlay.get(); }
+    // The open marking windows, one per screen; empty while the user marks nothing.
+    std::vector<BoundaryPicker*> pickers() const;
+    bool picking() const { return !m_selectors.empty(); }
 
     // ---- setters: each stores the whole record, then places the pet ----
     void setEnabled(bool enabled);
@@ -136,6 +141,23 @@ public:
     void setAccessory(PetWearable accessory);
     void setFocusBuddy(bool on);
     void performTrick();
+
+    // ---- marking areas on the desktop ----
+    static inline const QString noPanelMessage = QStringLiteral(
+        "Turn on a panel at the bottom or side of a screen in your desktop’s settings before fitting a route.");
+    static constexpr std::size_t mostZones = 4;
+    // Starts marking a widget area while fewer than four are saved.
+    void markWidget();
+    // Starts marking the stretch of the panel the pet walks.
+    void fitDock();
+    // Opens one marking window per screen (in panel mode per screen with a panel); nothing while
+    // they are open.
+    void beginPicking(bool dock);
+    // Closes the marking windows, shows the hidden windows again, saves the area when one is given
+    // and places the pet.
+    void finishPicking(const std::optional<WidgetBoundary>& boundary);
+    // Forgets every saved area with the id; the notch takes over when the pet walked around it.
+    void remove(const QUuid& id);
     // Asks for a PNG in a window-modal dialog over `parent` and takes it as the custom character.
     void importArtwork(QWidget* parent);
     // Takes the PNG at `path` as the custom character; false, with the message, when it is refused.
@@ -170,6 +192,7 @@ signals:
     void focusingChanged();
     // A user's edit through a setter.
     void userEdited();
+    void pickingChanged();
 
 private:
     struct Presentation {
@@ -194,6 +217,9 @@ private:
     void setMessage(const std::optional<QString>& message);
     void observe();
     void hide(bool fullScreen);
+    void pick(const std::optional<Rect>& selection, bool dock, const platform::screens::Screen& screen);
+    // A display came or went while marking: no marking window may outlive its screen.
+    void cancelPickingOnDisplayChange();
     bool reducedMotion() const;
     std::optional<std::pair<platform::screens::Screen, Rect>> liveMusicPlace();
     QString waitingText() const;
@@ -223,6 +249,8 @@ private:
     std::unique_ptr<platform::workspace::ProcessEnd> m_helperEnd;
     std::optional<Presentation> m_lastPresentation;
     std::unique_ptr<CompanionPanel> m_overlay;
+    std::vector<std::unique_ptr<BoundaryPicker>> m_selectors;
+    std::vector<QPointer<QWidget>> m_restoreWindows; // front-most first
     bool m_suspended = false;
     bool m_displaySleeping = false;
     std::optional<Rect> m_notchFrame;

@@ -1,6 +1,7 @@
 #include "app/settings/GeneralSettings.h"
 
 #include "app/notch/QuickPanelController.h"
+#include "app/settings/SettingsForm.h"
 #include "app/settings/SettingsPalette.h"
 #include "app/settings/SupportContact.h"
 #include "app/shell/AppUpdater.h"
@@ -18,8 +19,6 @@
 #include "shared/Json.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Fonts.h"
-#include "shared/design/RoundedGround.h"
-#include "shared/design/SectionLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,92 +32,7 @@ namespace vesk {
 
 namespace {
 
-constexpr double groupRadius = 8;
-
-// A section: its header, then a rounded group whose rows the caller adds.
-QVBoxLayout& section(QVBoxLayout& form, const QString& title)
-{
-    form.addSpacing(6);
-    form.addWidget(new SectionLabel(title));
-    auto* ground = new RoundedGround(RoundedGround::Role::surface, groupRadius);
-    auto* rows = new QVBoxLayout(ground);
-    rows->setContentsMargins(12, 10, 12, 10);
-    rows->setSpacing(6);
-    form.addWidget(ground);
-    return *rows;
-}
-
-QCheckBox* toggle(QVBoxLayout& rows, const char* id, const QString& text)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(QString::fromLatin1(id));
-    box->setFont(Fonts::font(13));
-    rows.addWidget(box);
-    return box;
-}
-
-// A wrapped label asks for the height its text takes at the width it was given, not at the narrower
-// width QLabel guesses, which would leave gaps above and below a one-line text.
-class WrappedLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize sizeHint() const override
-    {
-        QSize hint = QLabel::sizeHint();
-        if (width() > 0)
-            hint.setHeight(heightForWidth(width()));
-        return hint;
-    }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        if (heightForWidth(width()) != height())
-            updateGeometry();
-    }
-};
-
-// Caption-size text in the secondary ink, under the control it explains.
-QLabel* helpLine(QVBoxLayout& rows, const QString& text)
-{
-    auto* line = new WrappedLabel(text);
-    line->setTextFormat(Qt::PlainText);
-    line->setWordWrap(true);
-    line->setFont(Fonts::font(11));
-    line->setForegroundRole(QPalette::PlaceholderText);
-    rows.addWidget(line);
-    return line;
-}
-
-// A label with an optional control at its trailing edge.
-QWidget* labelledRow(QVBoxLayout& rows, const QString& label, QWidget* trailing = nullptr)
-{
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* text = new QLabel(label);
-    text->setTextFormat(Qt::PlainText);
-    text->setFont(Fonts::font(13));
-    line->addWidget(text, 1);
-    if (trailing)
-        line->addWidget(trailing);
-    rows.addWidget(row);
-    return row;
-}
-
-QComboBox* picker(QVBoxLayout& rows, const char* id, const QString& label)
-{
-    auto* box = new QComboBox;
-    box->setObjectName(QString::fromLatin1(id));
-    box->setAccessibleName(label);
-    box->setFont(Fonts::font(13));
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    labelledRow(rows, label, box);
-    return box;
-}
+using namespace settingsForm;
 
 QString appearanceTitle(VeskAppearance appearance)
 {

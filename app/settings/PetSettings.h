@@ -7,31 +7,70 @@
 
 #include <functional>
 
+class QLabel;
+
+namespace platform::appearance {
+class DesktopAppearance;
+}
+namespace platform::clock {
+class Clock;
+}
+
 namespace vesk {
 
 class DeskCompanion;
 class DesktopMusicController;
+class PetCharacterSection;
+class PetHeaderCard;
+class PetNameEditor;
+class PetRouteSection;
+class PetWardrobePicker;
+class SegmentedControl;
 
-// The Desk Pet tab. There is no pet yet, so nothing can be configured: the tab keeps what the
-// window hands it and shows an empty page.
+// The Desk Pet tab: the pet's card over a grouped form of its name and personality, its wardrobe,
+// its character and movement and its walking route, then the pet's one-off message. It keeps no
+// setting of its own: every control shows the pet's value and calls its setter, and every view
+// follows the pet's signals. Main thread only.
 class PetSettings final : public QWidget {
     Q_OBJECT
 
 public:
+    struct Platform {
+        platform::clock::Clock& clock;
+        // Reduce motion; without it the preview moves.
+        platform::appearance::DesktopAppearance* appearance = nullptr;
+    };
+
     PetSettings(DeskCompanion& pet, VeskFinish finish, bool notchEnabled, DesktopMusicController& player,
-        std::function<void()> openFocus, QWidget* parent = nullptr);
+        std::function<void()> openFocus, Platform platform, QWidget* parent = nullptr);
 
     VeskFinish finish() const { return m_finish; }
-    void setFinish(VeskFinish finish) { m_finish = finish; }
+    void setFinish(VeskFinish finish);
     bool notchEnabled() const { return m_notchEnabled; }
-    void setNotchEnabled(bool enabled) { m_notchEnabled = enabled; }
+    void setNotchEnabled(bool enabled);
+
+    PetHeaderCard& card() const { return *m_card; }
+    PetNameEditor& nameEditor() const { return *m_name; }
+    PetWardrobePicker& wardrobe() const { return *m_wardrobe; }
+    PetCharacterSection& character() const { return *m_character; }
+    PetRouteSection& route() const { return *m_route; }
 
 private:
+    void sync();
+
     QPointer<DeskCompanion> m_pet;
     VeskFinish m_finish;
     bool m_notchEnabled;
     QPointer<DesktopMusicController> m_player;
-    std::function<void()> m_openFocus;
+    std::function<void()> m_openFocus; // for the focus controls of a later version of the tab
+    PetHeaderCard* m_card;
+    PetNameEditor* m_name;
+    SegmentedControl* m_personality;
+    QLabel* m_personalityLine;
+    PetWardrobePicker* m_wardrobe;
+    PetCharacterSection* m_character;
+    PetRouteSection* m_route;
+    QLabel* m_message;
 };
 
 } // namespace vesk

@@ -77,11 +77,13 @@ VeskSettings::VeskSettings(VeskModel& model, QuickPanelController& quickPanel, D
           GeneralSettings::Owners{model, quickPanel, services.launcher, services.notchControls, services.downloads,
               services.headphones, services.updater, platform.loginItems, platform.defaults},
           contact(services.updater))),
-      m_pet(new PetSettings(quickPanel.pet(), model.finish(), quickPanel.showsNotchTab(), desktopMusic,
+      m_pet(new PetSettings(
+          quickPanel.pet(), model.finish(), quickPanel.showsNotchTab(), desktopMusic,
           [panel = QPointer(&quickPanel)] {
               if (panel)
                   panel->open(Module::calendar);
-          })),
+          },
+          PetSettings::Platform{platform.clock, platform.appearance})),
       m_shortcuts(new ShortcutSettings(quickPanel, platform.workspace, platform.executor))
 {
     setObjectName(QStringLiteral("settings-root"));

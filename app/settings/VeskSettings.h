@@ -11,6 +11,9 @@
 
 class QTabWidget;
 
+namespace platform::appearance {
+class DesktopAppearance;
+}
 namespace platform::clock {
 class Clock;
 }
@@ -52,6 +55,8 @@ public:
         platform::executor::Executor& executor;
         const platform::workspace::Workspace& workspace;
         platform::login::LoginItems& loginItems;
+        // Reduce motion for the Desk Pet tab's preview; without it the preview moves.
+        platform::appearance::DesktopAppearance* appearance = nullptr;
     };
 
     VeskSettings(VeskModel& model, QuickPanelController& quickPanel, DesktopMusicController& desktopMusic,

@@ -85,7 +85,7 @@ VeskSettings& VeskApp::settings()
     if (!m_settings) {
         m_settings = std::make_unique<VeskSettings>(model(), quickPanel(), desktopMusic(), *m_lifecycle,
             VeskSettings::Platform{m_platform.defaults, m_platform.clock, m_platform.executor,
-                m_settingsPlatform.workspace, m_settingsPlatform.loginItems},
+                m_settingsPlatform.workspace, m_settingsPlatform.loginItems, m_platform.appearance},
             m_services);
         m_settings->setWindowTitle(QStringLiteral("Settings"));
         dress(*m_settings);

@@ -74,4 +74,18 @@ void SimulatedWindows::apply(QWidget& window, const WindowTraits& traits, const 
     m_log.emplace_back(&window, traits);
 }
 
+bool SimulatedWindows::grabInput(QWidget& window)
+{
+    if (m_grabRefused || (m_grabbing && m_grabbing != &window))
+        return false;
+    m_grabbing = &window;
+    return true;
+}
+
+void SimulatedWindows::releaseInput(QWidget& window)
+{
+    if (m_grabbing == &window)
+        m_grabbing = nullptr;
+}
+
 } // namespace platform::windows

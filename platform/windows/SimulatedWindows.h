@@ -3,6 +3,7 @@
 #include "platform/windows/Windows.h"
 
 #include <QImage>
+#include <QWidget>
 
 #include <map>
 #include <optional>
@@ -37,6 +38,12 @@ public:
     Presented presented(const QWidget& widget) const;
     void setPresenting(bool on) { m_presenting = on; }
 
+    // Grabs succeed unless refused; the window holding them, if any.
+    bool grabInput(QWidget& window) override;
+    void releaseInput(QWidget& window) override;
+    void setGrabRefused(bool refused) { m_grabRefused = refused; }
+    QWidget* grabbing() const { return m_grabbing; }
+
 protected:
     void apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous) override;
 
@@ -45,6 +52,8 @@ private:
     std::map<const QWidget*, bool> m_seen;
     std::map<const QWidget*, Presented> m_presented;
     bool m_presenting = true;
+    bool m_grabRefused = false;
+    QPointer<QWidget> m_grabbing;
 };
 
 } // namespace platform::windows

@@ -1,6 +1,7 @@
 #include "platform/windows/Windows.h"
 
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -18,6 +19,28 @@ QSize Presenter::pixelsOf(const QWidget& widget, double ratio)
 std::unique_ptr<Presenter> Windows::presenter(QWidget&)
 {
     return nullptr;
+}
+
+bool Windows::grabInput(QWidget& window)
+{
+    QWindow* handle = window.windowHandle();
+    if (!handle)
+        return false;
+    if (!handle->setKeyboardGrabEnabled(true))
+        return false;
+    if (!handle->setMouseGrabEnabled(true)) {
+        handle->setKeyboardGrabEnabled(false);
+        return false;
+    }
+    return true;
+}
+
+void Windows::releaseInput(QWidget& window)
+{
+    if (QWindow* handle = window.windowHandle()) {
+        handle->setMouseGrabEnabled(false);
+        handle->setKeyboardGrabEnabled(false);
+    }
 }
 
 template <typename Change>

@@ -96,6 +96,13 @@ public:
     // widget's application.
     virtual std::unique_ptr<Presenter> presenter(QWidget& widget);
 
+    // Takes the keyboard and the pointer for `window` (shown), so keys and clicks reach this program
+    // wherever the pointer is, while events over this program's other windows still reach them.
+    // False, holding nothing, where the window system refuses (another program holds a grab) or has
+    // no such means. Released by `releaseInput`; the window's destruction also ends it.
+    virtual bool grabInput(QWidget& window);
+    virtual void releaseInput(QWidget& window);
+
     // Starts reporting the window's visibility and its closing; asking again changes nothing.
     void watchVisibility(QWidget& window);
     // Whether the window can be seen: mapped, exposed and not minimised. X11 says nothing reliable

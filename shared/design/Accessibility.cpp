@@ -11,6 +11,7 @@ namespace {
 constexpr const char* hiddenProperty = "veskAccessibilityHidden";
 constexpr const char* headingProperty = "veskAccessibilityHeading";
 constexpr const char* buttonProperty = "veskAccessibilityButton";
+constexpr const char* groupProperty = "veskAccessibilityGroup";
 
 // What a view presented as a button does when pressed.
 class PressAction : public QObject {
@@ -52,6 +53,11 @@ public:
     explicit HeadingAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Heading) {}
 };
 
+class GroupAccessible : public QAccessibleWidget {
+public:
+    explicit GroupAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
+};
+
 class ButtonAccessible : public QAccessibleWidget {
 public:
     explicit ButtonAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Button) {}
@@ -78,6 +84,8 @@ QAccessibleInterface* markedFactory(const QString&, QObject* object)
         return new HeadingAccessible(widget);
     if (object->property(buttonProperty).toBool())
         return new ButtonAccessible(widget);
+    if (object->property(groupProperty).toBool())
+        return new GroupAccessible(widget);
     return nullptr;
 }
 
@@ -107,6 +115,11 @@ void hideFromAccessibility(QWidget& view)
 void markAsHeading(QWidget& view)
 {
     mark<HeadingAccessible>(view, headingProperty);
+}
+
+void markAsGroup(QWidget& view)
+{
+    mark<GroupAccessible>(view, groupProperty);
 }
 
 void presentAsButton(QWidget& view, std::function<void()> press)

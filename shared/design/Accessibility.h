@@ -15,6 +15,9 @@ bool hiddenFromAccessibility(const QWidget& view);
 // name and everything else a plain view has.
 void markAsHeading(QWidget& view);
 
+// Announces a view as a group of what it holds, as a drawing surface with its own name is.
+void markAsGroup(QWidget& view);
+
 // Announces a composed view as one button, its children left out, whose press action calls
 // `press`. The view's accessible name is the button's label.
 void presentAsButton(QWidget& view, std::function<void()> press);

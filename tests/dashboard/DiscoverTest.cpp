@@ -115,7 +115,7 @@ TEST_F(Discover, EachLessonsActionTakesItsRoute)
         {DeskLesson::widgets, true, "deskoverview", 0, true},
         {DeskLesson::music, true, "librarymusic", 0, false},
         {DeskLesson::storage, true, "librarystorage", 0, false},
-        {DeskLesson::pet, false, "librarycpu", 1, false},
+        {DeskLesson::pet, true, "librarycpu", 1, false},
     };
     show();
     // Widgets are written only once a full refresh has read something.

@@ -14,6 +14,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -232,6 +233,46 @@ std::unique_ptr<Presenter> LinuxWindows::presenter(QWidget& widget)
     if (!d->connection)
         return nullptr;
     return std::make_unique<XcbPresenter>(d->connection, widget);
+}
+
+bool LinuxWindows::grabInput(QWidget& window)
+{
+    if (!d->connection)
+        return Windows::grabInput(window);
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // The window must be viewable: a window Qt just asked to map is, once the server has the request.
+    xcb_flush(d->connection);
+    constexpr std::uint16_t pointerEvents =
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    auto* pointer = xcb_grab_pointer_reply(d->connection,
+        xcb_grab_pointer(d->connection, 1, id, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+            XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    const bool pointerHeld = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(pointer);
+    if (!pointerHeld)
+        return false;
+    auto* keyboard = xcb_grab_keyboard_reply(d->connection,
+        xcb_grab_keyboard(d->connection, 1, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool keyboardHeld = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(keyboard);
+    if (!keyboardHeld) {
+        xcb_ungrab_pointer(d->connection, XCB_CURRENT_TIME);
+        xcb_flush(d->connection);
+        return false;
+    }
+    return true;
+}
+
+void LinuxWindows::releaseInput(QWidget& window)
+{
+    if (!d->connection) {
+        Windows::releaseInput(window);
+        return;
+    }
+    xcb_ungrab_keyboard(d->connection, XCB_CURRENT_TIME);
+    xcb_ungrab_pointer(d->connection, XCB_CURRENT_TIME);
+    xcb_flush(d->connection);
 }
 
 void LinuxWindows::apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous)

@@ -27,6 +27,10 @@ public:
     bool isSeen(const QWidget& window) const override;
     // Shared-memory images on Qt's X connection; none outside X11.
     std::unique_ptr<Presenter> presenter(QWidget& widget) override;
+    // Active grabs on Qt's connection with owner events on, so our other windows keep their own
+    // clicks and keys; Qt's grabs would send every event to the grabbing window.
+    bool grabInput(QWidget& window) override;
+    void releaseInput(QWidget& window) override;
 
 protected:
     void apply(QWidget& window, const WindowTraits& traits, const WindowTraits& previous) override;
