@@ -5,7 +5,11 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 
 namespace vesk::TileDates {
 
@@ -36,14 +40,26 @@ icu::UnicodeString pattern(const char* skeleton, const icu::Locale& locale)
 
 QString format(Date date, const char* skeleton, const CalendarContext& calendar)
 {
-    const icu::Locale locale(calendar.locale.name().toUtf8().constData());
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(pattern(skeleton, locale), locale, status);
-    if (U_FAILURE(status))
-        return {};
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone(unicode(QString::fromUtf8(calendar.timeZone.id()))));
+    // Making a pattern generator and a formatter reads the locale's data each time, which costs far
+    // more than the formatting; they are made once per locale and skeleton and shared under a lock.
+    static std::mutex lock;
+    static std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::SimpleDateFormat>> formatters;
+    const std::string localeName = calendar.locale.name().toStdString();
+    const std::lock_guard<std::mutex> guard(lock);
+    auto& formatter = formatters[{localeName, skeleton}];
+    if (!formatter) {
+        const icu::Locale locale(localeName.c_str());
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::SimpleDateFormat>(pattern(skeleton, locale), locale, status);
+        if (U_FAILURE(status)) {
+            formatters.erase({localeName, skeleton});
+            return {};
+        }
+        formatter = std::move(made);
+    }
+    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(QString::fromUtf8(calendar.timeZone.id()))));
     icu::UnicodeString out;
-    formatter.format(UDate(date.unixSeconds() * 1000.0), out);
+    formatter->format(UDate(date.unixSeconds() * 1000.0), out);
     return qt(out);
 }
 
