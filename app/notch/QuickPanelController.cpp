@@ -18,12 +18,14 @@
 #include "app/notch/QuickPanelWindow.h"
 #include "app/panel/PanelServices.h"
 #include "app/pet/DeskCompanion.h"
+#include "app/pet/PetFullScreen.h"
 #include "app/settings/SettingsNavigation.h"
 #include "app/shell/VeskModel.h"
 #include "app/tools/sending/AirDropSender.h"
 #include "app/tools/pocket/DeskPocket.h"
 #include "app/tools/timer/TimerAlert.h"
 #include "platform/bundle/InstallTree.h"
+#include "platform/players/Players.h"
 #include "platform/screens/Screens.h"
 #include "platform/wake/Wake.h"
 #include "platform/windows/DesktopWatch.h"
@@ -48,7 +50,8 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
       m_pocket(std::make_unique<DeskPocket>(platform.defaults, platform.executor)),
       m_pet(std::make_unique<DeskCompanion>(DeskCompanion::Platform{platform.clock, platform.defaults, platform.screens,
           platform.windows, platform.pointer, platform.wake, platform.appearance, platform.workspace,
-          platform.musicStore, {}, platform::bundle::InstallTree::liveMusicHelper()})),
+          platform.musicStore, [this] { return PetFullScreen::current(m_screens, m_desktopWatch.windows()); },
+          platform::bundle::InstallTree::liveMusicHelper()})),
       m_deskScenes(std::make_unique<DeskSceneLibrary>(DeskSceneLibrary::Platform{platform.defaults, platform.screens})),
       m_desktopBar(std::make_unique<DesktopBarController>(DesktopBarController::Platform{
           platform.clock, platform.defaults, platform.screens, platform.windows, platform.wake, m_desktopWatch})),
@@ -87,9 +90,37 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
         m_backdrops->applyPanelAppearance();
         syncCompanion();
     });
+    wireCompanion(platform.players);
 }
 
 QuickPanelController::~QuickPanelController() = default;
+
+// The pet hears the workspace's notifications from the same watch and wake as the Desktop Bar.
+void QuickPanelController::wireCompanion(platform::players::Players* players)
+{
+    using Notice = DeskCompanion::Notice;
+    DeskCompanion* pet = m_pet.get();
+    const auto tell = [pet](Notice notice) { return [pet, notice] { pet->notice(notice); }; };
+    connect(&m_wake, &platform::wake::Wake::screensDidSleep, pet, tell(Notice::screensDidSleep));
+    connect(&m_wake, &platform::wake::Wake::screensDidWake, pet, tell(Notice::screensDidWake));
+    connect(&m_wake, &platform::wake::Wake::sessionDidResignActive, pet, tell(Notice::sessionDidResignActive));
+    connect(&m_wake, &platform::wake::Wake::sessionDidBecomeActive, pet, tell(Notice::sessionDidBecomeActive));
+    connect(&m_desktopWatch, &platform::windows::DesktopWatch::applicationActivated, pet,
+        tell(Notice::applicationActivated));
+    connect(&m_desktopWatch, &platform::windows::DesktopWatch::desktopChanged, pet, tell(Notice::desktopChanged));
+    connect(&m_desktopWatch, &platform::windows::DesktopWatch::presentationChanged, pet,
+        &DeskCompanion::presentationChanged);
+    if (!players)
+        return;
+    // A source has ended once no player of its own is left on the bus.
+    connect(players, &platform::players::Players::playerEnded, pet, [pet, players](const QString& entry) {
+        for (const MusicSource source : Music::allSources) {
+            const auto match = Music::player(source);
+            if (players->desktopEntries(match).contains(entry) && !players->ownerPid(match))
+                pet->playerTerminated(Music::bundleIdentifier(source));
+        }
+    });
+}
 
 bool QuickPanelController::installed() const
 {

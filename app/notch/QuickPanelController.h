@@ -34,6 +34,9 @@ class Defaults;
 namespace platform::executor {
 class Executor;
 }
+namespace platform::players {
+class Players;
+}
 namespace platform::screens {
 class Pointer;
 class Screens;
@@ -103,6 +106,8 @@ public:
         // The workspace's notifications and the other programs' windows, for the Desktop Bar and
         // the pet; without it they hear of none and see no window.
         platform::windows::DesktopWatch* desktopWatch = nullptr;
+        // The media players, for the pet to hear the playing one quit; without them it never does.
+        platform::players::Players* players = nullptr;
     };
 
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);
@@ -168,6 +173,7 @@ signals:
 
 private:
     void makeWindows(VeskModel& model);
+    void wireCompanion(platform::players::Players* players);
     void audioChanged(const AudioState& previous, const AudioState& next);
 
     platform::clock::Clock& m_clock;

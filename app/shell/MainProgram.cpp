@@ -285,7 +285,7 @@ bool MainProgram::start()
                 QuickPanelController::Platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows, *p.pointer,
                     *p.wake, [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); },
                     p.workspace.get(), p.appearance.get(), &p.airDrop, p.camera.get(), statusItem, &p.store,
-                    p.desktopWatch.get()});
+                    p.desktopWatch.get(), p.players.get()});
         },
         [&p] {
             return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{

@@ -38,6 +38,9 @@ signals:
     void changed();
     // One player announced new properties; `pid` owns it.
     void playerChanged(qint64 pid);
+    // A player left: its name lost its owner (the program quit or gave it up). `desktopEntry` is the
+    // entry the player had named; after `changed`, so other players of that entry are known.
+    void playerEnded(const QString& desktopEntry);
 };
 
 std::unique_ptr<Players> makePlayers(const Services& services);

@@ -13,11 +13,14 @@ void SimulatedPlayers::addPlayer(const QString& desktopEntry, qint64 pid, Handle
 
 void SimulatedPlayers::removePlayer(const QString& desktopEntry)
 {
+    bool removed = false;
     {
         std::lock_guard lock(m_mutex);
-        m_players.erase(desktopEntry);
+        removed = m_players.erase(desktopEntry) > 0;
     }
     emit changed();
+    if (removed)
+        emit playerEnded(desktopEntry);
 }
 
 void SimulatedPlayers::setAuthorizationStatus(qint32 status)

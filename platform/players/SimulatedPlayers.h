@@ -15,6 +15,7 @@ public:
     using Handler = std::function<Reply(const Event&)>;
 
     void addPlayer(const QString& desktopEntry, qint64 pid, Handler handler = {});
+    // The player quits: `changed`, then `playerEnded` when it ran.
     void removePlayer(const QString& desktopEntry);
     // The status `authorize` gives for a running player (a consent prompt's answer).
     void setAuthorizationStatus(qint32 status);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 namespace vesk {
@@ -149,6 +151,16 @@ TEST_F(MprisPeer, APeerThatStopsAnsweringTimesOutWithoutHoldingTheLink)
     link->read(peerPid, MusicSource::spotify, [&](MusicLink::ReadResult r) { during = std::move(r); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return during.has_value(); }, 2000));
     EXPECT_TRUE(during->error);
+}
+
+TEST_F(MprisPeer, APlayerThatQuitsIsToldByItsDesktopEntry)
+{
+    QSignalSpy ended(players.get(), &platform::players::Players::playerEnded);
+    ASSERT_EQ(::kill(static_cast<pid_t>(peerPid), SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 10000));
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.front().front().toString(), QStringLiteral("spotify"));
+    EXPECT_FALSE(players->ownerPid(spotify));
 }
 
 TEST(MprisWithoutBus, HasNoPlayersAndSaysNotRunning)

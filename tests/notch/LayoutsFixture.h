@@ -39,15 +39,17 @@ protected:
     QuickPanelController& makePanel()
     {
         panel.reset();
-        panel = std::make_unique<QuickPanelController>(
-            QuickPanelController::Platform{clock, executor, *defaults, screens, windows, pointer, wake,
-                [] {
-                    QPixmap image(16, 16);
-                    image.fill(Qt::black);
-                    return QIcon(image);
-                },
-                &workspace});
+        panel = std::make_unique<QuickPanelController>(QuickPanelController::Platform{
+            clock, executor, *defaults, screens, windows, pointer, wake, statusImage, &workspace});
         return *panel;
+    }
+
+    // The status item's image: any will do, but one there must be.
+    static QIcon statusImage()
+    {
+        QPixmap image(16, 16);
+        image.fill(Qt::black);
+        return QIcon(image);
     }
 
     // The model and a controller installed on it, as the start-up leaves them.

@@ -81,13 +81,18 @@ void MprisPlayers::nameOwnerChanged(const QString& name, const QString&, const Q
             m_known.remove(name); // a unique name is never given out again
         return;
     }
-    if (newOwner.isEmpty())
+    std::optional<QString> ended;
+    if (newOwner.isEmpty()) {
+        if (const auto known = m_known.constFind(m_owners.value(name)); known != m_known.cend())
+            ended = known->desktopEntry;
         m_owners.remove(name);
-    else {
+    } else {
         m_owners.insert(name, newOwner);
         learnOwner(newOwner);
     }
     emit changed();
+    if (ended)
+        emit playerEnded(*ended);
 }
 
 // Asks a new owner once for its process and desktop entry.
