@@ -27,30 +27,32 @@ QByteArray flatpakCache(const QByteArray& home, const QByteArray& id)
 const std::vector<CacheBrowser>& CacheBrowsers::all()
 {
     static const std::vector<CacheBrowser> browsers{
-        {QStringLiteral("Firefox"), ".cache/mozilla", "org.mozilla.firefox",
+        {QStringLiteral("Firefox"), "mozilla", "org.mozilla.firefox",
             {QStringLiteral("firefox"), QStringLiteral("firefox-esr"), QStringLiteral("firefox-bin")}},
-        {QStringLiteral("Chromium"), ".cache/chromium", "org.chromium.Chromium", {QStringLiteral("chromium")}},
-        {QStringLiteral("Google Chrome"), ".cache/google-chrome", "com.google.Chrome", {QStringLiteral("chrome")}},
+        {QStringLiteral("Chromium"), "chromium", "org.chromium.Chromium", {QStringLiteral("chromium")}},
+        {QStringLiteral("Google Chrome"), "google-chrome", "com.google.Chrome", {QStringLiteral("chrome")}},
     };
     return browsers;
 }
 
-const CacheBrowser* CacheBrowsers::owning(const QByteArray& folder, const QByteArray& home)
+const CacheBrowser* CacheBrowsers::owning(const QByteArray& folder, const CacheHome& caches)
 {
     for (const auto& browser : all())
-        if (inside(folder, home + '/' + browser.cache) || inside(folder, flatpakCache(home, browser.flatpakID)))
+        if (inside(folder, caches.cache + '/' + browser.cache)
+            || inside(folder, flatpakCache(caches.home, browser.flatpakID)))
             return &browser;
     return nullptr;
 }
 
-QByteArray CacheBrowsers::startFolder(const QByteArray& home)
+QByteArray CacheBrowsers::startFolder(const CacheHome& caches)
 {
     for (const auto& browser : all()) {
-        for (const QByteArray& folder : {home + '/' + browser.cache, flatpakCache(home, browser.flatpakID)})
+        for (const QByteArray& folder :
+            {caches.cache + '/' + browser.cache, flatpakCache(caches.home, browser.flatpakID)})
             if (isFolder(folder))
                 return folder;
     }
-    return home + "/.cache";
+    return caches.cache;
 }
 
 } // namespace vesk

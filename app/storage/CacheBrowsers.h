@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/storage/CacheHome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,7 @@ namespace vesk {
 // A web browser whose cache the cleanup knows, and must not move while the browser runs.
 struct CacheBrowser {
     QString name;         // as the user reads it
-    QByteArray cache;     // its cache folder below the home
+    QByteArray cache;     // its folder in the cache folder
     QByteArray flatpakID; // its Flatpak app, whose cache is <home>/.var/app/<id>/cache
     QStringList programs; // the file names its processes run
 
@@ -23,10 +25,10 @@ public:
     CacheBrowsers() = delete;
 
     static const std::vector<CacheBrowser>& all();
-    // The browser whose cache holds the resolved `folder`, or none.
-    static const CacheBrowser* owning(const QByteArray& folder, const QByteArray& home);
-    // Where "Browser Cache…" starts: the first browser cache folder that exists, else <home>/.cache.
-    static QByteArray startFolder(const QByteArray& home);
+    // The browser whose cache holds the resolved `folder` (`caches` resolved too), or none.
+    static const CacheBrowser* owning(const QByteArray& folder, const CacheHome& caches);
+    // Where "Browser Cache…" starts: the first browser cache folder that exists, else the cache folder.
+    static QByteArray startFolder(const CacheHome& caches);
 };
 
 } // namespace vesk

@@ -55,10 +55,10 @@ QString lastComponent(const QByteArray& path)
     return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
 }
 
-QByteArray realHome(const QByteArray& home)
+QByteArray realFolder(const QByteArray& folder)
 {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(home.constData(), nullptr), &std::free);
-    return real ? QByteArray(real.get()) : home;
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.constData(), nullptr), &std::free);
+    return real ? QByteArray(real.get()) : folder;
 }
 
 // What a scan worker hands back: the folder it scanned with its files, or the error to report.
@@ -77,15 +77,15 @@ struct MoveResult {
 
 CacheCleanup::CacheCleanup(platform::defaults::Defaults& defaults, platform::widgets::WidgetCenter& widgets,
     platform::clock::Clock& clock, platform::executor::Executor& executor, platform::workspace::Workspace* workspace,
-    platform::files::HomeTrash trash, QByteArray home, QObject* parent)
+    platform::files::HomeTrash trash, CacheHome caches, QObject* parent)
     : QObject(parent),
       m_defaults(defaults),
       m_widgets(widgets),
       m_clock(clock),
       m_executor(executor),
       m_workspace(workspace),
-      m_home(std::move(home)),
-      m_realHome(realHome(m_home)),
+      m_caches(std::move(caches)),
+      m_realCaches(realFolder(m_caches.home), realFolder(m_caches.cache)),
       m_finderTrash(executor, std::move(trash)),
       m_chooser([&defaults](const QString& title, const QString& confirm, const QString& start,
                     std::function<void(QString)> chosen) {
@@ -100,7 +100,7 @@ void CacheCleanup::chooseFolder(bool browser)
 {
     if (m_busy)
         return;
-    const QByteArray start = browser ? CacheBrowsers::startFolder(m_home) : m_home + "/.cache";
+    const QByteArray start = browser ? CacheBrowsers::startFolder(m_caches) : m_caches.cache;
     m_chooser(chooserTitle, chooserConfirm, QFile::decodeName(start), [self = QPointer(this)](QString folder) {
         if (self)
             self->saveFolder(folder);
@@ -112,7 +112,7 @@ void CacheCleanup::saveFolder(const QString& folder)
     QByteArray root;
     QByteArray bookmark;
     try {
-        root = CacheFiles::validate(QFile::encodeName(folder), m_home);
+        root = CacheFiles::validate(QFile::encodeName(folder), m_caches);
         bookmark = m_bookmarks.create(folder);
     } catch (const VeskError& error) {
         return setNotice(error.message());
@@ -154,11 +154,11 @@ void CacheCleanup::scan(Completion done)
     }
 
     m_executor.run(
-        [folder = QFile::encodeName(folder), home = m_home](std::stop_token stop) {
+        [folder = QFile::encodeName(folder), caches = m_caches](std::stop_token stop) {
             ScanResult result;
             try {
-                result.root = CacheFiles::validate(folder, home);
-                result.files = CacheFiles::scan(result.root, home, stop);
+                result.root = CacheFiles::validate(folder, caches);
+                result.files = CacheFiles::scan(result.root, caches, stop);
             } catch (const VeskError& error) {
                 result.error = error;
             } catch (const FileError& error) {
@@ -243,7 +243,7 @@ void CacheCleanup::trash(const std::set<QByteArray>& urls, std::function<void()>
             chosen.push_back(file);
     if (chosen.empty())
         return finish();
-    if (const CacheBrowser* browser = CacheBrowsers::owning(*m_reviewedFolder, m_realHome); browser && m_workspace) {
+    if (const CacheBrowser* browser = CacheBrowsers::owning(*m_reviewedFolder, m_realCaches); browser && m_workspace) {
         const QStringList running = m_workspace->runningProgramNames();
         for (const QString& program : browser->programs) {
             if (running.contains(program)) {
@@ -257,10 +257,10 @@ void CacheCleanup::trash(const std::set<QByteArray>& urls, std::function<void()>
     setNotice(std::nullopt);
     const int asked = static_cast<int>(chosen.size());
     m_executor.run(
-        [folder = *m_reviewedFolder, chosen = std::move(chosen), home = m_home](std::stop_token) {
+        [folder = *m_reviewedFolder, chosen = std::move(chosen), caches = m_caches](std::stop_token) {
             MoveResult result;
             try {
-                const QByteArray root = CacheFiles::validate(folder, home);
+                const QByteArray root = CacheFiles::validate(folder, caches);
                 result.moved = CacheFiles::moveToTrash(chosen, root).count;
             } catch (const VeskError& error) {
                 result.error = error;

@@ -68,7 +68,7 @@ public:
     CacheCleanup(platform::defaults::Defaults& defaults, platform::widgets::WidgetCenter& widgets,
         platform::clock::Clock& clock, platform::executor::Executor& executor,
         platform::workspace::Workspace* workspace, platform::files::HomeTrash trash = {},
-        QByteArray home = CacheFiles::home(), QObject* parent = nullptr);
+        CacheHome caches = CacheHome::current(), QObject* parent = nullptr);
 
     // The status of the last cache scan, as last handed to the status file.
     const std::optional<CacheWidgetStatus>& status() const { return m_status; }
@@ -79,12 +79,12 @@ public:
     bool emptyTrashEnabled() const { return m_emptyTrashEnabled; }
     // Whether a chosen folder is remembered, scanned successfully or not.
     bool remembersFolder() const { return m_remembersFolder; }
-    const QByteArray& home() const { return m_home; }
+    const CacheHome& caches() const { return m_caches; }
 
     // Replaces the file dialog (tests, and the dashboard's own window as parent).
     void setFolderChooser(FolderChooser chooser) { m_chooser = std::move(chooser); }
 
-    // Asks for a folder, starting in the first browser cache that exists, or in ~/.cache; a chosen
+    // Asks for a folder, starting in the first browser cache that exists, or in the cache folder; a chosen
     // folder that passes the folder rules is remembered and scanned. Nothing while busy.
     void chooseFolder(bool browser);
     // Scans the remembered folder and stores the status it found, or on failure one that asks for a
@@ -132,8 +132,8 @@ private:
     platform::executor::Executor& m_executor;
     platform::workspace::Workspace* m_workspace;
     platform::bookmarks::Bookmarks m_bookmarks;
-    QByteArray m_home;
-    QByteArray m_realHome;
+    CacheHome m_caches;
+    CacheHome m_realCaches; // both folders resolved, for telling whose cache a resolved folder is
     FinderTrash m_finderTrash;
     FolderChooser m_chooser;
 

@@ -18,7 +18,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,12 +70,33 @@ std::optional<QByteArray> below(const QByteArray& path, const QByteArray& base)
     return path.mid(prefix.size());
 }
 
-bool allowedShape(const QByteArray& relative)
+// Where a folder lies below a top folder (the cache folder or the home) that it reaches without a
+// link below that top; the top itself may lie behind links (/home → /var/home).
+struct Reached {
+    QByteArray root;     // the top, resolved
+    QByteArray relative; // the folder below it
+};
+
+std::optional<Reached> reachedBelow(const QByteArray& candidate, const QByteArray& real, const QByteArray& top)
 {
-    const QList<QByteArray> parts = relative.split('/');
-    if (parts.size() >= 2 && parts[0] == ".cache")
-        return true;
-    return parts.size() >= 5 && parts[0] == ".var" && parts[1] == "app" && parts[3] == "cache";
+    const QByteArray topLexical = standardized(top);
+    if (topLexical.isEmpty())
+        return std::nullopt;
+    const QByteArray topReal = resolved(topLexical).value_or(topLexical);
+    const auto relative = below(real, topReal);
+    if (!relative)
+        return std::nullopt;
+    // The candidate as named must reach the same place: the part after the first of its prefixes
+    // that resolves to the top is what resolving found.
+    const QList<QByteArray> parts = candidate.mid(1).split('/');
+    for (qsizetype k = 1; k <= parts.size(); ++k) {
+        if (resolved('/' + parts.mid(0, k).join('/')) == topReal) {
+            if (parts.mid(k).join('/') != *relative)
+                return std::nullopt;
+            return Reached{topReal, *relative};
+        }
+    }
+    return std::nullopt;
 }
 
 Date dateOf(const platform::files::EntryStamp& stamp)
@@ -171,17 +191,7 @@ private:
 
 } // namespace
 
-const QByteArray& CacheFiles::home()
-{
-    static const QByteArray folder = [] {
-        if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0])
-            return QByteArray(entry->pw_dir);
-        return qgetenv("HOME");
-    }();
-    return folder;
-}
-
-QByteArray CacheFiles::validate(const QByteArray& folder, const QByteArray& home)
+QByteArray CacheFiles::validate(const QByteArray& folder, const CacheHome& caches)
 {
     const QByteArray candidate = standardized(folder);
     if (candidate.isEmpty())
@@ -189,31 +199,19 @@ QByteArray CacheFiles::validate(const QByteArray& folder, const QByteArray& home
     const auto real = resolved(candidate);
     if (!real)
         throwFileError(errno);
-    const QByteArray homeLexical = standardized(home);
-    const QByteArray homeReal = resolved(homeLexical).value_or(homeLexical);
-
-    const auto relative = below(*real, homeReal);
-    if (!relative || !allowedShape(*relative))
-        throw VeskError(refusal);
-    // The candidate as named must reach the same place with no link below the home: the home itself
-    // may lie behind links (/home → /var/home), nothing under it may.
-    const QList<QByteArray> parts = candidate.mid(1).split('/');
-    bool reached = false;
-    for (qsizetype k = 1; k <= parts.size() && !reached; ++k) {
-        const QByteArray prefix = '/' + parts.mid(0, k).join('/');
-        if (resolved(prefix) == homeReal) {
-            reached = true;
-            if (parts.mid(k).join('/') != *relative)
-                throw VeskError(refusal);
-        }
+    // An app's folder in the cache folder, or in a Flatpak app's cache under the home.
+    std::optional<Reached> reached = reachedBelow(candidate, *real, caches.cache);
+    if (!reached) {
+        reached = reachedBelow(candidate, *real, caches.home);
+        const QList<QByteArray> parts = reached ? reached->relative.split('/') : QList<QByteArray>();
+        if (parts.size() < 5 || parts[0] != ".var" || parts[1] != "app" || parts[3] != "cache")
+            throw VeskError(refusal);
     }
-    if (!reached)
-        throw VeskError(refusal);
 
-    const Descriptor base(::open(homeReal.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor base(::open(reached->root.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (base.get() < 0)
         throwFileError(errno);
-    const int fd = platform::files::openBelow(base.get(), relative->constData(), O_PATH | O_DIRECTORY);
+    const int fd = platform::files::openBelow(base.get(), reached->relative.constData(), O_PATH | O_DIRECTORY);
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP || error == ENOTDIR || error == EXDEV)
@@ -224,9 +222,9 @@ QByteArray CacheFiles::validate(const QByteArray& folder, const QByteArray& home
     return *real;
 }
 
-std::vector<CacheFile> CacheFiles::scan(const QByteArray& folder, const QByteArray& home, std::stop_token stop)
+std::vector<CacheFile> CacheFiles::scan(const QByteArray& folder, const CacheHome& caches, std::stop_token stop)
 {
-    const QByteArray root = validate(folder, home);
+    const QByteArray root = validate(folder, caches);
     const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         throw VeskError(unreadable);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/storage/CacheHome.h"
 #include "shared/Date.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ struct CacheFile {
 };
 
 // The rules of the cache cleanup: which folders it may work in, which files it offers, and whether
-// a file offered earlier may still be moved. Stateless apart from the home folder; safe on any thread.
+// a file offered earlier may still be moved. Stateless; safe on any thread.
 class CacheFiles final {
 public:
     CacheFiles() = delete;
@@ -36,19 +37,17 @@ public:
         QStringLiteral("Choose a specific app folder inside ~/.cache or a Flatpak app’s cache.");
     static inline const QString unreadable = QStringLiteral("The selected cache folder could not be read.");
 
-    // The real user's home from the password database, else $HOME; computed once.
-    static const QByteArray& home();
-
-    // The folder resolved, when it is an app's folder inside <home>/.cache or a Flatpak app's
-    // <home>/.var/app/<id>/cache, reached without a link below the home (the home itself may lie
-    // behind one). Throws VeskError `refusal`, or FileError when the folder cannot be looked at.
-    static QByteArray validate(const QByteArray& folder, const QByteArray& home);
+    // The folder resolved, when it is an app's folder inside the cache folder or a Flatpak app's
+    // <home>/.var/app/<id>/cache, reached without a link below that folder or the home (each may
+    // itself lie behind one). Throws VeskError `refusal`, or FileError when the folder cannot be
+    // looked at.
+    static QByteArray validate(const QByteArray& folder, const CacheHome& caches);
     // Up to `kept` of the largest regular non-empty files, ties by name in byte order, among the first
     // `entryLimit` entries (visited depth first, each folder in name order); hidden entries and links
     // are neither listed nor followed. Throws as `validate`, VeskError `unreadable`, or
     // CancellationError once `stop` is requested.
     static std::vector<CacheFile> scan(
-        const QByteArray& folder, const QByteArray& home = CacheFiles::home(), std::stop_token stop = {});
+        const QByteArray& folder, const CacheHome& caches = CacheHome::current(), std::stop_token stop = {});
     // Whether the file may still be touched: it is reached below `root` without a link and reads as
     // it did in the scan (same file system, inode, size and modification).
     static bool matches(const CacheFile& file, const QByteArray& root);

@@ -129,6 +129,29 @@ TEST_F(Cleanup, BrowserCacheStartsInTheFirstBrowserCacheThatExists)
             home + QStringLiteral("/.cache/chromium"), home + QStringLiteral("/.cache")}));
 }
 
+TEST_F(Cleanup, AppCachesAreThoseOfTheCacheFolderTheAccountNames)
+{
+    cacheFolder = test::TestEnvironment::current().makeFolder(QStringLiteral("xdg-cache"));
+    makeController();
+    makeFile(cacheFolder + QStringLiteral("/app/big"), 300);
+    makeFile(home + QStringLiteral("/.cache/app/old"), 10);
+
+    cleanup->chooseFolder(false);
+    EXPECT_EQ(starts.back(), cacheFolder);
+    answer(cacheFolder + QStringLiteral("/app"));
+    executor.drain();
+    ASSERT_EQ(cleanup->candidates().size(), 1u);
+    EXPECT_EQ(cleanup->candidates()[0].name, QStringLiteral("big"));
+
+    // The home's .cache is no app cache once the account keeps them elsewhere.
+    choose(QStringLiteral(".cache/app"));
+    EXPECT_EQ(cleanup->notice(), CacheFiles::refusal);
+
+    QDir().mkpath(cacheFolder + QStringLiteral("/chromium"));
+    cleanup->chooseFolder(true);
+    EXPECT_EQ(starts.back(), cacheFolder + QStringLiteral("/chromium"));
+}
+
 TEST_F(Cleanup, MovesWhatStillMatchesAndSaysHowManyMoved)
 {
     threeFiles();

@@ -101,6 +101,69 @@ TEST_F(CacheFolders, ValidateAcceptsOnlyAnAppsFolderInsideTheCachesReachedWithou
     EXPECT_THROW(CacheFiles::validate(home + "/.cache/gone", home), FileError);
 }
 
+TEST_F(CacheFolders, ACacheFolderElsewhereTakesThePlaceOfTheHomesCache)
+{
+    const QByteArray cache = bytes(test::TestEnvironment::current().makeFolder(QStringLiteral("xdg-cache")));
+    const QByteArray linkedCache = bytes(test::TestEnvironment::current().home()) + "/linked-cache";
+    ::symlink(cache.constData(), linkedCache.constData());
+    for (const QByteArray& made : {cache + "/app/sub", home + "/.cache/app", home + "/.var/app/org.Some.App/cache/app"})
+        folder(made);
+    ::symlink((home + "/.cache/app").constData(), (cache + "/linked").constData());
+
+    const CacheHome caches{home, cache};
+    struct Case {
+        QByteArray folder;
+        QByteArray accepted; // empty: refused
+    } cases[] = {
+        {cache, {}},
+        {cache + "/app", cache + "/app"},
+        {cache + "/app/sub", cache + "/app/sub"},
+        {linkedCache + "/app", cache + "/app"},
+        {cache + "/linked", {}},
+        {home + "/.cache/app", {}},
+        {home + "/.var/app/org.Some.App/cache/app", home + "/.var/app/org.Some.App/cache/app"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.constData());
+        if (c.accepted.isEmpty()) {
+            EXPECT_EQ(test::thrownMessage([&] { CacheFiles::validate(c.folder, caches); }), CacheFiles::refusal);
+        } else {
+            EXPECT_EQ(CacheFiles::validate(c.folder, caches), c.accepted);
+        }
+    }
+    EXPECT_EQ(CacheFiles::validate(cache + "/app", CacheHome{home, linkedCache}), cache + "/app");
+}
+
+TEST(CacheHome, FollowsTheEnvironmentAsTheAccountsProgramsDo)
+{
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    const bool cacheWasSet = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    struct Case {
+        const char* cache; // null: unset
+        CacheHome expected;
+    } cases[] = {
+        {"/var/cache/someone", CacheHome{"/home/someone", "/var/cache/someone"}},
+        {"relative/cache", CacheHome{"/home/someone", "/home/someone/.cache"}},
+        {"", CacheHome{"/home/someone", "/home/someone/.cache"}},
+        {nullptr, CacheHome{"/home/someone", "/home/someone/.cache"}},
+    };
+    qputenv("HOME", "/home/someone");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cache ? c.cache : "unset");
+        if (c.cache)
+            qputenv("XDG_CACHE_HOME", c.cache);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+        EXPECT_EQ(CacheHome::current(), c.expected);
+    }
+    qputenv("HOME", savedHome);
+    if (cacheWasSet)
+        qputenv("XDG_CACHE_HOME", savedCache);
+    else
+        qunsetenv("XDG_CACHE_HOME");
+}
+
 TEST_F(CacheFolders, ScanListsTheLargestVisibleFilesWithTiesInNameOrder)
 {
     root = home + "/.cache/app";

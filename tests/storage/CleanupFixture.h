@@ -44,7 +44,9 @@ protected:
         cleanup.reset();
         cleanup = std::make_unique<CacheCleanup>(*defaults, widgets, clock, executor, &workspace,
             // No mount table: the machine's own volumes are never emptied by a test.
-            platform::files::HomeTrash(trashFolder(), home + QStringLiteral("/no-mounts")), QFile::encodeName(home));
+            platform::files::HomeTrash(trashFolder(), home + QStringLiteral("/no-mounts")),
+            cacheFolder.isEmpty() ? CacheHome(QFile::encodeName(home))
+                                  : CacheHome(QFile::encodeName(home), QFile::encodeName(cacheFolder)));
         cleanup->setFolderChooser([this](const QString& title, const QString& confirm, const QString& start,
                                       std::function<void(QString)> chosen) {
             EXPECT_EQ(title, QStringLiteral("Choose an app’s cache folder"));
@@ -67,6 +69,7 @@ protected:
     }
 
     QString home;
+    QString cacheFolder; // empty: the home's .cache
     std::unique_ptr<platform::defaults::Defaults> defaults;
     platform::widgets::SimulatedWidgetCenter widgets;
     platform::clock::ManualClock clock{Date::fromReference(800'000'000)};
