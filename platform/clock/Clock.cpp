@@ -1,8 +1,19 @@
 #include "platform/clock/Clock.h"
 
+#include "platform/clock/ClockNotices.h"
+
 #include <limits>
 
 namespace platform::clock {
+
+Clock::Clock() : m_notices(std::make_unique<ClockNotices>()) {}
+
+Clock::~Clock() = default;
+
+ClockNotices& Clock::notices()
+{
+    return *m_notices;
+}
 
 double Clock::wallSince(vesk::Date earlier) const
 {

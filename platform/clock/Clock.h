@@ -7,6 +7,8 @@
 
 namespace platform::clock {
 
+class ClockNotices;
+
 // A scheduled callback. Cancelling (or dropping every copy of the handle owner's intent) stops it;
 // cancelling twice or after it fired does nothing.
 class Handle {
@@ -30,7 +32,8 @@ private:
 
 class Clock {
 public:
-    virtual ~Clock() = default;
+    Clock();
+    virtual ~Clock();
 
     virtual vesk::Date now() const = 0;    // wall date
     virtual double continuous() const = 0; // seconds, counts time suspended
@@ -43,6 +46,12 @@ public:
 
     // Seconds from `earlier` to now on the wall clock; a clock set back counts as elapsed.
     double wallSince(vesk::Date earlier) const;
+
+    // The wall clock set and the time zone changed; a clock that hears of neither never tells.
+    virtual ClockNotices& notices();
+
+private:
+    std::unique_ptr<ClockNotices> m_notices;
 };
 
 } // namespace platform::clock

@@ -1,5 +1,7 @@
 #include "platform/clock/ManualClock.h"
 
+#include "platform/clock/ClockNotices.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -74,6 +76,12 @@ void ManualClock::advance(double seconds)
 void ManualClock::setWall(vesk::Date date)
 {
     m_wall = date;
+    emit notices().wallClockChanged();
+}
+
+void ManualClock::changeTimeZone()
+{
+    emit notices().timeZoneChanged();
 }
 
 void ManualClock::suspend(double seconds)

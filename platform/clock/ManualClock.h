@@ -23,8 +23,10 @@ public:
 
     // Moves all three clocks, firing due callbacks and frames in time order.
     void advance(double seconds);
-    // Moves the wall clock alone (also backwards), as when the user sets the date.
+    // Moves the wall clock alone (also backwards), as when the user sets the date; told to `notices`.
     void setWall(vesk::Date date);
+    // Tells `notices` that the system's time zone changed (a test sets it first, as with TZ).
+    void changeTimeZone();
     // A sleep of the machine: wall and continuous move, uptime does not. Due callbacks fire on wake.
     void suspend(double seconds);
 

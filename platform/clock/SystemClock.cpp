@@ -1,5 +1,8 @@
 #include "platform/clock/SystemClock.h"
 
+#include "platform/clock/linux/TimeZoneWatch.h"
+#include "platform/clock/linux/WallClockWatch.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -25,6 +28,20 @@ double read(clockid_t id)
 constexpr int frameMilliseconds = 16;
 
 } // namespace
+
+SystemClock::SystemClock() = default;
+
+SystemClock::~SystemClock() = default;
+
+ClockNotices& SystemClock::notices()
+{
+    ClockNotices& notices = Clock::notices();
+    if (!m_wallWatch) {
+        m_wallWatch = std::make_unique<WallClockWatch>(notices);
+        m_zoneWatch = std::make_unique<TimeZoneWatch>(QStringLiteral("/etc"), notices);
+    }
+    return notices;
+}
 
 vesk::Date SystemClock::now() const
 {

@@ -1,5 +1,7 @@
 #include "platform/widgets/host/DesktopWidgets.h"
 
+#include "platform/clock/ClockNotices.h"
+
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/intents/IntentRegistry.h"
 #include "platform/ipc/RequestChannel.h"
@@ -33,6 +35,10 @@ struct DesktopWidgets::Shown {
 DesktopWidgets::DesktopWidgets(Parts parts, QObject* parent) : QObject(parent), m_parts(parts)
 {
     m_offered = m_parts.extension.widgets();
+    // A clock set by hand or a new zone moves what every timeline shows; each is asked again.
+    const clock::ClockNotices& notices = m_parts.clock.notices();
+    connect(&notices, &clock::ClockNotices::wallClockChanged, this, &DesktopWidgets::askAgain);
+    connect(&notices, &clock::ClockNotices::timeZoneChanged, this, &DesktopWidgets::askAgain);
     connect(&m_parts.appearance, &appearance::DesktopAppearance::colorSchemeChanged, this, [this] {
         for (auto& [id, shown] : m_shown)
             refresh(*shown);

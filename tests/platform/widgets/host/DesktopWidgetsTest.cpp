@@ -147,6 +147,23 @@ TEST(DesktopWidgets, ReloadsGoByKind)
     EXPECT_EQ(f.content(a.id).shown, 3);
 }
 
+TEST(DesktopWidgets, EveryTimelineIsAskedAgainWhenTheClockIsSetOrTheZoneChanges)
+{
+    Fixture f;
+    ASSERT_TRUE(f.store.save(
+        {placed("test.plain", "small", "LEFT", {0, 0}), placed("test.linked", "medium", "LEFT", {400, 0})}));
+    f.start();
+    ASSERT_EQ(f.extension.plain.contexts.size(), 1u);
+    f.clock.changeTimeZone();
+    EXPECT_EQ(f.extension.plain.contexts.size(), 2u);
+    EXPECT_EQ(f.extension.configurable.contexts.size(), 2u);
+    f.clock.setWall(f.clock.now().adding(-3600));
+    EXPECT_EQ(f.extension.plain.contexts.size(), 3u);
+    EXPECT_EQ(f.extension.configurable.contexts.size(), 3u);
+    f.clock.advance(600);
+    EXPECT_EQ(f.extension.plain.contexts.size(), 3u) << "time passing alone asks nothing";
+}
+
 TEST(DesktopWidgets, FamilyAndConfigurationReachTheProviderAndTheStore)
 {
     Fixture f;
