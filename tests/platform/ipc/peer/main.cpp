@@ -1,6 +1,6 @@
 // A second process for the socket tests.
-//   serve <bundle id> [arguments...]   a stand-in main program: answers reopen, ok only when
-//                                      started with the no-dashboard marker
+//   serve <bundle id> [arguments...]   a stand-in main program: answers reopen and open (printing
+//                                      the link), ok only when started with the no-dashboard marker
 //   send-as <uid> <gid> <socket path>  drops to that user (keeping only the right to reach the
 //                                      private folder) and sends a reopen; exits 0 when the
 //                                      connection is closed without an answer, 2 when answered
@@ -37,6 +37,14 @@ int serve(int argc, char** argv)
     LocalServer server(Endpoint::forProgram(QString::fromLocal8Bit(argv[2])), clock);
     server.handle<ReopenRequest>([marked](const ReopenRequest&) {
         return marked ? Reply::success() : Reply::failure(QStringLiteral("started without the marker"));
+    });
+    // A link to open is printed, one a line, for the test to read.
+    server.handle<OpenRequest>([marked](const OpenRequest& request) {
+        if (!marked)
+            return Reply::failure(QStringLiteral("started without the marker"));
+        std::printf("opened %s\n", qPrintable(request.link));
+        std::fflush(stdout);
+        return Reply::success();
     });
     if (server.listen() != LocalServer::Start::listening) {
         std::fprintf(stderr, "%s\n", qPrintable(server.errorString()));

@@ -5,6 +5,7 @@
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/intents/IntentRegistry.h"
+#include "platform/ipc/MainProgramClient.h"
 #include "platform/login/SimulatedLoginItems.h"
 #include "platform/screens/linux/LinuxScreens.h"
 #include "platform/widgets/host/DesktopWidgetWindow.h"
@@ -14,6 +15,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTest>
@@ -22,6 +24,10 @@
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <vector>
 
 namespace vesk::test {
 namespace {
@@ -58,6 +64,38 @@ QPoint onScreen(const QWidget& window)
         return re.match(out).captured(1).toInt();
     };
     return {number("Absolute upper-left X"), number("Absolute upper-left Y")};
+}
+
+// The managed windows bottom to top, as the window manager lists them.
+std::vector<WId> stacking()
+{
+    std::vector<WId> ids;
+    const QString out = xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (const auto& match : id.globalMatch(out))
+        ids.push_back(WId(match.captured().toULongLong(nullptr, 16)));
+    return ids;
+}
+
+// Whether `upper` stands above `lower` in the window manager's stacking order.
+bool above(const QWidget& upper, const QWidget& lower)
+{
+    const std::vector<WId> order = stacking();
+    const auto top = std::find(order.begin(), order.end(), upper.winId());
+    const auto bottom = std::find(order.begin(), order.end(), lower.winId());
+    return top != order.end() && bottom != order.end() && top > bottom;
+}
+
+int xdotool(const QStringList& arguments)
+{
+    return runXClient(QStringLiteral("xdotool"), arguments);
+}
+
+// Clicks the first button at a point of the screen.
+void clickAt(const QPoint& at)
+{
+    ASSERT_EQ(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}), 0);
+    ASSERT_EQ(xdotool({QStringLiteral("click"), QStringLiteral("1")}), 0);
 }
 
 // The window's input region as the server holds it.
@@ -100,10 +138,11 @@ struct Host {
     FakeMainProgram mainProgram;
     std::unique_ptr<DesktopWidgets> desktop;
 
-    DesktopWidgets& start()
+    // With `channel` the widgets reach that main program, else the fake one.
+    DesktopWidgets& start(platform::ipc::RequestChannel* channel = nullptr)
     {
-        desktop = std::make_unique<DesktopWidgets>(
-            DesktopWidgets::Parts{extension, store, clock, windows, screens, login, appearance, intents, mainProgram});
+        desktop = std::make_unique<DesktopWidgets>(DesktopWidgets::Parts{
+            extension, store, clock, windows, screens, login, appearance, intents, channel ? *channel : mainProgram});
         desktop->start();
         return *desktop;
     }
@@ -137,6 +176,19 @@ TEST(DesktopWidgetX11, StaysBelowOnEveryDesktopAndComesBackAfterTheDesktopWasSho
     EXPECT_EQ(input.boundingRect(), QRect(0, 0, 170, 170));
     EXPECT_FALSE(input.contains(QPoint(1, 1)));
     EXPECT_TRUE(input.contains(QPoint(85, 85)));
+
+    // An ordinary window opened later stays above it, also after a click on the widget's free part.
+    QWidget normal;
+    normal.setWindowTitle(QStringLiteral("Raised later"));
+    normal.setGeometry(300, 100, 400, 300);
+    normal.show();
+    normal.raise();
+    normal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(normal) && above(normal, widget); }, 5000));
+    clickAt({200 + 40, 150 + 120}); // below the test face's button
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.mainProgram.bodies.empty(); }, 5000)) << "the click reached it";
+    EXPECT_TRUE(above(normal, widget));
+    normal.hide();
 
     // Another desktop still shows it.
     ASSERT_EQ(runXClient(QStringLiteral("wmctrl"), {QStringLiteral("-n"), QStringLiteral("2")}), 0);
@@ -195,6 +247,46 @@ TEST(DesktopWidgetX11, ADragMovesTheWidgetAndAStartInAnotherHostPutsItBack)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return viewable(*desktop.window(id)) && onScreen(*desktop.window(id)) == QPoint(400, 250); }, 10000))
         << onScreen(*desktop.window(id)).x() << "," << onScreen(*desktop.window(id)).y();
+}
+
+TEST(DesktopWidgetX11, AClickStartsTheMainProgramWhichThenOpensTheLink)
+{
+    if (!isDisplayChild())
+        return startDisplayAndRunChild();
+    // The stand-in main program: the test's peer, noting how it was started and the links it opens.
+    const QString home = TestEnvironment::current().home();
+    const QString program = home + QStringLiteral("/tallowmere");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1/pid'\nexec '%2' serve widget.main \"$@\" > '%1/opened'\n")
+                     .arg(home, QStringLiteral(VESK_IPC_PEER))
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto opened = [&] {
+        QFile file(home + QStringLiteral("/opened"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    Host host;
+    platform::ipc::MainProgramClient mainProgram(
+        platform::ipc::LocalClient(platform::ipc::Endpoint{TestEnvironment::current().runtimeDir(),
+                                       QStringLiteral("TESTGROUP.gr.marovin.vesk"), QStringLiteral("widget.main")},
+            host.clock),
+        {.program = program, .launchWindow = 20});
+    DesktopWidgets& desktop = host.start(&mainProgram);
+    const QUuid id = desktop.add(QStringLiteral("test.linked"), WidgetFamily::medium, QString(), {300, 200});
+    const DesktopWidgetWindow& widget = *desktop.window(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewable(widget) && onScreen(widget) == QPoint(300, 200); }, 10000));
+
+    clickAt({300 + 40, 200 + 120}); // below the test face's button
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened().contains("opened telvar-vesk://open/storage"); }, 20000))
+        << opened().constData();
+    EXPECT_TRUE(widget.notice().isEmpty()) << widget.notice().toStdString();
+
+    QFile pid(home + QStringLiteral("/pid"));
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    ::kill(pid_t(pid.readAll().trimmed().toLongLong()), SIGTERM);
 }
 
 } // namespace
