@@ -27,13 +27,14 @@ namespace vesk {
 struct TallowmereWidget::Machine {
     platform::Services services = platform::Services::fromEnvironment();
     platform::clock::SystemClock clock;
-    platform::executor::ThreadPoolExecutor executor;
     platform::audio::AudioBackend audio = platform::audio::AudioBackend::make(services);
     AudioHardware hardware{*audio.objects};
     std::unique_ptr<platform::power::Power> power = platform::power::makePower(services, clock);
     std::unique_ptr<platform::volumes::Volumes> volumes = platform::volumes::makeVolumes(services);
     std::unique_ptr<platform::network::Network> network = platform::network::makeNetwork(services);
     std::unique_ptr<platform::performance::Performance> performance = platform::performance::makePerformance(services);
+    // Gone before the readers above: it waits for the reads still running on them.
+    platform::executor::ThreadPoolExecutor executor;
     WidgetSources sources{clock, executor, *power, *volumes, *network, *performance,
         [this] { return VeskEntry::currentSound(hardware); },
         [](const QString& name) { return VeskSnapshot::sibling(name); }};
