@@ -5,7 +5,7 @@
 // Goals: CPU at most 1×, context switches at most 2×, memory at most 2.5× Conky's.
 // VESK_BENCH_SECONDS shortens the window for a trial run.
 #include "bench/PrivateDesktop.h"
-#include "bench/ProcessFigures.h"
+#include "bench/ConkyPeer.h"
 #include "platform/widgets/host/PlacedWidget.h"
 #include "platform/widgets/host/WidgetStore.h"
 #include "tests/support/TestEnvironment.h"
@@ -39,72 +39,10 @@ double window()
     return seconds > 0 ? seconds : 600;
 }
 
-// Voluntary and forced context switches of all threads of a process so far.
-double switches(qint64 pid)
-{
-    const QString proc = QStringLiteral("/proc/%1").arg(pid);
-    double sum = 0;
-    for (const QString& task : QDir(proc + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString status = proc + QStringLiteral("/task/") + task + QStringLiteral("/status");
-        sum += std::max(0.0, bench::statusKB(status, "voluntary_ctxt_switches"))
-            + std::max(0.0, bench::statusKB(status, "nonvoluntary_ctxt_switches"));
-    }
-    return sum;
-}
-
-struct Figures {
-    double cpu = 0;
-    double switches = 0;
-    double residentMB = 0;
-};
-
-Figures figures(const std::vector<qint64>& pids)
-{
-    Figures f;
-    for (const qint64 pid : pids) {
-        f.cpu += bench::cpuSeconds(pid);
-        f.switches += switches(pid);
-        f.residentMB += bench::statusKB(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS") / 1024;
-    }
-    return f;
-}
-
 // One Conky window at `x`, `y` with the time, the date and the zone, redrawn every minute.
 QByteArray conkyConfig(int x, int y)
 {
-    return "conky.config = {\n"
-           "  out_to_x = true, out_to_console = false, background = false,\n"
-           "  own_window = true, own_window_type = 'normal', own_window_transparent = false,\n"
-           "  own_window_hints = 'undecorated,below,sticky,skip_taskbar,skip_pager',\n"
-           "  own_window_title = 'conky clock', alignment = 'top_left',\n"
-           "  gap_x = "
-        + QByteArray::number(x) + ", gap_y = " + QByteArray::number(y)
-        + ",\n"
-          "  minimum_width = 170, minimum_height = 170, update_interval = 60, double_buffer = true,\n"
-          "  use_xft = true, font = 'DejaVu Sans:size=12', total_run_times = 0,\n"
-          "}\n"
-          "conky.text = [[\n${time %H:%M}\n${time %A %d %B}\n${time %Z}\n]]\n";
-}
-
-bool waitFor(const std::function<bool()>& done, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-// The managed windows' lines, as `wmctrl -l` lists them.
-QStringList managed()
-{
-    QProcess wmctrl;
-    wmctrl.start(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
-    if (!wmctrl.waitForFinished(5000))
-        return {};
-    return QString::fromUtf8(wmctrl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return bench::conkyConfig(x, y, "conky clock", "${time %H:%M}\n${time %A %d %B}\n${time %Z}");
 }
 
 void ClocksBesideConky(benchmark::State& state)
@@ -158,10 +96,10 @@ void ClocksBesideConky(benchmark::State& state)
     }
     // Three Conky windows and the host's three.
     const auto allShown = [] {
-        const QStringList lines = managed();
+        const QStringList lines = bench::managedWindows();
         return lines.size() >= 6 && lines.filter(QStringLiteral("conky clock")).size() == 3;
     };
-    if (!widgets.waitForStarted(5000) || !waitFor(allShown, 20)) {
+    if (!widgets.waitForStarted(5000) || !bench::waitFor(allShown, 20)) {
         state.SkipWithError("the host or Conky showed no window");
         return;
     }
@@ -169,28 +107,9 @@ void ClocksBesideConky(benchmark::State& state)
     std::vector<qint64> conkyPids;
     for (const auto& conky : conkys)
         conkyPids.push_back(conky->processId());
-    const std::vector<qint64> hostPid{widgets.processId()};
 
     for (auto _ : state) {
-        const Figures ours0 = figures(hostPid), theirs0 = figures(conkyPids);
-        const auto begun = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double>(window()));
-        const Figures ours1 = figures(hostPid), theirs1 = figures(conkyPids);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
-        const double cpu = ours1.cpu - ours0.cpu, conkyCpu = theirs1.cpu - theirs0.cpu;
-        const double sw = ours1.switches - ours0.switches, conkySw = theirs1.switches - theirs0.switches;
-        state.counters["host_cpu_s"] = cpu;
-        state.counters["conky_cpu_s"] = conkyCpu;
-        state.counters["cpu_over_conky"] = conkyCpu > 0 ? cpu / conkyCpu : 0;
-        state.counters["host_switches"] = sw;
-        state.counters["conky_switches"] = conkySw;
-        state.counters["switches_over_conky"] = conkySw > 0 ? sw / conkySw : 0;
-        state.counters["host_rss_mb"] = ours1.residentMB;
-        state.counters["conky_rss_mb"] = theirs1.residentMB;
-        state.counters["rss_over_conky"] = theirs1.residentMB > 0 ? ours1.residentMB / theirs1.residentMB : 0;
-        // Each Conky process draws one window; the host draws three.
-        const double oneConky = theirs1.residentMB / double(conkyPids.size());
-        state.counters["rss_over_one_conky"] = oneConky > 0 ? ours1.residentMB / oneConky : 0;
+        bench::measureAgainstConky(state, widgets.processId(), conkyPids, window());
         state.counters["host_running"] = widgets.state() == QProcess::Running;
     }
     widgets.terminate();
