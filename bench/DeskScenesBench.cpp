@@ -134,15 +134,28 @@ void SwitchLayoutsBesideDconfAndWmctrl(benchmark::State& state)
     const QByteArray desk = dump(keys, 12);
     const QString id = QStringLiteral("0x%1").arg(window->winId(), 0, 16);
     for (auto _ : state) {
-        std::vector<double> ours, theirs;
+        std::vector<double> ours, calls, theirs;
         for (int i = 0; i < 20; ++i) {
             const bool toLaptop = i % 2 == 0;
             const QSize size = toLaptop ? QSize(1200, 800) : QSize(1000, 700);
+            // The switch away remembers the window where wmctrl left it: the two desks are put back
+            // first, untimed.
+            DeskSceneMemory again = library.memory();
+            again.arrangements[QStringLiteral("work")] = work;
+            again.arrangements[QStringLiteral("laptop")] = laptop;
+            library.restoreMemory(again);
             QElapsedTimer t;
             t.start();
             panel.layouts().selectPreset(toLaptop ? QStringLiteral("laptop") : QStringLiteral("work"));
+            calls.push_back(double(t.nsecsElapsed()) / 1e6);
             if (!until([&] { return window->size() == size; })) {
-                state.SkipWithError("the dashboard window did not take the layout's size");
+                const QByteArray why = QStringLiteral("the dashboard window is %1 x %2, not the layout's %3 x %4")
+                                           .arg(window->width())
+                                           .arg(window->height())
+                                           .arg(size.width())
+                                           .arg(size.height())
+                                           .toUtf8();
+                state.SkipWithError(why.constData());
                 return;
             }
             ours.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -164,6 +177,7 @@ void SwitchLayoutsBesideDconfAndWmctrl(benchmark::State& state)
         }
         state.SetIterationTime(median(ours) / 1000);
         state.counters["ours_ms"] = median(ours);
+        state.counters["ours_switch_call_ms"] = median(calls);
         state.counters["dconf_wmctrl_ms"] = median(theirs);
         state.counters["ratio"] = median(ours) / median(theirs);
         state.counters["keys"] = keys;
@@ -186,11 +200,13 @@ void LayoutFileBesideDconf(benchmark::State& state)
     const QString path = qEnvironmentVariable("HOME") + QStringLiteral("/Tallowmere Desk.json");
     const QByteArray big = dump(1000, 96);
     for (auto _ : state) {
-        std::vector<double> exported, imported, dumped, loaded;
+        std::vector<double> encoded, exported, imported, dumped, loaded;
         for (int i = 0; i < 20; ++i) {
             QElapsedTimer t;
             t.start();
-            DeskLayoutDocument{encodePretty(*file)}.write(path);
+            const QByteArray bytes = encodePretty(*file);
+            encoded.push_back(double(t.nsecsElapsed()) / 1e6);
+            DeskLayoutDocument{bytes}.write(path);
             exported.push_back(double(t.nsecsElapsed()) / 1e6);
             t.restart();
             library.importFile(DeskLayoutDocument::read(path).data);
@@ -207,6 +223,7 @@ void LayoutFileBesideDconf(benchmark::State& state)
         }
         state.SetIterationTime((median(exported) + median(imported)) / 1000);
         state.counters["export_ms"] = median(exported);
+        state.counters["export_encode_ms"] = median(encoded);
         state.counters["dconf_dump_ms"] = median(dumped);
         state.counters["export_ratio"] = median(exported) / median(dumped);
         state.counters["import_ms"] = median(imported);

@@ -177,7 +177,8 @@ void DeskSceneLibrary::apply(const DeskArrangement& desk)
     if (desk.playerEnabled)
         player.setEnabled(true);
 
-    if (desk.bar)
+    // Each owner stores what it is given; what already holds is not stored again.
+    if (desk.bar && *desk.bar != panel.desktopBar().sceneConfiguration())
         panel.desktopBar().restoreConfiguration(*desk.bar);
 
     if (desk.notchEnabled)
@@ -197,15 +198,19 @@ void DeskSceneLibrary::apply(const DeskArrangement& desk)
         const DeskPetArrangement& wanted = *desk.pet;
         if (wanted.identity)
             pet.restoreIdentity(*wanted.identity);
-        pet.setSkin(wanted.skin);
-        pet.setSize(wanted.size);
-        pet.setPace(wanted.pace);
+        if (wanted.skin != pet.skin())
+            pet.setSkin(wanted.skin);
+        if (wanted.size != pet.size())
+            pet.setSize(wanted.size);
+        if (wanted.pace != pet.pace())
+            pet.setPace(wanted.pace);
         // A widget area that is gone leaves the pet on its current route.
         const bool known = wanted.route.kind != CompanionDestination::Case::widget
             || std::ranges::any_of(pet.zones(), [&](const auto& zone) { return zone.id == wanted.route.area; });
-        if (known)
+        if (known && wanted.route != pet.selected())
             pet.select(wanted.route);
-        pet.setEnabled(wanted.enabled);
+        if (wanted.enabled != pet.enabled())
+            pet.setEnabled(wanted.enabled);
     }
     if (pet.bubblesEnabled() != desk.speech)
         pet.setBubbles(desk.speech);
@@ -404,12 +409,17 @@ void DeskSceneLibrary::importFile(const QByteArray& data)
     for (int suffix = 2; !panel->layouts().presets().canSaveName(name); ++suffix)
         name = base + QLatin1Char(' ') + QString::number(suffix);
 
-    // The file's modules become a new layout of their own; the manual layout stays the user's.
-    panel->layouts().saveModulesAsPreset(name, file->modules);
+    // The file's modules become a new layout of their own; the manual layout stays the user's. The
+    // layout left keeps the desk on screen, as a switch would; the imported desk is applied once, below.
+    const QString left = DeskSceneMemory::key(panel->layouts().presets());
+    const auto live = remembersDesktop() ? snapshot() : std::nullopt;
+    withoutSwitching([&] { panel->layouts().saveModulesAsPreset(name, file->modules); });
     if (!panel)
         return;
     const NotchPresets& now = panel->layouts().presets();
     DeskSceneMemory next = m_saved;
+    if (live)
+        next.arrangements.insert_or_assign(left, *live);
     if (now.selectedID) {
         next.arrangements.insert_or_assign(*now.selectedID, file->arrangement);
         next.leads.insert_or_assign(*now.selectedID, file->lead.value_or(deskSceneLeads::suggested(now)));

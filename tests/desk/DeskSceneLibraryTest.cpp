@@ -456,10 +456,14 @@ TEST_F(SceneLibrary, AnImportBecomesANewLayoutWithItsDeskAndTheManualLayoutStays
     EXPECT_EQ(live().finish, expected.finish);
     EXPECT_EQ(storedMemory(), library().memory());
 
+    // Remembering is on now: the layout left keeps the desk that was on screen.
+    const QString first = imported.id;
+    const DeskArrangement onScreen = live();
     library().importFile(layoutFile([](auto& f) {
         f["name"] = "Deep Work";
         f.erase("lead");
     }));
+    EXPECT_EQ(library().memory().arrangements.at(first), onScreen);
     library().importFile(layoutFile([](auto& f) {
         f["name"] = "Deep Work";
         f["modules"] = {"power"};
