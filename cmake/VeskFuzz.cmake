@@ -53,3 +53,13 @@ target_link_libraries(ReminderTodoFuzz PRIVATE PkgConfig::FUZZ_LIBECAL)
 # The stored Pocket's entries live with the Pocket; the file references are in platform.
 target_sources(DeskPocketFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/tools/pocket/PocketEntry.cpp
   ${CMAKE_SOURCE_DIR}/app/tools/pocket/PocketInput.cpp)
+# The whole-desk records live with the desk code, over the bar's, player's, notch's and pet's own.
+foreach(name DeskSceneMemoryFuzz PersonalDeskFileFuzz)
+  target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/app/desk/DeskArrangement.cpp
+    ${CMAKE_SOURCE_DIR}/app/desk/DeskPetArrangement.cpp ${CMAKE_SOURCE_DIR}/app/desk/DeskSceneLead.cpp
+    ${CMAKE_SOURCE_DIR}/app/desk/DeskWindowPlacement.cpp ${CMAKE_SOURCE_DIR}/app/desk/DeskSceneMemory.cpp
+    ${CMAKE_SOURCE_DIR}/app/desk/PersonalDeskFile.cpp ${CMAKE_SOURCE_DIR}/app/bar/DesktopBarConfiguration.cpp
+    ${CMAKE_SOURCE_DIR}/app/desktop-music/DesktopMusicLayout.cpp ${CMAKE_SOURCE_DIR}/app/notch/PanelDisplay.cpp
+    ${CMAKE_SOURCE_DIR}/app/pet/CompanionDestination.cpp ${CMAKE_SOURCE_DIR}/app/pet/CompanionSkin.cpp
+    ${CMAKE_SOURCE_DIR}/app/pet/PetIdentity.cpp ${CMAKE_SOURCE_DIR}/app/settings/AppShortcut.cpp)
+endforeach()
