@@ -192,8 +192,14 @@ void NotchLayoutEditor::rebuild()
     rows->addStretch();
     m_rows->setWidget(list);
     stack->addWidget(m_rows, 1);
-    m_rows->verticalScrollBar()->setValue(scrolled);
     m_content->show();
+    // The new list is laid out before the old offset is restored: set earlier, the offset is cut to
+    // the empty list's range and the rows jump under the pointer that pressed a row's button.
+    m_layout->activate();
+    stack->activate();
+    list->resize(m_rows->viewport()->width(), std::max(list->sizeHint().height(), m_rows->viewport()->height()));
+    m_rows->verticalScrollBar()->setRange(0, std::max(0, list->height() - m_rows->viewport()->height()));
+    m_rows->verticalScrollBar()->setValue(scrolled);
 }
 
 QWidget* NotchLayoutEditor::presetBar()

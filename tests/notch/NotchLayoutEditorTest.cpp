@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -156,6 +158,33 @@ TEST_F(Editor, RowButtonsChangeTheLayoutInUse)
     EXPECT_EQ(panel->layouts().layout().modules(), (std::vector{Module::music, Module::gpu}));
     EXPECT_EQ(find<QAbstractButton>(QStringLiteral("notch-toggle-gpu"))->accessibleName(),
         QStringLiteral("Remove ") + panelTitle(Module::gpu));
+}
+
+TEST_F(Editor, AddingARowLeavesTheListWhereItWasUnderThePointer)
+{
+    open(NotchPresets(PanelLayout({Module::music, Module::audio})));
+    auto* rows = find<QScrollArea>(QStringLiteral("notch-editor-rows"));
+    ASSERT_NE(rows, nullptr);
+    QScrollBar* bar = rows->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list scrolls";
+    bar->setValue(bar->maximum());
+    settleView();
+    // The last row's button, where the pointer rests to press it.
+    const Module last = modules::panelModules.back();
+    auto* toggle = find<QAbstractButton>(QStringLiteral("notch-toggle-") + rawText(last));
+    const QPoint pointer = toggle->mapTo(rows->viewport(), toggle->rect().center());
+    const int scrolled = bar->value();
+    toggle->click();
+    settleView();
+    rows = find<QScrollArea>(QStringLiteral("notch-editor-rows"));
+    EXPECT_EQ(rows->verticalScrollBar()->value(), scrolled) << "the list does not jump";
+    // What lies under the pointer now adds a module: no "–" of another row waits there.
+    const QWidget* under = rows->viewport()->childAt(pointer);
+    while (under && !qobject_cast<const QAbstractButton*>(under))
+        under = under->parentWidget();
+    ASSERT_NE(under, nullptr);
+    EXPECT_TRUE(static_cast<const QAbstractButton*>(under)->accessibleName().startsWith(QStringLiteral("Add ")))
+        << static_cast<const QAbstractButton*>(under)->accessibleName().toStdString();
 }
 
 TEST_F(Editor, SaveFollowsTheNameAsItIsTyped)
