@@ -10,6 +10,7 @@
 #include "platform/screens/Screens.h"
 #include "platform/wake/Wake.h"
 #include "platform/windows/DesktopWatch.h"
+#include "platform/workspace/RunningApplications.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,9 @@ DesktopBarController::DesktopBarController(Platform platform, QObject* parent)
       m_screens(platform.screens),
       m_windows(platform.windows),
       m_wake(platform.wake),
-      m_desktopWatch(platform.desktopWatch)
+      m_desktopWatch(platform.desktopWatch),
+      m_workspace(platform.workspace),
+      m_running(platform.runningApplications)
 {
     if (const auto data = m_defaults.data(key)) {
         if (const auto stored = decode<DesktopBarConfiguration>(*data))
@@ -105,7 +108,12 @@ void DesktopBarController::install(VeskModel& model, QuickPanelController& quick
         &m_screens, &platform::screens::Screens::screenParametersChanged, this, &DesktopBarController::screenChanged);
     // A bar on the notch's display follows the notch to another screen.
     connect(&quickPanel.placement(), &NotchPlacement::displayChanged, this, &DesktopBarController::updateWindow);
+    connect(&m_running, &platform::workspace::RunningApplications::applicationsChanged, this, [this] {
+        if (enabled() && showsApps())
+            refreshApps();
+    });
     updateWindow();
+    refreshApps();
 }
 
 // ---- edits ----
@@ -128,6 +136,8 @@ void DesktopBarController::save()
     }
     setIssue(std::nullopt);
     updateWindow();
+    if (enabled() && showsApps())
+        refreshApps();
 }
 
 void DesktopBarController::setIssue(std::optional<QString> issue)
@@ -283,6 +293,8 @@ void DesktopBarController::workspaceChanged()
 {
     if (!enabled())
         return;
+    if (showsApps())
+        refreshApps();
     screenChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/bar/DesktopBarApp.h"
 #include "app/bar/DesktopBarConfiguration.h"
 #include "platform/clock/Clock.h"
 #include "platform/screens/Screen.h"
@@ -14,6 +15,8 @@
 #include <set>
 #include <vector>
 
+class QFileDialog;
+
 namespace platform::defaults {
 class Defaults;
 }
@@ -27,6 +30,10 @@ namespace platform::windows {
 class DesktopWatch;
 class Windows;
 } // namespace platform::windows
+namespace platform::workspace {
+class RunningApplications;
+class Workspace;
+} // namespace platform::workspace
 
 namespace vesk {
 
@@ -49,6 +56,12 @@ public:
     static constexpr double fixedLength = 114;
     // Seconds after a screen change until the window is looked at again.
     static constexpr double settleDelay = 0.8;
+    // What a stored configuration keeps of the pins; a pin the user adds meets the same limits.
+    static constexpr std::size_t maximumPins = 32;
+    static constexpr int maximumPinID = 255;
+    static constexpr int maximumPinName = 80;
+    // Where the application picker starts.
+    static inline const QString applicationsFolder = QStringLiteral("/usr/share/applications");
 
     struct Platform {
         platform::clock::Clock& clock;
@@ -57,6 +70,8 @@ public:
         platform::windows::Windows& windows;
         platform::wake::Wake& wake;
         platform::windows::DesktopWatch& desktopWatch;
+        platform::workspace::Workspace& workspace;
+        platform::workspace::RunningApplications& runningApplications;
     };
 
     // Reads the stored configuration.
@@ -95,6 +110,22 @@ public:
     // Replaces the configuration with a cleaned copy and saves it.
     void restoreConfiguration(const DesktopBarConfiguration& configuration);
 
+    // ---- apps and pins ----
+    // The pinned apps in pin order, then the other running applications by name; empty until the
+    // first refresh.
+    const std::vector<DesktopBarApp>& apps() const { return m_apps; }
+    // Builds the list again and tells its observers, every time.
+    void refreshApps();
+    void pin(const DesktopBarApp& app);
+    // Removes every pin of the app's id.
+    void unpin(const DesktopBarApp& app);
+    // Opens the application picker, or raises the open one.
+    void chooseApp();
+    // The open picker, if any.
+    QFileDialog* picker() const;
+    // Brings a running application forward, else opens it; a failure lands in `issue`.
+    void activate(const DesktopBarApp& app);
+
     // ---- the window, its size and place ----
     // The bar's length at scale 1.
     double unscaledLength() const;
@@ -126,6 +157,7 @@ signals:
     // Any field of the configuration changed (the setters also announce an unchanged value).
     void configurationChanged();
     void issueChanged();
+    void appsChanged();
     // The user edited the bar: runs at the start of every save.
     void userEdited();
     // The window was looked at again (shown, moved, hidden or left as it was).
@@ -137,6 +169,9 @@ private:
     void setIssue(std::optional<QString> issue);
     void setEffective(const std::set<DesktopBarModule>& modules);
     void workspaceChanged();
+    bool showsApps() const;
+    void addPin(const QString& id, const QString& name);
+    void pinChosen(const QString& path);
     void screenChanged();
     void updateWindow();
     void hide();
@@ -152,9 +187,13 @@ private:
     platform::windows::Windows& m_windows;
     platform::wake::Wake& m_wake;
     platform::windows::DesktopWatch& m_desktopWatch;
+    platform::workspace::Workspace& m_workspace;
+    platform::workspace::RunningApplications& m_running;
 
     DesktopBarConfiguration m_settings;
     std::optional<QString> m_issue;
+    std::vector<DesktopBarApp> m_apps;
+    QPointer<QFileDialog> m_picker;
     QPointer<VeskModel> m_model;
     QPointer<QuickPanelController> m_quickPanel;
     std::unique_ptr<DesktopBarPanel> m_window;

@@ -162,8 +162,7 @@ DesktopBarSettings::DesktopBarSettings(DesktopBarController& bar, QWidget* paren
     instruments->setFont(Fonts::font(13, QFont::DemiBold));
     auto* pin = new QPushButton(QStringLiteral("Pin app…"), this);
     pin->setObjectName(QStringLiteral("desktop-bar-pin"));
-    // Pinning needs the application picker, which comes with the apps tile.
-    pin->setEnabled(false);
+    connect(pin, &QPushButton::clicked, this, [this] { m_bar.chooseApp(); });
     modulesHeader->addWidget(instruments);
     modulesHeader->addStretch(1);
     modulesHeader->addWidget(pin);

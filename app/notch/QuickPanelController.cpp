@@ -30,6 +30,8 @@
 #include "platform/wake/Wake.h"
 #include "platform/windows/DesktopWatch.h"
 #include "platform/windows/SimulatedClientWindows.h"
+#include "platform/workspace/SimulatedRunningApplications.h"
+#include "platform/workspace/SimulatedWorkspace.h"
 #include "shared/design/ViewEnvironment.h"
 
 namespace vesk {
@@ -45,6 +47,10 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
       m_quietWatch(platform.desktopWatch ? nullptr
                                          : std::make_unique<platform::windows::SimulatedDesktopWatch>(*m_quietWindows)),
       m_desktopWatch(platform.desktopWatch ? *platform.desktopWatch : *m_quietWatch),
+      m_quietWorkspace(platform.workspace ? nullptr : std::make_unique<platform::workspace::SimulatedWorkspace>()),
+      m_quietRunning(platform.runningApplications
+              ? nullptr
+              : std::make_unique<platform::workspace::SimulatedRunningApplications>()),
       m_desktopAppearance(platform.appearance),
       m_airDrop(platform.airDrop),
       m_pocket(std::make_unique<DeskPocket>(platform.defaults, platform.executor)),
@@ -53,8 +59,10 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
           platform.musicStore, [this] { return PetFullScreen::current(m_screens, m_desktopWatch.windows()); },
           platform::bundle::InstallTree::liveMusicHelper()})),
       m_deskScenes(std::make_unique<DeskSceneLibrary>(DeskSceneLibrary::Platform{platform.defaults, platform.screens})),
-      m_desktopBar(std::make_unique<DesktopBarController>(DesktopBarController::Platform{
-          platform.clock, platform.defaults, platform.screens, platform.windows, platform.wake, m_desktopWatch})),
+      m_desktopBar(std::make_unique<DesktopBarController>(
+          DesktopBarController::Platform{platform.clock, platform.defaults, platform.screens, platform.windows,
+              platform.wake, m_desktopWatch, platform.workspace ? *platform.workspace : *m_quietWorkspace,
+              platform.runningApplications ? *platform.runningApplications : *m_quietRunning})),
       m_navigation(std::make_unique<SettingsNavigation>())
 {
     m_layouts = std::make_unique<NotchLayouts>(

@@ -50,8 +50,9 @@ class DesktopWatch;
 class Windows;
 } // namespace platform::windows
 namespace platform::workspace {
+class RunningApplications;
 class Workspace;
-}
+} // namespace platform::workspace
 
 namespace vesk {
 
@@ -108,6 +109,9 @@ public:
         platform::windows::DesktopWatch* desktopWatch = nullptr;
         // The media players, for the pet to hear the playing one quit; without them it never does.
         platform::players::Players* players = nullptr;
+        // The applications running with taskbar windows, for the Desktop Bar's apps; without it
+        // the bar sees none running.
+        platform::workspace::RunningApplications* runningApplications = nullptr;
     };
 
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);
@@ -185,6 +189,9 @@ private:
     std::unique_ptr<platform::windows::ClientWindows> m_quietWindows;
     std::unique_ptr<platform::windows::DesktopWatch> m_quietWatch;
     platform::windows::DesktopWatch& m_desktopWatch;
+    // Stand-ins for the bar when the start-up gave no workspace or running applications.
+    std::unique_ptr<platform::workspace::Workspace> m_quietWorkspace;
+    std::unique_ptr<platform::workspace::RunningApplications> m_quietRunning;
     platform::appearance::DesktopAppearance* m_desktopAppearance;
     AirDropSender* m_airDrop;
 

@@ -55,6 +55,7 @@
 #include "platform/windows/ClientWindows.h"
 #include "platform/windows/DesktopWatch.h"
 #include "platform/windows/Windows.h"
+#include "platform/workspace/WindowApplications.h"
 #include "platform/workspace/Workspace.h"
 #include "shared/Module.h"
 #include "shared/VeskSnapshot.h"
@@ -138,6 +139,7 @@ struct MainProgram::Parts {
           objectPush(platform::bluetooth::makeObjectPush(services)),
           clientWindows(platform::windows::makeClientWindows(services)),
           desktopWatch(platform::windows::makeDesktopWatch(services, *clientWindows)),
+          runningApplications(std::make_unique<platform::workspace::WindowApplications>(*desktopWatch, *workspace)),
           keepAwake(platform::power::makeKeepAwake(services)),
           sampler(platform::screens::makeColorSampler(services)),
           loginItems(platform::login::makeLoginItems(services)),
@@ -188,6 +190,7 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::bluetooth::ObjectPush> objectPush;
     std::unique_ptr<platform::windows::ClientWindows> clientWindows;
     std::unique_ptr<platform::windows::DesktopWatch> desktopWatch;
+    std::unique_ptr<platform::workspace::RunningApplications> runningApplications;
     std::unique_ptr<platform::power::KeepAwake> keepAwake;
     std::unique_ptr<platform::screens::ColorSampler> sampler;
     std::unique_ptr<platform::login::LoginItems> loginItems;
@@ -285,7 +288,7 @@ bool MainProgram::start()
                 QuickPanelController::Platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows, *p.pointer,
                     *p.wake, [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); },
                     p.workspace.get(), p.appearance.get(), &p.airDrop, p.camera.get(), statusItem, &p.store,
-                    p.desktopWatch.get(), p.players.get()});
+                    p.desktopWatch.get(), p.players.get(), p.runningApplications.get()});
         },
         [&p] {
             return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{

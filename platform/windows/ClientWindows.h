@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QRect>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +35,12 @@ struct ClientWindow {
     bool mapped = false;
     // 0 (clear) to 0xFFFFFFFF (opaque); absent when the program set none.
     std::optional<std::uint32_t> opacity;
+    // What its program says it is: _GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE and the two
+    // names of WM_CLASS (instance, class). Outside input, unchecked here.
+    std::optional<QString> gtkApplicationID;
+    std::optional<QString> kdeDesktopFile;
+    std::optional<QString> wmInstance;
+    std::optional<QString> wmClass;
 
     bool hasState(const char* state) const;
     bool hasType(const char* type) const;
@@ -66,6 +74,12 @@ public:
     virtual DesktopState desktop() const = 0;
     // Asks the window manager to close the window, as its close button would.
     virtual void close(std::uint32_t window) = 0;
+    // Asks the window manager to activate the window (and its desktop), as a click in a task list
+    // would.
+    virtual void activate(std::uint32_t window) = 0;
+    // The window's own icon (_NET_WM_ICON) of the size closest to `pixels` square; null when it has
+    // none that reads.
+    virtual QImage icon(std::uint32_t window, int pixels) const = 0;
 };
 
 // The backend TALLOWMERE_SIMULATE asks for ("windows"), for the composition root.

@@ -10,14 +10,21 @@ void SimulatedWorkspace::install(const QString& desktopID, const QString& name, 
     m_programs.insert_or_assign(desktopID, std::move(programs));
 }
 
+void SimulatedWorkspace::setStartupWMClass(const QString& desktopID, const QString& wmClass)
+{
+    m_wmClasses.insert_or_assign(desktopID, wmClass);
+}
+
 std::vector<Application> SimulatedWorkspace::applications() const
 {
     std::vector<Application> out;
     for (const auto& [id, error] : m_installed) {
         if (const auto path = applicationURL(id)) {
             const auto programs = m_programs.find(id);
+            const auto wmClass = m_wmClasses.find(id);
             out.push_back(
-                {id, *applicationName(id), *path, programs == m_programs.end() ? QStringList() : programs->second});
+                {id, *applicationName(id), *path, programs == m_programs.end() ? QStringList() : programs->second,
+                    wmClass == m_wmClasses.end() ? QString() : wmClass->second});
         }
     }
     return out;
@@ -51,9 +58,9 @@ std::optional<Application> SimulatedWorkspace::applicationAt(const QString& path
     static const QString folder = QStringLiteral("/usr/share/applications/");
     const QString id = path.startsWith(folder) ? path.mid(folder.size()).replace(u'/', u'-') : QString();
     if (const auto entry = m_entries.find(path); entry != m_entries.end())
-        return Application{id, entry->second, path, {}};
+        return Application{id, entry->second, path, {}, {}};
     if (applicationURL(id) == path)
-        return Application{id, *applicationName(id), path, {}};
+        return Application{id, *applicationName(id), path, {}, {}};
     return std::nullopt;
 }
 

@@ -26,6 +26,7 @@ public:
     void failOpening(const QString& desktopID, const QString& error);
     void uninstall(const QString& desktopID);
     void setIcon(const QString& desktopID, const QString& icon);
+    void setStartupWMClass(const QString& desktopID, const QString& wmClass);
     // A desktop file at `path` naming the application `name`; the installed ones are placed under
     // /usr/share/applications, the only data folder here.
     void placeEntry(const QString& path, const QString& name);
@@ -84,6 +85,7 @@ private:
     std::map<QString, QString> m_names;
     std::map<QString, QStringList> m_programs;
     std::map<QString, QString> m_icons;
+    std::map<QString, QString> m_wmClasses;
     std::map<QString, QString> m_entries; // path to name
     std::map<QString, QStringList> m_fileIcons;
     std::vector<Opening> m_openings;

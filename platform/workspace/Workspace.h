@@ -20,10 +20,11 @@ namespace platform::workspace {
 
 // One application of the desktop's menus.
 struct Application {
-    QString id;           // the desktop-file id
-    QString name;         // its entry's name in the user's language
-    QString path;         // where its desktop file lies
-    QStringList programs; // the absolute paths its TryExec and Exec name, where they are installed
+    QString id;             // the desktop-file id
+    QString name;           // its entry's name in the user's language
+    QString path;           // where its desktop file lies
+    QStringList programs;   // the absolute paths its TryExec and Exec name, where they are installed
+    QString startupWMClass; // the WM_CLASS its windows carry, when the entry says
 
     bool operator==(const Application&) const = default;
 };

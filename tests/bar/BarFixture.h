@@ -14,6 +14,7 @@
 #include "platform/windows/DesktopWatch.h"
 #include "platform/windows/SimulatedClientWindows.h"
 #include "platform/windows/SimulatedWindows.h"
+#include "platform/workspace/SimulatedRunningApplications.h"
 #include "platform/workspace/SimulatedWorkspace.h"
 
 #include "tests/shell/model/ModelFixture.h"
@@ -71,7 +72,7 @@ protected:
                     image.fill(Qt::black);
                     return QIcon(image);
                 },
-                &workspace, nullptr, nullptr, nullptr, nullptr, nullptr, &watch});
+                &workspace, nullptr, nullptr, nullptr, nullptr, nullptr, &watch, nullptr, &running});
         return panel->desktopBar();
     }
 
@@ -123,6 +124,7 @@ protected:
     platform::workspace::SimulatedWorkspace workspace;
     platform::windows::SimulatedClientWindows clientWindows;
     platform::windows::SimulatedDesktopWatch watch{clientWindows};
+    platform::workspace::SimulatedRunningApplications running;
     std::unique_ptr<QuickPanelController> panel;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/windows/linux/XAtoms.h"
 
 #include "platform/services/Services.h"
+#include "platform/windows/WindowIcon.h"
 #include "platform/windows/SimulatedClientWindows.h"
 
 #include <QGuiApplication>
@@ -57,6 +58,29 @@ std::vector<std::uint32_t> cardinals(xcb_connection_t* c, xcb_get_property_cooki
     return out;
 }
 
+// The bytes of an 8-bit property reply of the expected type; absent for any other shape.
+std::optional<QByteArray> bytes(xcb_connection_t* c, xcb_get_property_cookie_t cookie, xcb_atom_t type)
+{
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, nullptr));
+    if (!r || r->format != 8 || r->type != type || type == XCB_NONE)
+        return std::nullopt;
+    return QByteArray(
+        static_cast<const char*>(xcb_get_property_value(r.reply)), xcb_get_property_value_length(r.reply));
+}
+
+// A text property: one UTF-8 string, a trailing NUL allowed.
+std::optional<QString> text(const std::optional<QByteArray>& value)
+{
+    if (!value)
+        return std::nullopt;
+    QByteArray v = *value;
+    if (v.endsWith('\0'))
+        v.chop(1);
+    if (v.isEmpty() || v.contains('\0'))
+        return std::nullopt;
+    return QString::fromUtf8(v);
+}
+
 std::optional<std::uint32_t> single(const std::vector<std::uint32_t>& values)
 {
     return values.size() == 1 ? std::optional<std::uint32_t>(values.front()) : std::nullopt;
@@ -74,7 +98,8 @@ struct X11ClientWindows::Atoms {
     {
         for (const char* name : {"_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW",
                  "_NET_CURRENT_DESKTOP", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_DESKTOP",
-                 "_NET_FRAME_EXTENTS", "_NET_WM_WINDOW_OPACITY"})
+                 "_NET_FRAME_EXTENTS", "_NET_WM_WINDOW_OPACITY", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE",
+                 "UTF8_STRING", "_NET_WM_ICON"})
             cookies.push_back(xcb_intern_atom(c, 0, std::strlen(name), name));
         for (const char* name : knownTypes)
             named(&types, "_NET_WM_WINDOW_TYPE_", name);
@@ -95,7 +120,11 @@ struct X11ClientWindows::Atoms {
         wmDesktop = got[7];
         frameExtents = got[8];
         opacity = got[9];
-        std::size_t i = 10;
+        gtkApplicationID = got[10];
+        kdeDesktopFile = got[11];
+        utf8String = got[12];
+        icon = got[13];
+        std::size_t i = 14;
         for (auto& entry : types)
             entry.first = got[i++];
         for (auto& entry : states)
@@ -123,7 +152,8 @@ struct X11ClientWindows::Atoms {
     xcb_connection_t* connection;
     std::vector<xcb_intern_atom_cookie_t> cookies;
     xcb_atom_t clientList = 0, stackingList = 0, activeWindow = 0, currentDesktop = 0, pid = 0, windowType = 0,
-               state = 0, wmDesktop = 0, frameExtents = 0, opacity = 0;
+               state = 0, wmDesktop = 0, frameExtents = 0, opacity = 0, gtkApplicationID = 0, kdeDesktopFile = 0,
+               utf8String = 0, icon = 0;
     std::vector<std::pair<xcb_atom_t, QByteArray>> types;
     std::vector<std::pair<xcb_atom_t, QByteArray>> states;
 };
@@ -172,7 +202,7 @@ DesktopState X11ClientWindows::desktop() const
     state.currentDesktop = single(cardinals(c, desktopCookie, XCB_ATOM_CARDINAL));
 
     struct Asked {
-        xcb_get_property_cookie_t pid, type, states, desktop, extents, opacity;
+        xcb_get_property_cookie_t pid, type, states, desktop, extents, opacity, gtkID, kdeFile, wmClass;
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t position;
         xcb_get_window_attributes_cookie_t attributes;
@@ -183,7 +213,10 @@ DesktopState X11ClientWindows::desktop() const
         asked.push_back({ask(c, w, a.pid, XCB_ATOM_CARDINAL), ask(c, w, a.windowType, XCB_ATOM_ATOM),
             ask(c, w, a.state, XCB_ATOM_ATOM), ask(c, w, a.wmDesktop, XCB_ATOM_CARDINAL),
             ask(c, w, a.frameExtents, XCB_ATOM_CARDINAL), ask(c, w, a.opacity, XCB_ATOM_CARDINAL),
-            xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, root, 0, 0), xcb_get_window_attributes(c, w)});
+            xcb_get_property(c, 0, w, a.gtkApplicationID, a.utf8String, 0, 64),
+            xcb_get_property(c, 0, w, a.kdeDesktopFile, a.utf8String, 0, 64),
+            xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 128), xcb_get_geometry(c, w),
+            xcb_translate_coordinates(c, w, root, 0, 0), xcb_get_window_attributes(c, w)});
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const Asked& q = asked[i];
         ClientWindow w{ids[i], std::nullopt};
@@ -194,6 +227,16 @@ DesktopState X11ClientWindows::desktop() const
         w.desktop = single(cardinals(c, q.desktop, XCB_ATOM_CARDINAL));
         const auto extents = cardinals(c, q.extents, XCB_ATOM_CARDINAL);
         w.opacity = single(cardinals(c, q.opacity, XCB_ATOM_CARDINAL));
+        w.gtkApplicationID = text(bytes(c, q.gtkID, a.utf8String));
+        w.kdeDesktopFile = text(bytes(c, q.kdeFile, a.utf8String));
+        // WM_CLASS is two NUL-terminated Latin-1 names, instance then class.
+        if (const auto names = bytes(c, q.wmClass, XCB_ATOM_STRING)) {
+            const QList<QByteArray> parts = names->split('\0');
+            if (parts.size() >= 2 && !parts[0].isEmpty())
+                w.wmInstance = QString::fromLatin1(parts[0]);
+            if (parts.size() >= 2 && !parts[1].isEmpty())
+                w.wmClass = QString::fromLatin1(parts[1]);
+        }
         Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, q.geometry, nullptr));
         Reply<xcb_translate_coordinates_reply_t> position(xcb_translate_coordinates_reply(c, q.position, nullptr));
         Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, q.attributes, nullptr));
@@ -210,7 +253,10 @@ DesktopState X11ClientWindows::desktop() const
     return state;
 }
 
-void X11ClientWindows::close(std::uint32_t window)
+namespace {
+
+// A request about a managed window to the window manager, sent to the root as the standard says.
+void askWindowManager(std::uint32_t window, const char* request, std::uint32_t first, std::uint32_t second)
 {
     xcb_connection_t* connection = display();
     if (!connection)
@@ -219,13 +265,43 @@ void X11ClientWindows::close(std::uint32_t window)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = intern(connection, "_NET_CLOSE_WINDOW");
-    message.data.data32[0] = XCB_CURRENT_TIME;
-    message.data.data32[1] = 2; // from a pager or task list, as the standard names tools like this
+    message.type = intern(connection, request);
+    message.data.data32[0] = first;
+    message.data.data32[1] = second;
     xcb_send_event(connection, 0, rootOf(connection),
         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
         reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+}
+
+// The source the standard gives pagers and task lists: a direct user action.
+constexpr std::uint32_t fromTaskList = 2;
+
+} // namespace
+
+void X11ClientWindows::close(std::uint32_t window)
+{
+    askWindowManager(window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, fromTaskList);
+}
+
+void X11ClientWindows::activate(std::uint32_t window)
+{
+    askWindowManager(window, "_NET_ACTIVE_WINDOW", fromTaskList, XCB_CURRENT_TIME);
+}
+
+QImage X11ClientWindows::icon(std::uint32_t window, int pixels) const
+{
+    xcb_connection_t* c = display();
+    if (!c)
+        return {};
+    // At most 1 MiB of another program's property is read.
+    constexpr std::uint32_t longs = (1u << 20) / 4;
+    const auto cookie = xcb_get_property(c, 0, window, intern(c, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, longs);
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, nullptr));
+    if (!r || r->format != 32 || r->type != XCB_ATOM_CARDINAL || r->bytes_after != 0)
+        return {};
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(r.reply));
+    return windowIcon(values, static_cast<std::size_t>(xcb_get_property_value_length(r.reply)) / 4, pixels);
 }
 
 std::unique_ptr<ClientWindows> makeClientWindows(const Services& services)

@@ -17,6 +17,9 @@ public:
     std::vector<ClientWindow> clients() const override;
     DesktopState desktop() const override;
     void close(std::uint32_t window) override;
+    // Sends _NET_ACTIVE_WINDOW as a task list does on a user's click.
+    void activate(std::uint32_t window) override;
+    QImage icon(std::uint32_t window, int pixels) const override;
 
 private:
     struct Atoms;

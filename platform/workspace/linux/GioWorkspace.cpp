@@ -53,7 +53,9 @@ std::optional<Application> describe(GAppInfo* info)
     const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info));
     if (!id || !name || !file)
         return std::nullopt;
-    Application app{QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(file), {}};
+    Application app{QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(file), {}, {}};
+    if (const char* wmClass = g_desktop_app_info_get_startup_wm_class(G_DESKTOP_APP_INFO(info)))
+        app.startupWMClass = QString::fromUtf8(wmClass);
     gchar* tryExec = g_desktop_app_info_get_string(G_DESKTOP_APP_INFO(info), "TryExec");
     for (const auto& program : {installed(tryExec), installed(g_app_info_get_executable(info))}) {
         if (program && !app.programs.contains(*program))
@@ -178,7 +180,7 @@ std::optional<Application> GioWorkspace::applicationAt(const QString& path) cons
     if (!info)
         return std::nullopt;
     const char* name = g_app_info_get_name(G_APP_INFO(info.get()));
-    Application app{QString(), name ? QString::fromUtf8(name) : QString(), file.absoluteFilePath(), {}};
+    Application app{QString(), name ? QString::fromUtf8(name) : QString(), file.absoluteFilePath(), {}, {}};
     // The standard's id: the path below the first applications folder, in order of precedence,
     // that holds the file, its slashes made dashes. Links are resolved up to the file's folder, so
     // a linked data folder counts, but a link to a desktop file elsewhere names its own place.
