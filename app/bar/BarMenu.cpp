@@ -9,14 +9,14 @@
 
 namespace vesk {
 
-BarMenu::BarMenu(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+BarMenu::BarMenu(QWidget* parent, int width) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("desktop-bar-menu"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(3);
-    setFixedWidth(menuWidth);
+    setFixedWidth(width);
 }
 
 void BarMenu::addRow(QWidget* row)
@@ -24,7 +24,7 @@ void BarMenu::addRow(QWidget* row)
     static_cast<QVBoxLayout*>(layout())->addWidget(row);
 }
 
-void BarMenu::addDivider()
+QWidget* BarMenu::addDivider()
 {
     auto* divider = new QWidget(this);
     divider->setObjectName(QStringLiteral("desktop-bar-menu-divider"));
@@ -34,6 +34,7 @@ void BarMenu::addDivider()
     p.setColor(QPalette::Window, QColor::fromRgbF(1, 1, 1, 0.16));
     divider->setPalette(p);
     addRow(divider);
+    return divider;
 }
 
 void BarMenu::popUp(QPointF anchor, bool above)

@@ -6,7 +6,7 @@
 
 namespace vesk {
 
-// A menu of the bar in its own pop-up window: rows of title and symbol, 178 points wide, padded 6
+// A menu of the bar in its own pop-up window: rows of title and symbol, 178 points wide unless told, padded 6
 // with 3 between rows; a click outside dismisses it.
 class BarMenu final : public QWidget {
     Q_OBJECT
@@ -14,10 +14,10 @@ class BarMenu final : public QWidget {
 public:
     static constexpr int menuWidth = 178;
 
-    explicit BarMenu(QWidget* parent = nullptr);
+    explicit BarMenu(QWidget* parent = nullptr, int width = menuWidth);
 
     void addRow(QWidget* row);
-    void addDivider();
+    QWidget* addDivider();
     // Shows the menu with its bottom-left at `anchor` (above a horizontal bar's button) or its
     // top-left at `anchor` (beside a vertical bar's).
     void popUp(QPointF anchor, bool above);

@@ -1,5 +1,7 @@
 #include "app/bar/BarTileSlot.h"
 
+#include "app/bar/BarTile.h"
+
 #include "shared/Json.h"
 #include "shared/design/Symbols.h"
 
@@ -23,7 +25,28 @@ void BarTileSlot::setOrientation(DesktopBarOrientation orientation)
     if (orientation == m_orientation)
         return;
     m_orientation = orientation;
+    if (m_tile) {
+        m_tile->setOrientation(orientation);
+        m_tile->setGeometry(tileRect().toRect());
+    }
     update();
+}
+
+void BarTileSlot::setTile(BarTile* tile)
+{
+    m_tile = tile;
+    tile->setParent(this);
+    tile->setOrientation(m_orientation);
+    tile->setGeometry(tileRect().toRect());
+    tile->setScheduleDate(m_date);
+    tile->show();
+    update();
+}
+
+void BarTileSlot::resizeEvent(QResizeEvent*)
+{
+    if (m_tile)
+        m_tile->setGeometry(tileRect().toRect());
 }
 
 double BarTileSlot::length() const
@@ -44,6 +67,8 @@ void BarTileSlot::setScheduleDate(Date date)
     if (date == m_date)
         return;
     m_date = date;
+    if (m_tile)
+        m_tile->setScheduleDate(date);
     update();
 }
 
@@ -56,6 +81,8 @@ void BarTileSlot::paintEvent(QPaintEvent*)
         painter.fillRect(QRectF(verticalInset, 0, width() - 2 * verticalInset, 1), separator);
     else
         painter.fillRect(QRectF(0, (height() - separatorLength) / 2, 1, separatorLength), separator);
+    if (m_tile)
+        return;
     const QRectF tile = tileRect();
     const double side = 20;
     Symbols::draw(painter, desktopBarModule::icon(m_module),

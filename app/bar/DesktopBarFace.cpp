@@ -1,7 +1,14 @@
 #include "app/bar/DesktopBarFace.h"
 
 #include "app/bar/BarButtonStyle.h"
+#include "app/bar/BarAppsTile.h"
+#include "app/bar/BarClockTile.h"
 #include "app/bar/BarGrips.h"
+#include "app/bar/BarMusicTile.h"
+#include "app/bar/BarPowerTile.h"
+#include "app/bar/BarSessionTile.h"
+#include "app/bar/BarSmartTile.h"
+#include "app/bar/BarSoundTile.h"
 #include "app/bar/BarMenu.h"
 #include "app/bar/BarTileSlot.h"
 #include "app/bar/DesktopBarController.h"
@@ -145,6 +152,10 @@ void DesktopBarFace::follow()
         if (!m_tiles.contains(m)) {
             auto* slot = new BarTileSlot(m, m_listContent);
             m_tiles[m] = slot;
+            // A new tile starts at the moment of its schedule that holds now.
+            const Date now = m_clock.now();
+            slot->setScheduleDate(m == DesktopBarModule::clock ? minuteStart(now) : now);
+            slot->setTile(makeTile(m));
             slot->show();
         }
     layoutItems();
@@ -250,7 +261,37 @@ BarMenu* DesktopBarFace::brandMenuWindow() const
 
 void DesktopBarFace::setAppsMenu(bool shown)
 {
+    if (shown == m_appsMenu)
+        return;
     m_appsMenu = shown;
+    emit appsMenuChanged(shown);
+}
+
+QPointF DesktopBarFace::toGlobal(QPointF point) const
+{
+    return m_toGlobal ? m_toGlobal(point) : QPointF(mapToGlobal(point));
+}
+
+BarTile* DesktopBarFace::makeTile(DesktopBarModule module)
+{
+    const BarTileContext context{m_bar, m_model, m_panel, *this, m_clock};
+    switch (module) {
+    case DesktopBarModule::apps:
+        return new BarAppsTile(context);
+    case DesktopBarModule::clock:
+        return new BarClockTile(context);
+    case DesktopBarModule::music:
+        return new BarMusicTile(context);
+    case DesktopBarModule::sound:
+        return new BarSoundTile(context);
+    case DesktopBarModule::power:
+        return new BarPowerTile(context);
+    case DesktopBarModule::session:
+        return new BarSessionTile(context);
+    case DesktopBarModule::smart:
+        return new BarSmartTile(context);
+    }
+    return new BarTile(context);
 }
 
 void DesktopBarFace::setBrandMenu(bool shown)
@@ -292,7 +333,6 @@ void DesktopBarFace::setBrandMenu(bool shown)
     }
     const bool vertical = m_bar.orientation() == DesktopBarOrientation::vertical;
     const QRectF button = QRectF(m_brand->geometry());
-    const auto toGlobal = m_toGlobal ? m_toGlobal : [this](QPointF p) { return QPointF(mapToGlobal(p)); };
     m_menu->popUp(vertical ? toGlobal(button.topRight()) : toGlobal(button.topLeft()), !vertical);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/bar/BarTile.h"
+#include "app/bar/BarTileSlot.h"
 #include "app/bar/DesktopBarModule.h"
 #include "shared/Date.h"
 
@@ -26,6 +28,7 @@ class BarDragHandle;
 class BarMenu;
 class BarMenuRow;
 class BarResizeHandle;
+class BarTile;
 class BarTileSlot;
 class DesktopBarController;
 class QuickPanelController;
@@ -58,9 +61,11 @@ public:
 
     bool brandMenu() const { return m_brandMenu; }
     void setBrandMenu(bool shown);
-    // The apps tile's menu; the apps tile opens it.
+    // The apps tile's menu; the apps tile shows it while this is set.
     bool appsMenu() const { return m_appsMenu; }
     void setAppsMenu(bool shown);
+    // A point of the face on the screen.
+    QPointF toGlobal(QPointF point) const;
     BarMenu* brandMenuWindow() const;
 
     // One row of a menu of the bar: closes both menus, then runs the action.
@@ -69,6 +74,12 @@ public:
     // The slot of a module's tile; none while the module is not shown.
     BarTileSlot* tile(DesktopBarModule module) const;
     QScrollArea& moduleList() const { return *m_list; }
+    // The module's tile; none while the module is not shown.
+    template <typename T>
+    T* tileOf(DesktopBarModule module) const;
+
+signals:
+    void appsMenuChanged(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +91,7 @@ private:
     void refreshBrandMenu();
     void scheduleMinute();
     void scheduleQuarter();
+    BarTile* makeTile(DesktopBarModule module);
 
     DesktopBarController& m_bar;
     VeskModel& m_model;
@@ -100,5 +112,12 @@ private:
     struct Schedules;
     std::unique_ptr<Schedules> m_schedules;
 };
+
+template <typename T>
+T* DesktopBarFace::tileOf(DesktopBarModule module) const
+{
+    BarTileSlot* slot = tile(module);
+    return slot ? qobject_cast<T*>(slot->tileWidget()) : nullptr;
+}
 
 } // namespace vesk

@@ -39,6 +39,14 @@ int LevelSlider::valueAt(double x) const
     return int(std::lround(std::clamp((x - knob / 2) / span, 0.0, 1.0) * steps));
 }
 
+void LevelSlider::setTint(std::optional<QColor> tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    update();
+}
+
 void LevelSlider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -47,7 +55,10 @@ void LevelSlider::paintEvent(QPaintEvent*)
     const double x = knob / 2 + span * fraction();
     const QRectF rail(knob / 2, (height() - track) / 2, span, track);
     painter.fillPath(Shapes::capsule(rail), ink(*this, 0.16));
-    painter.fillPath(Shapes::capsule(QRectF(rail.left(), rail.top(), x - rail.left(), track)), ink(*this));
+    QColor level = m_tint.value_or(ink(*this));
+    if (m_tint && !isEnabled())
+        level.setAlphaF(level.alphaF() * 0.43f);
+    painter.fillPath(Shapes::capsule(QRectF(rail.left(), rail.top(), x - rail.left(), track)), level);
     painter.setPen(QPen(ink(*this, 0.2), 0.5));
     painter.setBrush(QColor(Qt::white));
     painter.drawEllipse(Shapes::circle(QPointF(x, height() / 2.0), knob));

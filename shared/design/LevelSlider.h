@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QSlider>
+
+#include <optional>
 
 namespace vesk {
 
@@ -19,6 +22,8 @@ public:
     double fraction() const { return double(value()) / steps; }
     // The level under a point of the slider.
     int valueAt(double x) const;
+    // Fills the level in this colour rather than the scheme's ink.
+    void setTint(std::optional<QColor> tint);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +33,7 @@ protected:
 
 private:
     bool m_dragging = false;
+    std::optional<QColor> m_tint;
 };
 
 } // namespace vesk

@@ -105,7 +105,7 @@ std::optional<Battery> read(const platform::power::Power& power)
         if (sourceState == platform::power::acPower)
             battery.state = QStringLiteral("On adapter");
         else if (sourceState == platform::power::batteryPower)
-            battery.state = QStringLiteral("On battery");
+            battery.state = onBattery;
         else
             battery.state = QStringLiteral("Source unknown");
     }
