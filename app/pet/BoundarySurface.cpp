@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,19 @@ void BoundarySurface::setAccessibleValue(const QString& value)
     setAccessibleDescription(value);
 }
 
+void BoundarySurface::setSelection(const std::optional<Rect>& selection)
+{
+    // The outline's half width and its antialiasing reach 3 points either side of the edge; inside
+    // both rectangles, clear before and after, nothing changes.
+    const auto grown = [this](const std::optional<Rect>& rect, int by) {
+        return rect ? QRegion(toWidget(*rect).adjusted(-by, -by, by, by).toAlignedRect()) : QRegion();
+    };
+    const QRegion same = grown(m_selection, -3).intersected(grown(selection, -3));
+    const QRegion region = grown(m_selection, 3).united(grown(selection, 3)).subtracted(same);
+    m_selection = selection;
+    update(region);
+}
+
 void BoundarySurface::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
@@ -98,8 +112,7 @@ void BoundarySurface::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_start)
         return;
-    m_selection = spanned(*m_start, viewPoint(event->position()));
-    update();
+    setSelection(spanned(*m_start, viewPoint(event->position())));
 }
 
 void BoundarySurface::mouseReleaseEvent(QMouseEvent* event)
@@ -107,9 +120,8 @@ void BoundarySurface::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     if (m_start) {
-        m_selection = spanned(*m_start, viewPoint(event->position()));
+        setSelection(spanned(*m_start, viewPoint(event->position())));
         m_start.reset();
-        update();
     }
     bool accepted = false;
     if (m_selection) {
@@ -169,18 +181,19 @@ void BoundarySurface::keyPressEvent(QKeyEvent* event)
         next.origin.y = std::max(0.0, std::min(rect.minY() + dy, boundsHeight - rect.height()));
         next.size = {rect.width(), rect.height()};
     }
-    m_selection = next;
+    setSelection(next);
     setAccessibleValue(describe(next));
-    update();
 }
 
-void BoundarySurface::paintEvent(QPaintEvent*)
+void BoundarySurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     const bool backdrop = !m_backdrop.isNull();
-    if (backdrop)
+    if (backdrop && m_backdrop.size() == size())
+        painter.drawImage(QPointF(0, 0), m_backdrop);
+    else if (backdrop)
         painter.drawImage(bounds, m_backdrop);
     else {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -209,6 +222,8 @@ void BoundarySurface::paintEvent(QPaintEvent*)
     }
 
     // The pill's top edge lies 96 points below the top, as its bottom does above the y-up origin.
+    if (event->rect().top() > 100)
+        return;
     const FittedText text(instruction(), instructionStyle);
     const double textWidth = text.width();
     const double textHeight = text.height();

@@ -53,6 +53,8 @@ private:
     QRectF toWidget(const Rect& rect) const;
     Rect working() const;
     void setAccessibleValue(const QString& value);
+    // Repaints only where the selection was and is: a drag redraws two outlines, not the screen.
+    void setSelection(const std::optional<Rect>& selection);
 
     bool m_dock;
     std::optional<Point> m_start;

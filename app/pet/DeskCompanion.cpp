@@ -737,8 +737,6 @@ void DeskCompanion::finishPicking(const std::optional<WidgetBoundary>& boundary)
             (*it)->show();
             (*it)->raise();
         }
-    if (!windows.empty() && windows.front())
-        windows.front()->activateWindow();
     // The picker that asked may be the one sending this: it goes once its signal returns.
     for (auto& picker : closing)
         picker.release()->deleteLater();
@@ -748,9 +746,12 @@ void DeskCompanion::finishPicking(const std::optional<WidgetBoundary>& boundary)
             p.zones.push_back(*boundary);
             p.selected = CompanionDestination::widget(boundary->id);
         });
-        return;
+    } else {
+        refresh();
     }
-    refresh();
+    // Last, so that the pet's stage coming back does not take the focus from it.
+    if (!windows.empty() && windows.front())
+        windows.front()->activateWindow();
 }
 
 void DeskCompanion::remove(const QUuid& id)
