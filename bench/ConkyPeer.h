@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -126,6 +128,47 @@ inline void measureAgainstConky(benchmark::State& state, qint64 host, const std:
     state.SetIterationTime(watch(seconds, {&ours, &theirs}));
     recordAgainstConky(state, ours0, ours.sample(), theirs0, theirs.sample(), conkys.size());
 }
+
+// Conky processes, one a window, each on a configuration file of its own; ended with the set.
+class ConkyWindows {
+public:
+    ConkyWindows() = default;
+    ConkyWindows(const ConkyWindows&) = delete;
+    ConkyWindows& operator=(const ConkyWindows&) = delete;
+    ~ConkyWindows()
+    {
+        for (auto& conky : m_processes) {
+            conky->terminate();
+            conky->waitForFinished(5000);
+        }
+    }
+
+    // False when the configuration cannot be written.
+    bool start(const QString& path, const QByteArray& config)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size())
+            return false;
+        file.close();
+        auto conky = std::make_unique<QProcess>();
+        conky->setStandardOutputFile(QProcess::nullDevice());
+        conky->setStandardErrorFile(QProcess::nullDevice());
+        conky->start(QStringLiteral("conky"), {QStringLiteral("-c"), path});
+        m_processes.push_back(std::move(conky));
+        return true;
+    }
+
+    std::vector<qint64> pids() const
+    {
+        std::vector<qint64> ids;
+        for (const auto& conky : m_processes)
+            ids.push_back(conky->processId());
+        return ids;
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
 
 // Polls `done` every 100 ms without running an event loop, for at most `seconds`.
 inline bool waitFor(const std::function<bool()>& done, int seconds)

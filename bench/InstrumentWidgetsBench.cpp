@@ -102,20 +102,11 @@ void HostBesideConky(benchmark::State& state)
 
     const std::vector<QByteArray> texts{"CPU ${cpu cpu0}%", "Battery ${battery_percent}%", "/ ${fs_used_perc /}% used",
         "Network ${if_gw}up${else}down${endif}"};
-    std::vector<std::unique_ptr<QProcess>> conkys;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const QString config = s.home.home() + QStringLiteral("/conky-instrument%1.conf").arg(i);
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
+    bench::ConkyWindows conkys;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!conkys.start(s.home.home() + QStringLiteral("/conky-instrument%1.conf").arg(i),
+                bench::conkyConfig(1100 + 220 * int(i % 2), 80 + 220 * int(i / 2), "conky instrument", texts[i])))
             return state.SkipWithError("no Conky configuration");
-        file.write(bench::conkyConfig(1100 + 220 * int(i % 2), 80 + 220 * int(i / 2), "conky instrument", texts[i]));
-        file.close();
-        auto conky = std::make_unique<QProcess>();
-        conky->setStandardOutputFile(QProcess::nullDevice());
-        conky->setStandardErrorFile(QProcess::nullDevice());
-        conky->start(QStringLiteral("conky"), {QStringLiteral("-c"), config});
-        conkys.push_back(std::move(conky));
-    }
     const auto allShown = [] {
         const QStringList lines = bench::managedWindows();
         return lines.size() >= 8 && lines.filter(QStringLiteral("conky instrument")).size() == 4;
@@ -123,9 +114,7 @@ void HostBesideConky(benchmark::State& state)
     if (!host.waitForStarted(5000) || !bench::waitFor(allShown, 20))
         return state.SkipWithError("the host or Conky showed no window");
     bench::waitFor([] { return false; }, 10); // laid out, first timelines made, settled
-    std::vector<qint64> conkyPids;
-    for (const auto& conky : conkys)
-        conkyPids.push_back(conky->processId());
+    const std::vector<qint64> conkyPids = conkys.pids();
 
     for (auto _ : state) {
         bench::measureAgainstConky(state, host.processId(), conkyPids, window());
@@ -133,10 +122,6 @@ void HostBesideConky(benchmark::State& state)
     }
     host.terminate();
     host.waitForFinished(5000);
-    for (auto& conky : conkys) {
-        conky->terminate();
-        conky->waitForFinished(5000);
-    }
 }
 BENCHMARK(HostBesideConky)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -79,21 +79,12 @@ void ClocksBesideConky(benchmark::State& state)
     widgets.setStandardOutputFile(QProcess::nullDevice());
     widgets.setStandardErrorFile(QProcess::nullDevice());
     widgets.start(host(), {});
-    std::vector<std::unique_ptr<QProcess>> conkys;
+    bench::ConkyWindows conkys;
     const std::vector<std::pair<int, int>> conkyPlaces{{1100, 80}, {1320, 80}, {1100, 400}};
-    for (std::size_t i = 0; i < conkyPlaces.size(); ++i) {
-        const QString config = home.home() + QStringLiteral("/conky%1.conf").arg(i);
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
+    for (std::size_t i = 0; i < conkyPlaces.size(); ++i)
+        if (!conkys.start(home.home() + QStringLiteral("/conky%1.conf").arg(i),
+                conkyConfig(conkyPlaces[i].first, conkyPlaces[i].second)))
             return state.SkipWithError("no Conky configuration");
-        file.write(conkyConfig(conkyPlaces[i].first, conkyPlaces[i].second));
-        file.close();
-        auto conky = std::make_unique<QProcess>();
-        conky->setStandardOutputFile(QProcess::nullDevice());
-        conky->setStandardErrorFile(QProcess::nullDevice());
-        conky->start(QStringLiteral("conky"), {QStringLiteral("-c"), config});
-        conkys.push_back(std::move(conky));
-    }
     // Three Conky windows and the host's three.
     const auto allShown = [] {
         const QStringList lines = bench::managedWindows();
@@ -104,9 +95,7 @@ void ClocksBesideConky(benchmark::State& state)
         return;
     }
     std::this_thread::sleep_for(std::chrono::seconds(10)); // laid out, fonts loaded, settled
-    std::vector<qint64> conkyPids;
-    for (const auto& conky : conkys)
-        conkyPids.push_back(conky->processId());
+    const std::vector<qint64> conkyPids = conkys.pids();
 
     for (auto _ : state) {
         bench::measureAgainstConky(state, widgets.processId(), conkyPids, window());
@@ -114,10 +103,6 @@ void ClocksBesideConky(benchmark::State& state)
     }
     widgets.terminate();
     widgets.waitForFinished(5000);
-    for (auto& conky : conkys) {
-        conky->terminate();
-        conky->waitForFinished(5000);
-    }
 }
 BENCHMARK(ClocksBesideConky)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
