@@ -1,5 +1,7 @@
 #include "app/pet/CompanionPanel.h"
 
+#include "app/pet/PetAccessoryPanel.h"
+#include "app/pet/PetNoteFlight.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
 #include "platform/windows/Windows.h"
@@ -90,6 +92,8 @@ CompanionPanel::CompanionPanel(Platform platform, QObject* parent)
 
 CompanionPanel::~CompanionPanel()
 {
+    m_bubbleTask.cancel();
+    m_feastTask.cancel();
     m_pointerTask.cancel();
     m_resumeTask.cancel();
     m_wake.cancel();
@@ -142,13 +146,124 @@ void CompanionPanel::stop()
     m_performingTrick = false;
     m_celebrating = false;
     m_hovered = false;
+    m_nameplate.reset();
+    m_bubbleTask.cancel();
+    m_bubble.reset();
+    m_feastTask.cancel();
+    m_notes.reset();
     applyPose();
 }
 
 void CompanionPanel::close()
 {
     m_wake.cancel();
+    clearEffects();
+    m_nameplate.reset();
     m_surface->hide();
+}
+
+std::optional<platform::screens::Screen> CompanionPanel::screen() const
+{
+    if (!m_shown)
+        return std::nullopt;
+    const Rect pet = petRect();
+    for (const auto& screen : m_platform.screens.screens())
+        if (screen.frame.contains({pet.midX(), pet.midY()}))
+            return screen;
+    return std::nullopt;
+}
+
+// ---- speech and meals ----------------------------------------------------------------------------
+
+bool CompanionPanel::say(const QString& text)
+{
+    const auto screen = this->screen();
+    if (!visible() || !screen || m_focusing || m_notes || m_bubble)
+        return false;
+    m_bubble = std::make_unique<PetAccessoryPanel>(
+        *m_surface, PetAccessoryPanel::messageTitle, m_platform.windows, m_platform.screens.space());
+    applyPose();
+    m_bubble->displayBubble(text, petRect(), screen->visibleFrame, false);
+    m_bubble->orderAbove();
+    QPointer self(this);
+    m_bubbleTask = m_platform.clock.after(speechSeconds, [self] {
+        if (!self)
+            return;
+        self->m_bubbleTask = {};
+        self->closeBubble();
+        emit self->speechEnded();
+    });
+    return true;
+}
+
+void CompanionPanel::closeBubble()
+{
+    m_bubbleTask.cancel();
+    if (!m_bubble)
+        return;
+    m_bubble.reset();
+    applyPose();
+}
+
+void CompanionPanel::dismissBubble()
+{
+    closeBubble();
+}
+
+void CompanionPanel::feed(std::function<void()> onFinished)
+{
+    const auto screen = this->screen();
+    if (!screen || !m_shown || m_shown->frames.walk.empty() || !m_music || m_resting || m_focusing || m_celebrating
+        || m_notes || m_bubble)
+        return;
+    m_notes = std::make_unique<PetAccessoryPanel>(
+        *m_surface, PetAccessoryPanel::notesTitle, m_platform.windows, m_platform.screens.space());
+    m_feastStart = m_platform.clock.uptime() + 0.05;
+    applyPose();
+    m_notes->displayNotes(
+        m_platform.clock, screen->frame, mouthOnScreen(), m_feastStart, m_shown->reducedMotion, m_shown->monochrome);
+    m_notes->orderAbove();
+    QPointer self(this);
+    m_feastTask = m_platform.clock.after(feastSeconds, [self, done = std::move(onFinished)] {
+        if (!self)
+            return;
+        self->m_feastTask = {};
+        self->closeNotes();
+        if (done)
+            done();
+    });
+}
+
+void CompanionPanel::closeNotes()
+{
+    m_feastTask.cancel();
+    if (!m_notes)
+        return;
+    m_notes.reset();
+    applyPose();
+}
+
+void CompanionPanel::clearEffects()
+{
+    closeBubble();
+    closeNotes();
+}
+
+void CompanionPanel::updateNameplate()
+{
+    const auto screen = this->screen();
+    const bool shown =
+        m_hovered && !m_focusing && !m_resting && !m_celebrating && !m_bubble && !m_notes && visible() && screen;
+    if (!shown) {
+        m_nameplate.reset();
+        return;
+    }
+    if (!m_nameplate) {
+        m_nameplate = std::make_unique<PetAccessoryPanel>(
+            *m_surface, PetAccessoryPanel::nameTitle, m_platform.windows, m_platform.screens.space());
+        m_nameplate->orderAbove();
+    }
+    m_nameplate->displayBubble(m_displayName, petRect(), screen->visibleFrame, true);
 }
 
 bool CompanionPanel::visible() const
@@ -181,6 +296,10 @@ void CompanionPanel::quiet(bool on)
         m_resumeTask.cancel();
         m_performingTrick = false;
         m_celebrating = false;
+        m_bubbleTask.cancel();
+        m_bubble.reset();
+        m_feastTask.cancel();
+        m_notes.reset();
     } else {
         startPointer();
     }
@@ -192,6 +311,11 @@ void CompanionPanel::setMusic(bool music)
     if (music == m_music)
         return;
     m_music = music;
+    // The meal eats the music: it ends with it, without its completion.
+    if (!music) {
+        m_feastTask.cancel();
+        m_notes.reset();
+    }
     applyPose();
 }
 
@@ -426,8 +550,24 @@ CompanionPanel::Course CompanionPanel::guestCourse(double now) const
             untilPixel(height - (c.position.y + anchor.y), -velocity.y, ratio)});
         break;
     }
+    case Pose::eat: {
+        // A bite just before each note lands, the mouth closing just after.
+        c.picture = &frames.hello;
+        const double t = now - m_feastStart;
+        double next = never;
+        for (int i = 0; i < PetNoteFlight::noteCount; ++i) {
+            const double open = PetNoteFlight::arrival(i) - 0.12, shut = PetNoteFlight::arrival(i) + 0.09;
+            if (t >= open && t < shut)
+                c.picture = &frames.bite;
+            if (open > t)
+                next = std::min(next, open - t);
+            if (shut > t)
+                next = std::min(next, shut - t);
+        }
+        c.wake = next;
+        break;
+    }
     case Pose::talk:
-    case Pose::eat:
     case Pose::walk:
     case Pose::dance:
         c.picture = &frames.hello;
@@ -567,8 +707,14 @@ void CompanionPanel::pollPointer()
     }
     if (m_resting || m_focusing)
         return;
+    bool following = false;
+    if (m_bubble && m_pose == Pose::dance)
+        if (const auto screen = this->screen()) {
+            m_bubble->follow(petRect(), screen->visibleFrame);
+            following = true;
+        }
     QPointer self(this);
-    m_pointerTask = m_platform.clock.after(near ? nearPolling : farPolling, [self] {
+    m_pointerTask = m_platform.clock.after(near || following ? nearPolling : farPolling, [self] {
         if (self)
             self->pollPointer();
     });

@@ -8,9 +8,11 @@
 #include "app/pet/PetPersonality.h"
 #include "app/pet/PetTrackingSurface.h"
 #include "platform/clock/Clock.h"
+#include "platform/screens/Screen.h"
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,8 @@ class Windows;
 }
 
 namespace vesk {
+
+class PetAccessoryPanel;
 
 // The pet's stage: its window and the animator that walks the sprite along the route and switches
 // poses as the controller and the pointer change its flags. The walk is evaluated from the media
@@ -40,6 +44,9 @@ public:
     static constexpr double celebrationMotion = 1.3;
     static constexpr double nearPolling = 0.07;
     static constexpr double farPolling = 0.26;
+    static constexpr double speechSeconds = 7;
+    // The meal's notes keep flying a moment past their last arrival.
+    static constexpr double feastSeconds = 3.62 + 0.06;
 
     struct Platform {
         platform::clock::Clock& clock;
@@ -77,10 +84,23 @@ public:
     bool celebrate();
     void performTrick();
 
+    // Shows `text` in a bubble for 7 seconds; false, showing nothing, while hidden, off every screen,
+    // focusing, eating or already speaking. A resting pet may talk.
+    bool say(const QString& text);
+    void dismissBubble();
+    // Eats the notes of a musical meal and calls `onFinished` when it ends by itself; nothing (and no
+    // call) unless music plays and the pet is free: not resting, focusing, celebrating, speaking or
+    // eating.
+    void feed(std::function<void()> onFinished);
+    // Closes the bubble and the notes.
+    void clearEffects();
+
     bool isCelebrating() const { return m_celebrating; }
-    // No speech bubble or meal exists yet: nothing is ever said or eaten.
-    bool isSpeaking() const { return false; }
-    bool isFeeding() const { return false; }
+    bool isSpeaking() const { return m_bubble != nullptr; }
+    bool isFeeding() const { return m_notes != nullptr; }
+    PetAccessoryPanel* bubble() const { return m_bubble.get(); }
+    PetAccessoryPanel* nameplate() const { return m_nameplate.get(); }
+    PetAccessoryPanel* notes() const { return m_notes.get(); }
 
     Pose pose() const { return m_pose; }
     bool hovered() const { return m_hovered; }
@@ -93,7 +113,7 @@ public:
     const PetTrackingSurface& surface() const { return *m_surface; }
 
 signals:
-    // A celebration ended; a meal may follow.
+    // Speech or a celebration ended by its timer (never when cancelled); a meal may follow.
     void speechEnded();
 
 private:
@@ -113,8 +133,12 @@ private:
     void startPointer();
     void pollPointer();
     void stopPointer();
-    // Shows the nameplate with the name; there is no nameplate yet, so it shows nothing.
-    void updateNameplate() {}
+    // Shows the one-line name while the pointer is over a pet that is free to greet.
+    void updateNameplate();
+    void closeBubble();
+    void closeNotes();
+    // The screen the pet stands on.
+    std::optional<platform::screens::Screen> screen() const;
     double travelerTime() const;
     void pauseTraveler();
     void resumeTraveler();
@@ -153,6 +177,13 @@ private:
     bool m_guestMirrored = false;
     double m_poseStart = 0;
 
+    std::unique_ptr<PetAccessoryPanel> m_bubble;
+    std::unique_ptr<PetAccessoryPanel> m_nameplate;
+    std::unique_ptr<PetAccessoryPanel> m_notes;
+    double m_feastStart = 0; // the uptime the meal's bites count from
+
+    platform::clock::Handle m_bubbleTask;
+    platform::clock::Handle m_feastTask;
     platform::clock::Handle m_pointerTask;
     platform::clock::Handle m_resumeTask;
     platform::clock::Handle m_wake;

@@ -6,6 +6,7 @@
 #include "app/pet/CompanionArtwork.h"
 #include "app/pet/PetLog.h"
 #include "platform/appearance/DesktopAppearance.h"
+#include "platform/clock/DayChange.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +64,10 @@ DeskCompanion::DeskCompanion(Platform platform, QObject* parent)
     if (m_preferences.skin == CompanionSkin::custom && !m_customImage)
         m_preferences.skin = CompanionSkin::pip;
 
+    connect(&m_focusClock, &PetFocusClock::completed, this, &DeskCompanion::completeFocus);
+    m_dayChange = std::make_unique<platform::clock::DayChange>(m_platform.clock, [this] { return calendar(); });
+    connect(m_dayChange.get(), &platform::clock::DayChange::dayChanged, this, &DeskCompanion::dayChanged);
+    m_announcedMealStatus = mealStatus();
     connect(&m_platform.screens, &platform::screens::Screens::screenParametersChanged, this, [this] {
         cancelPickingOnDisplayChange();
         presentationChanged();
@@ -74,6 +80,8 @@ DeskCompanion::DeskCompanion(Platform platform, QObject* parent)
 DeskCompanion::~DeskCompanion()
 {
     m_spaceTransition.cancel();
+    m_quoteTask.cancel();
+    m_mealTask.cancel();
     for (const auto& picker : m_selectors)
         picker->closePicker();
 }
@@ -83,11 +91,16 @@ DeskCompanion::~DeskCompanion()
 template <typename Change>
 void DeskCompanion::edit(Change change, bool userEdit)
 {
-    const bool wasEnabled = enabled();
+    const bool wasEnabled = enabled(), hadBubbles = bubblesEnabled(), hadBuddy = focusBuddy();
     change(m_preferences);
     emit preferencesChanged();
     if (wasEnabled != enabled())
         emit enabledChanged();
+    if (hadBubbles != bubblesEnabled())
+        emit bubblesEnabledChanged();
+    if (hadBuddy != focusBuddy())
+        emit focusBuddyChanged();
+    announceMealStatus();
     if (userEdit)
         emit userEdited();
     persist();
@@ -190,11 +203,14 @@ void DeskCompanion::restoreIdentity(const PetIdentity& requested)
     if (next == current)
         return;
     const bool personalityChanged = next.personality != current.personality;
+    const bool hadBuddy = current.focusBuddy;
     m_preferences.identity = next;
     if (personalityChanged)
         stopMessages();
     syncFocusState();
     edit([](CompanionPreferences&) {});
+    if (hadBuddy != next.focusBuddy)
+        emit focusBuddyChanged();
 }
 
 void DeskCompanion::setName(const QString& name)
@@ -285,16 +301,105 @@ void DeskCompanion::updateAnchor(
 
 void DeskCompanion::updateFocus(const std::optional<FocusSession>& session)
 {
+    // The owner drops a session once it ended; its end is handled before the report is taken.
+    if (!session && m_focusSession && !(m_platform.clock.now() < m_focusSession->end))
+        completeFocus(*m_focusSession);
     m_focusSession = session;
+    syncFocusState();
+    refresh();
     m_focusClock.observe(session);
 }
 
-void DeskCompanion::updateFocusPhase(const std::optional<FocusProgress>&) {}
+void DeskCompanion::updateFocusPhase(const std::optional<FocusProgress>& progress)
+{
+    m_focusPaused = progress && progress->stage == FocusStage::focus && progress->paused();
+    m_focusBreak = progress && progress->stage == FocusStage::rest;
+    syncFocusState();
+    refresh();
+}
+
+void DeskCompanion::completeFocus(const FocusSession& session)
+{
+    if (session != m_focusSession)
+        return;
+    const bool wasFocusing = m_focusing;
+    PetFocusReceipt receipt = m_preferences.focusReceipt.value_or(PetFocusReceipt());
+    const bool fresh = receipt.consumeCompletion(session, m_platform.clock.now());
+    m_preferences.focusReceipt = receipt;
+    persist();
+    syncFocusState();
+    if (wasFocusing && fresh && enabled() && !napping() && !m_suspended && !m_displaySleeping && m_overlay
+        && m_overlay->celebrate() && bubblesEnabled() && m_overlay)
+        m_overlay->say(stretchPhrase);
+    refresh();
+}
+
+void DeskCompanion::syncFocusState()
+{
+    const Date now = m_platform.clock.now();
+    const bool next = focusBuddy() && (m_focusPaused || (m_focusSession && m_focusSession->isActive(now)));
+    if (next != m_focusing) {
+        m_focusing = next;
+        emit focusingChanged();
+        // While focusing the pet cannot speak, so the loops stay stopped until it leaves the mode.
+        if (next)
+            stopMessages();
+        if (m_overlay)
+            m_overlay->setFocusing(next);
+    }
+    announce();
+}
+
+std::optional<Date> DeskCompanion::focusEnd() const
+{
+    if (m_focusing && m_focusSession)
+        return m_focusSession->end;
+    return std::nullopt;
+}
+
+bool DeskCompanion::canSpeak() const
+{
+    return enabled() && !napping() && !m_focusing && m_overlay;
+}
+
+std::optional<QString> DeskCompanion::mealStatus() const
+{
+    if (!enabled() || !bubblesEnabled() || !m_preferences.meal)
+        return std::nullopt;
+    const Date now = m_platform.clock.now();
+    const CalendarContext cal = calendar();
+    if (m_preferences.meal->needsInvitation(now, cal))
+        return std::nullopt;
+    return m_preferences.meal->hungry(now, cal) ? QStringLiteral("Waiting for music") : QStringLiteral("Fed today");
+}
+
+void DeskCompanion::announce()
+{
+    assignObserved(this, m_announcedFocusEnd, focusEnd(), &DeskCompanion::focusEndChanged);
+    assignObserved(this, m_announcedCanSpeak, canSpeak(), &DeskCompanion::canSpeakChanged);
+}
+
+// Only the meal record and the switches move the meal line; the turn of the day alone does not.
+void DeskCompanion::announceMealStatus()
+{
+    assignObserved(this, m_announcedMealStatus, mealStatus(), &DeskCompanion::mealStatusChanged);
+}
+
+void DeskCompanion::previewCelebration()
+{
+    if (!m_focusing && !napping() && m_overlay && m_overlay->celebrate())
+        setMessage(std::nullopt);
+    else
+        setMessage(m_focusing ? focusingHint : hiddenHint);
+}
 
 void DeskCompanion::setPlayingSource(const std::optional<QString>& source)
 {
+    if (source == m_playingSource)
+        return;
+    const bool started = !m_playingSource && source;
     m_playingSource = source;
-    syncMusic();
+    syncMusic(started);
 }
 
 void DeskCompanion::playerTerminated(const QString& source)
@@ -302,7 +407,162 @@ void DeskCompanion::playerTerminated(const QString& source)
     if (m_playingSource != source)
         return;
     m_playingSource.reset();
-    syncMusic();
+    syncMusic(false);
+}
+
+// ---- talk, music and meals ---------------------------------------------------------------------
+
+void DeskCompanion::syncMessages()
+{
+    if (!canSpeak() || !bubblesEnabled()) {
+        stopMessages();
+        return;
+    }
+    if (!m_quoting) {
+        m_quoting = true;
+        const SecondsRange range = personality::interval(personality());
+        waitForPhrase(QRandomGenerator::global()->bounded(range.lower, range.upper + 1));
+    }
+    if (!m_mealLoop) {
+        m_mealLoop = true;
+        waitForMeal();
+    }
+}
+
+void DeskCompanion::stopMessages()
+{
+    m_quoteTask.cancel();
+    m_mealTask.cancel();
+    m_quoting = false;
+    m_mealLoop = false;
+    if (m_overlay)
+        m_overlay->clearEffects();
+}
+
+void DeskCompanion::waitForPhrase(double seconds)
+{
+    m_quoteTask.cancel();
+    QPointer self(this);
+    m_quoteTask = m_platform.clock.after(seconds, [self] {
+        if (self)
+            self->phraseDue();
+    });
+}
+
+void DeskCompanion::phraseDue()
+{
+    if (!showMessage()) {
+        waitForPhrase(2); // the stage is busy: ask again shortly
+        return;
+    }
+    // The personality may have changed meanwhile: the next wait is drawn from the current one.
+    const SecondsRange range = personality::interval(personality());
+    waitForPhrase(QRandomGenerator::global()->bounded(range.lower, range.upper + 1));
+}
+
+bool DeskCompanion::showMessage()
+{
+    if (!bubblesEnabled() || !canSpeak() || m_overlay->isFeeding() || m_overlay->isSpeaking()
+        || m_overlay->isCelebrating())
+        return false;
+    PetMessages drawn = m_words;
+    const QString phrase = drawn.next();
+    // A phrase the stage declines stays in the rotation.
+    if (!m_overlay->say(phrase))
+        return false;
+    m_words = std::move(drawn);
+    try {
+        m_platform.defaults.setData(wordsKey, encode(m_words));
+    } catch (const VeskError& error) {
+        qCWarning(lcPet) << "The pet's phrase rotation was not stored:" << error.what();
+    }
+    return true;
+}
+
+void DeskCompanion::previewMessage()
+{
+    showMessage();
+}
+
+void DeskCompanion::waitForMeal()
+{
+    m_mealTask.cancel();
+    QPointer self(this);
+    m_mealTask = m_platform.clock.after(nextMealCheck(), [self] {
+        if (!self)
+            return;
+        self->inviteToMeal();
+        // A pass during the invitation may have started the loop again already.
+        if (self && self->m_mealLoop && !self->m_mealTask.active())
+            self->waitForMeal();
+    });
+}
+
+double DeskCompanion::nextMealCheck() const
+{
+    const PetMeal meal = m_preferences.meal.value_or(PetMeal());
+    const Date now = m_platform.clock.now();
+    const CalendarContext cal = calendar();
+    if (meal.needsInvitation(now, cal))
+        return 8;
+    const QDate today = cal.day(now);
+    const QDateTime end = today.addDays(1).startOfDay(cal.timeZone);
+    if (!today.isValid() || !end.isValid())
+        return 3601;
+    return std::max(Date::fromQDateTime(end).since(now) + 1, 8.0);
+}
+
+void DeskCompanion::inviteToMeal()
+{
+    if (!canSpeak() || !bubblesEnabled() || m_overlay->isSpeaking() || m_overlay->isFeeding())
+        return;
+    PetMeal meal = m_preferences.meal.value_or(PetMeal());
+    const Date now = m_platform.clock.now();
+    if (meal.needsInvitation(now, calendar()) && m_overlay->say(PetMeal::invitation)) {
+        meal.invite(now);
+        storeMeal(meal);
+    }
+}
+
+void DeskCompanion::storeMeal(const PetMeal& meal)
+{
+    m_preferences.meal = meal;
+    emit preferencesChanged();
+    announceMealStatus();
+    persist();
+}
+
+void DeskCompanion::syncMusic(bool started)
+{
+    if (!m_overlay)
+        return;
+    m_overlay->setMusic(m_playingSource.has_value());
+    if (!m_playingSource || !canSpeak() || !bubblesEnabled() || m_overlay->isFeeding() || m_overlay->isCelebrating()
+        || !m_preferences.meal)
+        return;
+    if (!m_preferences.meal->hungry(m_platform.clock.now(), calendar()))
+        return;
+    // Music that starts during the invitation answers it at once; otherwise the bubble has its say.
+    if (started && m_overlay->isSpeaking())
+        m_overlay->dismissBubble();
+    if (m_overlay->isSpeaking())
+        return;
+    QPointer self(this);
+    m_overlay->feed([self] {
+        if (!self)
+            return;
+        PetMeal meal = self->m_preferences.meal.value_or(PetMeal());
+        meal.finish(self->m_platform.clock.now());
+        self->storeMeal(meal);
+    });
+}
+
+void DeskCompanion::dayChanged()
+{
+    m_mealTask.cancel();
+    m_mealLoop = false;
+    updateFocus(m_focusSession);
+    refresh();
 }
 
 void DeskCompanion::notice(Notice notice)
@@ -425,6 +685,11 @@ double DeskCompanion::dockSpan() const
     return m_preferences.dockSpan.value_or(0.12);
 }
 
+CalendarContext DeskCompanion::calendar() const
+{
+    return m_platform.calendar ? m_platform.calendar() : CalendarContext::current();
+}
+
 bool DeskCompanion::reducedMotion() const
 {
     return m_platform.appearance && m_platform.appearance->reduceMotion();
@@ -488,6 +753,7 @@ void DeskCompanion::hide(bool fullScreen)
     }
     m_overlay.reset();
     m_lastPresentation.reset();
+    announce();
 }
 
 void DeskCompanion::refresh()
@@ -573,7 +839,7 @@ void DeskCompanion::refresh()
         if (!m_overlay) {
             m_overlay = std::make_unique<CompanionPanel>(
                 CompanionPanel::Platform{m_platform.clock, m_platform.pointer, m_platform.windows, m_platform.screens});
-            connect(m_overlay.get(), &CompanionPanel::speechEnded, this, [this] { syncMusic(); });
+            connect(m_overlay.get(), &CompanionPanel::speechEnded, this, [this] { syncMusic(false); });
         }
         const bool monochrome = m_finish == VeskFinish::monochrome;
         m_overlay->present({*route,
@@ -584,8 +850,9 @@ void DeskCompanion::refresh()
     m_overlay->setDisplayName(displayName());
     m_overlay->setResting(napping());
     m_overlay->setFocusing(m_focusing);
+    announce();
     syncMessages();
-    syncMusic();
+    syncMusic(false);
 
     if (napping())
         setStatus(QStringLiteral("Napping"));

@@ -7,6 +7,7 @@
 #include "app/pet/PetMessages.h"
 #include "platform/clock/Clock.h"
 #include "platform/screens/Screen.h"
+#include "shared/CalendarContext.h"
 #include "shared/FocusSession.h"
 #include "shared/Geometry.h"
 #include "shared/VeskFinish.h"
@@ -27,6 +28,9 @@ class QWidget;
 
 namespace platform::appearance {
 class DesktopAppearance;
+}
+namespace platform::clock {
+class DayChange;
 }
 namespace platform::defaults {
 class Defaults;
@@ -76,6 +80,8 @@ public:
         // The display numbers a full-screen window covers now; without it none.
         std::function<std::set<std::uint32_t>()> fullScreen;
         QString helperProgram; // the Live Music helper's path in this install
+        // The user's calendar, which decides the meal's day.
+        std::function<CalendarContext()> calendar = &CalendarContext::current;
     };
 
     // What the environment told: the workspace notifications the pet follows.
@@ -112,8 +118,16 @@ public:
     const std::optional<QImage>& customImage() const { return m_customImage; }
     const std::optional<QString>& message() const { return m_message; }
     const QString& status() const { return m_status; }
-    // Focus-buddy mode; stays off until the pet keeps focus sessions company.
+    // Focus-buddy mode: the buddy is on and a focus session runs or the cycle is paused in focus.
     bool focusing() const { return m_focusing; }
+    // The running session's end while in focus-buddy mode.
+    std::optional<Date> focusEnd() const;
+    bool focusPaused() const { return m_focusPaused; }
+    bool focusBreak() const { return m_focusBreak; }
+    // On, awake, out of focus-buddy mode and shown.
+    bool canSpeak() const;
+    // Today's musical meal for the settings: "Waiting for music", "Fed today" or none.
+    std::optional<QString> mealStatus() const;
     const PetMessages& words() const { return m_words; }
     // The share of the panel's length the pet walks.
     double dockSpan() const;
@@ -166,10 +180,19 @@ public:
     // ---- the owner's reports ----
     void updateAnchor(const std::optional<platform::screens::Screen>& screen, const std::optional<Rect>& frame,
         bool enabled, VeskFinish finish);
-    // The focus session and phase; the pet keeps them company in a later version, so today they
-    // arm the focus clock and change nothing shown.
+    static inline const QString stretchPhrase = QStringLiteral("Nice work. Time for a little stretch.");
+    static inline const QString focusingHint =
+        QStringLiteral("Your buddy is focusing. Try the preview after the session.");
+    static inline const QString hiddenHint = QStringLiteral("Show your pet on the desktop to preview its celebration.");
+    // The focus session and the cycle's phase, from the owner at start-up and on every change.
     void updateFocus(const std::optional<FocusSession>& session);
     void updateFocusPhase(const std::optional<FocusProgress>& progress);
+    // Plays the end-of-session celebration without touching any session or receipt.
+    void previewCelebration();
+    // Says the next phrase now, when the pet may.
+    void previewMessage();
+    // The calendar day turned or the system's time zone changed.
+    void dayChanged();
     // The bundle identifier of the player that plays, none while nothing plays.
     void setPlayingSource(const std::optional<QString>& source);
     const std::optional<QString>& playingSource() const { return m_playingSource; }
@@ -190,6 +213,11 @@ signals:
     void messageChanged();
     void statusChanged();
     void focusingChanged();
+    void focusEndChanged();
+    void canSpeakChanged();
+    void mealStatusChanged();
+    void bubblesEnabledChanged();
+    void focusBuddyChanged();
     // A user's edit through a setter.
     void userEdited();
     void pickingChanged();
@@ -221,13 +249,26 @@ private:
     // A display came or went while marking: no marking window may outlive its screen.
     void cancelPickingOnDisplayChange();
     bool reducedMotion() const;
+    CalendarContext calendar() const;
     std::optional<std::pair<platform::screens::Screen, Rect>> liveMusicPlace();
     QString waitingText() const;
-    // Talk, music and meals come with the pet's speech: today these do nothing.
-    void syncMessages() {}
-    void stopMessages() {}
-    void syncMusic() {}
-    void syncFocusState() {}
+    // Starts the missing phrase and meal loops while the pet may talk, else stops both.
+    void syncMessages();
+    void stopMessages();
+    bool showMessage();
+    void waitForPhrase(double seconds);
+    void phraseDue();
+    void waitForMeal();
+    double nextMealCheck() const;
+    void inviteToMeal();
+    void storeMeal(const PetMeal& meal);
+    // Keeps the dance with the music and feeds a hungry pet.
+    void syncMusic(bool started);
+    void syncFocusState();
+    void completeFocus(const FocusSession& session);
+    // Tells what the settings read of the derived values that changed.
+    void announce();
+    void announceMealStatus();
 
     Platform m_platform;
     CompanionPreferences m_preferences;
@@ -238,7 +279,15 @@ private:
     bool m_focusing = false;
     bool m_focusPaused = false;
     bool m_focusBreak = false;
+    std::optional<Date> m_announcedFocusEnd;
+    bool m_announcedCanSpeak = false;
+    std::optional<QString> m_announcedMealStatus;
     PetMessages m_words;
+    platform::clock::Handle m_quoteTask;
+    platform::clock::Handle m_mealTask;
+    bool m_quoting = false; // the phrase loop runs (between its waits too)
+    bool m_mealLoop = false;
+    std::unique_ptr<platform::clock::DayChange> m_dayChange;
     PetFocusClock m_focusClock;
     std::optional<FocusSession> m_focusSession;
     std::optional<QString> m_playingSource;

@@ -18,7 +18,8 @@ void PetFocusClock::observe(const std::optional<FocusSession>& session)
     m_task.cancel();
     m_task = {};
     m_session = session;
-    if (!session || !(m_clock.now() < session->end))
+    // A session ending before it starts is no session to wait for.
+    if (!session || !(m_clock.now() < session->end) || session->end < session->start)
         return;
     QPointer self(this);
     const FocusSession watched = *session;
