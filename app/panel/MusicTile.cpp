@@ -229,8 +229,11 @@ std::optional<MusicTile::Setup> MusicTile::setupFor(const PanelServices& service
         return std::nullopt;
     case MusicAccess::notConnected:
     case MusicAccess::needsConsent:
-    case MusicAccess::notRunning:
-        return Setup{services.musicHelp(), services.musicConnectionLabel(), Action::connect};
+    case MusicAccess::notRunning: {
+        const QString label = services.musicConnectionLabel();
+        const qsizetype name = services.musicTitle(services.musicSource()).size();
+        return Setup{services.musicHelp(), label, Action::connect, int(std::max<qsizetype>(0, label.size() - name))};
+    }
     case MusicAccess::denied:
         // This desktop has no privacy settings to open yet: no button.
         return Setup{services.musicHelp(), QString(), Action::automationSettings};
@@ -457,6 +460,7 @@ void MusicTile::showSetup(const Setup& s)
     }
     m_help->setText(s.help);
     m_setupButton->setText(s.button);
+    m_setupButton->setKeptPrefix(s.keptPrefix);
     m_setupButton->setVisible(!s.button.isEmpty());
     m_setupButton->setEnabled(!m_services->musicBusy());
     m_setupAction = s.action;

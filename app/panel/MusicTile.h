@@ -55,6 +55,9 @@ public:
         QString help;
         QString button;
         Action action;
+        // How much of the button's title stays whole when it must be cut: the verb before a
+        // player's name, so only the name loses its end.
+        int keptPrefix = 0;
         bool operator==(const Setup&) const = default;
     };
     // None while connected.

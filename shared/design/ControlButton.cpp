@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vesk {
@@ -53,6 +54,14 @@ void ControlButton::setLabelWidth(double width)
     updateGeometry();
 }
 
+void ControlButton::setKeptPrefix(int characters)
+{
+    m_keptPrefix = std::max(0, characters);
+    setSizePolicy(m_keptPrefix > 0 ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+    update();
+}
+
 double ControlButton::symbolGap() const
 {
     return !m_symbol.isEmpty() && !text().isEmpty() ? 5 : 0;
@@ -73,6 +82,35 @@ QSize ControlButton::sizeHint() const
     const double width = content + 2 * horizontalPadding();
     const double height = std::max(label.height(), symbolSide) + 2 * verticalPadding();
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
+}
+
+QSize ControlButton::minimumSizeHint() const
+{
+    const QSize whole = sizeHint();
+    if (m_keptPrefix <= 0 || m_keptPrefix >= text().size())
+        return whole;
+    const TextStyle style{fontSize(), QFont::DemiBold};
+    const double symbolSide = m_symbol.isEmpty() ? 0 : Symbols::side(fontSize());
+    const double kept = FittedText(text().left(m_keptPrefix) + QChar(0x2026), style).width();
+    const double width = kept + symbolSide + symbolGap() + 2 * horizontalPadding();
+    return QSize(std::min(whole.width(), int(std::ceil(width))), whole.height());
+}
+
+double ControlButton::availableLabelWidth() const
+{
+    const double symbolSide = m_symbol.isEmpty() ? 0 : Symbols::side(fontSize());
+    return std::max(0.0, width() - 2 * horizontalPadding() - symbolSide - symbolGap());
+}
+
+QString ControlButton::shownText() const
+{
+    const TextStyle style{fontSize(), QFont::DemiBold};
+    const FittedText label(text(), style);
+    const double available = availableLabelWidth();
+    if (m_keptPrefix <= 0 || m_keptPrefix >= text().size() || label.width() <= available + 0.01)
+        return label.shown(available);
+    const FittedText kept(text().left(m_keptPrefix), style);
+    return kept.text() + FittedText(text().mid(m_keptPrefix), style).shown(std::max(0.0, available - kept.width()));
 }
 
 void ControlButton::enterEvent(QEnterEvent* event)
@@ -110,10 +148,9 @@ void ControlButton::paintEvent(QPaintEvent*)
         Shapes::strokeInsideRoundedRect(
             painter, bounds, cornerRadius, Shapes::borderPen(Finish::line(environment.scheme), 1));
 
-    const FittedText label(text(), TextStyle{fontSize(), QFont::DemiBold});
+    const FittedText label(shownText(), TextStyle{fontSize(), QFont::DemiBold});
     const double symbolSide = m_symbol.isEmpty() ? 0 : Symbols::side(fontSize());
-    const double available = bounds.width() - 2 * horizontalPadding() - symbolSide - symbolGap();
-    const double labelWidth = std::min(label.width(), std::max(0.0, available));
+    const double labelWidth = std::min(label.width(), availableLabelWidth());
     double x = bounds.center().x() - (symbolSide + symbolGap() + labelWidth) / 2;
     if (!m_symbol.isEmpty()) {
         Symbols::draw(painter, m_symbol, QRectF(x, bounds.center().y() - symbolSide / 2, symbolSide, symbolSide), ink,

@@ -28,6 +28,13 @@ public:
     // A wider label stays centred and runs into the padding.
     void setLabelWidth(double width);
     double labelWidth() const { return m_labelWidth; }
+    // The first `characters` of the text stay whole when the button is too narrow for its label:
+    // "Connect " before a long player name is cut from the name only. The button may then shrink
+    // down to that part and an ellipsis.
+    void setKeptPrefix(int characters);
+    int keptPrefix() const { return m_keptPrefix; }
+    // The label as drawn at the button's current width.
+    QString shownText() const;
 
     // The opacity of the whole button in its current state.
     double opacity() const;
@@ -35,7 +42,7 @@ public:
     bool hovered() const { return m_hovered; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,11 +54,13 @@ private:
     double horizontalPadding() const { return m_small ? 9 : 13; }
     double verticalPadding() const { return m_small ? 5 : 8; }
     double symbolGap() const;
+    double availableLabelWidth() const;
 
     bool m_prominent;
     bool m_small;
     QString m_symbol;
     double m_labelWidth = 0;
+    int m_keptPrefix = 0;
     bool m_hovered = false;
 };
 

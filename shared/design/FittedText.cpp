@@ -84,14 +84,28 @@ void FittedText::paint(
     paintLine(painter, m_text, baselineStart, maxWidth, scale, color);
 }
 
+namespace {
+
+QString cutToWidth(const QString& line, const WholePixelFont& set, double maxWidth)
+{
+    const QFontMetricsF metrics(set.font);
+    if (metrics.horizontalAdvance(line) * set.ratio <= maxWidth + 0.01)
+        return line;
+    return metrics.elidedText(line, Qt::ElideRight, maxWidth / set.ratio);
+}
+
+} // namespace
+
+QString FittedText::shown(double width) const
+{
+    return cutToWidth(m_text, setAt(scaleFor(width)), width);
+}
+
 void FittedText::paintLine(QPainter& painter, const QString& line, QPointF baselineStart, double maxWidth, double scale,
     const QColor& color) const
 {
     const Set set = setAt(scale);
-    const QFontMetricsF metrics(set.font);
-    QString shown = line;
-    if (metrics.horizontalAdvance(shown) * set.ratio > maxWidth + 0.01)
-        shown = metrics.elidedText(shown, Qt::ElideRight, maxWidth / set.ratio);
+    const QString shown = cutToWidth(line, set, maxWidth);
     painter.save();
     painter.translate(baselineStart);
     painter.scale(set.ratio, set.ratio);

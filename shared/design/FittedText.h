@@ -56,6 +56,8 @@ public:
     // Draws the line with its first baseline at `baseline`, starting at `x` (leading alignment),
     // fitted to `maxWidth`.
     void drawAtBaseline(QPainter& painter, double x, double baseline, double maxWidth, const QColor& color) const;
+    // The line as drawn into `width`: whole, or cut with an ellipsis.
+    QString shown(double width) const;
 
     // Several lines: the text wraps at word boundaries into at most `lines` lines of `width`,
     // shrinking down to its minimum scale until it fits them; past that a word too long for a line

@@ -241,6 +241,42 @@ TEST_F(MusicTileTest, EveryStateButConnectedOffersOneHelpTextAndOneButton)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
+TEST_F(MusicTileTest, ANarrowTileCutsOnlyThePlayersNameOnItsButton)
+{
+    struct Case {
+        MusicAccess access;
+        const char* verb;
+    } cases[] = {{MusicAccess::notConnected, "Connect "}, {MusicAccess::notRunning, "Open "}};
+    const QString name = QStringLiteral("mpv Media Player of the Desktop");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        MusicFixture world;
+        MusicProgram p(world.clock, world.players, world.workspace, world.store, false,
+            QStringLiteral("narrow-%1").arg(int(c.access)));
+        world.workspace.install(rhythmbox + ".desktop", name);
+        world.select(MusicSource::appleMusic, false);
+        p.services->applySelection({MusicSource::appleMusic, false});
+        p.services->updateMusic(c.access, NowPlaying(), false);
+        MusicTile t(*p.services, world.clock, compact, MusicSurface::notch, true, nullptr, {}, &host.window);
+        t.resize(150, 200);
+        host.window.show();
+        t.show();
+        QCoreApplication::processEvents();
+        auto* button = part<ControlButton>(t, "music-setup-button");
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(button->text(), QString::fromUtf8(c.verb) + name);
+        // The layout gives the button the tile's width; the verb stays and the name ends in an ellipsis.
+        EXPECT_LE(button->width(), t.width());
+        const QString shown = button->shownText();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.verb) + QStringLiteral("mpv"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        // Wide enough, the whole title shows.
+        t.resize(600, 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(button->shownText(), button->text());
+    }
+}
+
 TEST_F(MusicTileTest, TheButtonWaitsWhileMusicIsBusy)
 {
     runPlayer();
