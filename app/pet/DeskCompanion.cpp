@@ -65,8 +65,6 @@ DeskCompanion::DeskCompanion(Platform platform, QObject* parent)
         m_preferences.skin = CompanionSkin::pip;
 
     connect(&m_focusClock, &PetFocusClock::completed, this, &DeskCompanion::completeFocus);
-    m_dayChange = std::make_unique<platform::clock::DayChange>(m_platform.clock, [this] { return calendar(); });
-    connect(m_dayChange.get(), &platform::clock::DayChange::dayChanged, this, &DeskCompanion::dayChanged);
     m_announcedMealStatus = mealStatus();
     connect(&m_platform.screens, &platform::screens::Screens::screenParametersChanged, this, [this] {
         cancelPickingOnDisplayChange();
@@ -421,7 +419,7 @@ void DeskCompanion::syncMessages()
     if (!m_quoting) {
         m_quoting = true;
         const SecondsRange range = personality::interval(personality());
-        waitForPhrase(QRandomGenerator::global()->bounded(range.lower, range.upper + 1));
+        waitForPhrase(m_platform.draw(range.lower, range.upper));
     }
     if (!m_mealLoop) {
         m_mealLoop = true;
@@ -457,7 +455,12 @@ void DeskCompanion::phraseDue()
     }
     // The personality may have changed meanwhile: the next wait is drawn from the current one.
     const SecondsRange range = personality::interval(personality());
-    waitForPhrase(QRandomGenerator::global()->bounded(range.lower, range.upper + 1));
+    waitForPhrase(m_platform.draw(range.lower, range.upper));
+}
+
+int DeskCompanion::drawUniform(int lower, int upper)
+{
+    return QRandomGenerator::global()->bounded(lower, upper + 1);
 }
 
 bool DeskCompanion::showMessage()
@@ -623,10 +626,16 @@ void DeskCompanion::observe()
 {
     if (!enabled() || m_suspended || m_displaySleeping) {
         m_playerWatch.reset();
+        // The day matters to the meal only while the pet is out; showing it again starts afresh.
+        m_dayChange.reset();
         m_observing = false;
         m_spaceTransition.cancel();
         m_fullScreenDisplays.clear();
         return;
+    }
+    if (!m_dayChange) {
+        m_dayChange = std::make_unique<platform::clock::DayChange>(m_platform.clock, [this] { return calendar(); });
+        connect(m_dayChange.get(), &platform::clock::DayChange::dayChanged, this, &DeskCompanion::dayChanged);
     }
     if (!m_playerWatch && m_platform.musicStore) {
         QPointer self(this);

@@ -82,6 +82,8 @@ public:
         QString helperProgram; // the Live Music helper's path in this install
         // The user's calendar, which decides the meal's day.
         std::function<CalendarContext()> calendar = &CalendarContext::current;
+        // A whole number from `lower` to `upper`, both included; uniformly random unless a test says.
+        std::function<int(int lower, int upper)> draw = &DeskCompanion::drawUniform;
     };
 
     // What the environment told: the workspace notifications the pet follows.
@@ -97,6 +99,7 @@ public:
     };
 
     explicit DeskCompanion(Platform platform, QObject* parent = nullptr);
+    static int drawUniform(int lower, int upper);
     ~DeskCompanion() override;
 
     // ---- getters ----

@@ -26,11 +26,12 @@ struct Pet : test::PetPlatform {
     int playbackRefreshes = 0;
     // The test main's zone, Europe/Berlin.
     CalendarContext calendar = CalendarContext::current();
+    std::function<int(int lower, int upper)> draw = &DeskCompanion::drawUniform;
 
     void make()
     {
         pet = std::make_unique<DeskCompanion>(DeskCompanion::Platform{clock, *defaults, screens, windows, pointer, wake,
-            &appearance, &workspace, &store, [this] { return fullScreen; }, helper, [this] { return calendar; }});
+            &appearance, &workspace, &store, [this] { return fullScreen; }, helper, [this] { return calendar; }, draw});
         pet->refreshPlayback = [this] { ++playbackRefreshes; };
     }
     void keep(const char* json) { defaults->setData(key, QByteArray(json)); }
