@@ -1,5 +1,7 @@
 // Tallowmere, the menu-bar program.
 #include "app/shell/MainProgram.h"
+#include "platform/bundle/InstallTree.h"
+#include "platform/bundle/VersionReport.h"
 #include "platform/services/Services.h"
 #include "platform/services/UnixSignals.h"
 
@@ -9,6 +11,15 @@
 
 int main(int argc, char** argv)
 {
+    if (platform::bundle::VersionReport::asked(argc, argv)) {
+        const QCoreApplication core(argc, argv);
+        namespace tree = platform::bundle::InstallTree;
+        return platform::bundle::VersionReport(platform::bundle::Bundle::main(),
+            {{QStringLiteral("Tallowmere Live Music"), tree::liveMusicHelper()},
+                {QStringLiteral("widget host"), tree::widgetHost()},
+                {QStringLiteral("widget extension"), tree::widgetPlugin()}})
+            .print();
+    }
     platform::preferX11();
     QApplication app(argc, argv);
     if (!platform::Services::environmentIsValid())

@@ -8,6 +8,8 @@
 #include "platform/widgets/host/WidgetHost.h"
 
 #include "platform/appearance/DesktopAppearance.h"
+#include "platform/bundle/InstallTree.h"
+#include "platform/bundle/VersionReport.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/intents/IntentRegistry.h"
@@ -24,7 +26,6 @@
 #include "shared/design/Fonts.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -34,6 +35,17 @@ using namespace platform;
 
 int main(int argc, char** argv)
 {
+    if (bundle::VersionReport::asked(argc, argv)) {
+        const QCoreApplication core(argc, argv);
+        // The plug-in's record is read from its metadata, without loading its code.
+        const widgets::WidgetHost host(bundle::InstallTree::widgetPlugin());
+        const auto info = host.metadataInfo();
+        return bundle::VersionReport(bundle::Bundle::main(),
+            {{QStringLiteral("widget extension"), bundle::InstallTree::widgetPlugin(),
+                 info ? bundle::VersionReport::versionLine(bundle::Bundle(*info)) : QString()},
+                {QStringLiteral("main program"), bundle::InstallTree::mainProgram()}})
+            .print();
+    }
     preferX11();
     QApplication app(argc, argv);
     if (!Services::environmentIsValid())
@@ -41,9 +53,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     const bool wantsGallery = app.arguments().contains(QStringLiteral("--gallery"));
 
-    const QString plugin =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("widgets/libtallowmere_widget.so"));
-    widgets::WidgetHost host(plugin);
+    widgets::WidgetHost host(bundle::InstallTree::widgetPlugin());
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!host.load()) {
