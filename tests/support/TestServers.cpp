@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -374,6 +375,84 @@ int PrivateDisplay::run(const QString& program, const QStringList& arguments, QS
     return runClient(environment(), program, arguments, output);
 }
 
+PrivateWeston::~PrivateWeston()
+{
+    stop();
+}
+
+bool PrivateWeston::start(int width, int height)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("weston"));
+    if (program.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty()) {
+        m_error = QStringLiteral("weston or Xwayland is not installed");
+        return false;
+    }
+    // The runtime folder holds the compositor's socket, which the standards want private.
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        env.remove(QString::fromLatin1(name));
+    m_server.setProcessEnvironment(env);
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    m_server.setStandardOutputFile(m_dir.filePath(QStringLiteral("weston.out")));
+    m_server.start(program,
+        {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--xwayland"),
+            QStringLiteral("--socket=wayland-vesk"), QStringLiteral("--width=%1").arg(width),
+            QStringLiteral("--height=%1").arg(height), QStringLiteral("--idle-time=0"),
+            QStringLiteral("--log=") + m_dir.filePath(QStringLiteral("weston.log"))});
+    if (!m_server.waitForStarted(5000)) {
+        m_error = m_server.errorString();
+        return false;
+    }
+    // weston names the display its X server listens on once it has made the socket.
+    static const QRegularExpression listening(QStringLiteral("xserver listening on display (:[0-9]+)"));
+    QRegularExpressionMatch found;
+    const bool up = waitUntil(
+        [&] {
+            found = listening.match(log());
+            return found.hasMatch() || m_server.state() == QProcess::NotRunning;
+        },
+        15000);
+    if (!up || !found.hasMatch()) {
+        m_error = QStringLiteral("weston gave no X display: ") + log();
+        stop();
+        return false;
+    }
+    m_display = found.captured(1);
+    return true;
+}
+
+void PrivateWeston::stop()
+{
+    stopProcess(m_server);
+}
+
+QString PrivateWeston::waylandDisplay() const
+{
+    return m_dir.filePath(QStringLiteral("wayland-vesk"));
+}
+
+QString PrivateWeston::log() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("weston.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QProcessEnvironment PrivateWeston::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay());
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    return env;
+}
+
+int PrivateWeston::run(const QString& program, const QStringList& arguments, QString* output) const
+{
+    return runClient(environment(), program, arguments, output);
+}
+
 bool isDisplayChild()
 {
     return qEnvironmentVariableIsSet(displayChildMark);
@@ -381,14 +460,20 @@ bool isDisplayChild()
 
 void runInDisplayChild(const PrivateDisplay& display, const QProcessEnvironment& extra)
 {
+    QProcessEnvironment env = display.environment();
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    runInDisplayChild(env);
+}
+
+void runInDisplayChild(const QProcessEnvironment& display)
+{
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter =
         QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
-    QProcessEnvironment env = display.environment();
+    QProcessEnvironment env = display;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QString::fromLatin1(displayChildMark), QStringLiteral("1"));
-    for (const QString& key : extra.keys())
-        env.insert(key, extra.value(key));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -108,11 +108,43 @@ private:
     QString m_error;
 };
 
+// A Wayland session of the test's own: weston's headless backend with XWayland, in a private runtime
+// folder, as a Wayland desktop serves X programs. XWayland starts on the first X client.
+class PrivateWeston {
+public:
+    PrivateWeston() = default;
+    ~PrivateWeston();
+
+    // Starts weston with one output of `width` by `height` pixels and waits until its X display
+    // listens; false (with `error()`) when it cannot.
+    bool start(int width = 1920, int height = 1080);
+    void stop();
+    bool running() const { return m_server.state() == QProcess::Running; }
+
+    QString displayName() const { return m_display; } // the X display, ":N"
+    QString waylandDisplay() const;                   // the compositor's socket, an absolute path
+    QString error() const { return m_error; }
+    // A session's environment: DISPLAY, WAYLAND_DISPLAY and XDG_SESSION_TYPE=wayland.
+    QProcessEnvironment environment() const;
+    // Runs an X client (xrandr, xwininfo) on the X display; the exit code, with stdout in `output`.
+    int run(const QString& program, const QStringList& arguments, QString* output = nullptr) const;
+    // What weston logged so far.
+    QString log() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_display;
+    QString m_error;
+};
+
 // Tests of the X11 backends need Qt's xcb platform, which a process picks once, before any test runs.
 // Such a test starts its display, then runs itself again in a child process on that display:
 // `isDisplayChild()` tells the two apart, `runInDisplayChild` runs the child and reports its failures.
 bool isDisplayChild();
 void runInDisplayChild(const PrivateDisplay& display, const QProcessEnvironment& extra = {});
+// The same on a display another server gives: `display` names it (DISPLAY and what goes with it).
+void runInDisplayChild(const QProcessEnvironment& display);
 // Runs an X client on the display this process uses (in a display child).
 int runXClient(const QString& program, const QStringList& arguments, QString* output = nullptr);
 
