@@ -120,6 +120,11 @@ void PrivateEds::killFactory()
     end(m_factory, false);
 }
 
+bool PrivateEds::restartFactory()
+{
+    return startService(m_factory, factoryProgram, QStringLiteral("org.gnome.evolution.dataserver.Calendar8"));
+}
+
 void PrivateEds::stop()
 {
     end(m_factory, true);

@@ -39,6 +39,8 @@ public:
     bool start();
     // Ends the factory alone, at once, as a crash would.
     void killFactory();
+    // Starts the factory again after a kill, as the session's bus would on the next call.
+    bool restartFactory();
     void stop();
 
 private:
