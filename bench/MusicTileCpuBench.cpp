@@ -17,12 +17,10 @@
 #include "app/shell/VeskLifecycle.h"
 #include "app/shell/VeskModel.h"
 #include "bench/InProcessProgram.h"
-#include "tests/music/PlayerFiles.h"
+#include "bench/PlayingMpv.h"
 #include "tests/support/TestServers.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace {
 
@@ -30,64 +28,22 @@ using namespace vesk;
 
 constexpr int window = 60; // seconds measured
 
-bool write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Runs the event loop until `done` holds or `seconds` pass.
-bool runUntil(const std::function<bool()>& done, double seconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000)
-            return false;
-        bench::cpuOver(0.05);
-    }
-    return true;
-}
-
-// mpv, the desktop's music player, playing a looping tone with a cover beside it.
+// mpv on a sound server and session bus of its own.
 struct Player {
     test::PrivateBus bus;
     test::PrivatePulseServer pulse{QStringList{QStringLiteral("vesk_null_bench")}};
-    QProcess mpv;
+    bench::PlayingMpv mpv;
     QString error;
 
     void start()
     {
-        const QString script = test::mprisScript();
-        if (script.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty()) {
-            error = QStringLiteral("mpv or mpv-mpris is missing");
-            return;
-        }
         if (!bus.start() || !pulse.start()) {
             error = bus.error() + pulse.error();
             return;
         }
         bus.exportEnvironment();
         pulse.exportEnvironment();
-        qunsetenv("TALLOWMERE_SIMULATE");
-        const QString album = qEnvironmentVariable("HOME") + QStringLiteral("/album");
-        QDir().mkpath(album);
-        write(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"),
-            "[Default Applications]\naudio/mpeg=mpv.desktop\n");
-        write(album + QStringLiteral("/tone.wav"),
-            test::toneWav(600, QStringLiteral("Tone Song"), QStringLiteral("Test Artist"), QStringLiteral("Album")));
-        write(album + QStringLiteral("/cover.jpg"), test::solidJpeg(900));
-        mpv.start(QStringLiteral("mpv"),
-            {QStringLiteral("--no-config"), QStringLiteral("--script=") + script, QStringLiteral("--no-video"),
-                QStringLiteral("--ao=pulse"), QStringLiteral("--no-terminal"), QStringLiteral("--loop"),
-                album + QStringLiteral("/tone.wav")});
-        if (!mpv.waitForStarted())
-            error = QStringLiteral("mpv did not start");
-    }
-    ~Player()
-    {
-        mpv.kill();
-        mpv.waitForFinished();
+        error = mpv.start();
     }
 };
 
@@ -110,7 +66,7 @@ VeskApp* connectedProgram(benchmark::State& state)
     MusicAppearance moving;
     moving.movesArtwork = true;
     services.setMusicAppearance(moving, MusicSurface::notch);
-    const bool playing = runUntil(
+    const bool playing = bench::runUntil(
         [&] {
             if (services.musicAccess() != MusicAccess::connected)
                 services.connectMusic();
@@ -170,13 +126,13 @@ void DashboardOnTheMusicSection(benchmark::State& state, bool minimised)
     app->model().select(Module::music);
     DashboardWindow* dashboard = app->lifecycle().dashboardWindow();
     const auto console = [&] { return dashboard ? dashboard->findChild<StudioConsole*>() : nullptr; };
-    if (!runUntil([&] { return console() && console()->windowVisible(); }, 10)) {
+    if (!bench::runUntil([&] { return console() && console()->windowVisible(); }, 10)) {
         state.SkipWithError("the dashboard does not show the music section's console");
         return;
     }
     if (minimised) {
         dashboard->showMinimized();
-        if (!runUntil([&] { return !console()->windowVisible(); }, 10)) {
+        if (!bench::runUntil([&] { return !console()->windowVisible(); }, 10)) {
             state.SkipWithError("the minimised dashboard still counts as seen");
             return;
         }
