@@ -3,6 +3,8 @@
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/pet/DeskCompanion.h"
 #include "app/settings/PetCharacterSection.h"
+#include "app/settings/PetChatterSection.h"
+#include "app/settings/PetFocusSection.h"
 #include "app/settings/PetHeaderCard.h"
 #include "app/settings/PetNameEditor.h"
 #include "app/settings/PetRouteSection.h"
@@ -23,7 +25,6 @@ PetSettings::PetSettings(DeskCompanion& pet, VeskFinish finish, bool notchEnable
       m_finish(finish),
       m_notchEnabled(notchEnabled),
       m_player(&player),
-      m_openFocus(std::move(openFocus)),
       m_card(new PetHeaderCard(pet, finish, platform.clock, platform.appearance)),
       m_name(new PetNameEditor(pet.identity().name, skin::title(pet.skin()),
           [self = QPointer(&pet)](const QString& name) {
@@ -32,7 +33,9 @@ PetSettings::PetSettings(DeskCompanion& pet, VeskFinish finish, bool notchEnable
           })),
       m_wardrobe(new PetWardrobePicker(pet, finish == VeskFinish::monochrome)),
       m_character(new PetCharacterSection(pet, finish)),
-      m_route(new PetRouteSection(pet, notchEnabled, player))
+      m_route(new PetRouteSection(pet, notchEnabled, player)),
+      m_focus(new PetFocusSection(pet, finish, std::move(openFocus), platform.calendar)),
+      m_chatter(new PetChatterSection(pet))
 {
     setObjectName(QStringLiteral("pet-settings"));
     followSettingsPalette(*this);
@@ -66,10 +69,10 @@ PetSettings::PetSettings(DeskCompanion& pet, VeskFinish finish, bool notchEnable
     settingsForm::helpLine(
         wardrobe, QStringLiteral("Graphite, silver and a little yellow. Your accessory follows every turn and pose."));
 
-    // The focus-buddy section takes its place here once the pet keeps focus sessions company.
+    settingsForm::section(*form, QStringLiteral("Focus buddy")).addWidget(m_focus);
     settingsForm::section(*form, QStringLiteral("Character & movement")).addWidget(m_character);
     settingsForm::section(*form, QStringLiteral("Walking route")).addWidget(m_route);
-    // The chatter section follows the route once the pet talks.
+    settingsForm::section(*form, QStringLiteral("Pet chatter")).addWidget(m_chatter);
 
     m_message = new WrappedLabel;
     m_message->setObjectName(QStringLiteral("desk-pet-message"));
@@ -94,6 +97,7 @@ void PetSettings::setFinish(VeskFinish finish)
     m_card->setFinish(finish);
     m_wardrobe->setMonochrome(finish == VeskFinish::monochrome);
     m_character->setFinish(finish);
+    m_focus->setFinish(finish);
 }
 
 void PetSettings::setNotchEnabled(bool enabled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/CalendarContext.h"
 #include "shared/VeskFinish.h"
 
 #include <QPointer>
@@ -21,6 +22,8 @@ namespace vesk {
 class DeskCompanion;
 class DesktopMusicController;
 class PetCharacterSection;
+class PetChatterSection;
+class PetFocusSection;
 class PetHeaderCard;
 class PetNameEditor;
 class PetRouteSection;
@@ -28,7 +31,8 @@ class PetWardrobePicker;
 class SegmentedControl;
 
 // The Desk Pet tab: the pet's card over a grouped form of its name and personality, its wardrobe,
-// its character and movement and its walking route, then the pet's one-off message. It keeps no
+// its focus company, its character and movement, its walking route and its chatter, then the
+// pet's one-off message. It keeps no
 // setting of its own: every control shows the pet's value and calls its setter, and every view
 // follows the pet's signals. Main thread only.
 class PetSettings final : public QWidget {
@@ -39,6 +43,8 @@ public:
         platform::clock::Clock& clock;
         // Reduce motion; without it the preview moves.
         platform::appearance::DesktopAppearance* appearance = nullptr;
+        // The user's zone and locale, for the end of a focus session.
+        std::function<CalendarContext()> calendar = &CalendarContext::current;
     };
 
     PetSettings(DeskCompanion& pet, VeskFinish finish, bool notchEnabled, DesktopMusicController& player,
@@ -54,6 +60,8 @@ public:
     PetWardrobePicker& wardrobe() const { return *m_wardrobe; }
     PetCharacterSection& character() const { return *m_character; }
     PetRouteSection& route() const { return *m_route; }
+    PetFocusSection& focus() const { return *m_focus; }
+    PetChatterSection& chatter() const { return *m_chatter; }
 
 private:
     void sync();
@@ -62,7 +70,6 @@ private:
     VeskFinish m_finish;
     bool m_notchEnabled;
     QPointer<DesktopMusicController> m_player;
-    std::function<void()> m_openFocus; // for the focus controls of a later version of the tab
     PetHeaderCard* m_card;
     PetNameEditor* m_name;
     SegmentedControl* m_personality;
@@ -70,6 +77,8 @@ private:
     PetWardrobePicker* m_wardrobe;
     PetCharacterSection* m_character;
     PetRouteSection* m_route;
+    PetFocusSection* m_focus;
+    PetChatterSection* m_chatter;
     QLabel* m_message;
 };
 

@@ -30,6 +30,8 @@ struct PetTab : PetPlatform {
     std::unique_ptr<DeskCompanion> pet;
     std::unique_ptr<DesktopMusicController> player;
     std::unique_ptr<PetSettings> tab;
+    // The test main's zone and locale unless a test says otherwise.
+    CalendarContext calendar = CalendarContext::current();
 
     // Cases of one test share its home: each starts from a pet and a player never set.
     PetTab()
@@ -44,14 +46,15 @@ struct PetTab : PetPlatform {
         std::optional<DesktopMusicStore*> playerStore = std::nullopt)
     {
         tab.reset();
-        pet = std::make_unique<DeskCompanion>(DeskCompanion::Platform{
-            clock, *defaults, screens, windows, pointer, wake, &appearance, nullptr, &store, {}, QString()});
+        pet = std::make_unique<DeskCompanion>(DeskCompanion::Platform{clock, *defaults, screens, windows, pointer, wake,
+            &appearance, nullptr, &store, {}, QString(), [this] { return calendar; }});
         pet->updateAnchor(screens.screens()[0], std::nullopt, true, finish);
         player = std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{
             playerStore ? **playerStore : store, clock, *defaults, screens, &windows, nullptr, false});
         player->reloadPreferences();
         tab = std::make_unique<PetSettings>(
-            *pet, finish, notch, *player, [] {}, PetSettings::Platform{clock, &appearance});
+            *pet, finish, notch, *player, [] {},
+            PetSettings::Platform{clock, &appearance, [this] { return calendar; }});
         tab->resize(500, 1500);
         return *this;
     }

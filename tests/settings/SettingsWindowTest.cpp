@@ -112,6 +112,17 @@ TEST_F(SettingsWindow, TheDeskPetTabTakesTheFinishAndTheNotchSwitchAsTheyChange)
     EXPECT_EQ(window.pet().notchEnabled(), !notch);
 }
 
+TEST_F(SettingsWindow, OpenFocusControlsBringsUpTheDashboardAtTheCalendar)
+{
+    auto& window = open();
+    model->setModule(Module::overview);
+    auto* button = window.pet().findChild<QAbstractButton*>(QStringLiteral("pet-open-focus"));
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_EQ(model->module(), Module::calendar);
+    EXPECT_TRUE(dashboardShown());
+}
+
 // The privacy statement's sheet.
 TEST_F(SettingsWindow, ThePrivacySheetFitsItsScreenScrollsAndEscapeLeavesGeneral)
 {
