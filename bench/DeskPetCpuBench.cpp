@@ -10,6 +10,7 @@
 #include "app/shell/VeskApp.h"
 
 #include "bench/InProcessProgram.h"
+#include "bench/PetDesktop.h"
 #include "bench/ProcessFigures.h"
 
 #include <QDir>
@@ -58,18 +59,6 @@ std::pair<Figures, Figures> over(double seconds, qint64 peer)
     return {{cpu, wakeUps(self) - w0}, {bench::cpuSeconds(peer) - p0, wakeUps(other) - pw0}};
 }
 
-bool runUntil(const std::function<bool()>& done, double seconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000)
-            return false;
-        bench::cpuOver(0.05);
-    }
-    return true;
-}
-
 // Debian installs oneko among the games, outside the usual PATH.
 QString peer(const QString& name)
 {
@@ -77,28 +66,7 @@ QString peer(const QString& name)
     return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/games")}) : found;
 }
 
-// The window manager and the panel, started beside the program on its display.
-std::vector<std::unique_ptr<QProcess>> desktop;
-
-void startDesktop()
-{
-    const auto start = [](const QString& program, const QStringList& arguments) {
-        auto process = std::make_unique<QProcess>();
-        process->start(program, arguments);
-        process->waitForStarted();
-        desktop.push_back(std::move(process));
-    };
-    start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    bench::cpuOver(1);
-    // A panel of 40 pixels along the bottom that reserves its strip.
-    const QString rc = qEnvironmentVariable("HOME") + QStringLiteral("/tint2rc");
-    QFile file(rc);
-    if (file.open(QIODevice::WriteOnly))
-        file.write("panel_items = T\npanel_position = bottom center horizontal\npanel_size = 100% 40\n"
-                   "strut_policy = follow_size\nautohide = 0\n");
-    file.close();
-    start(QStringLiteral("tint2"), {QStringLiteral("-c"), rc});
-}
+bench::PetDesktop desktop;
 
 DeskCompanion* walkingPet(benchmark::State& state)
 {
@@ -108,11 +76,11 @@ DeskCompanion* walkingPet(benchmark::State& state)
         state.SkipWithError("the program did not start, or tint2, xpenguins or oneko is missing");
         return nullptr;
     }
-    if (desktop.empty())
-        startDesktop();
+    if (!desktop.started())
+        desktop.start();
     DeskCompanion& pet = p.main->app()->quickPanel().pet();
     pet.setEnabled(true);
-    if (!runUntil([&] { return pet.status() == QStringLiteral("Walking along the panel"); }, 20)) {
+    if (!bench::runUntil([&] { return pet.status() == QStringLiteral("Walking along the panel"); }, 20)) {
         state.SkipWithError(qPrintable(QStringLiteral("the pet does not walk the panel: ") + pet.status()));
         return nullptr;
     }
@@ -208,11 +176,7 @@ BENCHMARK(PetNappingBesideSleepingOneko)->Iterations(1)->UseManualTime()->Unit(b
 int main(int argc, char** argv)
 {
     const int result = vesk::bench::runBenchmarks(argc, argv);
-    for (auto& process : desktop) {
-        process->kill();
-        process->waitForFinished();
-    }
-    desktop.clear();
+    desktop.stop();
     vesk::bench::endProgram();
     return result;
 }
