@@ -170,7 +170,8 @@ std::vector<QWidget*> DashboardPage::build(Dashboard& dashboard, Content content
         return {library};
     }
     case Content::desk:
-        return {new MyDeskView(model, quickPanel, dashboard.desktopMusic())};
+        return {new MyDeskView(model, quickPanel, dashboard.desktopMusic(), dashboard.history(), dashboard,
+            [&dashboard] { dashboard.showPage(DeskPage::library); })};
     case Content::audio:
         return {dashboard.audio()};
     case Content::power:

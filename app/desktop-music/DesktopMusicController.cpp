@@ -122,10 +122,22 @@ void DesktopMusicController::install(VeskModel& model)
         m_store.migrate(m_platform.defaults);
     QPointer<DesktopMusicController> self(this);
     m_watch = m_store.watch([self] {
-        if (self)
-            self->reloadPreferences();
+        if (!self)
+            return;
+        self->reloadPreferences();
+        self->noticeFrame();
     });
+    m_seenFrame = {m_store.read<PlayerFootprint>(Key::footprint), m_store.read<QString>(Key::position)};
     reloadPreferences();
+}
+
+void DesktopMusicController::noticeFrame()
+{
+    auto seen = std::pair{m_store.read<PlayerFootprint>(Key::footprint), m_store.read<QString>(Key::position)};
+    if (seen == m_seenFrame)
+        return;
+    m_seenFrame = std::move(seen);
+    emit frameChanged();
 }
 
 void DesktopMusicController::reloadPreferences()
@@ -188,14 +200,22 @@ void DesktopMusicController::setEnabled(bool on)
 void DesktopMusicController::setScale(double value)
 {
     const double clamped = std::isnan(value) ? minimumScale : std::clamp(value, minimumScale, maximumScale);
-    if (clamped != m_scale && m_store.write(clamped, Key::scale))
+    if (clamped == m_scale)
+        return;
+    if (m_store.write(clamped, Key::scale))
         applyScale(clamped);
+    else
+        setIssue(saveIssue);
 }
 
 void DesktopMusicController::setLayout(DesktopMusicLayout layout)
 {
-    if (layout != m_layout && m_store.write(layout, Key::layout))
+    if (layout == m_layout)
+        return;
+    if (m_store.write(layout, Key::layout))
         applyLayout(layout);
+    else
+        setIssue(saveIssue);
 }
 
 void DesktopMusicController::setIssue(std::optional<QString> text)
@@ -504,9 +524,11 @@ Rect DesktopMusicController::frameOnDesk(const platform::screens::Screen& screen
 void DesktopMusicController::placeOnDesk(Point origin, const platform::screens::Screen& screen)
 {
     const QString text = pointText(keptInside(origin, size(), screen.visibleFrame));
-    if (!m_store.write(text, Key::position))
-        return;
-    m_store.write(PlayerPlacement{QUuid::createUuid(), text}, Key::placement);
+    if (!m_store.write(text, Key::position)
+        || !m_store.write(PlayerPlacement{QUuid::createUuid(), text}, Key::placement))
+        setIssue(saveIssue);
+    // The position is ours to tell of at once; the store's watch may hear of it later or never.
+    noticeFrame();
 }
 
 void DesktopMusicController::restoreScenePosition(const std::optional<QString>& position)
@@ -514,8 +536,10 @@ void DesktopMusicController::restoreScenePosition(const std::optional<QString>& 
     if (!position)
         m_store.clear(Key::position);
     else if (!m_store.write(*position, Key::position))
-        return;
-    m_store.write(PlayerPlacement{QUuid::createUuid(), position}, Key::placement);
+        return setIssue(saveIssue);
+    if (!m_store.write(PlayerPlacement{QUuid::createUuid(), position}, Key::placement))
+        setIssue(saveIssue);
+    noticeFrame();
 }
 
 bool DesktopMusicController::detach(Point point)

@@ -105,8 +105,7 @@ public:
     // The wide layouts are always dark; the small one follows the appearance.
     VeskAppearance panelAppearance() const;
 
-    // Write a setting through the store; a failed `enabled` write leaves it as it was and sets `issue`,
-    // the others fail silently.
+    // Write a setting through the store; a failed write leaves the setting as it was and sets `issue`.
     void setEnabled(bool on);
     void setScale(double value);
     void setLayout(DesktopMusicLayout layout);
@@ -115,6 +114,8 @@ public:
     // store says the player is on is started again, at most three times a minute; after that the
     // issue says the player couldn't open.
     void launchPlayer();
+    // A write of the player's look into the store failed: the user hears of it as of the others.
+    void reportSaveFailure() { setIssue(saveIssue); }
 
     // ---- placement, main program ----
     // Where the player is, or would be, on `screen`: the helper's footprint while the player is on.
@@ -157,6 +158,9 @@ signals:
     void finishChanged();
     void isVisibleChanged();
     void issueChanged();
+    // The footprint the helper reports or the stored position changed in the store: what
+    // `frameOnDesk` gives may have moved.
+    void frameChanged();
 
 private:
     void applyScale(double value);
@@ -175,6 +179,7 @@ private:
     void watchHelpers();
     void helperEnded(std::int64_t pid);
     void setIssue(std::optional<QString> text);
+    void noticeFrame();
     bool writeEnabled(bool on);
     void storeWindowOrigin();
 
@@ -197,6 +202,8 @@ private:
     std::map<std::int64_t, std::unique_ptr<platform::workspace::ProcessEnd>> m_helperEnds;
     std::deque<double> m_restarts; // continuous time of each restart in the last minute
     std::optional<PlayerFootprint> m_lastFootprint;
+    // The footprint and position the store held at its last change, to tell a move.
+    std::pair<std::optional<PlayerFootprint>, std::optional<QString>> m_seenFrame;
 };
 
 } // namespace vesk

@@ -55,7 +55,7 @@ public:
         backends.players = &players;
         backends.workspace = &applications;
         model = std::make_unique<VeskModel>(std::move(backends));
-        makePanel().install(*model, [](Module) {});
+        makePanel().install(*model, [this](Module module) { opened.push_back(module); });
         settle();
         player = std::make_unique<DesktopMusicController>(
             DesktopMusicController::Platform{store, clock, *defaults, screens, nullptr, nullptr, false});

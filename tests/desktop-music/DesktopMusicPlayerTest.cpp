@@ -565,7 +565,7 @@ TEST_F(DesktopMusicPlayerTest, TheLookMenuChoosesTheLayoutAndAFailedWriteKeepsTh
     }
     EXPECT_EQ(player->layout(), DesktopMusicLayout::sleeve);
     EXPECT_EQ(playerView().layoutView().objectName(), "desktop-sleeve-layout");
-    EXPECT_EQ(player->issue(), std::nullopt) << "a failed layout write says nothing";
+    EXPECT_EQ(player->issue(), DesktopMusicController::saveIssue) << "a failed layout write says so";
 }
 
 #include "DesktopMusicPlayerTest.moc"
