@@ -63,3 +63,14 @@ foreach(name DeskSceneMemoryFuzz PersonalDeskFileFuzz)
     ${CMAKE_SOURCE_DIR}/app/pet/CompanionDestination.cpp ${CMAKE_SOURCE_DIR}/app/pet/CompanionSkin.cpp
     ${CMAKE_SOURCE_DIR}/app/pet/PetIdentity.cpp ${CMAKE_SOURCE_DIR}/app/settings/AppShortcut.cpp)
 endforeach()
+# The automatic-layout rules and the desk-session recipes live with the desk code.
+target_sources(SmartLayoutPreferencesFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/desk/SmartLayoutPreferences.cpp)
+target_sources(DeskSessionRecipesFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/desk/DeskSessionRecipe.cpp)
+# The desk checkpoint's form, over the whole-desk records; taking and putting one back is not built.
+target_sources(DeskCheckpointFuzz PRIVATE ${CMAKE_SOURCE_DIR}/app/desk/DeskCheckpoint.cpp
+  ${CMAKE_SOURCE_DIR}/app/desk/DeskArrangement.cpp ${CMAKE_SOURCE_DIR}/app/desk/DeskPetArrangement.cpp
+  ${CMAKE_SOURCE_DIR}/app/desk/DeskSceneLead.cpp ${CMAKE_SOURCE_DIR}/app/desk/DeskWindowPlacement.cpp
+  ${CMAKE_SOURCE_DIR}/app/desk/DeskSceneMemory.cpp ${CMAKE_SOURCE_DIR}/app/bar/DesktopBarConfiguration.cpp
+  ${CMAKE_SOURCE_DIR}/app/desktop-music/DesktopMusicLayout.cpp ${CMAKE_SOURCE_DIR}/app/notch/PanelDisplay.cpp
+  ${CMAKE_SOURCE_DIR}/app/pet/CompanionDestination.cpp ${CMAKE_SOURCE_DIR}/app/pet/CompanionSkin.cpp
+  ${CMAKE_SOURCE_DIR}/app/pet/PetIdentity.cpp ${CMAKE_SOURCE_DIR}/app/settings/AppShortcut.cpp)

@@ -20,6 +20,8 @@ struct DeskCheckpoint {
     bool hover = true;
     bool glances = true;
 
+    bool operator==(const DeskCheckpoint&) const = default;
+
     // The desk as the panel's desk scene library sees it now; none while it cannot describe it.
     static std::optional<DeskCheckpoint> capture(QuickPanelController& panel);
 

@@ -153,7 +153,8 @@ void DeskSceneLibrary::apply(const DeskArrangement& desk)
     const bool nested = m_applying;
     m_applying = true;
 
-    if (desk.dashboard)
+    // An automatic change never moves the dashboard window, whichever desk a layout switch brings.
+    if (desk.dashboard && !panel.applyingAutomaticDesk())
         desk.dashboard->apply(m_screens);
 
     player.reloadPreferences();

@@ -66,7 +66,8 @@ public:
 
     // The live desk; none unless all three owners are attached.
     std::optional<DeskArrangement> snapshot() const;
-    // Pushes a desk into the live desk: the dashboard window, the player, its position, the player
+    // Pushes a desk into the live desk: the dashboard window (left where it is while automatic
+    // layouts apply a desk), the player, its position, the player
     // switched on, the Desktop Bar, the notch, the dials, the finish, the pet, its speech bubbles.
     void apply(const DeskArrangement& desk);
     // Replaces the memory when it differs, and stores it.

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "shared/Json.h"
+#include "app/desk/SmartLayoutPreferences.h"
 
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace platform::defaults {
@@ -14,39 +13,35 @@ class Defaults;
 
 namespace vesk {
 
-// The rules of automatic layouts: whether they are on, and the layout each condition picks.
-struct SmartLayoutPreferences {
-    bool enabled = false;
-    std::optional<QString> focus;
-    std::optional<QString> externalDisplay;
-    std::optional<QString> battery;
-
-    bool operator==(const SmartLayoutPreferences&) const = default;
-
-    void toJson(json::Object& obj) const;
-    static SmartLayoutPreferences fromJson(const json::Object& obj);
-};
-
-// The automatic-layout rules on a defaults store and key. Today it keeps and stores the rules;
-// nothing acts on the condition rules yet. Main thread only.
+// The automatic-layout rules on a defaults store and key. Every change stores the whole record and
+// then announces it. Main thread only.
 class SmartLayoutSettings final : public QObject {
     Q_OBJECT
 
 public:
-    SmartLayoutSettings(platform::defaults::Defaults& defaults, QString key, QObject* parent = nullptr);
+    static inline const QString defaultKey = QStringLiteral("vesk-smart-layouts-v1");
+
+    // The rule a layout picker edits.
+    enum class Rule { focus, externalDisplay, battery };
+
+    // Reads the rules; stored data that does not decode reads as the defaults (off, no rules).
+    explicit SmartLayoutSettings(
+        platform::defaults::Defaults& defaults, QString key = defaultKey, QObject* parent = nullptr);
 
     const SmartLayoutPreferences& preferences() const { return m_preferences; }
-    // Called after the rules changed and were stored.
-    std::function<void()> onChange;
+    const QString& key() const { return m_key; }
 
-    // Switches automatic layouts on for a user who assigned layouts to sound outputs before any
-    // rule was stored; nothing once rules were stored.
-    void migrateAudioRules(bool hasAssignments);
     void setEnabled(bool enabled);
+    // Sets or clears one rule; automatic layouts stay as they are.
+    void assign(const std::optional<QString>& layout, Rule rule);
     // Clears every rule that names the layout.
     void removeLayout(const QString& id);
+    // Switches automatic layouts on for a user who assigned layouts to sound outputs while nothing
+    // at all, readable or not, is stored under the key.
+    void migrateAudioRules(bool hasAssignments);
 
 signals:
+    // After every stored change.
     void preferencesChanged();
 
 private:
@@ -55,6 +50,8 @@ private:
     platform::defaults::Defaults& m_defaults;
     QString m_key;
     SmartLayoutPreferences m_preferences;
+    // The stored rules did not decode; they are kept aside before the first store replaces them.
+    bool m_unreadable = false;
 };
 
 } // namespace vesk

@@ -234,13 +234,6 @@ void NotchCommands::editFromMenuBar()
 
 // ---- the menu ----
 
-void NotchCommands::undoSmartLayout() {}
-
-void NotchCommands::resumeSmartLayouts()
-{
-    m_layouts.scheduleSmartLayoutReview();
-}
-
 std::optional<platform::screens::Screen> NotchCommands::commandScreen() const
 {
     if (const auto screen = m_placement.current(m_placement.anchorScreen()))

@@ -110,11 +110,6 @@ public:
     void editFromMenuBar();
 
     // ---- the menu ----
-    // No automatic layout is applied with a checkpoint yet, so there is nothing to undo or resume.
-    bool canUndoSmartLayout() const { return false; }
-    bool automaticLayoutsPaused() const { return false; }
-    void undoSmartLayout();
-    void resumeSmartLayouts();
     void openAssistant();
     void toggleCameraMirror();
     // A desk session for a layout: its focus timer, the layout, then its shortcuts' applications.

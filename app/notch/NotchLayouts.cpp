@@ -40,10 +40,7 @@ NotchLayouts::NotchLayouts(Platform platform, DeskSceneLibrary& deskScenes, QObj
     m_shortcuts = std::make_unique<DeskShortcuts>(m_defaults, platform.workspace);
 }
 
-NotchLayouts::~NotchLayouts()
-{
-    m_smartReviewTask.cancel();
-}
+NotchLayouts::~NotchLayouts() = default;
 
 void NotchLayouts::install(VeskModel& model)
 {
@@ -193,37 +190,14 @@ void NotchLayouts::persistOutputLayouts()
     }
 }
 
-void NotchLayouts::takeManualControl() {}
+void NotchLayouts::takeManualControl()
+{
+    emit manualControlRequested();
+}
 
 void NotchLayouts::scheduleSmartLayoutReview()
 {
-    m_smartReviewTask.cancel();
-    QPointer self(this);
-    m_smartReviewTask = m_clock.after(smartReviewDelay, [self] {
-        if (self)
-            self->reviewSmartLayout();
-    });
-}
-
-void NotchLayouts::reviewSmartLayout()
-{
-    // Of the automatic rules only the sound output's applies yet: the layout assigned to the
-    // current output, once per output and layout, so that a choice made by hand stays until the
-    // output or its assignment changes.
-    if (!m_model || !m_smartLayouts->preferences().enabled)
-        return;
-    const auto device = m_model->audio().device();
-    const std::optional<QString> uid = device ? std::optional(device->uid) : std::nullopt;
-    const auto id = m_outputLayouts.preset(uid, m_presets);
-    if (!id) {
-        m_appliedOutputLayout.reset();
-        return;
-    }
-    const std::pair choice{*uid, *id};
-    if (m_appliedOutputLayout == choice)
-        return;
-    m_appliedOutputLayout = choice;
-    selectPreset(*id, true);
+    emit smartReviewRequested();
 }
 
 } // namespace vesk

@@ -31,7 +31,7 @@ class SmartLayoutSettings;
 class VeskModel;
 
 // The notch layouts: the presets and their one update path, the layouts assigned to sound outputs,
-// the automatic layouts' settings and review, and the app shortcuts kept per layout. Main thread only.
+// the automatic layouts' rules, and the app shortcuts kept per layout. Main thread only.
 class NotchLayouts final : public QObject {
     Q_OBJECT
 
@@ -40,7 +40,6 @@ public:
     static inline const QString olderModulesKey = QStringLiteral("vesk-panel-modules");
     static inline const QString outputLayoutsKey = QStringLiteral("vesk-panel-output-layouts");
     static inline const QString smartLayoutsKey = QStringLiteral("vesk-smart-layouts-v1");
-    static constexpr double smartReviewDelay = 0.18;
 
     struct Platform {
         platform::clock::Clock& clock;
@@ -81,9 +80,9 @@ public:
     // Assigns a layout to a sound output (none removes the assignment); unknown ids are ignored.
     void setOutputLayout(const std::optional<QString>& presetID, const QString& outputUID);
     void persistOutputLayouts();
-    // The user's own choice wins over automatic layouts; none is ever active yet.
+    // The user's own choice wins over automatic layouts: asks the panel's automatic layouts to yield.
     void takeManualControl();
-    // A review 0.18 s later, replacing a pending one.
+    // Asks the panel's automatic layouts for a review.
     void scheduleSmartLayoutReview();
 
 signals:
@@ -91,11 +90,13 @@ signals:
     // The modules in use changed; the panel is laid out again.
     void layoutChanged();
     void outputLayoutsChanged();
+    // Before a change the user makes by hand, and whenever the rules' conditions may have changed.
+    void manualControlRequested();
+    void smartReviewRequested();
 
 private:
     // The one update path of every change of `presets`.
     void updatePresets(const std::function<void(NotchPresets&)>& change);
-    void reviewSmartLayout();
 
     platform::clock::Clock& m_clock;
     platform::defaults::Defaults& m_defaults;
@@ -105,9 +106,6 @@ private:
     OutputLayouts m_outputLayouts;
     std::unique_ptr<SmartLayoutSettings> m_smartLayouts;
     std::unique_ptr<DeskShortcuts> m_shortcuts;
-    platform::clock::Handle m_smartReviewTask;
-    // The output layout a review applied last: output uid and layout id.
-    std::optional<std::pair<QString, QString>> m_appliedOutputLayout;
 };
 
 } // namespace vesk

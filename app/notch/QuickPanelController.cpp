@@ -13,6 +13,7 @@
 #include "app/tools/camera/CameraMirror.h"
 #include "app/notch/NotchGlances.h"
 #include "app/notch/NotchLayouts.h"
+#include "app/notch/NotchSmartLayouts.h"
 #include "app/notch/QuickPanelHostingView.h"
 #include "app/notch/QuickPanelSurface.h"
 #include "app/notch/QuickPanelWindow.h"
@@ -67,6 +68,9 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
 {
     m_layouts = std::make_unique<NotchLayouts>(
         NotchLayouts::Platform{platform.clock, platform.defaults, platform.workspace}, *m_deskScenes);
+    m_smart = std::make_unique<NotchSmartLayouts>(
+        NotchSmartLayouts::Platform{platform.clock, platform.defaults, platform.screens, platform.power}, *this,
+        *m_layouts, *m_deskScenes);
     m_placement =
         std::make_unique<NotchPlacement>(NotchPlacement::Platform{platform.clock, platform.defaults, platform.screens,
                                              platform.windows, platform.pointer, platform.appearance},
@@ -101,7 +105,11 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
     wireCompanion(platform.players);
 }
 
-QuickPanelController::~QuickPanelController() = default;
+QuickPanelController::~QuickPanelController()
+{
+    // The parts' signals must not reach automatic layouts while the rest is torn down.
+    m_smart.reset();
+}
 
 // The pet hears the workspace's notifications from the same watch and wake as the Desktop Bar.
 void QuickPanelController::wireCompanion(platform::players::Players* players)
@@ -160,9 +168,10 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
     m_glances->install(model);
     QPointer self(this);
 
+    // A desk being applied automatically moves the bar and the pet too; that is not the user's hand.
     auto userEdit = [self] {
-        if (self)
-            self->m_layouts->takeManualControl();
+        if (self && !self->m_smart->applyingAutomaticDesk())
+            self->m_smart->takeManualControl();
     };
     connect(m_pet.get(), &DeskCompanion::userEdited, this, userEdit);
     connect(m_desktopBar.get(), &DesktopBarController::userEdited, this, userEdit);
@@ -172,12 +181,7 @@ void QuickPanelController::install(VeskModel& model, std::function<void(Module)>
 
     connect(&model, &VeskModel::audioChanged, this, &QuickPanelController::audioChanged);
 
-    SmartLayoutSettings& smartLayouts = m_layouts->smartLayouts();
-    smartLayouts.migrateAudioRules(!m_layouts->outputLayouts().isEmpty());
-    smartLayouts.onChange = [self] {
-        if (self)
-            self->m_layouts->scheduleSmartLayoutReview();
-    };
+    m_smart->install(model);
 
     m_pet->refreshPlayback = [self] {
         if (self && self->m_model)
@@ -338,6 +342,58 @@ const std::optional<QString>& QuickPanelController::shortcutSettingsScene() cons
 void QuickPanelController::setShortcutSettingsScene(const std::optional<QString>& layout)
 {
     m_navigation->setShortcutSettingsScene(layout);
+}
+
+// ---- automatic layouts ----
+
+SmartLayoutSettings& QuickPanelController::smartLayouts() const
+{
+    return m_smart->smartLayouts();
+}
+
+const std::optional<SmartLayoutNotice>& QuickPanelController::smartNotice() const
+{
+    return m_smart->smartNotice();
+}
+
+bool QuickPanelController::canUndoSmartLayout() const
+{
+    return m_smart->canUndoSmartLayout();
+}
+
+bool QuickPanelController::automaticLayoutsPaused() const
+{
+    return m_smart->automaticLayoutsPaused();
+}
+
+bool QuickPanelController::applyingAutomaticDesk() const
+{
+    return m_smart->applyingAutomaticDesk();
+}
+
+void QuickPanelController::scheduleSmartLayoutReview()
+{
+    m_smart->scheduleSmartLayoutReview();
+}
+
+void QuickPanelController::takeManualControl()
+{
+    m_smart->takeManualControl();
+}
+
+void QuickPanelController::undoSmartLayout()
+{
+    m_smart->undoSmartLayout();
+}
+
+void QuickPanelController::resumeSmartLayouts()
+{
+    m_smart->resumeSmartLayouts();
+}
+
+void QuickPanelController::dismissSmartNotice()
+{
+    m_smart->dismissSmartNotice();
 }
 
 // ---- notifications ----

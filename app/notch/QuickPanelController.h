@@ -37,6 +37,9 @@ class Executor;
 namespace platform::players {
 class Players;
 }
+namespace platform::power {
+class Power;
+}
 namespace platform::screens {
 class Pointer;
 class Screens;
@@ -68,7 +71,10 @@ class NotchBackdrops;
 class NotchCommands;
 class NotchGlances;
 class NotchLayouts;
+class NotchSmartLayouts;
 class SettingsNavigation;
+class SmartLayoutSettings;
+struct SmartLayoutNotice;
 class VeskModel;
 
 // The notch panel: the strip beside the notch, the panel under it, the glances, the notch layouts,
@@ -112,6 +118,8 @@ public:
         // The applications running with taskbar windows, for the Desktop Bar's apps; without it
         // the bar sees none running.
         platform::workspace::RunningApplications* runningApplications = nullptr;
+        // The power sources, for the battery rule of automatic layouts; without them it never holds.
+        platform::power::Power* power = nullptr;
     };
 
     explicit QuickPanelController(Platform platform, QObject* parent = nullptr);
@@ -130,6 +138,8 @@ public:
     NotchLayouts& layouts() const { return *m_layouts; }
     NotchBackdrops& backdrops() const { return *m_backdrops; }
     NotchCommands& commands() const { return *m_commands; }
+    // Automatic layouts: its signals tell of the notice, the undo point and the pause.
+    NotchSmartLayouts& automaticLayouts() const { return *m_smart; }
     SettingsNavigation& navigation() const { return *m_navigation; }
 
     // ---- what the notch owns ----
@@ -164,6 +174,18 @@ public:
     void setSettingsTab(VeskSettingsTab tab);
     const std::optional<QString>& shortcutSettingsScene() const;
     void setShortcutSettingsScene(const std::optional<QString>& layout);
+
+    // ---- automatic layouts ----
+    SmartLayoutSettings& smartLayouts() const;
+    const std::optional<SmartLayoutNotice>& smartNotice() const;
+    bool canUndoSmartLayout() const;
+    bool automaticLayoutsPaused() const;
+    bool applyingAutomaticDesk() const;
+    void scheduleSmartLayoutReview();
+    void takeManualControl();
+    void undoSmartLayout();
+    void resumeSmartLayouts();
+    void dismissSmartNotice();
 
     // ---- notifications ----
     void displayConfigurationChanged();
@@ -201,6 +223,7 @@ private:
     std::unique_ptr<DesktopBarController> m_desktopBar;
     std::unique_ptr<SettingsNavigation> m_navigation;
     std::unique_ptr<NotchLayouts> m_layouts;
+    std::unique_ptr<NotchSmartLayouts> m_smart;
     std::unique_ptr<NotchPlacement> m_placement;
     std::unique_ptr<NotchGlances> m_glances;
     std::unique_ptr<NotchBackdrops> m_backdrops;

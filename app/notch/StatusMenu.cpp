@@ -73,9 +73,9 @@ void StatusMenu::menuNeedsUpdate()
     }
     menu.addSeparator();
     addPresetItem(std::nullopt, menu);
-    if (controller.commands().canUndoSmartLayout())
+    if (controller.canUndoSmartLayout())
         addItem(menu, QStringLiteral("Undo automatic layout"), &StatusMenu::undoSmartFromMenu);
-    if (controller.commands().automaticLayoutsPaused())
+    if (controller.automaticLayoutsPaused())
         addItem(menu, QStringLiteral("Resume automatic layouts"), &StatusMenu::resumeSmartFromMenu);
     menu.addSeparator();
 
@@ -163,12 +163,12 @@ void StatusMenu::applyMenuPreset()
 
 void StatusMenu::undoSmartFromMenu()
 {
-    m_controller->commands().undoSmartLayout();
+    m_controller->undoSmartLayout();
 }
 
 void StatusMenu::resumeSmartFromMenu()
 {
-    m_controller->commands().resumeSmartLayouts();
+    m_controller->resumeSmartLayouts();
 }
 
 void StatusMenu::toggleFromMenuBar()

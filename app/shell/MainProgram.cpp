@@ -45,6 +45,7 @@
 #include "platform/power/Backlight.h"
 #include "platform/power/KeepAwake.h"
 #include "platform/power/Power.h"
+#include "platform/power/PowerAssertions.h"
 #include "platform/screens/ColorSampler.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/Screens.h"
@@ -141,6 +142,7 @@ struct MainProgram::Parts {
           desktopWatch(platform::windows::makeDesktopWatch(services, *clientWindows)),
           runningApplications(std::make_unique<platform::workspace::WindowApplications>(*desktopWatch, *workspace)),
           keepAwake(platform::power::makeKeepAwake(services)),
+          assertions(platform::power::makePowerAssertions(services)),
           sampler(platform::screens::makeColorSampler(services)),
           loginItems(platform::login::makeLoginItems(services)),
           camera(platform::camera::makeCamera(services)),
@@ -192,6 +194,7 @@ struct MainProgram::Parts {
     std::unique_ptr<platform::windows::DesktopWatch> desktopWatch;
     std::unique_ptr<platform::workspace::RunningApplications> runningApplications;
     std::unique_ptr<platform::power::KeepAwake> keepAwake;
+    std::unique_ptr<platform::power::PowerAssertions> assertions;
     std::unique_ptr<platform::screens::ColorSampler> sampler;
     std::unique_ptr<platform::login::LoginItems> loginItems;
     std::unique_ptr<platform::camera::Camera> camera;
@@ -278,17 +281,18 @@ bool MainProgram::start()
         p.powerWatcher, p.launcher, p.notchControls, p.downloads, p.headphones, p.updater, p.widgetExecution};
     VeskApp::Makers makers{
         [&p] {
-            return std::make_unique<VeskModel>(VeskModel::Platform{p.clock, p.executor, *p.defaults, p.hardware,
-                *p.power, *p.performance, *p.network, *p.volumes, p.widgets, p.store, VeskSnapshot::groupID(),
-                DesktopMusicStore::isPlayer(), p.calendar.get(), p.audio.taps.get(), &p.tapControl, p.players.get(),
-                p.workspace.get(), &p.musicActor, nullptr, p.sounds.get(), p.reminders.get()});
+            return std::make_unique<VeskModel>(
+                VeskModel::Platform{p.clock, p.executor, *p.defaults, p.hardware, *p.power, *p.performance, *p.network,
+                    *p.volumes, p.widgets, p.store, VeskSnapshot::groupID(), DesktopMusicStore::isPlayer(),
+                    p.calendar.get(), p.audio.taps.get(), &p.tapControl, p.players.get(), p.workspace.get(),
+                    &p.musicActor, nullptr, p.sounds.get(), p.reminders.get(), std::nullopt, p.assertions.get()});
         },
         [&p, statusItem = first.statusItem.get()] {
             return std::make_unique<QuickPanelController>(
                 QuickPanelController::Platform{p.clock, p.executor, *p.defaults, *p.screens, *p.windows, *p.pointer,
                     *p.wake, [&appearance = *p.appearance] { return StatusImage::icon(appearance.colorScheme()); },
                     p.workspace.get(), p.appearance.get(), &p.airDrop, p.camera.get(), statusItem, &p.store,
-                    p.desktopWatch.get(), p.players.get(), p.runningApplications.get()});
+                    p.desktopWatch.get(), p.players.get(), p.runningApplications.get(), p.power.get()});
         },
         [&p] {
             return std::make_unique<DesktopMusicController>(DesktopMusicController::Platform{

@@ -72,7 +72,7 @@ VeskModel::VeskModel(Platform platform, QObject* parent)
         platform.workspace, platform.trash.value_or(platform::files::HomeTrash()));
     m_storageHistory =
         std::make_unique<StorageHistoryController>(m_defaults, platform.volumes, m_clock, platform.executor);
-    m_deskSessions = std::make_unique<DeskSessions>(m_clock);
+    m_deskSessions = std::make_unique<DeskSessions>(DeskSessions::Platform{m_clock, m_defaults, platform.assertions});
     m_focusCycle = std::make_unique<FocusCycleController>(m_defaults, m_clock);
     m_timerSound = std::make_unique<TimerSoundSetting>(m_defaults);
     m_timerAlert = std::make_unique<TimerAlert>(*m_timerSound, platform.sounds);
@@ -254,8 +254,7 @@ void VeskModel::startFocus(Date until)
 
 bool VeskModel::startDeskFocus(const QString& name, const DeskSessionRecipe& recipe)
 {
-    const auto& allowed = DeskSessionRecipe::durations;
-    if (std::find(allowed.begin(), allowed.end(), recipe.minutes) == allowed.end())
+    if (!DeskSessionRecipe::allowed(recipe.minutes))
         return false;
     return m_focusCycle->startSingle(m_clock.now().adding(recipe.minutes * 60.0), name, recipe.keepAwake);
 }

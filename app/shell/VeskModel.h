@@ -56,8 +56,9 @@ class EventStore;
 class ReminderStore;
 } // namespace platform::calendar
 namespace platform::power {
+class PowerAssertions;
 class Power;
-}
+} // namespace platform::power
 namespace platform::volumes {
 class Volumes;
 }
@@ -145,6 +146,8 @@ public:
         platform::calendar::ReminderStore* reminders = nullptr; // none: the reminders stay unavailable
         // The Trash that Empty Trash clears; none: the user's, on every mounted volume.
         std::optional<platform::files::HomeTrash> trash = std::nullopt;
+        // Holds against idle suspend for keep-awake desk sessions; none: every one is refused.
+        platform::power::PowerAssertions* assertions = nullptr;
     };
 
     explicit VeskModel(Platform platform, QObject* parent = nullptr);

@@ -53,6 +53,7 @@ public:
         backends.trash = platform::files::HomeTrash(
             environment.dataHome() + QStringLiteral("/Trash"), environment.home() + QStringLiteral("/no-mounts"));
         backends.players = &players;
+        backends.assertions = &assertions;
         backends.workspace = &applications;
         model = std::make_unique<VeskModel>(std::move(backends));
         makePanel().install(*model, [this](Module module) { opened.push_back(module); });

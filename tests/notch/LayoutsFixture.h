@@ -9,6 +9,7 @@
 #include "app/notch/NotchGlances.h"
 #include "app/notch/NotchLayouts.h"
 #include "app/notch/NotchPlacement.h"
+#include "app/notch/NotchSmartLayouts.h"
 #include "app/notch/QuickPanelController.h"
 #include "platform/screens/Pointer.h"
 #include "platform/screens/SimulatedScreens.h"
@@ -39,8 +40,10 @@ protected:
     QuickPanelController& makePanel()
     {
         panel.reset();
-        panel = std::make_unique<QuickPanelController>(QuickPanelController::Platform{
-            clock, executor, *defaults, screens, windows, pointer, wake, statusImage, &workspace});
+        QuickPanelController::Platform platform{
+            clock, executor, *defaults, screens, windows, pointer, wake, statusImage, &workspace};
+        platform.power = panelPower;
+        panel = std::make_unique<QuickPanelController>(std::move(platform));
         return *panel;
     }
 
@@ -76,6 +79,9 @@ protected:
         library.restoreMemory(memory);
         return library;
     }
+
+    // The power sources the next panel reads; the simulated ones unless a test gives others.
+    platform::power::Power* panelPower = &power;
 
     void storePresets(const NotchPresets& presets) { defaults->setData(NotchLayouts::presetsKey, encode(presets)); }
     std::optional<NotchPresets> storedPresets() const

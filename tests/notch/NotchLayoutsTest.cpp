@@ -166,7 +166,7 @@ TEST_F(Layouts, RemovalForgetsWhatIsKeptOnlyForARemovedCustomLayout)
         SmartLayoutPreferences rules{true, id, id, QStringLiteral("laptop")};
         defaults->setData(NotchLayouts::smartLayoutsKey, encode(rules));
         auto& panel = installPanel();
-        model->deskSessions().setRecipe(id, DeskSessionRecipe{90, true, true});
+        model->deskSessions().save(DeskSessionRecipe{90, true, true}, id);
         if (c.removed)
             panel.layouts().selectPreset(id);
         for (const char* uid : {"speakers", "headphones", "hdmi"})
@@ -229,6 +229,8 @@ TEST_F(Layouts, TheCurrentOutputsLayoutIsSelectedAndAHandChoiceStays)
     const auto speakers = addOutput(QStringLiteral("Speakers"));
     const auto headphones = addOutput(QStringLiteral("Headphones"), 0.5f, false);
     auto& panel = installPanel();
+    // An automatic change needs a desk to show.
+    rememberDesks(panel);
     model->startObservingAudioOutput();
     settle();
     ASSERT_TRUE(model->audio().device());
@@ -248,12 +250,12 @@ TEST_F(Layouts, TheCurrentOutputsLayoutIsSelectedAndAHandChoiceStays)
     panel.layouts().setOutputLayout(QStringLiteral("music"), headphonesUID);
     EXPECT_TRUE(panel.layouts().smartLayouts().preferences().enabled);
     EXPECT_EQ(panel.layouts().presets().selectedID, std::nullopt);
-    advance(NotchLayouts::smartReviewDelay);
+    advance(NotchSmartLayouts::reviewDelay);
     EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("work"));
 
     switchDefault(headphones);
     settle();
-    advance(NotchLayouts::smartReviewDelay);
+    advance(NotchSmartLayouts::reviewDelay);
     EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("music"));
 
     panel.layouts().selectPreset(QStringLiteral("laptop"));
@@ -265,7 +267,7 @@ TEST_F(Layouts, TheCurrentOutputsLayoutIsSelectedAndAHandChoiceStays)
     EXPECT_TRUE(panel.layouts().smartLayouts().preferences().enabled);
     switchDefault(speakers);
     settle();
-    advance(NotchLayouts::smartReviewDelay);
+    advance(NotchSmartLayouts::reviewDelay);
     EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("work"));
     const auto outputs = panel.layouts().outputLayouts();
     EXPECT_EQ(makePanel().layouts().outputLayouts(), outputs);

@@ -290,9 +290,11 @@ TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
             {QStringLiteral("mpv.desktop"), QStringLiteral("mpv")},
             {QStringLiteral("notes.desktop"), QStringLiteral("Notes")}});
     workspace.install(QStringLiteral("mpv.desktop"));
+    // A stored length that is no desk-session length still reads back; the sessions never store one.
+    defaults->setData(DeskSessions::key,
+        encode(std::map<QString, DeskSessionRecipe>{{QStringLiteral("laptop"), DeskSessionRecipe{30, true, false}}}));
     auto& panel = install();
-    model->deskSessions().setRecipe(QStringLiteral("work"), DeskSessionRecipe{25, true, false});
-    model->deskSessions().setRecipe(QStringLiteral("laptop"), DeskSessionRecipe{30, true, false});
+    model->deskSessions().save(DeskSessionRecipe{25, true, false}, QStringLiteral("work"));
 
     // Thirty minutes is no desk-session length: nothing starts, switches or opens.
     trigger(QStringLiteral("Laptop · 30 min"), QStringLiteral("Desk Sessions"));
@@ -324,7 +326,7 @@ TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
 
     // A session without shortcuts to open reports nothing.
     model->deskSessions().setNotice(std::nullopt);
-    model->deskSessions().setRecipe(QStringLiteral("music"), DeskSessionRecipe{50, true, false});
+    model->deskSessions().save(DeskSessionRecipe{50, true, false}, QStringLiteral("music"));
     trigger(QStringLiteral("Music · 50 min"), QStringLiteral("Desk Sessions"));
     EXPECT_EQ(panel.layouts().presets().selectedID, QStringLiteral("music"));
     EXPECT_EQ(model->deskSessions().notice(), std::nullopt);

@@ -1,39 +1,20 @@
 #include "platform/power/linux/InhibitKeepAwake.h"
 
-#include <QDBusMessage>
-#include <QDBusReply>
+#include "platform/power/linux/InhibitorCalls.h"
 
 namespace platform::power {
 
-namespace {
+using inhibitor::call;
+using inhibitor::cookie;
+using inhibitor::gnomePath;
+using inhibitor::gnomeService;
 
-// A bus that hangs must not hold the main thread for long.
-constexpr int callTimeout = 3000;
+namespace {
 
 const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-const QString gnomeService = QStringLiteral("org.gnome.SessionManager");
-const QString gnomePath = QStringLiteral("/org/gnome/SessionManager");
-const QString logindService = QStringLiteral("org.freedesktop.login1");
 // The GNOME session manager's flag for "inhibit the session being marked as idle".
 constexpr quint32 gnomeIdleFlag = 8;
-
-QDBusMessage call(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
-    const QString& method, const QVariantList& arguments)
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-    message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, callTimeout);
-}
-
-std::optional<quint32> cookie(const QDBusMessage& reply)
-{
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
-        return std::nullopt;
-    bool ok = false;
-    const quint32 value = reply.arguments().first().toUInt(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
 
 } // namespace
 
@@ -67,13 +48,7 @@ void InhibitKeepAwake::toggle()
                      QStringLiteral("Inhibit"), {who, quint32(0), why, gnomeIdleFlag})))
             m_cookie = std::pair(SessionService::gnome, *gnome);
     }
-    if (m_system.isConnected()) {
-        const QDBusReply<QDBusUnixFileDescriptor> lock = call(m_system, logindService,
-            QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
-            QStringLiteral("Inhibit"), {QStringLiteral("idle"), who, why, QStringLiteral("block")});
-        if (lock.isValid() && lock.value().isValid())
-            m_lock = lock.value();
-    }
+    m_lock = inhibitor::logindLock(m_system, QStringLiteral("idle"), who, why);
 }
 
 void InhibitKeepAwake::release()

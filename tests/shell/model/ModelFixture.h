@@ -12,6 +12,7 @@
 #include "platform/network/SimulatedNetwork.h"
 #include "platform/performance/SimulatedPerformance.h"
 #include "platform/power/SimulatedPower.h"
+#include "platform/power/SimulatedPowerAssertions.h"
 #include "platform/volumes/SimulatedVolumes.h"
 #include "platform/widgets/SimulatedWidgetCenter.h"
 #include "shared/AtomicFile.h"
@@ -47,6 +48,7 @@ protected:
         const auto& environment = TestEnvironment::current();
         backends.trash = platform::files::HomeTrash(
             environment.dataHome() + QStringLiteral("/Trash"), environment.home() + QStringLiteral("/no-mounts"));
+        backends.assertions = &assertions;
         model = std::make_unique<VeskModel>(std::move(backends));
         return *model;
     }
@@ -120,6 +122,7 @@ protected:
     platform::audio::SimulatedAudio audio;
     AudioHardware hardware{audio};
     platform::power::SimulatedPower power;
+    platform::power::SimulatedPowerAssertions assertions;
     platform::performance::SimulatedPerformance performance;
     platform::network::SimulatedNetwork network;
     platform::volumes::SimulatedVolumes volumes;

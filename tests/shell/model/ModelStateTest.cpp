@@ -163,11 +163,13 @@ TEST_F(ModelState, FocusShortcutsStartOnlyAllowedLengthsAndReachDeskSessionsAndT
     EXPECT_FALSE(model.startDeskFocus(QStringLiteral("Studio"), {45, false, true}));
     EXPECT_TRUE(model.startDeskFocus(QStringLiteral("Studio"), {90, false, true}));
     EXPECT_EQ(model.focusSession()->deskName, QStringLiteral("Studio"));
-    EXPECT_EQ(model.deskSessions().keptAwakeUntil(), clock.now().adding(5400));
+    EXPECT_TRUE(model.deskSessions().assertion());
+    EXPECT_EQ(assertions.held().size(), 1u);
 
     advance(5400);
     EXPECT_EQ(model.focusSession(), std::nullopt) << "a single focus timer ends at its deadline";
-    EXPECT_EQ(model.deskSessions().keptAwakeUntil(), std::nullopt);
+    EXPECT_EQ(model.deskSessions().assertion(), std::nullopt);
+    EXPECT_TRUE(assertions.held().empty());
     EXPECT_EQ(model.reading(Module::timer), idle);
     ASSERT_EQ(reported.size(), 4u);
     EXPECT_TRUE(reported[0] && reported[2]);

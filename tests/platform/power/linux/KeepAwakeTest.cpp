@@ -1,4 +1,5 @@
 // Keep-awake against the desktop's inhibitor services on private buses.
+#include "platform/power/linux/InhibitAssertions.h"
 #include "platform/power/linux/InhibitKeepAwake.h"
 
 #include "tests/support/TestServers.h"
@@ -168,6 +169,81 @@ TEST(KeepAwake, StaysOffWhenNothingAnswersAndAsksAgainNextTime)
     InhibitKeepAwake detached(QDBusConnection(QStringLiteral("none")), QDBusConnection(QStringLiteral("none")));
     detached.toggle();
     EXPECT_FALSE(detached.active());
+}
+
+// Holds against idle suspend for desk sessions: the session's suspend inhibitor and logind's lock,
+// never the screen saver.
+TEST_F(KeepAwakeBuses, AHoldTakesTheGnomeSuspendFlagAndAnIdleLockButNotTheScreenSaver)
+{
+    const QString gnome = QStringLiteral("org.gnome.SessionManager");
+    const QString gnomePath = QStringLiteral("/org/gnome/SessionManager");
+    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
+    const QString saverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+    ASSERT_NE(session.startMock(gnome, gnomePath, gnome), 0) << session.error().toStdString();
+    ASSERT_NE(session.startMock(saver, saverPath, saver), 0) << session.error().toStdString();
+    const QDBusConnection sessionBus = connect(session, "test-session");
+    const QDBusConnection systemBus = connect(system, "test-system");
+    addMethod(sessionBus, gnome, gnomePath, gnome, QStringLiteral("Inhibit"), QStringLiteral("susu"),
+        QStringLiteral("u"), QStringLiteral("ret = 31"));
+    addMethod(sessionBus, gnome, gnomePath, gnome, QStringLiteral("Uninhibit"), QStringLiteral("u"), {}, {});
+    addMethod(sessionBus, saver, saverPath, saver, QStringLiteral("Inhibit"), QStringLiteral("ss"), QStringLiteral("u"),
+        QStringLiteral("ret = 5"));
+
+    const QString who = QStringLiteral("Tallowmere Desk Session");
+    const QString why = QStringLiteral("Keep this computer awake until the desk session ends.");
+    InhibitAssertions assertions(connect(session, "hold-session"), connect(system, "hold-system"));
+    const auto first = assertions.create(who, why);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(
+        inhibitors(systemBus), QStringList{QStringLiteral("idle|") + who + u'|' + why + QStringLiteral("|block")});
+    EXPECT_EQ(calls(sessionBus, gnome, gnomePath),
+        QStringList{QStringLiteral("Inhibit ") + who + QStringLiteral(" 0 ") + why + QStringLiteral(" 4")});
+
+    // A second hold is its own; releasing the first leaves it, and a stale release does nothing.
+    const auto second = assertions.create(who, why);
+    ASSERT_TRUE(second);
+    EXPECT_NE(*first, *second);
+    assertions.release(*first);
+    assertions.release(*first);
+    EXPECT_EQ(calls(sessionBus, gnome, gnomePath).filter(QStringLiteral("Uninhibit")),
+        QStringList{QStringLiteral("Uninhibit 31")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors(systemBus).size() == 1; }, 10000))
+        << inhibitors(systemBus).join(u',').toStdString();
+    assertions.release(*second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inhibitors(systemBus).isEmpty(); }, 10000))
+        << inhibitors(systemBus).join(u',').toStdString();
+    EXPECT_TRUE(calls(sessionBus, saver, saverPath).isEmpty());
+}
+
+TEST_F(KeepAwakeBuses, WithoutTheGnomeSessionAHoldUsesThePowerManagementInhibition)
+{
+    const QString service = QStringLiteral("org.freedesktop.PowerManagement");
+    const QString path = QStringLiteral("/org/freedesktop/PowerManagement/Inhibit");
+    const QString interface = QStringLiteral("org.freedesktop.PowerManagement.Inhibit");
+    ASSERT_NE(session.startMock(service, path, interface), 0) << session.error().toStdString();
+    const QDBusConnection sessionBus = connect(session, "test-session");
+    addMethod(sessionBus, service, path, interface, QStringLiteral("Inhibit"), QStringLiteral("ss"),
+        QStringLiteral("u"), QStringLiteral("ret = 12"));
+    addMethod(sessionBus, service, path, interface, QStringLiteral("UnInhibit"), QStringLiteral("u"), {}, {});
+
+    InhibitAssertions assertions(connect(session, "hold-session"), connect(system, "hold-system"));
+    const auto hold = assertions.create(QStringLiteral("Desk"), QStringLiteral("Focus"));
+    ASSERT_TRUE(hold);
+    assertions.release(*hold);
+    EXPECT_EQ(calls(sessionBus, service, path),
+        (QStringList{QStringLiteral("Inhibit Desk Focus"), QStringLiteral("UnInhibit 12")}));
+}
+
+TEST(PowerAssertions, NothingToAskGivesNoHold)
+{
+    PrivateBus session(PrivateBus::Kind::session);
+    PrivateBus system(PrivateBus::Kind::system);
+    ASSERT_TRUE(session.start()) << session.error().toStdString();
+    ASSERT_TRUE(system.start()) << system.error().toStdString();
+    InhibitAssertions assertions(connect(session, "hold-session"), connect(system, "hold-system"));
+    EXPECT_EQ(assertions.create(QStringLiteral("Desk"), QStringLiteral("Focus")), std::nullopt);
+    InhibitAssertions detached(QDBusConnection(QStringLiteral("none")), QDBusConnection(QStringLiteral("none")));
+    EXPECT_EQ(detached.create(QStringLiteral("Desk"), QStringLiteral("Focus")), std::nullopt);
 }
 
 } // namespace
