@@ -4,7 +4,6 @@
 #include "app/bar/DesktopBarController.h"
 #include "app/desktop-music/DesktopMusicLayout.h"
 #include "app/desktop-music/DesktopMusicStore.h"
-#include "app/desktop-music/PlayerFootprint.h"
 #include "app/focus/FocusCycleController.h"
 #include "app/notch/NotchLayouts.h"
 #include "app/pet/CompanionPreferences.h"
@@ -392,8 +391,20 @@ bool WholeDesk::startHost()
 
 qint64 WholeDesk::helperPid() const
 {
-    const auto footprint = helperStore().read<PlayerFootprint>(DesktopMusicStore::Key::footprint);
-    return footprint && alive(footprint->pid) ? footprint->pid : 0;
+    // Found as the programs find their helper: by its executable, and by this desk's home, since other
+    // desks on the machine run the same build.
+    const QString helper = QFileInfo(bundle("/lib/tallowmere/tallowmere-live-music")).canonicalFilePath();
+    const QByteArray home = "HOME=" + QFile::encodeName(TestEnvironment::current().home());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != helper)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(home) && alive(pid))
+            return pid;
+    }
+    return 0;
 }
 
 bool WholeDesk::panelShown() const
