@@ -59,20 +59,14 @@ std::pair<Figures, Figures> over(double seconds, qint64 peer)
     return {{cpu, wakeUps(self) - w0}, {bench::cpuSeconds(peer) - p0, wakeUps(other) - pw0}};
 }
 
-// Debian installs oneko among the games, outside the usual PATH.
-QString peer(const QString& name)
-{
-    const QString found = QStandardPaths::findExecutable(name);
-    return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/games")}) : found;
-}
-
 bench::PetDesktop desktop;
 
 DeskCompanion* walkingPet(benchmark::State& state)
 {
     bench::Program& p = bench::program();
-    if (!p.main || peer(QStringLiteral("xpenguins")).isEmpty() || peer(QStringLiteral("oneko")).isEmpty()
-        || peer(QStringLiteral("tint2")).isEmpty()) {
+    if (!p.main || bench::peerProgram(QStringLiteral("xpenguins")).isEmpty()
+        || bench::peerProgram(QStringLiteral("oneko")).isEmpty()
+        || bench::peerProgram(QStringLiteral("tint2")).isEmpty()) {
         state.SkipWithError("the program did not start, or tint2, xpenguins or oneko is missing");
         return nullptr;
     }
@@ -116,7 +110,7 @@ void PetWalkingBesideXpenguins(benchmark::State& state)
     DeskCompanion* pet = walkingPet(state);
     if (!pet)
         return;
-    Peer penguin(peer(QStringLiteral("xpenguins")), {QStringLiteral("-n"), QStringLiteral("1")});
+    Peer penguin(bench::peerProgram(QStringLiteral("xpenguins")), {QStringLiteral("-n"), QStringLiteral("1")});
     for (auto _ : state) {
         Figures on, off, peer;
         for (int round = 0; round < 2; ++round) {
@@ -145,7 +139,7 @@ void PetNappingBesideSleepingOneko(benchmark::State& state)
         return;
     pet->setNapping(true);
     // oneko's cat falls asleep once the pointer has stood still for a while.
-    Peer cat(peer(QStringLiteral("oneko")), {});
+    Peer cat(bench::peerProgram(QStringLiteral("oneko")), {});
     bench::cpuOver(10);
     for (auto _ : state) {
         Figures on, off, peer;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,13 @@ inline bool runUntil(const std::function<bool()>& done, double seconds)
         cpuOver(0.05);
     }
     return true;
+}
+
+// A peer program; Debian installs some among the games, outside the usual PATH.
+inline QString peerProgram(const QString& name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/games")}) : found;
 }
 
 class PetDesktop {

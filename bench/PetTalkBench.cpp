@@ -1,7 +1,7 @@
 // The desk pet's speech and meal in the whole main program on a private X server with openbox and
 // tint2 along the bottom edge. A 7-second bubble holding a 40-word phrase, from `say` to its close,
 // beside `xcowsay --time=7` saying the same words: the program's added CPU (the turn with the
-// bubble less the same turn of the pet walking alone) against xcowsay's whole CPU, median of ten.
+// bubble less the same turn of the napping pet alone) against xcowsay's whole CPU, median of ten.
 // Then one meal of 3.68 s against the walking pet's own CPU over as long (the pet on less off).
 // Goals: the bubble at most 0.5 times xcowsay's CPU; the meal's added CPU at most 2 times the walk's.
 #include "app/notch/QuickPanelController.h"
@@ -54,8 +54,8 @@ bench::PetDesktop desktop;
 DeskCompanion* walkingPet(benchmark::State& state, const char* peer)
 {
     bench::Program& p = bench::program();
-    if (!p.main || QStandardPaths::findExecutable(QStringLiteral("tint2")).isEmpty()
-        || (peer && QStandardPaths::findExecutable(QString::fromLatin1(peer)).isEmpty())) {
+    if (!p.main || bench::peerProgram(QStringLiteral("tint2")).isEmpty()
+        || (peer && bench::peerProgram(QString::fromLatin1(peer)).isEmpty())) {
         state.SkipWithError("the program did not start, or tint2 or the peer is missing");
         return nullptr;
     }
@@ -80,7 +80,10 @@ void PetBubbleBesideXcowsay(benchmark::State& state)
     DeskCompanion* pet = walkingPet(state, "xcowsay");
     if (!pet)
         return;
-    const QString xcowsay = QStandardPaths::findExecutable(QStringLiteral("xcowsay"));
+    const QString xcowsay = bench::peerProgram(QStringLiteral("xcowsay"));
+    // A napping pet may talk and draws nothing between its frames, so the bubble's own cost stands
+    // clear of the walk's.
+    pet->setNapping(true);
     for (auto _ : state) {
         std::vector<double> ours, theirs;
         for (int round = 0; round < 10; ++round) {
@@ -94,7 +97,7 @@ void PetBubbleBesideXcowsay(benchmark::State& state)
             }
             bench::runUntil([&] { return !stage->isSpeaking(); }, 10);
             bench::cpuOver(0.2);
-            ours.push_back(std::max(0.0, bench::processSeconds() - before - quiet));
+            ours.push_back(bench::processSeconds() - before - quiet);
 
             const double reaped = childrenSeconds();
             QProcess cow;
@@ -109,6 +112,7 @@ void PetBubbleBesideXcowsay(benchmark::State& state)
         state.counters["xcowsay_cpu_ms"] = 1000 * b;
         state.counters["bubble_over_xcowsay"] = b > 0 ? a / b : 0;
     }
+    pet->setNapping(false);
 }
 
 void PetMealBesideItsWalk(benchmark::State& state)
