@@ -9,7 +9,7 @@ add_subdirectory(shared)
 
 # The music decoders sit among the application folders; only the sources they need are built.
 add_library(vesk_fuzz_music STATIC
-  ${CMAKE_SOURCE_DIR}/app/music/MusicAppearance.cpp ${CMAKE_SOURCE_DIR}/app/music/MusicSource.cpp
+  ${CMAKE_SOURCE_DIR}/app/music/MusicAppearance.cpp
   ${CMAKE_SOURCE_DIR}/app/music/MusicTrackLink.cpp ${CMAKE_SOURCE_DIR}/app/music/MusicLink.cpp
   ${CMAKE_SOURCE_DIR}/app/music/MusicLog.cpp ${CMAKE_SOURCE_DIR}/app/music/PlayerDictionary.cpp
   ${CMAKE_SOURCE_DIR}/app/music/SpotifyArtwork.cpp)

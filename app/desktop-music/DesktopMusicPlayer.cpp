@@ -11,7 +11,7 @@
 #include "app/music/MusicPlaybackControls.h"
 #include "app/music/MusicPressStyle.h"
 #include "app/music/MusicSignalView.h"
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 #include "app/notch/MusicAndSound.h"
 #include "app/notch/SoundControls.h"
 #include "app/panel/MusicArtworkView.h"

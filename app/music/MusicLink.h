@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/music/MusicAccess.h"
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 #include "app/music/NowPlaying.h"
 #include "app/music/PlaybackAction.h"
 #include "app/music/PlayerDictionary.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/music/MusicRepeatMode.h"
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 
 #include <QAbstractButton>
 #include <QPointer>

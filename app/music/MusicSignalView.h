@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/music/MusicAppearance.h"
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 #include "app/music/SpectrumAnalysis.h"
 #include "app/music/SpectrumState.h"
 #include "platform/clock/Clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "app/music/SpotifyArtwork.h"
 
 #include "app/music/MusicLink.h"
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 #include "platform/executor/Executor.h"
 
 #include <QNetworkAccessManager>

@@ -4,7 +4,7 @@
 #include "app/desktop-music/DesktopMusicLayout.h"
 #include "app/music/MusicAccess.h"
 #include "app/music/MusicAppearance.h"
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 #include "app/music/MusicSpectrum.h"
 #include "app/mydesk/DeskInspectorKit.h"
 #include "app/mydesk/MyDeskView.h"

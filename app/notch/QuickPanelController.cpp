@@ -5,7 +5,7 @@
 #include "app/desk/SmartLayoutSettings.h"
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/focus/FocusCycleController.h"
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 #include "app/music/RecordHandle.h"
 #include "app/notch/NotchBackdrops.h"
 #include "app/notch/NotchBridge.h"

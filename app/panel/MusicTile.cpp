@@ -2,7 +2,7 @@
 
 #include "app/music/MusicPlaybackControls.h"
 #include "app/music/MusicSignalView.h"
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 #include "app/music/RecordHandle.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/panel/MusicArtworkView.h"

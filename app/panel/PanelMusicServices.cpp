@@ -3,6 +3,7 @@
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "app/music/MusicTrackLink.h"
 #include "app/music/SpotifyArtwork.h"
+#include "app/shell/readings/MusicPlayerName.h"
 #include "app/shell/readings/MusicWidgetKinds.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/Executor.h"
@@ -156,12 +157,7 @@ std::optional<QString> PanelMusicServices::musicApplication(MusicSource source) 
 {
     if (!m_musicPlatform)
         return std::nullopt;
-    for (const QString& entry : m_musicPlatform->players.desktopEntries(Music::player(source))) {
-        const QString id = entry + QStringLiteral(".desktop");
-        if (platform::workspace::Workspace::acceptsID(id) && m_musicPlatform->workspace.applicationURL(id))
-            return id;
-    }
-    return std::nullopt;
+    return MusicPlayerName::application(source, m_musicPlatform->players, m_musicPlatform->workspace);
 }
 
 bool PanelMusicServices::musicSourceInstalled() const
@@ -171,13 +167,9 @@ bool PanelMusicServices::musicSourceInstalled() const
 
 QString PanelMusicServices::musicTitle(MusicSource source) const
 {
-    // Only the player the desktop chooses goes by its entry's name; the others by their own.
-    if (Music::player(source).defaultHandlerTypes.isEmpty())
-        return Music::title(source);
-    if (const auto application = musicApplication(source))
-        if (const auto name = m_musicPlatform->workspace.applicationName(*application); name && !name->isEmpty())
-            return *name;
-    return unnamedPlayer;
+    if (!m_musicPlatform)
+        return Music::player(source).defaultHandlerTypes.isEmpty() ? Music::title(source) : unnamedPlayer;
+    return MusicPlayerName::of(source, m_musicPlatform->players, m_musicPlatform->workspace).value_or(unnamedPlayer);
 }
 
 QString PanelMusicServices::musicConnectionLabel() const

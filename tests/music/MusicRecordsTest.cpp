@@ -1,7 +1,7 @@
 #include "app/music/MusicAccess.h"
 #include "app/music/MusicAppearance.h"
 #include "app/music/MusicRepeatMode.h"
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 #include "app/music/MusicTrackLink.h"
 #include "app/music/NowPlaying.h"
 #include "platform/clock/ManualClock.h"

@@ -1,7 +1,7 @@
 // The strip over the notch and the glance island under it: which row shows in each state, the
 // island kept or replaced by its key, and renders of each row kind.
 #include "app/focus/FocusCycleController.h"
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 #include "app/music/NowPlaying.h"
 #include "app/panel/PanelServices.h"
 #include "app/pet/DeskCompanion.h"

@@ -1,6 +1,6 @@
 // The desk pet as the notch panel wires it: the full-screen look through the panel's desktop
 // watch, the screens' sleep and the session from the wake, and the playing player's end.
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 #include "app/pet/DeskCompanion.h"
 #include "platform/players/SimulatedPlayers.h"
 #include "platform/windows/DesktopWatch.h"

@@ -1,4 +1,4 @@
-#include "app/music/MusicSource.h"
+#include "shared/MusicSource.h"
 
 #include <cmath>
 
