@@ -77,9 +77,9 @@ inline double watch(double seconds, const std::vector<ProcessTally*>& tallies)
     return std::chrono::duration<double>(Clock::now() - begun).count();
 }
 
-// One Conky window titled `title` at `x`, `y` that redraws `text` every minute, below, sticky and
-// out of the taskbar and pager as the widgets are.
-inline QByteArray conkyConfig(int x, int y, const QByteArray& title, const QByteArray& text)
+// One Conky window titled `title` at `x`, `y` that redraws `text` every `interval` seconds, below,
+// sticky and out of the taskbar and pager as the widgets are.
+inline QByteArray conkyConfig(int x, int y, const QByteArray& title, const QByteArray& text, int interval = 60)
 {
     return "conky.config = {\n"
            "  out_to_x = true, out_to_console = false, background = false,\n"
@@ -91,7 +91,9 @@ inline QByteArray conkyConfig(int x, int y, const QByteArray& title, const QByte
           "  gap_x = "
         + QByteArray::number(x) + ", gap_y = " + QByteArray::number(y)
         + ",\n"
-          "  minimum_width = 170, minimum_height = 170, update_interval = 60, double_buffer = true,\n"
+          "  minimum_width = 170, minimum_height = 170, update_interval = "
+        + QByteArray::number(interval)
+        + ", double_buffer = true,\n"
           "  use_xft = true, font = 'DejaVu Sans:size=12', total_run_times = 0,\n"
           "}\n"
           "conky.text = [[\n"

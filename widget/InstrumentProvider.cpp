@@ -80,6 +80,7 @@ void InstrumentProvider::snapshot(
         entry->sound = std::move(extras.sound);
         entry->performance = std::move(extras.performance);
         entry->cleanup = std::move(extras.cleanup);
+        entry->playerName = playerName(*sources, extras.music);
         entry->musicUpdate = std::move(extras.music);
         done(std::move(entry));
     });
@@ -89,10 +90,26 @@ void InstrumentProvider::timeline(
     const platform::widgets::TimelineContext& context, std::function<void(platform::widgets::Timeline)> done)
 {
     WidgetSources* sources = &m_sources;
-    gather(readsSound(m_module, context), [sources, done = std::move(done)](VeskSnapshot merged, Extras extras) {
-        done(VeskEntry::timeline(sources->clock.now(), std::move(extras.sound), VeskEntry::instruments(),
-            std::move(extras.performance), std::move(extras.cleanup), std::move(extras.music), std::move(merged)));
-    });
+    const Module module = m_module;
+    gather(
+        readsSound(m_module, context), [module, sources, done = std::move(done)](VeskSnapshot merged, Extras extras) {
+            std::optional<QString> player = playerName(*sources, extras.music);
+            auto timeline = VeskEntry::timeline(sources->clock.now(), std::move(extras.sound), VeskEntry::instruments(),
+                std::move(extras.performance), std::move(extras.cleanup), std::move(extras.music), std::move(merged),
+                std::move(player));
+            if (module == Module::calendar)
+                VeskEntry::turnAtMidnight(timeline, sources->calendar());
+            done(std::move(timeline));
+        });
+}
+
+std::optional<QString> InstrumentProvider::playerName(
+    const WidgetSources& sources, const std::optional<WidgetMusicSnapshot>& music)
+{
+    if (!music || !music->sourceIdentifier)
+        return std::nullopt;
+    const auto source = fromRawText<MusicSource>(*music->sourceIdentifier);
+    return source ? sources.playerName(*source) : std::nullopt;
 }
 
 } // namespace vesk

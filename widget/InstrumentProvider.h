@@ -2,6 +2,9 @@
 
 #include "platform/widgets/Timeline.h"
 #include "shared/Module.h"
+#include "shared/WidgetMusicSnapshot.h"
+
+#include <optional>
 
 namespace vesk {
 
@@ -29,6 +32,9 @@ public:
 
 private:
     struct Extras;
+    // The name the record's player goes by, asked once per answer.
+    static std::optional<QString> playerName(
+        const WidgetSources& sources, const std::optional<WidgetMusicSnapshot>& music);
     // The sample, the merge and the module's own reads, then `done` with what they gave.
     void gather(bool sound, std::function<void(VeskSnapshot, Extras)> done);
 

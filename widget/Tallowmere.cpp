@@ -1,10 +1,14 @@
 #include "widget/Tallowmere.h"
 
 #include "app/shell/readings/MusicWidgetKinds.h"
+#include "widget/AlbumSleeveWidgetFace.h"
 #include "widget/ClockFace.h"
+#include "widget/CleanupWidgetFace.h"
 #include "widget/ClockProvider.h"
+#include "widget/CompanionFace.h"
 #include "widget/InstrumentFace.h"
 #include "widget/InstrumentProvider.h"
+#include "widget/MusicWidgetFace.h"
 #include "widget/OverviewFace.h"
 #include "widget/OverviewOptions.h"
 #include "widget/OverviewProvider.h"
@@ -34,11 +38,16 @@ Tallowmere::Widget instrument(Module module)
                           WidgetSources& sources) { return std::make_unique<InstrumentProvider>(module, sources); };
     switch (module) {
     case Module::music:
+        widget.content = [](const FaceSources& faces) { return std::make_unique<MusicWidgetFace>(faces); };
+        break;
     case Module::calendar:
+        widget.content = [module](const FaceSources&) { return std::make_unique<CompanionFace>(module); };
+        break;
     case Module::cleanup:
-        break; // drawn by faces of their own
+        widget.content = [](const FaceSources&) { return std::make_unique<CleanupWidgetFace>(); };
+        break;
     default:
-        widget.content = [module] { return std::make_unique<InstrumentFace>(module); };
+        widget.content = [module](const FaceSources&) { return std::make_unique<InstrumentFace>(module); };
     }
     return widget;
 }
@@ -81,7 +90,7 @@ std::vector<Tallowmere::Widget> Tallowmere::body()
         QStringLiteral("Choose the instruments shown in this snapshot."));
     overview.description.configuration = OverviewOptions::description();
     overview.provider = [](WidgetSources& sources) { return std::make_unique<OverviewProvider>(sources); };
-    overview.content = [] { return std::make_unique<OverviewFace>(); };
+    overview.content = [](const FaceSources&) { return std::make_unique<OverviewFace>(); };
     widgets.push_back(std::move(overview));
     for (Module module : {Module::audio, Module::power, Module::network, Module::storage, Module::music})
         widgets.push_back(instrument(module));
@@ -90,6 +99,7 @@ std::vector<Tallowmere::Widget> Tallowmere::body()
     sleeve.provider = [](WidgetSources& sources) {
         return std::make_unique<InstrumentProvider>(Module::music, sources);
     };
+    sleeve.content = [](const FaceSources& faces) { return std::make_unique<AlbumSleeveWidgetFace>(faces); };
     widgets.push_back(std::move(sleeve));
     for (Module module : {Module::calendar, Module::cpu, Module::gpu, Module::cleanup, Module::weather})
         widgets.push_back(instrument(module));
@@ -97,7 +107,7 @@ std::vector<Tallowmere::Widget> Tallowmere::body()
     Widget clock = declared(QStringLiteral("vesk.clock"), QStringLiteral("Tallowmere Clock"),
         QStringLiteral("A minimal analog clock with your local time."));
     clock.provider = [](WidgetSources& sources) { return std::make_unique<ClockProvider>(sources.clock); };
-    clock.content = [] { return std::make_unique<ClockFace>(); };
+    clock.content = [](const FaceSources&) { return std::make_unique<ClockFace>(); };
     widgets.push_back(std::move(clock));
     return widgets;
 }

@@ -11,15 +11,15 @@
 
 namespace vesk {
 
+struct FaceSources;
 struct WidgetSources;
 
-// The widget bundle: the thirteen widgets in the order the gallery lists them. A widget whose face
-// is not drawn yet is declared without one and not offered.
+// The widget bundle: the thirteen widgets in the order the gallery lists them.
 struct Tallowmere {
     struct Widget {
         platform::widgets::WidgetDescription description;
         std::function<std::unique_ptr<platform::widgets::TimelineProvider>(WidgetSources&)> provider;
-        std::function<std::unique_ptr<platform::widgets::WidgetContent>()> content;
+        std::function<std::unique_ptr<platform::widgets::WidgetContent>(const FaceSources&)> content;
 
         bool offered() const { return bool(provider) && bool(content); }
     };

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "app/shell/readings/AudioHardware.h"
+#include "app/shell/readings/MusicPlayerName.h"
 #include "app/intents/WidgetBackgroundExecution.h"
 #include "app/intents/WidgetIntents.h"
 #include "platform/bundle/Bundle.h"
@@ -10,11 +11,15 @@
 #include "platform/executor/ThreadPoolExecutor.h"
 #include "platform/network/Network.h"
 #include "platform/performance/Performance.h"
+#include "platform/players/Players.h"
 #include "platform/power/Power.h"
 #include "platform/volumes/Volumes.h"
+#include "platform/windows/Windows.h"
+#include "platform/workspace/Workspace.h"
 #include "platform/widgets/WidgetContent.h"
 #include "shared/VeskSnapshot.h"
 #include "widget/Tallowmere.h"
+#include "widget/FaceSources.h"
 #include "widget/VeskEntry.h"
 #include "widget/WidgetSources.h"
 
@@ -33,11 +38,22 @@ struct TallowmereWidget::Machine {
     std::unique_ptr<platform::volumes::Volumes> volumes = platform::volumes::makeVolumes(services);
     std::unique_ptr<platform::network::Network> network = platform::network::makeNetwork(services);
     std::unique_ptr<platform::performance::Performance> performance = platform::performance::makePerformance(services);
+    // The host's windows are ours too: the faces that tick ask whether theirs is seen.
+    std::unique_ptr<platform::windows::Windows> windows = platform::windows::makeWindows(services);
+    std::unique_ptr<platform::workspace::Workspace> workspace = platform::workspace::makeWorkspace(services);
+    // Made on the first music timeline: only the chosen player's name is asked of it.
+    std::unique_ptr<platform::players::Players> players;
     // Gone before the readers above: it waits for the reads still running on them.
     platform::executor::ThreadPoolExecutor executor;
     WidgetSources sources{clock, executor, *power, *volumes, *network, *performance,
         [this] { return VeskEntry::currentSound(hardware); },
-        [](const QString& name) { return VeskSnapshot::sibling(name); }};
+        [](const QString& name) { return VeskSnapshot::sibling(name); },
+        [this](MusicSource source) {
+            if (!players)
+                players = platform::players::makePlayers(services);
+            return MusicPlayerName::of(source, *players, *workspace);
+        }};
+    FaceSources faces{clock, *windows};
     WidgetBackgroundExecution execution;
     platform::ipc::MainProgramClient mainProgram{clock};
 };
@@ -103,7 +119,7 @@ platform::widgets::TimelineProvider* TallowmereWidget::provider(const QString& k
 std::unique_ptr<platform::widgets::WidgetContent> TallowmereWidget::makeContent(const QString& kind)
 {
     const Tallowmere::Widget* widget = m_widgets->offered(kind);
-    return widget ? widget->content() : nullptr;
+    return widget ? widget->content(machine().faces) : nullptr;
 }
 
 } // namespace vesk

@@ -5,6 +5,7 @@
 #include "shared/Measures.h"
 #include "shared/TileDates.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace vesk {
@@ -89,7 +90,8 @@ AudioState VeskEntry::currentSound(const AudioHardware& audio)
 
 platform::widgets::Timeline VeskEntry::timeline(Date now, std::optional<AudioState> sound, std::vector<Module> shown,
     std::optional<InstrumentReading> performance, std::optional<CacheWidgetStatus> cleanup,
-    std::optional<WidgetMusicSnapshot> musicUpdate, std::optional<VeskSnapshot> sample)
+    std::optional<WidgetMusicSnapshot> musicUpdate, std::optional<VeskSnapshot> sample,
+    std::optional<QString> playerName)
 {
     auto first = std::make_shared<VeskEntry>();
     first->date = now;
@@ -99,6 +101,7 @@ platform::widgets::Timeline VeskEntry::timeline(Date now, std::optional<AudioSta
     first->performance = std::move(performance);
     first->cleanup = std::move(cleanup);
     first->musicUpdate = std::move(musicUpdate);
+    first->playerName = std::move(playerName);
 
     platform::widgets::Timeline timeline;
     timeline.policy = platform::widgets::ReloadPolicy::after(now.adding(reloadAfter));
@@ -114,7 +117,27 @@ platform::widgets::Timeline VeskEntry::timeline(Date now, std::optional<AudioSta
     return timeline;
 }
 
-VeskEntry VeskEntry::gallery(std::optional<Module> module, std::vector<Module> shown, Date now)
+void VeskEntry::turnAtMidnight(platform::widgets::Timeline& timeline, const CalendarContext& calendar)
+{
+    if (timeline.entries.empty() || timeline.policy.kind != platform::widgets::ReloadPolicy::Kind::after)
+        return;
+    const auto* first = dynamic_cast<const VeskEntry*>(timeline.entries.front().get());
+    if (!first)
+        return;
+    const Date midnight = calendar.startOfDay(calendar.day(first->date).addDays(1));
+    if (!(midnight < timeline.policy.date))
+        return;
+    auto turned = std::make_shared<VeskEntry>(*first);
+    turned->date = midnight;
+    auto at = std::find_if(timeline.entries.begin(), timeline.entries.end(),
+        [midnight](const platform::widgets::Entry& entry) { return !(entry->date < midnight); });
+    if (at != timeline.entries.end() && (*at)->date == midnight)
+        return;
+    timeline.entries.insert(at, std::move(turned));
+}
+
+VeskEntry VeskEntry::gallery(std::optional<Module> module, std::vector<Module> shown, Date now,
+    const std::function<const std::optional<QByteArray>&()>& sleeve)
 {
     const QString speakers = QStringLiteral("Speakers");
     VeskEntry entry;
@@ -143,6 +166,8 @@ VeskEntry VeskEntry::gallery(std::optional<Module> module, std::vector<Module> s
         InstrumentReading{QStringLiteral("Silver Current"), QStringLiteral("Tallowmere Sessions"), std::nullopt, {}};
     sample.musicPlaying = true;
     sample.musicPosition = WidgetPlaybackPosition{now, 82, 214};
+    if (module == Module::music)
+        sample.musicArtwork = sleeve();
     sample.calendar = InstrumentReading{QStringLiteral("2 events"), QStringLiteral("Today"), std::nullopt, {}};
     sample.calendarDay = now;
     entry.sample = std::move(sample);

@@ -8,9 +8,11 @@
 #include "shared/Module.h"
 #include "shared/VeskSnapshot.h"
 #include "shared/WidgetMusicSnapshot.h"
+#include "widget/GallerySleeve.h"
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct VeskEntry : platform::widgets::TimelineEntry {
     std::optional<InstrumentReading> performance;
     std::optional<CacheWidgetStatus> cleanup;
     std::optional<WidgetMusicSnapshot> musicUpdate;
+    // What the music widgets' header calls the record's player, resolved with the timeline.
+    std::optional<QString> playerName;
     bool isGallery = false;
 
     // The second entry of a timeline comes this long after the snapshot, when the footer turns to
@@ -57,11 +61,17 @@ struct VeskEntry : platform::widgets::TimelineEntry {
     // carries neither a performance reading nor a cache status, and a reload 900 s on.
     static platform::widgets::Timeline timeline(Date now, std::optional<AudioState> sound, std::vector<Module> shown,
         std::optional<InstrumentReading> performance, std::optional<CacheWidgetStatus> cleanup,
-        std::optional<WidgetMusicSnapshot> musicUpdate, std::optional<VeskSnapshot> sample);
+        std::optional<WidgetMusicSnapshot> musicUpdate, std::optional<VeskSnapshot> sample,
+        std::optional<QString> playerName = std::nullopt);
+
+    // The calendar widget turns with the day: an entry like the first at the next start of day, when
+    // that comes before the reload.
+    static void turnAtMidnight(platform::widgets::Timeline& timeline, const CalendarContext& calendar);
 
     // The sample entry of previews, placeholders and the gallery, for an optional module; reads
-    // nothing.
-    static VeskEntry gallery(std::optional<Module> module, std::vector<Module> shown, Date now);
+    // nothing. Only the music module's carries the sleeve, asked for only then.
+    static VeskEntry gallery(std::optional<Module> module, std::vector<Module> shown, Date now,
+        const std::function<const std::optional<QByteArray>&()>& sleeve = &GallerySleeve::artwork);
 };
 
 } // namespace vesk

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/shell/readings/AudioState.h"
+#include "shared/CalendarContext.h"
+#include "shared/MusicSource.h"
 
 #include <QString>
 
@@ -42,6 +44,13 @@ struct WidgetSources {
     // Where the exchange file of this name lies; none without a container. Asked only when the
     // file is about to be read.
     std::function<std::optional<QString>(const QString& name)> exchangeFile;
+    // The name the music widgets' header gives the chosen player; none when it is not installed.
+    // Main thread.
+    std::function<std::optional<QString>(MusicSource source)> playerName = [](MusicSource) {
+        return std::optional<QString>();
+    };
+    // The user's calendar, for when the calendar widget's day turns.
+    std::function<CalendarContext()> calendar = &CalendarContext::current;
 };
 
 namespace ExchangeFiles {

@@ -1,4 +1,4 @@
-// The widget bundle: thirteen widgets in order, their texts, and only drawn faces offered.
+// The widget bundle: thirteen widgets in order, their texts, every one offered.
 #include "widget/Tallowmere.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +39,7 @@ TEST(Tallowmere, ThirteenWidgetsInOrderWithTheirTexts)
         EXPECT_EQ(widget.description, QString::fromUtf8(rows[i].description));
         EXPECT_EQ(widget.families, (std::vector{WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large}));
         EXPECT_EQ(widget.contentMargins, widget.kind != QLatin1String("vesk.music.sleeve"));
-        const bool ownFace = widget.kind == QLatin1String("vesk.music")
-            || widget.kind == QLatin1String("vesk.music.sleeve") || widget.kind == QLatin1String("vesk.calendar")
-            || widget.kind == QLatin1String("vesk.cleanup");
-        EXPECT_EQ(body[i].offered(), !ownFace);
+        EXPECT_TRUE(body[i].offered());
         EXPECT_TRUE(bool(body[i].provider));
         EXPECT_EQ(widget.configuration.has_value(), widget.kind == QLatin1String("vesk.overview"));
     }

@@ -17,8 +17,20 @@
 
 using namespace vesk;
 
+namespace {
+
+// The plug-in's machine lives as long as the process: made on simulated backends, it leaves no
+// sound server connection retrying into later tests' folders.
+struct Simulated {
+    Simulated() { qputenv("TALLOWMERE_SIMULATE", "all"); }
+    ~Simulated() { qunsetenv("TALLOWMERE_SIMULATE"); }
+};
+
+} // namespace
+
 TEST(TallowmereWidget, RegistersTheFiveIntentsAndRunsTheRefreshItself)
 {
+    const Simulated simulated;
     QPluginLoader loader(QStringLiteral(VESK_WIDGET_PLUGIN));
     auto* extension = qobject_cast<platform::widgets::WidgetExtension*>(loader.instance());
     ASSERT_NE(extension, nullptr) << loader.errorString().toStdString();
@@ -43,6 +55,7 @@ TEST(TallowmereWidget, RegistersTheFiveIntentsAndRunsTheRefreshItself)
 
 TEST(TallowmereWidget, OffersTheDrawnWidgetsWithTheirProvidersAndFaces)
 {
+    const Simulated simulated;
     QPluginLoader loader(QStringLiteral(VESK_WIDGET_PLUGIN));
     auto* extension = qobject_cast<platform::widgets::WidgetExtension*>(loader.instance());
     ASSERT_NE(extension, nullptr) << loader.errorString().toStdString();
@@ -51,8 +64,10 @@ TEST(TallowmereWidget, OffersTheDrawnWidgetsWithTheirProvidersAndFaces)
         kinds << widget.kind;
     EXPECT_EQ(kinds,
         (QStringList{QStringLiteral("vesk.overview"), QStringLiteral("vesk.audio"), QStringLiteral("vesk.power"),
-            QStringLiteral("vesk.network"), QStringLiteral("vesk.storage"), QStringLiteral("vesk.cpu"),
-            QStringLiteral("vesk.gpu"), QStringLiteral("vesk.weather"), QStringLiteral("vesk.clock")}));
+            QStringLiteral("vesk.network"), QStringLiteral("vesk.storage"), QStringLiteral("vesk.music"),
+            QStringLiteral("vesk.music.sleeve"), QStringLiteral("vesk.calendar"), QStringLiteral("vesk.cpu"),
+            QStringLiteral("vesk.gpu"), QStringLiteral("vesk.cleanup"), QStringLiteral("vesk.weather"),
+            QStringLiteral("vesk.clock")}));
 
     auto* provider = extension->provider(QStringLiteral("vesk.clock"));
     ASSERT_NE(provider, nullptr);
@@ -70,7 +85,16 @@ TEST(TallowmereWidget, OffersTheDrawnWidgetsWithTheirProvidersAndFaces)
     ASSERT_TRUE(cpu);
     EXPECT_EQ(cpu->url(), QUrl(QStringLiteral("telvar-vesk://open/cpu")));
     EXPECT_NE(extension->provider(QStringLiteral("vesk.cpu")), nullptr);
-    // Kinds without a face are neither offered nor made.
-    EXPECT_EQ(extension->provider(QStringLiteral("vesk.music")), nullptr);
-    EXPECT_FALSE(extension->makeContent(QStringLiteral("vesk.cleanup")));
+    // The music widgets share the music module's entries but draw them with faces of their own.
+    for (const char* kind : {"vesk.music", "vesk.music.sleeve", "vesk.calendar", "vesk.cleanup"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_NE(extension->provider(QString::fromLatin1(kind)), nullptr);
+        auto face = extension->makeContent(QString::fromLatin1(kind));
+        ASSERT_TRUE(face);
+        const QString module = QString::fromLatin1(kind).section(u'.', 1, 1);
+        EXPECT_EQ(face->url(), QUrl(QStringLiteral("telvar-vesk://open/") + module));
+    }
+    // An unknown kind is neither offered nor made.
+    EXPECT_EQ(extension->provider(QStringLiteral("vesk.reminders")), nullptr);
+    EXPECT_FALSE(extension->makeContent(QStringLiteral("vesk.reminders")));
 }

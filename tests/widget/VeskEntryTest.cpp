@@ -273,8 +273,8 @@ TEST(VeskEntry, GalleryCarriesTheSampleReadingsPerModule)
         EXPECT_EQ(entry.date, now);
         EXPECT_EQ(entry.shown, std::vector{Module::storage});
         EXPECT_EQ(entry.reading(c.module, cal), c.expected);
-        // The gallery's own sound state shows the same level, and artwork stays absent.
-        EXPECT_EQ(entry.musicArtwork(), std::nullopt);
+        // Only the music widgets' sample carries the sleeve artwork.
+        EXPECT_EQ(entry.musicArtwork().has_value(), c.module == Module::music);
         ASSERT_TRUE(entry.cleanup.has_value());
         EXPECT_EQ(entry.cleanup->bytes, 48'000'000);
         EXPECT_EQ(entry.cleanup->files, 126);

@@ -152,6 +152,39 @@ TEST(InstrumentProvider, EachWidgetReadsItsOwnFilesAndSoundAndLaysOutItsTimeline
     }
 }
 
+TEST(InstrumentProvider, TheMusicEntriesCarryTheRecordsPlayerName)
+{
+    struct Case {
+        std::optional<QString> source;
+        std::optional<MusicSource> asked;
+        std::optional<QString> name;
+    };
+    const Case cases[] = {
+        {QStringLiteral("spotify"), MusicSource::spotify, QStringLiteral("Spotify")},
+        {QStringLiteral("appleMusic"), MusicSource::appleMusic, QStringLiteral("Lollypop")},
+        {QStringLiteral("winamp"), std::nullopt, std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.value_or(QStringLiteral("no source")).toStdString());
+        WidgetSourcesFixture f;
+        std::vector<MusicSource> asked;
+        f.sources.playerName = [&](MusicSource source) -> std::optional<QString> {
+            asked.push_back(source);
+            return source == MusicSource::spotify ? QStringLiteral("Spotify") : QStringLiteral("Lollypop");
+        };
+        ExchangeFile::write(f.path(ExchangeFiles::music),
+            WidgetMusicSnapshot(
+                WidgetSourcesFixture::reading("Song", "Artist"), true, std::nullopt, std::nullopt, c.source));
+        InstrumentProvider provider(Module::music, f.sources);
+        const auto answer = timeline(f, provider, context(WidgetFamily::medium));
+        ASSERT_TRUE(answer.has_value());
+        for (const auto& entry : answer->entries)
+            EXPECT_EQ(veskEntry(entry).playerName, c.name);
+        EXPECT_EQ(asked, c.asked ? std::vector{*c.asked} : std::vector<MusicSource>{});
+    }
+}
+
 TEST(InstrumentProvider, CleanupWithoutAStatusFileHasTwoEntries)
 {
     WidgetSourcesFixture f;

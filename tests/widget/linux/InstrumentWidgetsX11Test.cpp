@@ -2,26 +2,15 @@
 // server with a null sink: a sound button changes the real output and the widget shows it, a
 // snapshot the main program writes reaches the overview with its reload, and editing the overview
 // chooses its tiles. The checks run in a child process on Qt's xcb platform.
-#include "platform/appearance/SimulatedDesktopAppearance.h"
-#include "platform/clock/SystemClock.h"
-#include "platform/defaults/Defaults.h"
-#include "platform/intents/IntentRegistry.h"
-#include "platform/ipc/LocalServer.h"
-#include "platform/ipc/MainProgramClient.h"
-#include "platform/login/SimulatedLoginItems.h"
-#include "platform/screens/linux/LinuxScreens.h"
 #include "platform/widgets/HostWidgetCenter.h"
 #include "platform/widgets/WidgetExtension.h"
 #include "platform/widgets/host/DesktopWidgetWindow.h"
 #include "platform/widgets/host/DesktopWidgets.h"
-#include "platform/widgets/host/LocalWidgetCenter.h"
 #include "platform/widgets/host/WidgetConfigurationDialog.h"
-#include "platform/widgets/host/WidgetHost.h"
-#include "platform/widgets/host/WidgetStore.h"
-#include "platform/windows/linux/LinuxWindows.h"
 #include "shared/VeskSnapshot.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
+#include "tests/widget/linux/WidgetHostFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,64 +27,11 @@ using platform::widgets::WidgetFamily;
 
 const QString sink = QStringLiteral("vesk_widget_sink");
 
-void startDisplayAndRunChild()
-{
-    PrivateDisplay display;
-    if (!display.start(QStringLiteral("1280x800")))
-        GTEST_SKIP() << display.error().toStdString();
-    ASSERT_TRUE(display.startWindowManager()) << display.error().toStdString();
-    runInDisplayChild(display);
-}
-
-// The widget host as its program composes it, around the built plug-in, with its socket.
-struct Host {
-    platform::clock::SystemClock clock;
-    platform::widgets::WidgetHost plugin{QStringLiteral(VESK_WIDGET_PLUGIN)};
-    platform::widgets::WidgetStore store{
-        TestEnvironment::current().configHome() + QStringLiteral("/gr.marovin.vesk.widget/widgets.json")};
-    platform::windows::LinuxWindows windows;
-    std::unique_ptr<platform::defaults::Defaults> defaults =
-        platform::defaults::Defaults::isolated(TestEnvironment::current().makeFolder(QStringLiteral("defaults")));
-    platform::screens::LinuxScreens screens{*defaults};
-    platform::login::SimulatedLoginItems login;
-    platform::appearance::SimulatedDesktopAppearance appearance;
-    platform::intents::IntentRegistry intents;
-    platform::ipc::MainProgramClient mainProgram{clock};
-    // The built programs' group, which this test program does not carry.
-    platform::ipc::Endpoint endpoint{qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral(VESK_APP_GROUP),
-        QStringLiteral("gr.marovin.vesk.widget")};
-    platform::ipc::LocalServer server{endpoint, clock};
-    std::unique_ptr<platform::widgets::DesktopWidgets> desktop;
-    std::unique_ptr<platform::widgets::LocalWidgetCenter> center;
-
-    platform::widgets::DesktopWidgets& start()
-    {
-        EXPECT_TRUE(plugin.load()) << plugin.errorString().toStdString();
-        desktop = std::make_unique<platform::widgets::DesktopWidgets>(platform::widgets::DesktopWidgets::Parts{
-            *plugin.extension(), store, clock, windows, screens, login, appearance, intents, mainProgram});
-        center = std::make_unique<platform::widgets::LocalWidgetCenter>(*desktop);
-        plugin.extension()->registerIntents(intents, *center);
-        server.handle<platform::ipc::ReloadRequest>([this](const platform::ipc::ReloadRequest& request) {
-            desktop->reload(request.kinds);
-            return platform::ipc::Reply::success();
-        });
-        EXPECT_EQ(server.listen(), platform::ipc::LocalServer::Start::listening) << server.errorString().toStdString();
-        desktop->start();
-        return *desktop;
-    }
-};
-
 QString sinkVolume(const PrivatePulseServer& pulse)
 {
     QString out;
     pulse.pactl({QStringLiteral("get-sink-volume"), sink}, &out);
     return out;
-}
-
-QWidget* content(platform::widgets::DesktopWidgets& desktop, const QUuid& id)
-{
-    auto* window = desktop.window(id);
-    return window ? &window->content() : nullptr;
 }
 
 QString faceLabel(platform::widgets::DesktopWidgets& desktop, const QUuid& id)
