@@ -7,6 +7,7 @@
 #include "app/dashboard/DeskLesson.h"
 #include "app/dashboard/DiscoverSheet.h"
 #include "app/desk/DeskLayoutsView.h"
+#include "app/desk/DeskSessionSheet.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
@@ -46,6 +47,7 @@ void DashboardSheets::follow()
     m_showing = wanted;
     m_dialog = *wanted == DashboardSheet::bar ? makeBar()
         : *wanted == DashboardSheet::layouts  ? makeLayouts()
+        : *wanted == DashboardSheet::sessions ? makeSessions()
                                               : makeDiscover();
     QDialog* dialog = m_dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog] {
@@ -120,6 +122,20 @@ QDialog* DashboardSheets::makeLayouts()
     layout->addWidget(sheet);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(sheet, &DeskLayoutsView::dismiss, dialog, &QDialog::reject);
+    return dialog;
+}
+
+QDialog* DashboardSheets::makeSessions()
+{
+    QDialog* dialog = makeDialog(QStringLiteral("dashboard-sheet-sessions"), QStringLiteral("Desk Sessions"));
+    Dashboard& dashboard = m_dashboard;
+    auto* sheet = new DeskSessionSheet(dashboard.model(), dashboard.quickPanel(), dashboard.platform().clock,
+        [&dashboard](const QString& layout) { dashboard.manageShortcuts(layout); });
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(sheet, &DeskSessionSheet::dismiss, dialog, &QDialog::reject);
     return dialog;
 }
 

@@ -43,6 +43,7 @@ private:
     QDialog* makeDiscover();
     QDialog* makeBar();
     QDialog* makeLayouts();
+    QDialog* makeSessions();
     void dropDialog();
 
     Dashboard& m_dashboard;

@@ -107,11 +107,11 @@ TEST_F(Discover, EachLessonsActionTakesItsRoute)
         const char* page; // the page identity afterwards
         int settings;     // Settings openings
         bool published;
+        std::optional<DashboardSheet> sheet = std::nullopt; // the sheet that replaces Discover
     };
     const Case cases[] = {
         {DeskLesson::desk, true, "deskoverview", 0, false},
-        // This opens a sheet with no content yet: Discover closes and nothing else shows.
-        {DeskLesson::sessions, false, "librarycpu", 0, false},
+        {DeskLesson::sessions, true, "librarycpu", 0, false, DashboardSheet::sessions},
         {DeskLesson::widgets, true, "deskoverview", 0, true},
         {DeskLesson::music, true, "librarymusic", 0, false},
         {DeskLesson::storage, true, "librarystorage", 0, false},
@@ -137,8 +137,10 @@ TEST_F(Discover, EachLessonsActionTakesItsRoute)
         // The route itself, as the button would take it.
         dashboard->performLesson(c.lesson);
         settle();
-        EXPECT_EQ(model->dashboardSheet(), std::nullopt) << what;
-        EXPECT_EQ(dashboard->sheets().dialog(), nullptr) << what;
+        EXPECT_EQ(model->dashboardSheet(), c.sheet) << what;
+        EXPECT_EQ(dashboard->sheets().dialog() != nullptr, c.sheet.has_value()) << what;
+        model->setDashboardSheet(std::nullopt);
+        settle();
         EXPECT_EQ(dashboard->page()->identity(), QString::fromLatin1(c.page)) << what;
         EXPECT_EQ(settingsOpened, c.settings) << what;
         if (c.settings) {

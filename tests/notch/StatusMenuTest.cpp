@@ -121,7 +121,7 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
         QStringLiteral("Customize Notch…"), QStringLiteral("-"), QStringLiteral("Show Desk Pet"),
         QStringLiteral("> Desk Sessions")};
     expected << sessionsOfBuiltIns;
-    expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions… (off)") << QStringLiteral("Desktop Bar…")
+    expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions…") << QStringLiteral("Desktop Bar…")
              << QStringLiteral("Pocket · 0 items") << QStringLiteral("Discover Tallowmere")
              << QStringLiteral("Choose a desk setup… (off)") << QStringLiteral("Open Dashboard")
              << QStringLiteral("Check for Updates…") << QStringLiteral("Quit Tallowmere");
@@ -235,10 +235,12 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
         EXPECT_TRUE(c.reached());
     }
 
+    trigger(QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions"));
+    EXPECT_EQ(model->dashboardSheet(), DashboardSheet::sessions);
+
     // Items whose target is not built yet are disabled, never silently inert.
     for (const auto& [text, submenu] :
-        std::vector<std::pair<QString, QString>>{{QStringLiteral("Choose a desk setup…"), {}},
-            {QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions")}}) {
+        std::vector<std::pair<QString, QString>>{{QStringLiteral("Choose a desk setup…"), {}}}) {
         SCOPED_TRACE(text.toStdString());
         auto* action = item(text, submenu);
         ASSERT_NE(action, nullptr);
@@ -316,7 +318,7 @@ TEST_F(StatusMenuTest, ADeskSessionSelectsItsLayoutAndReportsAppsThatDidNotOpen)
     // While it runs the submenu pauses, resumes and ends it instead of listing layouts.
     EXPECT_EQ(lines(*item(QStringLiteral("Desk Sessions"))->menu()),
         (QStringList{QStringLiteral("Pause session"), QStringLiteral("End Work session"), QStringLiteral("-"),
-            QStringLiteral("Configure sessions… (off)")}));
+            QStringLiteral("Configure sessions…")}));
     trigger(QStringLiteral("Pause session"), QStringLiteral("Desk Sessions"));
     EXPECT_FALSE(model->focusCycle().progress()->deadline);
     trigger(QStringLiteral("Resume session"), QStringLiteral("Desk Sessions"));
