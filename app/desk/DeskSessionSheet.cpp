@@ -312,8 +312,26 @@ void DeskSessionSheet::tick()
 void DeskSessionSheet::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (ViewEnvironment* environment = ViewEnvironment::find(this))
+        connect(environment, &ViewEnvironment::changed, this, &DeskSessionSheet::inkSwitches, Qt::UniqueConnection);
+    inkSwitches();
     m_ticker.cancel();
     tick();
+}
+
+void DeskSessionSheet::inkSwitches()
+{
+    // Qt's own switches keep the style's ink, which is dim on the dark ground: give them the scheme's.
+    const ColorScheme scheme = ViewEnvironment::of(this).scheme;
+    for (QCheckBox* control : {m_awake, m_openApps}) {
+        QPalette palette = control->palette();
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, Finish::text(scheme));
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, Finish::secondary(scheme));
+        palette.setColor(QPalette::Disabled, QPalette::Text, Finish::secondary(scheme));
+        if (palette != control->palette())
+            control->setPalette(palette);
+    }
 }
 
 void DeskSessionSheet::hideEvent(QHideEvent* event)

@@ -55,6 +55,7 @@ private:
     // The running card and the start button, which also follow the clock each second while shown.
     void refreshRunning();
     void tick();
+    void inkSwitches();
 
     QPointer<VeskModel> m_model;
     QPointer<QuickPanelController> m_panel;

@@ -159,6 +159,11 @@ TEST_F(SessionSheet, StartingShowsTheSessionAndARefusedHoldsNotice)
             EXPECT_EQ(image.width(), 448);
             EXPECT_EQ(
                 image.pixelColor(2, 2).rgb(), Finish::surface(dark ? ColorScheme::dark : ColorScheme::light).rgb());
+            // The switches' labels take the scheme's ink, not the style's.
+            const QColor ink = Finish::text(dark ? ColorScheme::dark : ColorScheme::light);
+            for (const char* name : {"desk-session-awake", "desk-session-open-apps"})
+                EXPECT_EQ(find<QCheckBox>(QString::fromUtf8(name))->palette().color(QPalette::WindowText), ink)
+                    << name << (dark ? " dark" : " light");
         }
     }
 }
