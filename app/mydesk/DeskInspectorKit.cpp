@@ -173,7 +173,7 @@ DeskDisclosure::DeskDisclosure(const QString& title, QWidget* parent) : QWidget(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_toggle = new QToolButton(this);
-    m_toggle->setText(title);
+    m_toggle->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&"))); // no mnemonic
     m_toggle->setAccessibleName(title);
     m_toggle->setCheckable(true);
     m_toggle->setAutoRaise(true);

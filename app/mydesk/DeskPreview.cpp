@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -337,10 +338,13 @@ void DeskPreview::dragChanged(DeskSurface surface, QSizeF offset)
 {
     if (m_selected != surface)
         emit choose(surface);
+    // Only what the moving surface leaves and enters is drawn again.
+    const QRectF before = surface == DeskSurface::music ? musicRect() : barRect();
     m_moving = surface;
     m_translation = offset;
     placeElements();
-    update();
+    const QRectF after = surface == DeskSurface::music ? musicRect() : barRect();
+    update(before.united(after).adjusted(-2, -2, 2, 2).toAlignedRect());
 }
 
 void DeskPreview::dragEnded(DeskSurface surface, QSizeF offset)
@@ -379,8 +383,17 @@ void DeskPreview::paintEvent(QPaintEvent*)
     painter.setClipPath(clip);
     const double s = scale();
     const Layers fixed = layers(size(), s);
-    paintWallpaper(painter);
-    paintMenuBar(painter, fixed.menuBar);
+    const qreal ratio = devicePixelRatioF();
+    if (m_ground.size() != size() * ratio) {
+        m_ground = QPixmap(size() * ratio);
+        m_ground.setDevicePixelRatio(ratio);
+        m_ground.fill(Qt::transparent);
+        QPainter ground(&m_ground);
+        ground.setRenderHint(QPainter::Antialiasing);
+        paintWallpaper(ground);
+        paintMenuBar(ground, fixed.menuBar);
+    }
+    painter.drawPixmap(0, 0, m_ground);
     if (m_screen) {
         if (m_panel.showsNotchTab())
             paintNotch(painter, fixed.notch);

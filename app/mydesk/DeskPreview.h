@@ -6,6 +6,7 @@
 #include "shared/Geometry.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
@@ -125,6 +126,8 @@ private:
     std::map<DeskSurface, DeskPreviewDragRegion*> m_regions;
     std::unique_ptr<MusicPresentationPreview> m_miniature;
     QImage m_miniatureImage;
+    // The wallpaper and the top bar, drawn once per size: they never change while a surface moves.
+    QPixmap m_ground;
     bool m_miniatureStale = true;
     QString m_shownVolume;
     platform::clock::Handle m_minute;

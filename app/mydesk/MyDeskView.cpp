@@ -127,6 +127,8 @@ MyDeskView::MyDeskView(VeskModel& model, QuickPanelController& panel, DesktopMus
 
     m_dials = new OverviewDials(*this, this);
     m_column->addWidget(m_dials);
+    // Height the page is given beyond its content stays below it.
+    m_column->addStretch(1);
 
     connect(&dashboard, &Dashboard::deskEditingChanged, this, &MyDeskView::refresh);
     connect(&dashboard, &Dashboard::selectedSurfaceChanged, this, [this] {
