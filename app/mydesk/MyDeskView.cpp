@@ -6,6 +6,7 @@
 #include "app/dashboard/DashboardPage.h"
 #include "app/dashboard/PlainButton.h"
 #include "app/desk/DeskWindowPlacement.h"
+#include "app/desk/SmartLayoutNoticeView.h"
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/mydesk/DeskEditHistory.h"
 #include "app/mydesk/DeskInspectorFrame.h"
@@ -66,9 +67,8 @@ MyDeskView::MyDeskView(VeskModel& model, QuickPanelController& panel, DesktopMus
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(20);
 
-    // The automatic-layout banner comes first; the notice view lands with automatic layouts.
-    m_banner = new QWidget(this);
-    m_banner->hide();
+    // The automatic-layout banner shows itself while the notch panel has a notice.
+    m_banner = new SmartLayoutNoticeView(panel, this);
     m_column->addWidget(m_banner);
 
     m_header = new QWidget(this);
