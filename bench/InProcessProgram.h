@@ -11,10 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <memory>
 #include <unistd.h>
@@ -37,6 +39,19 @@ inline double cpuOver(double seconds)
     const double before = processSeconds();
     loop.exec();
     return processSeconds() - before;
+}
+
+// Runs the event loop until `done` holds or `seconds` pass.
+inline bool runUntil(const std::function<bool()>& done, double seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > seconds * 1000)
+            return false;
+        cpuOver(0.05);
+    }
+    return true;
 }
 
 // Each of the benchmark's iterations is the process's CPU over `seconds` of its event loop.

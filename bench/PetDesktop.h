@@ -15,19 +15,6 @@
 
 namespace vesk::bench {
 
-// Runs the event loop until `done` holds or `seconds` pass.
-inline bool runUntil(const std::function<bool()>& done, double seconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000)
-            return false;
-        cpuOver(0.05);
-    }
-    return true;
-}
-
 // A peer program; Debian installs some among the games, outside the usual PATH.
 inline QString peerProgram(const QString& name)
 {

@@ -2,31 +2,15 @@
 
 // mpv, the desktop's music player, playing a looping tone with a cover beside it, over MPRIS on
 // the session bus and sound server the environment names.
-#include "bench/ProcessFigures.h"
+#include "bench/InProcessProgram.h"
 #include "tests/music/PlayerFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <functional>
-
 namespace vesk::bench {
-
-// Runs the event loop until `done` holds or `seconds` pass.
-inline bool runUntil(const std::function<bool()>& done, double seconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000)
-            return false;
-        cpuOver(0.05);
-    }
-    return true;
-}
 
 struct PlayingMpv {
     QProcess mpv;
