@@ -6,6 +6,8 @@
 #include "app/pet/BoundarySurface.h"
 #include "app/pet/DeskCompanion.h"
 #include "bench/InProcessProgram.h"
+#include "bench/Median.h"
+#include "bench/PrivateDesktop.h"
 #include "bench/ProcessFigures.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"
@@ -37,26 +39,9 @@ constexpr int rounds = 10;
 
 test::PrivateDisplay* display = nullptr;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void settle(double seconds)
 {
     bench::cpuOver(seconds);
-}
-
-// Runs xdotool to its end while the event loop turns.
-void xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    QEventLoop loop;
-    QObject::connect(&tool, &QProcess::finished, &loop, &QEventLoop::quit);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (tool.waitForStarted())
-        loop.exec();
 }
 
 // The pointer pressed at the left, moved across the screen for two seconds at 60 moves a second;
@@ -166,10 +151,10 @@ void OpeningBesideSlop(benchmark::State& state)
             slop.waitForFinished();
             settle(0.3);
         }
-        state.SetIterationTime(median(ours) / 1000);
-        state.counters["ours_ms"] = median(ours);
-        state.counters["slop_ms"] = median(theirs);
-        state.counters["ratio"] = median(ours) / median(theirs);
+        state.SetIterationTime(bench::median(ours) / 1000);
+        state.counters["ours_ms"] = bench::median(ours);
+        state.counters["slop_ms"] = bench::median(theirs);
+        state.counters["ratio"] = bench::median(ours) / bench::median(theirs);
     }
 }
 
@@ -184,9 +169,9 @@ void DragBesideSlop(benchmark::State& state)
             marking.pet.markWidget();
             settle(0.5);
             const double before = bench::processSeconds();
-            xdotool(dragAcross());
+            bench::xdotool(dragAcross());
             ours.push_back((bench::processSeconds() - before) * 1000);
-            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            bench::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
             settle(0.3);
             marking.pet.finishPicking(std::nullopt);
             for (const auto& zone : std::vector(marking.pet.zones()))
@@ -203,18 +188,18 @@ void DragBesideSlop(benchmark::State& state)
             }
             settle(0.5);
             const double slopBefore = bench::cpuSeconds(slop.processId());
-            xdotool(dragAcross());
+            bench::xdotool(dragAcross());
             theirs.push_back((bench::cpuSeconds(slop.processId()) - slopBefore) * 1000);
-            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            bench::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
             slop.waitForFinished(3000);
             slop.kill();
             slop.waitForFinished();
             settle(0.3);
         }
         state.SetIterationTime(2);
-        state.counters["ours_cpu_ms"] = median(ours);
-        state.counters["slop_cpu_ms"] = median(theirs);
-        state.counters["ratio"] = median(ours) / median(theirs);
+        state.counters["ours_cpu_ms"] = bench::median(ours);
+        state.counters["slop_cpu_ms"] = bench::median(theirs);
+        state.counters["ratio"] = bench::median(ours) / bench::median(theirs);
     }
 }
 

@@ -3,6 +3,7 @@
 // figure is the process's CPU time per wake-up, the median of five chains taken in turn. The clock
 // runs twice: alone, and with 50 later callbacks pending, as a program's clock has. Goal: the clock
 // at most a QTimer's cost per wake.
+#include "bench/Median.h"
 #include "platform/clock/SystemClock.h"
 
 #include <benchmark/benchmark.h>
@@ -101,12 +102,6 @@ double onOneTimerfd()
     return cost;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_CpuPerWake(benchmark::State& state)
 {
     static int argc = 1;
@@ -133,11 +128,11 @@ void BM_CpuPerWake(benchmark::State& state)
             qtimer.push_back(onAQTimer());
             timerfd.push_back(onOneTimerfd());
         }
-        state.counters["clock_us_per_wake"] = median(clock);
-        state.counters["clock_50_pending_us_per_wake"] = median(pending);
-        state.counters["qtimer_us_per_wake"] = median(qtimer);
-        state.counters["one_timerfd_us_per_wake"] = median(timerfd);
-        state.counters["clock_over_qtimer"] = median(clock) / median(qtimer);
+        state.counters["clock_us_per_wake"] = vesk::bench::median(clock);
+        state.counters["clock_50_pending_us_per_wake"] = vesk::bench::median(pending);
+        state.counters["qtimer_us_per_wake"] = vesk::bench::median(qtimer);
+        state.counters["one_timerfd_us_per_wake"] = vesk::bench::median(timerfd);
+        state.counters["clock_over_qtimer"] = vesk::bench::median(clock) / vesk::bench::median(qtimer);
         double load[3] = {};
         if (::getloadavg(load, 3) > 0)
             state.counters["load_average_1min"] = load[0];

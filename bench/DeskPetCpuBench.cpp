@@ -28,18 +28,6 @@ using namespace vesk;
 
 constexpr double turn = 30;
 
-// Voluntary and forced context switches of all threads of a process so far.
-double wakeUps(const QString& proc)
-{
-    double sum = 0;
-    for (const QString& task : QDir(proc + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString status = proc + QStringLiteral("/task/") + task + QStringLiteral("/status");
-        sum += std::max(0.0, bench::statusKB(status, "voluntary_ctxt_switches"))
-            + std::max(0.0, bench::statusKB(status, "nonvoluntary_ctxt_switches"));
-    }
-    return sum;
-}
-
 struct Figures {
     double cpu = 0;
     double wakes = 0;
@@ -53,36 +41,13 @@ struct Figures {
 // Our process and a peer over one turn of the event loop.
 std::pair<Figures, Figures> over(double seconds, qint64 peer)
 {
-    const QString self = QStringLiteral("/proc/self"), other = QStringLiteral("/proc/%1").arg(peer);
-    const double w0 = wakeUps(self), p0 = bench::cpuSeconds(peer), pw0 = wakeUps(other);
+    const qint64 self = QCoreApplication::applicationPid();
+    const double w0 = bench::wakeUps(self), p0 = bench::cpuSeconds(peer), pw0 = bench::wakeUps(peer);
     const double cpu = bench::cpuOver(seconds);
-    return {{cpu, wakeUps(self) - w0}, {bench::cpuSeconds(peer) - p0, wakeUps(other) - pw0}};
+    return {{cpu, bench::wakeUps(self) - w0}, {bench::cpuSeconds(peer) - p0, bench::wakeUps(peer) - pw0}};
 }
 
 bench::PetDesktop desktop;
-
-DeskCompanion* walkingPet(benchmark::State& state)
-{
-    bench::Program& p = bench::program();
-    if (!p.main || bench::peerProgram(QStringLiteral("xpenguins")).isEmpty()
-        || bench::peerProgram(QStringLiteral("oneko")).isEmpty()
-        || bench::peerProgram(QStringLiteral("tint2")).isEmpty()) {
-        state.SkipWithError("the program did not start, or tint2, xpenguins or oneko is missing");
-        return nullptr;
-    }
-    if (!desktop.started())
-        desktop.start();
-    DeskCompanion& pet = p.main->app()->quickPanel().pet();
-    pet.setEnabled(true);
-    if (!bench::runUntil([&] { return pet.status() == QStringLiteral("Walking along the panel"); }, 20)) {
-        state.SkipWithError(qPrintable(QStringLiteral("the pet does not walk the panel: ") + pet.status()));
-        return nullptr;
-    }
-    // The pointer rests in a corner, away from the pet.
-    QProcess::execute(
-        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-    return &pet;
-}
 
 struct Peer {
     explicit Peer(const QString& program, const QStringList& arguments)
@@ -107,7 +72,7 @@ void report(benchmark::State& state, const char* name, const Figures& f)
 
 void PetWalkingBesideXpenguins(benchmark::State& state)
 {
-    DeskCompanion* pet = walkingPet(state);
+    DeskCompanion* pet = bench::walkingPet(state, desktop, {QStringLiteral("xpenguins"), QStringLiteral("oneko")});
     if (!pet)
         return;
     Peer penguin(bench::peerProgram(QStringLiteral("xpenguins")), {QStringLiteral("-n"), QStringLiteral("1")});
@@ -134,7 +99,7 @@ void PetWalkingBesideXpenguins(benchmark::State& state)
 
 void PetNappingBesideSleepingOneko(benchmark::State& state)
 {
-    DeskCompanion* pet = walkingPet(state);
+    DeskCompanion* pet = bench::walkingPet(state, desktop, {QStringLiteral("xpenguins"), QStringLiteral("oneko")});
     if (!pet)
         return;
     pet->setNapping(true);

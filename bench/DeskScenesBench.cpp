@@ -13,6 +13,7 @@
 #include "app/shell/VeskLifecycle.h"
 
 #include "bench/InProcessProgram.h"
+#include "bench/Median.h"
 #include "bench/PrivateDesktop.h"
 
 #include <benchmark/benchmark.h>
@@ -27,28 +28,6 @@
 namespace {
 
 using namespace vesk;
-
-bench::PrivateDesktop* desktop = nullptr;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-bench::Program* started(benchmark::State& state)
-{
-    bench::Program& p = bench::program([] {
-        desktop = new bench::PrivateDesktop;
-        if (const QString error = desktop->start(); !error.isEmpty())
-            qWarning("%s", qPrintable(error));
-    });
-    if (!p.main) {
-        state.SkipWithError("the main program did not start");
-        return nullptr;
-    }
-    return &p;
-}
 
 // Runs a program with `input` on its standard input; its standard output.
 QByteArray run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
@@ -84,19 +63,9 @@ QByteArray dump(int keys, int length)
     return out;
 }
 
-// Runs the event loop until `done`, at most 10 s; false when it never came.
-bool until(const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 void SwitchLayoutsBesideDconfAndWmctrl(benchmark::State& state)
 {
-    bench::Program* p = started(state);
+    bench::Program* p = bench::programOnDesktop(state);
     if (!p)
         return;
     VeskApp& app = *p->main->app();
@@ -148,7 +117,7 @@ void SwitchLayoutsBesideDconfAndWmctrl(benchmark::State& state)
             t.start();
             panel.layouts().selectPreset(toLaptop ? QStringLiteral("laptop") : QStringLiteral("work"));
             calls.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (!until([&] { return window->size() == size; })) {
+            if (!bench::spinUntil([&] { return window->size() == size; })) {
                 const QByteArray why = QStringLiteral("the dashboard window is %1 x %2, not the layout's %3 x %4")
                                            .arg(window->width())
                                            .arg(window->height())
@@ -169,24 +138,24 @@ void SwitchLayoutsBesideDconfAndWmctrl(benchmark::State& state)
                         .arg(toLaptop ? 300 : 100)
                         .arg(theirSize.width())
                         .arg(theirSize.height())});
-            if (!until([&] { return window->size() == theirSize; })) {
+            if (!bench::spinUntil([&] { return window->size() == theirSize; })) {
                 state.SkipWithError("wmctrl did not move the window");
                 return;
             }
             theirs.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        state.SetIterationTime(median(ours) / 1000);
-        state.counters["ours_ms"] = median(ours);
-        state.counters["ours_switch_call_ms"] = median(calls);
-        state.counters["dconf_wmctrl_ms"] = median(theirs);
-        state.counters["ratio"] = median(ours) / median(theirs);
+        state.SetIterationTime(bench::median(ours) / 1000);
+        state.counters["ours_ms"] = bench::median(ours);
+        state.counters["ours_switch_call_ms"] = bench::median(calls);
+        state.counters["dconf_wmctrl_ms"] = bench::median(theirs);
+        state.counters["ratio"] = bench::median(ours) / bench::median(theirs);
         state.counters["keys"] = keys;
     }
 }
 
 void LayoutFileBesideDconf(benchmark::State& state)
 {
-    bench::Program* p = started(state);
+    bench::Program* p = bench::programOnDesktop(state);
     if (!p)
         return;
     DeskSceneLibrary& library = p->main->app()->quickPanel().deskScenes();
@@ -221,14 +190,14 @@ void LayoutFileBesideDconf(benchmark::State& state)
             dumped.push_back(double(t.nsecsElapsed()) / 1e6);
             benchmark::DoNotOptimize(out);
         }
-        state.SetIterationTime((median(exported) + median(imported)) / 1000);
-        state.counters["export_ms"] = median(exported);
-        state.counters["export_encode_ms"] = median(encoded);
-        state.counters["dconf_dump_ms"] = median(dumped);
-        state.counters["export_ratio"] = median(exported) / median(dumped);
-        state.counters["import_ms"] = median(imported);
-        state.counters["dconf_load_ms"] = median(loaded);
-        state.counters["import_ratio"] = median(imported) / median(loaded);
+        state.SetIterationTime((bench::median(exported) + bench::median(imported)) / 1000);
+        state.counters["export_ms"] = bench::median(exported);
+        state.counters["export_encode_ms"] = bench::median(encoded);
+        state.counters["dconf_dump_ms"] = bench::median(dumped);
+        state.counters["export_ratio"] = bench::median(exported) / bench::median(dumped);
+        state.counters["import_ms"] = bench::median(imported);
+        state.counters["dconf_load_ms"] = bench::median(loaded);
+        state.counters["import_ratio"] = bench::median(imported) / bench::median(loaded);
         state.counters["file_kb"] = double(encodePretty(*file).size()) / 1024;
     }
 }
@@ -241,6 +210,6 @@ BENCHMARK(LayoutFileBesideDconf)->Iterations(1)->UseManualTime()->Unit(benchmark
 int main(int argc, char** argv)
 {
     const int result = vesk::bench::runBenchmarks(argc, argv);
-    vesk::bench::endProgram();
+    vesk::bench::endProgramOnDesktop();
     return result;
 }

@@ -3,6 +3,7 @@
 // 20 times; the figures are medians. Goal: ours at most 1.2 times systemd-inhibit's.
 #include "app/desk/DeskSessions.h"
 #include "app/focus/FocusCycleController.h"
+#include "bench/Median.h"
 #include "bench/OffscreenApplication.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"
@@ -64,12 +65,6 @@ double until(const QDBusConnection& system, int expected, const QElapsedTimer& s
     return double(start.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : (values[values.size() / 2] + values[(values.size() - 1) / 2]) / 2;
-}
-
 void BM_DeskSessionHoldBesideSystemdInhibit(benchmark::State& state)
 {
     bench::offscreenApplication("DeskSessionHoldBench");
@@ -127,9 +122,9 @@ void BM_DeskSessionHoldBesideSystemdInhibit(benchmark::State& state)
         state.SkipWithError("a lock never showed in logind's list");
         return;
     }
-    state.counters["ours_ms"] = median(ours);
-    state.counters["systemd_inhibit_ms"] = median(theirs);
-    state.counters["ratio"] = median(ours) / median(theirs);
+    state.counters["ours_ms"] = bench::median(ours);
+    state.counters["systemd_inhibit_ms"] = bench::median(theirs);
+    state.counters["ratio"] = bench::median(ours) / bench::median(theirs);
 }
 
 BENCHMARK(BM_DeskSessionHoldBesideSystemdInhibit)->Iterations(1)->Unit(benchmark::kMillisecond);

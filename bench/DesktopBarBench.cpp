@@ -13,6 +13,7 @@
 #include "app/shell/VeskApp.h"
 #include "app/shell/VeskModel.h"
 #include "bench/InProcessProgram.h"
+#include "bench/Median.h"
 #include "bench/PlayingMpv.h"
 #include "bench/PrivateDesktop.h"
 #include "bench/ProcessFigures.h"
@@ -38,21 +39,6 @@ using namespace vesk;
 constexpr int window = 60;       // seconds measured
 constexpr int applications = 15; // of the apps tile's 40 windows
 
-bench::PrivateDesktop* desktop = nullptr;
-
-// Sleeps and preemptions of every thread of a process so far.
-double wakeUps(qint64 pid)
-{
-    double total = 0;
-    for (const QString& task :
-        QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString status = QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(task);
-        total +=
-            bench::statusKB(status, "voluntary_ctxt_switches") + bench::statusKB(status, "nonvoluntary_ctxt_switches");
-    }
-    return total;
-}
-
 // tint2 along the bottom with `items`: L a launcher of one application, T the taskbar, B the
 // battery, C the clock.
 bool startTint2(QProcess& tint2, const QByteArray& items)
@@ -75,7 +61,7 @@ bool startTint2(QProcess& tint2, const QByteArray& items)
 
 bench::Program* barProgram(benchmark::State& state)
 {
-    bench::Program& p = bench::program([] {
+    return bench::programOnDesktop(state, [] {
         // The apps tile's applications, installed before the program reads the entries.
         const QString entries = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
         QDir().mkpath(entries);
@@ -87,15 +73,7 @@ bench::Program* barProgram(benchmark::State& state)
                                 .arg(i)
                                 .toUtf8());
         }
-        desktop = new bench::PrivateDesktop;
-        if (const QString error = desktop->start(); !error.isEmpty())
-            qWarning("%s", qPrintable(error));
     });
-    if (!p.main) {
-        state.SkipWithError("the main program did not start");
-        return nullptr;
-    }
-    return &p;
 }
 
 // The bar's added CPU and wake-ups (shown minus off) beside tint2 showing `items` over both minutes.
@@ -110,12 +88,12 @@ void barBesideTint2(benchmark::State& state, DesktopBarController& bar, const QB
     const qint64 own = QCoreApplication::applicationPid();
     const auto measure = [&](double* cpu, double* woken, double* tintCpu, double* tintWoken) {
         const double tintBefore = bench::cpuSeconds(tint2.processId());
-        const double tintWokenBefore = wakeUps(tint2.processId());
-        const double wokenBefore = wakeUps(own);
+        const double tintWokenBefore = bench::wakeUps(tint2.processId());
+        const double wokenBefore = bench::wakeUps(own);
         *cpu = bench::cpuOver(window);
-        *woken = wakeUps(own) - wokenBefore;
+        *woken = bench::wakeUps(own) - wokenBefore;
         *tintCpu = bench::cpuSeconds(tint2.processId()) - tintBefore;
-        *tintWoken = wakeUps(tint2.processId()) - tintWokenBefore;
+        *tintWoken = bench::wakeUps(tint2.processId()) - tintWokenBefore;
     };
     for (auto _ : state) {
         double offCpu = 0, offWoken = 0, tintOffCpu = 0, tintOffWoken = 0;
@@ -173,12 +151,6 @@ void BarTilesWithMusicBesideTint2(benchmark::State& state)
     barBesideTint2(state, bar, "LTBC");
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // 40 managed windows, each an xmessage; `name` gives window i's resource name, or none.
 struct ManyWindows {
     std::vector<std::unique_ptr<QProcess>> processes;
@@ -219,10 +191,10 @@ void besideWmctrl(benchmark::State& state, const std::function<void()>& ours, co
             wmctrl.waitForFinished();
             theirs.push_back(t.nsecsElapsed() / 1e6);
         }
-        state.SetIterationTime(median(own) / 1000);
-        state.counters["ours_ms"] = median(own);
-        state.counters["wmctrl_ms"] = median(theirs);
-        state.counters["ratio"] = median(own) / median(theirs);
+        state.SetIterationTime(bench::median(own) / 1000);
+        state.counters["ours_ms"] = bench::median(own);
+        state.counters["wmctrl_ms"] = bench::median(theirs);
+        state.counters["ratio"] = bench::median(own) / bench::median(theirs);
     }
 }
 
@@ -274,7 +246,6 @@ int main(int argc, char** argv)
     // The private desktop with openbox is the display; no xvfb-run around it.
     qputenv("VESK_BENCH_XVFB", "1");
     const int result = vesk::bench::runBenchmarks(argc, argv);
-    vesk::bench::endProgram();
-    delete desktop;
+    vesk::bench::endProgramOnDesktop();
     return result;
 }

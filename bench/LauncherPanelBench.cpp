@@ -8,6 +8,7 @@
 #include "app/shell/VeskModel.h"
 #include "app/tools/launcher/LauncherController.h"
 #include "app/tools/launcher/LauncherPanel.h"
+#include "bench/Median.h"
 #include "platform/clock/SystemClock.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/ThreadPoolExecutor.h"
@@ -81,12 +82,6 @@ void watchRoot()
     free(attributes);
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
-}
-
-double median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples.empty() ? -1 : samples[samples.size() / 2];
 }
 
 double p90(std::vector<double> samples)
@@ -192,10 +187,10 @@ void BM_HotKeyToPanelBesideRofi(benchmark::State& state)
         state.SkipWithError("a window was never mapped");
         return;
     }
-    state.counters["ours_median_ms"] = median(ours);
+    state.counters["ours_median_ms"] = bench::median(ours);
     state.counters["ours_p90_ms"] = p90(ours);
     state.counters["ours_samples"] = double(ours.size());
-    state.counters["rofi_median_ms"] = median(theirs);
+    state.counters["rofi_median_ms"] = bench::median(theirs);
     state.counters["rofi_p90_ms"] = p90(theirs);
     state.counters["rofi_samples"] = double(theirs.size());
 }

@@ -17,6 +17,7 @@
 #include "app/shell/VeskModel.h"
 
 #include "bench/InProcessProgram.h"
+#include "bench/Median.h"
 #include "bench/PrivateDesktop.h"
 #include "bench/ProcessFigures.h"
 
@@ -34,49 +35,6 @@
 namespace {
 
 using namespace vesk;
-
-bench::PrivateDesktop* desktop = nullptr;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-bench::Program* started(benchmark::State& state)
-{
-    bench::Program& p = bench::program([] {
-        desktop = new bench::PrivateDesktop;
-        if (const QString error = desktop->start(); !error.isEmpty())
-            qWarning("%s", qPrintable(error));
-    });
-    if (!p.main) {
-        state.SkipWithError("the main program did not start");
-        return nullptr;
-    }
-    return &p;
-}
-
-// Runs the event loop until `done`, at most 10 s; false when it never came.
-bool until(const std::function<bool()>& done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-// Runs xdotool to its end while the event loop turns.
-void xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    QEventLoop loop;
-    QObject::connect(&tool, &QProcess::finished, &loop, &QEventLoop::quit);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (tool.waitForStarted())
-        loop.exec();
-}
 
 QString output(const QString& program, const QStringList& arguments)
 {
@@ -108,14 +66,14 @@ MyDeskView* openMyDesk(VeskApp& app)
     app.quickPanel().desktopBar().setEnabled(true);
     app.lifecycle().presentDashboard();
     DashboardWindow* window = app.lifecycle().dashboardWindow();
-    if (!window || !until([&] { return window->isVisible(); }))
+    if (!window || !bench::spinUntil([&] { return window->isVisible(); }))
         return nullptr;
     auto* dashboard = window->findChild<Dashboard*>();
     if (!dashboard)
         return nullptr;
     dashboard->arrange(DeskSurface::bar);
     MyDeskView* page = nullptr;
-    until([&] {
+    bench::spinUntil([&] {
         page = window->findChild<MyDeskView*>();
         return page && page->isVisible() && page->preview().dragRegion(DeskSurface::bar)->isVisible();
     });
@@ -125,7 +83,7 @@ MyDeskView* openMyDesk(VeskApp& app)
 
 void DragBesideArandr(benchmark::State& state)
 {
-    bench::Program* p = started(state);
+    bench::Program* p = bench::programOnDesktop(state);
     if (!p)
         return;
     MyDeskView* page = openMyDesk(*p->main->app());
@@ -140,7 +98,7 @@ void DragBesideArandr(benchmark::State& state)
             const QPoint at = region->mapToGlobal(region->rect().center());
             bench::cpuOver(0.5);
             const double before = bench::processSeconds();
-            xdotool(fiveSecondDrag(at, 1, 0));
+            bench::xdotool(fiveSecondDrag(at, 1, 0));
             ours.push_back(bench::processSeconds() - before);
             bench::cpuOver(0.5);
 
@@ -151,7 +109,7 @@ void DragBesideArandr(benchmark::State& state)
                 return;
             }
             QString id;
-            until([&] {
+            bench::spinUntil([&] {
                 id = output(QStringLiteral("xdotool"),
                     {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                         QStringLiteral("--pid"), QString::number(arandr.processId())})
@@ -169,22 +127,22 @@ void DragBesideArandr(benchmark::State& state)
             // The screen's rectangle lies at the top-left of the canvas, under the menu and tool bars.
             const QPoint screen(position.captured(1).toInt() + 60, position.captured(2).toInt() + 110);
             const double theirsBefore = bench::cpuSeconds(arandr.processId());
-            xdotool(fiveSecondDrag(screen, 1, 0));
+            bench::xdotool(fiveSecondDrag(screen, 1, 0));
             theirs.push_back(bench::cpuSeconds(arandr.processId()) - theirsBefore);
             arandr.kill();
             arandr.waitForFinished();
             bench::cpuOver(0.5);
         }
         state.SetIterationTime(5);
-        state.counters["ours_cpu_s"] = median(ours);
-        state.counters["arandr_cpu_s"] = median(theirs);
-        state.counters["ratio"] = median(ours) / median(theirs);
+        state.counters["ours_cpu_s"] = bench::median(ours);
+        state.counters["arandr_cpu_s"] = bench::median(theirs);
+        state.counters["ratio"] = bench::median(ours) / bench::median(theirs);
     }
 }
 
 void UndoWithTenRememberedLayouts(benchmark::State& state)
 {
-    bench::Program* p = started(state);
+    bench::Program* p = bench::programOnDesktop(state);
     if (!p)
         return;
     VeskApp& app = *p->main->app();
@@ -229,15 +187,15 @@ void UndoWithTenRememberedLayouts(benchmark::State& state)
             QCoreApplication::processEvents();
             undos.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        state.SetIterationTime(median(undos) / 1000);
-        state.counters["undo_ms"] = median(undos);
+        state.SetIterationTime(bench::median(undos) / 1000);
+        state.counters["undo_ms"] = bench::median(undos);
         state.counters["twenty_steps_mb"] = grown;
     }
 }
 
 void IdlePageWakeUps(benchmark::State& state)
 {
-    bench::Program* p = started(state);
+    bench::Program* p = bench::programOnDesktop(state);
     if (!p)
         return;
     MyDeskView* page = openMyDesk(*p->main->app());
@@ -283,7 +241,6 @@ int main(int argc, char** argv)
 {
     qputenv("VESK_BENCH_XVFB", "1");
     const int result = bench::runBenchmarks(argc, argv);
-    bench::endProgram();
-    delete desktop;
+    bench::endProgramOnDesktop();
     return result;
 }

@@ -8,6 +8,7 @@
 // Target: ours at most 1.2 times theirs.
 #include "app/notch/NotchPicture.h"
 
+#include "bench/Median.h"
 #include "bench/ProcessFigures.h"
 
 #include <benchmark/benchmark.h>
@@ -82,12 +83,6 @@ Tool timed(const QString& program, const QStringList& arguments, const QString& 
     return tool;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BesideTheVipsTools(benchmark::State& state)
 {
     for (const char* tool : {"vipsthumbnail", "vips"})
@@ -150,9 +145,9 @@ void BesideTheVipsTools(benchmark::State& state)
             theirs.push_back(shrink.seconds + blurred.seconds);
             theirsPeak = std::max({theirsPeak, shrink.peakKB, blurred.peakKB});
         }
-        state.counters["ours_s"] = median(ours);
-        state.counters["theirs_s"] = median(theirs);
-        state.counters["ratio"] = median(ours) / median(theirs);
+        state.counters["ours_s"] = bench::median(ours);
+        state.counters["theirs_s"] = bench::median(theirs);
+        state.counters["ratio"] = bench::median(ours) / bench::median(theirs);
         state.counters["ours_peak_rss_mb"] = oursPeak / 1024;
         state.counters["ours_peak_above_idle_mb"] = oursAbove / 1024;
         state.counters["theirs_peak_rss_mb"] = theirsPeak / 1024;

@@ -2,7 +2,12 @@
 
 // The desktop the pet benchmarks walk on: openbox and a tint2 panel of 40 pixels along the bottom
 // that reserves its strip, started beside the program on its display.
+#include "app/notch/QuickPanelController.h"
+#include "app/pet/DeskCompanion.h"
+#include "app/shell/VeskApp.h"
 #include "bench/InProcessProgram.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,5 +65,38 @@ private:
 
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
+
+// The program's pet walking the panel of `desktop` (started on first use), the pointer resting in a
+// corner away from it; none, with the benchmark skipped, when the program, tint2 or one of `peers`
+// is missing or the pet does not walk. Without `bubbles` its own phrases and invitations stay out of
+// the measured turns.
+inline DeskCompanion* walkingPet(
+    benchmark::State& state, PetDesktop& desktop, const QStringList& peers, bool bubbles = true)
+{
+    Program& p = program();
+    QStringList missing;
+    for (const QString& peer : QStringList{QStringLiteral("tint2")} + peers)
+        if (peerProgram(peer).isEmpty())
+            missing << peer;
+    if (!p.main || !missing.isEmpty()) {
+        const QString why = p.main ? QStringLiteral("missing: ") + missing.join(QStringLiteral(", "))
+                                   : QStringLiteral("the program did not start");
+        state.SkipWithError(qPrintable(why));
+        return nullptr;
+    }
+    if (!desktop.started())
+        desktop.start();
+    DeskCompanion& pet = p.main->app()->quickPanel().pet();
+    if (!bubbles)
+        pet.setBubbles(false);
+    pet.setEnabled(true);
+    if (!runUntil([&] { return pet.status() == QStringLiteral("Walking along the panel"); }, 20)) {
+        state.SkipWithError(qPrintable(QStringLiteral("the pet does not walk the panel: ") + pet.status()));
+        return nullptr;
+    }
+    QProcess::execute(
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+    return &pet;
+}
 
 } // namespace vesk::bench

@@ -10,6 +10,7 @@
 #include "app/shell/VeskApp.h"
 
 #include "bench/InProcessProgram.h"
+#include "bench/Median.h"
 #include "bench/PetDesktop.h"
 #include "bench/ProcessFigures.h"
 
@@ -32,13 +33,6 @@ const QString fortyWords = QStringLiteral(
     "One small step and then another one is how every long walk begins so take the next little step now and "
     "trust that the path will show itself as you go along the way with your friend the pet beside you today");
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // CPU seconds of the children reaped so far, xcowsay's once it has ended.
 double childrenSeconds()
 {
@@ -50,34 +44,9 @@ double childrenSeconds()
 
 bench::PetDesktop desktop;
 
-// The pet walking the panel with its own phrases and meals kept out of the measured turns.
-DeskCompanion* walkingPet(benchmark::State& state, const char* peer)
-{
-    bench::Program& p = bench::program();
-    if (!p.main || bench::peerProgram(QStringLiteral("tint2")).isEmpty()
-        || (peer && bench::peerProgram(QString::fromLatin1(peer)).isEmpty())) {
-        state.SkipWithError("the program did not start, or tint2 or the peer is missing");
-        return nullptr;
-    }
-    if (!desktop.started())
-        desktop.start();
-    DeskCompanion& pet = p.main->app()->quickPanel().pet();
-    // The pet's own phrases and invitations would fall into the measured turns; the stage is asked
-    // directly instead.
-    pet.setBubbles(false);
-    pet.setEnabled(true);
-    if (!bench::runUntil([&] { return pet.status() == QStringLiteral("Walking along the panel"); }, 20)) {
-        state.SkipWithError(qPrintable(QStringLiteral("the pet does not walk the panel: ") + pet.status()));
-        return nullptr;
-    }
-    QProcess::execute(
-        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
-    return &pet;
-}
-
 void PetBubbleBesideXcowsay(benchmark::State& state)
 {
-    DeskCompanion* pet = walkingPet(state, "xcowsay");
+    DeskCompanion* pet = bench::walkingPet(state, desktop, {QStringLiteral("xcowsay")}, false);
     if (!pet)
         return;
     const QString xcowsay = bench::peerProgram(QStringLiteral("xcowsay"));
@@ -107,7 +76,7 @@ void PetBubbleBesideXcowsay(benchmark::State& state)
             theirs.push_back(childrenSeconds() - reaped);
         }
         state.SetIterationTime(20 * (CompanionPanel::speechSeconds + 0.4));
-        const double a = median(ours), b = median(theirs);
+        const double a = bench::median(ours), b = bench::median(theirs);
         state.counters["bubble_cpu_ms"] = 1000 * a;
         state.counters["xcowsay_cpu_ms"] = 1000 * b;
         state.counters["bubble_over_xcowsay"] = b > 0 ? a / b : 0;
@@ -117,7 +86,7 @@ void PetBubbleBesideXcowsay(benchmark::State& state)
 
 void PetMealBesideItsWalk(benchmark::State& state)
 {
-    DeskCompanion* pet = walkingPet(state, nullptr);
+    DeskCompanion* pet = bench::walkingPet(state, desktop, {}, false);
     if (!pet)
         return;
     constexpr double meal = CompanionPanel::feastSeconds;
@@ -145,7 +114,7 @@ void PetMealBesideItsWalk(benchmark::State& state)
             meals.push_back(std::max(0.0, eating - walking));
         }
         state.SetIterationTime(10 * (3 * meal + 1));
-        const double a = median(meals), b = median(walks);
+        const double a = bench::median(meals), b = bench::median(walks);
         state.counters["meal_added_cpu_ms"] = 1000 * a;
         state.counters["walk_cpu_ms"] = 1000 * b;
         state.counters["meal_over_walk"] = a / b;

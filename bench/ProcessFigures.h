@@ -2,10 +2,13 @@
 
 // What /proc tells of a process, for the benchmarks.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QString>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -40,6 +43,19 @@ inline double statusKB(const QString& statusPath, const QByteArray& field)
         if (line.startsWith(field + ':'))
             return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble();
     return -1;
+}
+
+// Sleeps and preemptions (voluntary and forced context switches) of every thread of a process so far.
+inline double wakeUps(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task/").arg(pid);
+    double total = 0;
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString status = tasks + task + QStringLiteral("/status");
+        total += std::max(0.0, statusKB(status, "voluntary_ctxt_switches"))
+            + std::max(0.0, statusKB(status, "nonvoluntary_ctxt_switches"));
+    }
+    return total;
 }
 
 // `top -b -d 1` beside a measurement, its report going nowhere: reading it here would wake the

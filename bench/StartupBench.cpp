@@ -9,6 +9,7 @@
 // the tray, with and without a bus, and at most 50 MB resident.
 #include "tests/support/TestEnvironment.h"
 
+#include "bench/Median.h"
 #include "bench/PrivateDesktop.h"
 #include "bench/ProcessFigures.h"
 
@@ -197,12 +198,6 @@ std::optional<Figures> startOnce(Program& program, const QProcessEnvironment& ba
     return figures;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
-
 void BM_ExecToTray(benchmark::State& state)
 {
     static int argc = 1;
@@ -257,7 +252,7 @@ void BM_ExecToTray(benchmark::State& state)
                     std::vector<double> values;
                     for (const Figures& f : runs[i])
                         values.push_back(f.*field);
-                    return median(values);
+                    return bench::median(values);
                 };
                 state.counters[prefix + "tray_s"] = pick(&Figures::seconds);
                 state.counters[prefix + "cpu_s"] = pick(&Figures::cpu);
