@@ -5,8 +5,6 @@
 #include "platform/windows/Windows.h"
 #include "shared/design/Accessibility.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vesk {
@@ -56,17 +54,9 @@ BoundaryPicker::~BoundaryPicker()
 
 void BoundaryPicker::open()
 {
-    if (!m_windows.compositing()) {
-        // Nothing would show through the clear pixels: the desktop as it was just before stands in.
-        for (QScreen* qtScreen : QGuiApplication::screens()) {
-            if (!qtScreen->geometry().contains(m_qtFrame.center().toPoint()))
-                continue;
-            const QRect local = m_qtFrame.toRect().translated(-qtScreen->geometry().topLeft());
-            m_surface->setBackdrop(
-                qtScreen->grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage());
-            break;
-        }
-    }
+    // Nothing would show through the clear pixels: the desktop as it was just before stands in.
+    if (!m_windows.compositing())
+        m_surface->setBackdrop(m_windows.desktopPixels(m_qtFrame.toRect()));
     setGeometry(m_qtFrame.toRect());
     show();
     raise();

@@ -1,6 +1,10 @@
 #include "platform/windows/Windows.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,6 +19,17 @@ Windows::~Windows() = default;
 QSize Presenter::pixelsOf(const QWidget& widget, double ratio)
 {
     return QSize(int(std::ceil(widget.width() * ratio)), int(std::ceil(widget.height() * ratio)));
+}
+
+QImage Windows::desktopPixels(const QRect& area)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (!screen->geometry().contains(area.center()))
+            continue;
+        const QRect local = area.translated(-screen->geometry().topLeft());
+        return screen->grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage();
+    }
+    return {};
 }
 
 std::unique_ptr<Presenter> Windows::presenter(QWidget&)

@@ -12,6 +12,7 @@
 #include <utility>
 
 class QImage;
+class QRect;
 class QWidget;
 
 namespace platform {
@@ -91,6 +92,10 @@ public:
     // manager's word on where a reparented window went and keep it at the origin, which sends
     // presses in a graphics view to the wrong item. Asking again changes nothing.
     void keepPlaced(QWidget& window);
+
+    // The desktop's pixels within `area` (global, in Qt's coordinates) as the screen shows them: what
+    // stands in behind a translucent window while nothing composites. Null where they cannot be read.
+    virtual QImage desktopPixels(const QRect& area);
 
     // A presenter for the widget where the backend has one; none otherwise. It must not outlive the
     // widget's application.

@@ -3,10 +3,13 @@
 
 #include "platform/windows/WindowsLog.h"
 #include "platform/windows/linux/CompositorSelection.h"
+#include "platform/windows/linux/XcbDesktopPixels.h"
 #include "platform/windows/linux/XcbPresenter.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -233,6 +236,25 @@ std::unique_ptr<Presenter> LinuxWindows::presenter(QWidget& widget)
     if (!d->connection)
         return nullptr;
     return std::make_unique<XcbPresenter>(d->connection, widget);
+}
+
+QImage LinuxWindows::desktopPixels(const QRect& area)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect frame = screen->geometry();
+        if (!d->connection || !frame.contains(area.center()))
+            continue;
+        // Qt keeps a screen's corner in X's pixels and scales from there.
+        const qreal ratio = screen->devicePixelRatio();
+        const QPointF from = QPointF(area.topLeft() - frame.topLeft()) * ratio + QPointF(frame.topLeft());
+        const QRect native(from.toPoint(), (QSizeF(area.size()) * ratio).toSize());
+        QImage pixels = xcbDesktopPixels(d->connection, d->root, native);
+        if (pixels.isNull())
+            break;
+        pixels.setDevicePixelRatio(ratio);
+        return pixels;
+    }
+    return Windows::desktopPixels(area);
 }
 
 bool LinuxWindows::grabInput(QWidget& window)

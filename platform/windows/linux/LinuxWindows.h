@@ -25,6 +25,8 @@ public:
     // Also not hidden by the window manager (_NET_WM_STATE_HIDDEN), which minimises without
     // always telling Qt.
     bool isSeen(const QWidget& window) const override;
+    // Read through shared memory on Qt's X connection where the server allows it.
+    QImage desktopPixels(const QRect& area) override;
     // Shared-memory images on Qt's X connection; none outside X11.
     std::unique_ptr<Presenter> presenter(QWidget& widget) override;
     // Active grabs on Qt's connection with owner events on, so our other windows keep their own

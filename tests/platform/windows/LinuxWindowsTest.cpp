@@ -297,3 +297,47 @@ TEST(LinuxWindows, APresenterPutsPicturesOnItsWidgetsPlaceWhileTheWindowIsShown)
         EXPECT_FALSE(drawn) << "nothing is drawn for a picture that is not put";
     }
 }
+
+TEST(LinuxWindows, DesktopPixelsAreWhatTheScreenShows)
+{
+    if (!vesk::test::isDisplayChild())
+        return startDisplayAndRunChild();
+    LinuxWindows windows;
+    QWidget halves(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+    halves.setGeometry(200, 150, 200, 100);
+    halves.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, Qt::red);
+    halves.setPalette(palette);
+    auto* right = new QWidget(&halves);
+    right->setGeometry(100, 0, 100, 100);
+    right->setAutoFillBackground(true);
+    palette.setColor(QPalette::Window, Qt::blue);
+    right->setPalette(palette);
+    halves.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return halves.windowHandle()->isExposed(); }, 10000));
+    const QRect area(150, 100, 300, 200);
+    QImage seen;
+    // Painted once the server has drawn Qt's first frame.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            seen = windows.desktopPixels(area);
+            return !seen.isNull() && seen.pixelColor(51, 51) == QColor(Qt::red)
+                && seen.pixelColor(249, 149) == QColor(Qt::blue);
+        },
+        10000));
+    EXPECT_EQ(seen.size(), area.size());
+    EXPECT_EQ(seen.pixelColor(149, 100), QColor(Qt::red));
+    EXPECT_EQ(seen.pixelColor(150, 100), QColor(Qt::blue));
+    for (const QPoint outside : {QPoint(49, 100), QPoint(251, 100), QPoint(150, 49), QPoint(150, 151)}) {
+        const QColor c = seen.pixelColor(outside);
+        EXPECT_TRUE(c != QColor(Qt::red) && c != QColor(Qt::blue)) << outside.x() << "," << outside.y();
+    }
+    // The same pixels as Qt's own, slower, read of the screen.
+    EXPECT_EQ(seen.convertToFormat(QImage::Format_RGB32),
+        windows.Windows::desktopPixels(area).convertToFormat(QImage::Format_RGB32));
+    // Read again, the memory of the first read is not reused under it.
+    const QImage again = windows.desktopPixels(QRect(0, 0, 1280, 800));
+    EXPECT_EQ(again.size(), QSize(1280, 800));
+    EXPECT_EQ(seen.pixelColor(51, 51), QColor(Qt::red));
+}
