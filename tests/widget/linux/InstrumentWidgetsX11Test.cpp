@@ -82,11 +82,7 @@ TEST(InstrumentWidgetsX11, SoundButtonsSnapshotsAndTheOverviewsInstruments)
     ASSERT_EQ(raise->accessibleName(), QStringLiteral("Raise Volume"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(desktop.window(audio), 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return raise->isVisible() && raise->isEnabled(); }, 5000));
-    const QPoint at = raise->mapToGlobal(raise->rect().center());
-    ASSERT_EQ(runXClient(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                      QStringLiteral("click"), QStringLiteral("1")}),
-        0);
+    ASSERT_TRUE(clickOnScreen(*raise));
     EXPECT_TRUE(QTest::qWaitFor([&] { return sinkVolume(pulse).contains(QStringLiteral("56%")); }, 10000))
         << sinkVolume(pulse).toStdString();
     EXPECT_TRUE(

@@ -43,6 +43,16 @@ inline QWidget* content(platform::widgets::DesktopWidgets& desktop, const QUuid&
     return window ? &window->content() : nullptr;
 }
 
+// Clicks the middle of `widget` with the real pointer, as a user does; false when xdotool fails.
+inline bool clickOnScreen(const QWidget& widget)
+{
+    const QPoint at = widget.mapToGlobal(widget.rect().center());
+    return runXClient(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                   QStringLiteral("1")})
+        == 0;
+}
+
 struct Host {
     platform::clock::SystemClock clock;
     platform::widgets::WidgetHost plugin{QStringLiteral(VESK_WIDGET_PLUGIN)};
