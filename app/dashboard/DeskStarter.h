@@ -4,11 +4,16 @@
 #include "app/desk/DeskArrangement.h"
 #include "shared/Module.h"
 
+#include <QString>
+
 #include <array>
 #include <utility>
 #include <vector>
 
 namespace vesk {
+
+class DeskEditHistory;
+class QuickPanelController;
 
 // The ready-made desks a new desk can start from.
 enum class DeskStarter { music, work, minimal };
@@ -25,6 +30,13 @@ constexpr auto vesk_raw_names(DeskStarter)
 namespace deskStarters {
 inline constexpr std::array allCases{DeskStarter::music, DeskStarter::work, DeskStarter::minimal};
 
+// "Music", "Work", "Minimal".
+QString title(DeskStarter starter);
+// The symbol of its card.
+QString icon(DeskStarter starter);
+QString subtitle(DeskStarter starter);
+QString detail(DeskStarter starter);
+
 // The notch modules, in order.
 std::vector<Module> modules(DeskStarter starter);
 // The four overview dials, in slot order.
@@ -36,6 +48,12 @@ std::vector<DesktopBarModule> barModules(DeskStarter starter);
 // notch shown or hidden, the starter's dials, the Desktop Bar on the desktop at scale 1 and
 // horizontal with the starter's modules, no dashboard placement; everything else of `base` kept.
 DeskArrangement arrangement(DeskStarter starter, const DeskArrangement& base);
+
+// Applies the starter to the live desk as one undo step of `history`: the notch layout (the built-in
+// preset of the same id, or the manual layout with the starter's modules), then the starter's desk,
+// remembered for the layout now selected. Gives false, changing and recording nothing, while the
+// live desk cannot be read.
+bool apply(DeskStarter starter, QuickPanelController& panel, DeskEditHistory& history);
 } // namespace deskStarters
 
 } // namespace vesk

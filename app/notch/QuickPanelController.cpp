@@ -1,6 +1,7 @@
 #include "app/notch/QuickPanelController.h"
 
 #include "app/bar/DesktopBarController.h"
+#include "app/dashboard/DeskSetupProgress.h"
 #include "app/desk/DeskSceneLibrary.h"
 #include "app/desk/SmartLayoutSettings.h"
 #include "app/desktop-music/DesktopMusicController.h"
@@ -54,6 +55,7 @@ QuickPanelController::QuickPanelController(Platform platform, QObject* parent)
               : std::make_unique<platform::workspace::SimulatedRunningApplications>()),
       m_desktopAppearance(platform.appearance),
       m_airDrop(platform.airDrop),
+      m_setupProgress(std::make_unique<DeskSetupProgress>(platform.defaults)),
       m_pocket(std::make_unique<DeskPocket>(platform.defaults, platform.executor)),
       m_pet(std::make_unique<DeskCompanion>(DeskCompanion::Platform{platform.clock, platform.defaults, platform.screens,
           platform.windows, platform.pointer, platform.wake, platform.appearance, platform.workspace,

@@ -64,6 +64,7 @@ class DeskCompanion;
 class AirDropSender;
 class DeskPocket;
 class DeskSceneLibrary;
+class DeskSetupProgress;
 class DesktopBarController;
 class DesktopMusicController;
 class DesktopMusicStore;
@@ -143,6 +144,8 @@ public:
     SettingsNavigation& navigation() const { return *m_navigation; }
 
     // ---- what the notch owns ----
+    // The starter offer, worked out before any part could store a desk of its own.
+    DeskSetupProgress& setupProgress() const { return *m_setupProgress; }
     DeskSceneLibrary& deskScenes() const { return *m_deskScenes; }
     DesktopBarController& desktopBar() const { return *m_desktopBar; }
     DeskCompanion& pet() const { return *m_pet; }
@@ -217,6 +220,8 @@ private:
     platform::appearance::DesktopAppearance* m_desktopAppearance;
     AirDropSender* m_airDrop;
 
+    // First of the parts: whether a desk existed is read before any of them writes one.
+    std::unique_ptr<DeskSetupProgress> m_setupProgress;
     std::unique_ptr<DeskPocket> m_pocket;
     std::unique_ptr<DeskCompanion> m_pet;
     std::unique_ptr<DeskSceneLibrary> m_deskScenes;
