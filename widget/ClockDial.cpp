@@ -59,9 +59,14 @@ QPen roundPen(const QColor& color, double width)
 
 void ClockDial::paint(QPainter& painter, double s, const CalendarContext& calendar) const
 {
+    paintFace(painter, s);
+    paintHands(painter, s, calendar);
+}
+
+void ClockDial::paintFace(QPainter& painter, double s) const
+{
     const QRectF square(0, 0, s, s);
     const QPointF centre = square.center();
-    const Hands angles = hands(date, calendar);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -79,7 +84,15 @@ void ClockDial::paint(QPainter& painter, double s, const CalendarContext& calend
 
     const QRectF marker(centre.x() - 0.012 * s, centre.y() - 0.393 * s - 0.0425 * s, 0.024 * s, 0.085 * s);
     painter.fillPath(Shapes::capsule(marker), palette.accent());
+    painter.restore();
+}
 
+void ClockDial::paintHands(QPainter& painter, double s, const CalendarContext& calendar) const
+{
+    const QPointF centre = QRectF(0, 0, s, s).center();
+    const Hands angles = hands(date, calendar);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     hand(painter, centre, 0.29 * s, 0.038 * s, 0.045 * s, angles.hour, palette.ink());
     hand(painter, centre, 0.39 * s, 0.022 * s, 0.06 * s, angles.minute, palette.ink());
     painter.setPen(Qt::NoPen);

@@ -30,8 +30,12 @@ struct ClockDial {
     };
     static Hands hands(Date date, const CalendarContext& calendar);
 
-    // Draws into the square (0, 0, side, side).
+    // Draws into the square (0, 0, side, side): the face, then the hands over it.
     void paint(QPainter& painter, double side, const CalendarContext& calendar) const;
+    // The parts that stay as the time goes: face, ring, marks and the 12 o'clock marker.
+    void paintFace(QPainter& painter, double side) const;
+    // The parts that move: the hands, with the hub and cap over them.
+    void paintHands(QPainter& painter, double side, const CalendarContext& calendar) const;
 };
 
 } // namespace vesk

@@ -2,6 +2,7 @@
 
 #include "widget/ClockInstrument.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace vesk {
@@ -30,9 +31,28 @@ void ClockFace::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintContainer(painter, rect(), m_look);
+    // The pixels painted into: the window's, or those of an image the face is rendered into.
+    const double ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+    const CalendarContext calendar = m_calendar();
+    std::optional<ClockInstrument> instrument;
     if (m_entry)
-        ClockInstrument{*m_entry, m_calendar()}.paint(painter, contentsRect(), m_look);
+        instrument.emplace(ClockInstrument{*m_entry, calendar});
+    const StillKey key{size(), ratio, m_look.scheme, m_look.finish, m_look.foreground.rgba(), m_look.environment,
+        instrument ? std::optional(instrument->dialRect(m_look.environment.family, contentsRect())) : std::nullopt};
+    if (m_still.isNull() || !(key == m_stillKey)) {
+        m_still = QImage((QSizeF(size()) * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_still.setDevicePixelRatio(key.ratio);
+        m_still.fill(Qt::transparent);
+        QPainter still(&m_still);
+        still.setRenderHint(QPainter::Antialiasing);
+        paintContainer(still, rect(), m_look);
+        if (instrument)
+            instrument->paintStill(still, contentsRect(), m_look);
+        m_stillKey = key;
+    }
+    painter.drawImage(QPointF(), m_still);
+    if (instrument)
+        instrument->paintMoving(painter, contentsRect(), m_look);
 }
 
 } // namespace vesk

@@ -5,6 +5,8 @@
 #include "widget/ClockEntry.h"
 #include "widget/WidgetChassis.h"
 
+#include <QImage>
+
 #include <functional>
 #include <optional>
 
@@ -28,9 +30,25 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the still layer was drawn for; another size, look or dial place draws it again.
+    struct StillKey {
+        QSize size;
+        double ratio = 1;
+        ColorScheme scheme = ColorScheme::light;
+        VeskFinish finish = VeskFinish::graphite;
+        QRgb foreground = 0;
+        platform::widgets::WidgetEnvironment environment;
+        std::optional<QRectF> dial;
+        bool operator==(const StillKey&) const = default;
+    };
+
     std::function<CalendarContext()> m_calendar;
     std::optional<ClockEntry> m_entry;
     WidgetLook m_look;
+    // The container and the dial's face, which a new minute leaves as they were: drawn once and
+    // copied under the hands and texts at each repaint.
+    QImage m_still;
+    StillKey m_stillKey;
 };
 
 } // namespace vesk

@@ -81,12 +81,27 @@ QRectF ClockInstrument::dialRect(WidgetFamily family, const QRectF& area) const
 
 void ClockInstrument::paint(QPainter& painter, const QRectF& area, const WidgetLook& look) const
 {
+    paintStill(painter, area, look);
+    paintMoving(painter, area, look);
+}
+
+void ClockInstrument::paintStill(QPainter& painter, const QRectF& area, const WidgetLook& look) const
+{
+    const QRectF dial = dialRect(look.environment.family, area);
+    painter.save();
+    painter.translate(dial.topLeft());
+    ClockDial{entry.date, look.palette()}.paintFace(painter, dial.width());
+    painter.restore();
+}
+
+void ClockInstrument::paintMoving(QPainter& painter, const QRectF& area, const WidgetLook& look) const
+{
     const WidgetFamily family = look.environment.family;
     const WidgetPalette palette = look.palette();
     const QRectF dial = dialRect(family, area);
     painter.save();
     painter.translate(dial.topLeft());
-    ClockDial{entry.date, palette}.paint(painter, dial.width(), calendar);
+    ClockDial{entry.date, palette}.paintHands(painter, dial.width(), calendar);
     painter.restore();
 
     const FittedText time(digitalTime(), timeStyle(family));

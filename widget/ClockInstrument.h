@@ -28,6 +28,10 @@ struct ClockInstrument {
     // Where the dial goes in `area`, the content rectangle.
     QRectF dialRect(platform::widgets::WidgetFamily family, const QRectF& area) const;
     void paint(QPainter& painter, const QRectF& area, const WidgetLook& look) const;
+    // `paint` in two layers: what stays from minute to minute (the dial's face), and over it what
+    // the time moves (the hands and the text lines).
+    void paintStill(QPainter& painter, const QRectF& area, const WidgetLook& look) const;
+    void paintMoving(QPainter& painter, const QRectF& area, const WidgetLook& look) const;
 
     static TextStyle timeStyle(platform::widgets::WidgetFamily family);
 };

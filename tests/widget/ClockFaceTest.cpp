@@ -1,5 +1,6 @@
 // The clock face: hands, the dial's side per family, the text lines by locale, and renders.
 #include "tests/support/TestEnvironment.h"
+#include "tests/widget/FaceRender.h"
 #include "widget/ClockDial.h"
 #include "widget/ClockFace.h"
 #include "widget/ClockInstrument.h"
@@ -153,5 +154,69 @@ TEST(ClockFace, RendersEveryFamilyInBothSchemesAndFinishes)
                 EXPECT_EQ(face.accessibleName().contains(QStringLiteral("Clock")), family != WidgetFamily::small);
             }
         }
+    }
+}
+
+namespace {
+
+// The clock painted whole at every repaint, with no layer kept between repaints.
+class WholeClock final : public QWidget {
+public:
+    WholeClock(const ClockEntry& entry, const CalendarContext& calendar, const WidgetLook& look)
+        : m_entry(entry), m_calendar(calendar), m_look(look)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setContentsMargins(int(test::faceMargin), int(test::faceMargin), int(test::faceMargin), int(test::faceMargin));
+        resize(platform::widgets::familySize(look.environment.family).toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintContainer(painter, rect(), m_look);
+        ClockInstrument{m_entry, m_calendar}.paint(painter, contentsRect(), m_look);
+    }
+
+private:
+    const ClockEntry& m_entry;
+    CalendarContext m_calendar;
+    WidgetLook m_look;
+};
+
+} // namespace
+
+TEST(ClockFace, ItsStillLayerGivesThePixelsOfPaintingEverythingAtOnce)
+{
+    // One face through a new minute, another look and another family: the layer of what stays is
+    // drawn again where it must be, and never shows a look or a size it no longer has.
+    const CalendarContext cal = calendar("Europe/Berlin");
+    struct Step {
+        WidgetFamily family;
+        ColorScheme scheme;
+        RenderingMode rendering;
+        int minute;
+    };
+    const Step steps[] = {
+        {WidgetFamily::large, ColorScheme::light, RenderingMode::fullColor, 10},
+        {WidgetFamily::large, ColorScheme::light, RenderingMode::fullColor, 11},
+        {WidgetFamily::large, ColorScheme::dark, RenderingMode::fullColor, 11},
+        {WidgetFamily::large, ColorScheme::dark, RenderingMode::accented, 12},
+        {WidgetFamily::small, ColorScheme::dark, RenderingMode::accented, 12},
+        {WidgetFamily::medium, ColorScheme::light, RenderingMode::fullColor, 13},
+    };
+    ClockFace face([cal] { return cal; });
+    for (const Step& step : steps) {
+        SCOPED_TRACE(rawText(step.family).toStdString() + " :" + std::to_string(step.minute));
+        const ClockEntry entry(localTime(2024, 3, 9, 10, step.minute, cal), std::nullopt, VeskFinish::graphite);
+        const QImage layered =
+            test::renderFace(face, entry, WidgetEnvironment{step.family, step.scheme, step.rendering, true});
+        WholeClock whole(entry, cal, face.look());
+        QImage reference(layered.size(), QImage::Format_ARGB32_Premultiplied);
+        reference.setDevicePixelRatio(2);
+        reference.fill(Qt::transparent);
+        whole.render(&reference);
+        EXPECT_EQ(layered, reference);
     }
 }
