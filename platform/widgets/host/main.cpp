@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QTextStream>
+#include <QThreadPool>
 
 #include <csignal>
 
@@ -51,6 +52,11 @@ int main(int argc, char** argv)
     if (!Services::environmentIsValid())
         return 2;
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt shares a large fill among the threads of its global pool. The host repaints a few small
+    // windows a few times a minute, and a pooled thread idle for 30 s ends, so nearly every repaint
+    // would make its helpers afresh: one helper that stays costs less than the fills it shares.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     const bool wantsGallery = app.arguments().contains(QStringLiteral("--gallery"));
 
     widgets::WidgetHost host(bundle::InstallTree::widgetPlugin());
