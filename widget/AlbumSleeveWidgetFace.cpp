@@ -13,9 +13,11 @@
 #include "widget/WidgetGlyphButton.h"
 
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vesk {
 
@@ -24,6 +26,12 @@ using platform::widgets::WidgetEnvironment;
 using platform::widgets::WidgetFamily;
 
 namespace {
+
+// The cover fills the face, cropped: it needs no more pixels on its longer side than the face has.
+int coverSide(QSizeF face, double ratio)
+{
+    return int(std::ceil(std::max(face.width(), face.height()) * ratio));
+}
 
 const QSizeF volumeFrame(21, 31);
 constexpr double volumeGlyph = 11;
@@ -126,6 +134,9 @@ void AlbumSleeveWidgetFace::show(const platform::widgets::TimelineEntry& entry, 
     const bool playing = vesk->musicPlaying().value_or(false);
     const auto position = vesk->musicPosition();
 
+    const QSizeF shown = platform::widgets::familySize(family);
+    if (m_cover.setLongestSide(coverSide(shown, m_coverRatio.value_or(devicePixelRatioF()))))
+        ++m_coverVersion;
     if (m_cover.setBytes(vesk->musicArtwork().value_or(QByteArray())))
         ++m_coverVersion;
 
@@ -269,6 +280,10 @@ void AlbumSleeveWidgetFace::paintEvent(QPaintEvent* event)
     if (!m_environment.backgroundVisible)
         return;
     QPainter painter(this);
+    // Painted into more pixels than the screen's (an image twice the size): the cover to match.
+    m_coverRatio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
+    if (m_cover.setLongestSide(coverSide(QSizeF(size()), *m_coverRatio)))
+        ++m_coverVersion;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipPath(platform::widgets::widgetOutline(QRectF(rect())));
     const QImage* cover = m_cover.image();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vesk {
@@ -77,6 +78,8 @@ private:
     bool m_volumeShown = false;
     CoverImage m_cover;
     std::uint64_t m_coverVersion = 0;
+    // The pixels per point of the last paint, which the cover is decoded for.
+    std::optional<double> m_coverRatio;
     LayerCache m_backdrop;
 
     FacePiece* m_header;

@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vesk {
 
@@ -158,6 +159,8 @@ void WidgetRecordPlayer::show(const VeskEntry& entry, WidgetFamily family, const
     m_player->setColor(secondary);
 
     m_record->setSize(m.record);
+    // Room for a screen of twice the pixels: a large cover would otherwise stay decoded whole.
+    m_record->setCoverLongestSide(int(std::ceil(m.record * 2)));
     m_record->setCover(entry.musicArtwork().value_or(QByteArray()));
     m_record->setPlaying(playing);
 

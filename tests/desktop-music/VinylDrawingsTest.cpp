@@ -1,4 +1,5 @@
 #include "app/desktop-music/views/AlbumSleeveBackdrop.h"
+#include "app/desktop-music/views/CoverImage.h"
 #include "app/desktop-music/views/VinylArtwork.h"
 #include "shared/design/Accessibility.h"
 #include "tests/shared/design/ViewRender.h"
@@ -215,6 +216,49 @@ TEST(VinylArtwork, CoverIsDecodedWhenSetAndUnreadableBytesDrawThePlaceholder)
     view.setCover(QByteArray("\xff\xd8 not a cover"));
     EXPECT_EQ(view.cover(), nullptr);
     EXPECT_EQ(drawRecord(view, QStringLiteral("vinyl-unreadable")), placeholder);
+}
+
+TEST(CoverImage, DecodesLargeCoversDownToTheLongestSideItIsGiven)
+{
+    // Wide, tall and small covers, the limit set before the bytes or after them.
+    struct Case {
+        QSize cover;
+        int longest;
+        bool limitFirst;
+        QSize decoded;
+    };
+    const Case cases[] = {
+        {{900, 900}, 232, true, {232, 232}},
+        {{900, 450}, 232, false, {232, 116}},
+        {{300, 600}, 200, true, {100, 200}},
+        {{120, 80}, 232, false, {120, 80}}, // smaller than the limit: as it comes
+        {{900, 900}, 0, true, {900, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cover.width()) + "x" + std::to_string(c.cover.height()) + " to "
+            + std::to_string(c.longest));
+        CoverImage cover;
+        if (c.limitFirst) {
+            EXPECT_FALSE(cover.setLongestSide(c.longest)); // nothing kept to decode again
+        }
+        EXPECT_TRUE(cover.setBytes(stripes(c.cover, {red, green})));
+        if (!c.limitFirst) {
+            EXPECT_EQ(cover.setLongestSide(c.longest), c.longest != 0);
+        }
+        ASSERT_NE(cover.image(), nullptr);
+        EXPECT_EQ(cover.image()->size(), c.decoded);
+        // Scaled, it still shows the cover: red on the left, green on the right.
+        EXPECT_GT(cover.image()->pixelColor(0, cover.image()->height() / 2).red(), 200);
+        EXPECT_GT(cover.image()->pixelColor(cover.image()->width() - 1, cover.image()->height() / 2).green(), 100);
+    }
+    // Lifting the limit decodes the kept bytes whole again.
+    CoverImage cover;
+    cover.setLongestSide(100);
+    cover.setBytes(stripes({400, 400}, {red}));
+    EXPECT_EQ(cover.image()->size(), QSize(100, 100));
+    EXPECT_TRUE(cover.setLongestSide(0));
+    EXPECT_EQ(cover.image()->size(), QSize(400, 400));
+    EXPECT_FALSE(cover.setLongestSide(0));
 }
 
 TEST(VinylDrawings, ZeroSizesDrawNothing)

@@ -262,6 +262,8 @@ TEST(WidgetRecordPlayer, TheCoverDecodesOncePerBytesAndTheGalleryStandsStill)
     test::renderFace(face, entry, environment(WidgetFamily::large, ColorScheme::dark), QStringLiteral("music-gallery"));
     ASSERT_NE(face.player().record().cover(), nullptr);
     const QImage* decoded = face.player().record().cover();
+    // The 384-pixel sleeve art decodes no larger than twice the large record's 116 points.
+    EXPECT_EQ(decoded->size(), QSize(232, 232));
     const qint64 key = decoded->cacheKey();
     test::renderFace(face, entry, environment(WidgetFamily::large, ColorScheme::dark));
     EXPECT_EQ(face.player().record().cover()->cacheKey(), key);

@@ -1,5 +1,7 @@
 #include "app/desktop-music/views/CoverImage.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QRectF>
 
@@ -12,8 +14,35 @@ bool CoverImage::setBytes(const QByteArray& bytes)
     if (bytes == m_bytes)
         return false;
     m_bytes = bytes;
-    m_image = bytes.isEmpty() ? QImage() : QImage::fromData(bytes);
+    decode();
     return true;
+}
+
+bool CoverImage::setLongestSide(int pixels)
+{
+    pixels = std::max(pixels, 0);
+    if (pixels == m_longestSide)
+        return false;
+    m_longestSide = pixels;
+    if (m_bytes.isEmpty())
+        return false;
+    decode();
+    return true;
+}
+
+void CoverImage::decode()
+{
+    m_image = QImage();
+    if (m_bytes.isEmpty())
+        return;
+    QBuffer buffer(&m_bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The decoder scales while it reads: a large cover never sits in memory at full size.
+    if (m_longestSide > 0)
+        if (const QSize full = reader.size(); full.isValid() && std::max(full.width(), full.height()) > m_longestSide)
+            reader.setScaledSize(full.scaled(m_longestSide, m_longestSide, Qt::KeepAspectRatio));
+    m_image = reader.read();
 }
 
 void CoverImage::drawFilling(QPainter& painter, const QImage& image, const QRectF& frame)

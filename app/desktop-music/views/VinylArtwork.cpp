@@ -189,6 +189,14 @@ void VinylArtworkView::setCover(const QByteArray& bytes)
     update();
 }
 
+void VinylArtworkView::setCoverLongestSide(int pixels)
+{
+    if (!m_cover.setLongestSide(pixels))
+        return;
+    m_record.image = m_cover.image();
+    update();
+}
+
 void VinylArtworkView::setSize(double size)
 {
     m_record.size = std::max(size, 0.0);

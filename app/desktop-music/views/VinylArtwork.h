@@ -59,6 +59,8 @@ public:
 
     void setCover(const QByteArray& bytes);
     const QImage* cover() const { return m_cover.image(); }
+    // Keeps the cover decoded no larger than `pixels` on its longer side (0: as it comes).
+    void setCoverLongestSide(int pixels);
     void setSize(double size);
     void setPlaying(bool playing);
     void setRotation(double degrees);
