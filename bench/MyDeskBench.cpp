@@ -2,7 +2,8 @@
 // Desktop Bar on the preview (xdotool: a press, 300 moves, a release), beside the same drag of a
 // screen on arandr's canvas, where Linux users drag their monitors: each program's CPU during the
 // drag. An Undo of a whole-desk edit with ten remembered notch layouts (median of twenty) and what
-// twenty steps add to the resident size. And how often the shown page wakes while nothing changes.
+// twenty steps add to the resident size. And how often the shown page wakes while nothing changes
+// (one wake may reach several of its widgets).
 #include "app/bar/DesktopBarController.h"
 #include "app/dashboard/Dashboard.h"
 #include "app/desk/DeskSceneLibrary.h"
@@ -203,16 +204,23 @@ void IdlePageWakeUps(benchmark::State& state)
         state.SkipWithError("My Desk did not show");
         return;
     }
-    // What the page and its pieces are woken by: their timers and paints.
+    // What the page and its pieces are woken by: their timers and paints. One repaint reaches every
+    // widget under the changed area in the same pass, so events within 50 ms of each other are one
+    // wake; the events are counted too.
     struct Wakes final : QObject {
         QObject* page = nullptr;
         int count = 0;
+        int events = 0;
+        QElapsedTimer sinceLast;
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() == QEvent::Timer || event->type() == QEvent::Paint)
                 for (QObject* o = watched; o; o = o->parent())
                     if (o == page) {
-                        ++count;
+                        if (!sinceLast.isValid() || sinceLast.elapsed() > 50)
+                            ++count;
+                        sinceLast.start();
+                        ++events;
                         break;
                     }
             return false;
@@ -223,11 +231,14 @@ void IdlePageWakeUps(benchmark::State& state)
     for (auto _ : state) {
         bench::cpuOver(2);
         wakes.count = 0;
+        wakes.events = 0;
+        wakes.sinceLast.invalidate();
         qApp->installEventFilter(&wakes);
         bench::cpuOver(seconds);
         qApp->removeEventFilter(&wakes);
         state.SetIterationTime(seconds);
         state.counters["page_wakes_per_minute"] = wakes.count / (seconds / 60);
+        state.counters["page_events_per_minute"] = wakes.events / (seconds / 60);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/bar/BarMusicTile.h"
 
 #include "app/bar/BarButtonStyle.h"
+#include "app/bar/DesktopBarController.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/panel/PanelServices.h"
 #include "app/shell/VeskModel.h"
@@ -64,11 +65,32 @@ double BarPositionBar::fillWidth() const
     return barWidth * std::min(fraction, 1.0);
 }
 
+double BarPositionBar::pixelsPerPoint() const
+{
+    return std::max(0.25, m_context.bar.scale() * devicePixelRatioF());
+}
+
+double BarPositionBar::shownWidth() const
+{
+    const double pixels = pixelsPerPoint();
+    return std::floor(fillWidth() * pixels + 1e-9) / pixels;
+}
+
+bool BarPositionBar::refresh()
+{
+    const double shown = shownWidth();
+    if (shown == m_shown)
+        return false;
+    m_shown = shown;
+    update();
+    return true;
+}
+
 void BarPositionBar::follow()
 {
     const NowPlaying& playback = m_context.model.services().playback();
     setVisible(playback.duration && *playback.duration > 0);
-    update();
+    refresh();
     m_timer.cancel();
     if (isVisibleTo(parentWidget()) && playback.isPlaying)
         tick();
@@ -76,12 +98,22 @@ void BarPositionBar::follow()
 
 void BarPositionBar::tick()
 {
+    const NowPlaying& playback = m_context.model.services().playback();
+    if (!playback.duration || *playback.duration <= 0)
+        return;
+    const double perSecond = barWidth * pixelsPerPoint() / *playback.duration; // pixels a second
+    const double filled = barWidth * pixelsPerPoint() * playback.position(m_context.clock) / *playback.duration;
+    if (filled >= barWidth * pixelsPerPoint())
+        return; // full: nothing moves until the next reading
+    const double next = std::floor(filled + 1e-9) + 1;
+    // A little past the pixel's moment, so the redraw finds it filled.
+    const double wait = std::max(1.0, (next - filled) / perSecond + 0.01);
     QPointer self(this);
-    m_timer = m_context.clock.after(1, [self] {
+    m_timer = m_context.clock.after(wait, [self] {
         if (!self)
             return;
-        ++self->m_redraws;
-        self->update();
+        if (self->refresh())
+            ++self->m_redraws;
         self->tick();
     });
 }
@@ -91,7 +123,7 @@ void BarPositionBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     fillCapsule(painter, QRectF(0, 0, barWidth, barHeight), QColor::fromRgbF(0, 0, 0, 0.65));
-    if (const double fill = fillWidth(); fill > 0)
+    if (const double fill = shownWidth(); fill > 0)
         fillCapsule(painter, QRectF(0, 0, fill, barHeight), m_context.signal());
 }
 
@@ -171,6 +203,8 @@ BarMusicTile::BarMusicTile(BarTileContext context, QWidget* parent) : BarTile(co
     for (auto notice : {&PanelServices::playbackChanged, &PanelServices::musicAccessChanged,
              &PanelServices::musicBusyChanged, &PanelServices::musicSourceChanged})
         connect(&services, notice, this, &BarMusicTile::follow);
+    // A new sample (a seek among them) moves the bar alone.
+    connect(&services, &PanelServices::positionChanged, m_position, &BarPositionBar::follow);
     connect(&m_context.model, &VeskModel::finishChanged, this, [this] {
         m_connect->update();
         m_position->update();

@@ -14,8 +14,10 @@ namespace vesk {
 class BarButton;
 class FittedLabel;
 
-// The thin bar of the track's position over the artwork: redrawn at most once a second while the
-// player plays and not at all while it is paused; absent while no duration is known.
+// The thin bar of the track's position over the artwork: drawn in whole pixels of the screen and
+// redrawn only when one more fills, at most once a second while the player plays and not at all
+// while it is paused, so a long track wakes the bar every few seconds; absent while no duration is
+// known.
 class BarPositionBar final : public QWidget {
     Q_OBJECT
 
@@ -28,7 +30,9 @@ public:
 
     // The width of the filled part, 0 to 29.
     double fillWidth() const;
-    // How often the once-a-second timeline asked for a redraw.
+    // The filled width as drawn: down to a whole pixel of the screen at the bar's scale.
+    double shownWidth() const;
+    // How often the timeline asked for a redraw.
     int redraws() const { return m_redraws; }
     // Follows the reading: shown with a duration, ticking while it plays.
     void follow();
@@ -37,11 +41,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    double pixelsPerPoint() const;
+    // Redraws when the shown width moved; true when it did.
+    bool refresh();
+    // Waits for the next pixel to fill, at least a second.
     void tick();
 
     BarTileContext m_context;
     platform::clock::Handle m_timer;
     int m_redraws = 0;
+    double m_shown = -1;
 };
 
 // The music module: the artwork (or the disc) that opens the music section with the position bar

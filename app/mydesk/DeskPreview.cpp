@@ -329,7 +329,8 @@ void DeskPreview::scheduleMinute()
         if (!self)
             return;
         self->m_minute = {};
-        self->update();
+        // Only the bar's clock turned: the rest of the canvas and the page stay as drawn.
+        self->update(self->barRect().toAlignedRect().adjusted(-1, -1, 1, 1));
         self->scheduleMinute();
     });
 }

@@ -11,6 +11,8 @@
 #include "app/bar/BarSoundTile.h"
 #include "app/focus/FocusCycleController.h"
 #include "app/panel/PanelServices.h"
+#include "app/bar/BarButtonStyle.h"
+#include "platform/players/SimulatedPlayers.h"
 #include "app/shell/readings/PowerHardware.h"
 #include "platform/power/Power.h"
 #include "shared/TileDates.h"
@@ -19,6 +21,7 @@
 #include "shared/design/LevelSlider.h"
 
 #include "tests/bar/BarFixture.h"
+#include "tests/music/FakePlayer.h"
 #include "tests/support/OpenedLinks.h"
 
 #include <QBuffer>
@@ -264,16 +267,28 @@ TEST_F(BarTiles, TheMusicTileFollowsTheReading)
     EXPECT_EQ(toggle->toolTip(), "Play");
     EXPECT_EQ(music.transport(PlaybackAction::Transport::previous)->accessibleName(), "Previous track");
     EXPECT_EQ(music.transport(PlaybackAction::Transport::next)->toolTip(), "Next track");
-    // Paused, the bar stands still; playing, it moves at most once a second.
+    // Paused, the bar stands still; playing, it is redrawn when one more pixel fills, at most once a
+    // second: a 10-second track fills about three a second, a 200-second one one every 6.9 s.
     advance(5);
     EXPECT_EQ(music.positionBar()->redraws(), 0);
-    play(MusicAccess::connected, reading(200.0, 100, true));
-    EXPECT_EQ(toggle->accessibleName(), "Pause");
-    const double before = music.positionBar()->fillWidth();
-    advance(5);
-    EXPECT_GE(music.positionBar()->redraws(), 4);
-    EXPECT_LE(music.positionBar()->redraws(), 5);
-    EXPECT_GT(music.positionBar()->fillWidth(), before);
+    struct Pace {
+        double duration;
+        double seconds;
+        int fewest;
+        int most;
+    };
+    for (const Pace& p : {Pace{10, 5, 4, 5}, Pace{200, 5, 0, 1}, Pace{200, 70, 9, 10}}) {
+        play(MusicAccess::connected, reading(p.duration, p.duration / 2, true));
+        EXPECT_EQ(toggle->accessibleName(), "Pause");
+        const int before = music.positionBar()->redraws();
+        const double width = music.positionBar()->shownWidth();
+        advance(p.seconds);
+        const int redraws = music.positionBar()->redraws() - before;
+        EXPECT_GE(redraws, p.fewest) << p.duration << " s over " << p.seconds << " s";
+        EXPECT_LE(redraws, p.most) << p.duration << " s over " << p.seconds << " s";
+        EXPECT_DOUBLE_EQ(music.positionBar()->shownWidth(), std::floor(music.positionBar()->fillWidth()));
+        EXPECT_EQ(music.positionBar()->shownWidth() > width, redraws > 0);
+    }
 
     // An empty artist shows no line; artwork that does not decode shows the disc.
     auto withArt = reading(200.0, 0, false);
@@ -298,6 +313,78 @@ TEST_F(BarTiles, TheMusicTileFollowsTheReading)
     music.connectButton()->click();
     music.artwork()->click();
     EXPECT_EQ(opened, (std::vector<Module>{Module::music, Module::music}));
+}
+
+// The desktop's music player behind the simulated players, playing a 200-second song, for a model
+// made with music.
+class BarMusic : public BarTiles {
+protected:
+    BarMusic()
+    {
+        using platform::players::Descriptor;
+        using platform::players::four;
+        player.set(QStringLiteral("app/pPlS"), Descriptor::enumerated(four("kPSP")));
+        player.set(QStringLiteral("track/pnam"), Descriptor::text(QStringLiteral("Song")));
+        player.set(QStringLiteral("track/pDur"), Descriptor::real(200));
+        player.set(QStringLiteral("app/pPos"), Descriptor::real(30));
+        workspace.install(QStringLiteral("org.gnome.Rhythmbox3.desktop"), QStringLiteral("Rhythmbox"));
+        simulated.addPlayer(QStringLiteral("org.gnome.Rhythmbox3"), 4242, [this](const auto& e) { return player(e); });
+        VeskModel::Platform backends{clock, executor, *defaults, hardware, power, performance, network, volumes,
+            widgets, ModelFixture::store, VeskSnapshot::groupID()};
+        backends.players = &simulated;
+        backends.workspace = &workspace;
+        backends.musicActor = &actor;
+        model = std::make_unique<VeskModel>(std::move(backends));
+    }
+    // The model holds the players and the worker: it goes first.
+    ~BarMusic() override
+    {
+        panel.reset();
+        model.reset();
+    }
+
+    platform::players::SimulatedPlayers simulated;
+    platform::executor::QueuedExecutor actor;
+    FakePlayer player;
+};
+
+// The transport waits while a command is under way and comes back once the player answered.
+TEST_F(BarMusic, TheTransportWaitsWhileThePlayerIsBusy)
+{
+    ASSERT_TRUE(ModelFixture::store.write(
+        MusicSourceSelection{MusicSource::appleMusic, true}, DesktopMusicStore::Key::musicSourceSelection));
+    barWith({M::music});
+    auto& music = tile<BarMusicTile>(M::music);
+    PanelServices& services = model->services();
+    services.applySelection({MusicSource::appleMusic, true});
+    services.refresh();
+    actor.drain();
+    settle();
+    ASSERT_EQ(services.musicAccess(), MusicAccess::connected);
+    ASSERT_EQ(music.title()->text(), "Song");
+    const std::vector<BarButton*> transport{music.transport(PlaybackAction::Transport::previous),
+        music.transport(PlaybackAction::Transport::toggle), music.transport(PlaybackAction::Transport::next)};
+    for (BarButton* button : transport)
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+
+    music.transport(PlaybackAction::Transport::toggle)->click();
+    ASSERT_TRUE(services.musicBusy());
+    for (BarButton* button : transport)
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    music.transport(PlaybackAction::Transport::next)->click(); // refused while busy
+    for (int i = 0; i < 20 && services.musicBusy(); ++i) {
+        actor.drain();
+        advance(PanelServices::commandPoll);
+    }
+    ASSERT_FALSE(services.musicBusy());
+    for (BarButton* button : transport)
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    const auto sent = [&](const char* id) {
+        return std::ranges::count_if(
+            player.sent, [id](const auto& e) { return e.eventID == platform::players::four(id); });
+    };
+    EXPECT_EQ(sent("PlPs"), 1);
+    EXPECT_EQ(sent("Next"), 0);
 }
 
 TEST_F(BarTiles, TheVerticalMusicTileWrapsTheTitleWithoutArtist)

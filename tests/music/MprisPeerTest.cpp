@@ -163,6 +163,35 @@ TEST_F(MprisPeer, APlayerThatQuitsIsToldByItsDesktopEntry)
     EXPECT_FALSE(players->ownerPid(spotify));
 }
 
+// The link keeps the player it found between readings; one that quits and starts again under a new
+// process is found there, never reached at its old name.
+TEST_F(MprisPeer, APlayerStartedAgainIsFoundUnderItsNewProcess)
+{
+    ASSERT_TRUE(read(peerPid).reading);
+    ASSERT_EQ(::kill(static_cast<pid_t>(peerPid), SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !players->ownerPid(spotify); }, 10000));
+    EXPECT_TRUE(read(peerPid).error);
+
+    const qint64 again =
+        bus.startMock(peerName, QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2"));
+    ASSERT_NE(again, 0) << bus.error().toStdString();
+    mock("AddProperty",
+        {QString(), QStringLiteral("DesktopEntry"), QVariant::fromValue(QDBusVariant(QStringLiteral("spotify")))});
+    mock("AddProperties",
+        {playerInterface,
+            QVariantMap{{"PlaybackStatus", "Paused"}, {"Position", qlonglong(0)},
+                {"Metadata",
+                    QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/com/spotify/track/2"))},
+                        {"xesam:title", "Again"}, {"mpris:length", qlonglong(100'000'000)}}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players->ownerPid(spotify) == again; }, 10000));
+    const auto found = read(again);
+    ASSERT_TRUE(found.reading);
+    EXPECT_EQ(found.reading->title, "Again");
+    EXPECT_FALSE(found.reading->isPlaying);
+    EXPECT_EQ(found.reading->duration, 100);
+    EXPECT_TRUE(read(peerPid).error) << "the old process is gone";
+}
+
 TEST(MprisWithoutBus, HasNoPlayersAndSaysNotRunning)
 {
     const QDBusConnection none =

@@ -10,6 +10,12 @@
 
 #include "tests/mydesk/MyDeskFixture.h"
 
+#include <QApplication>
+#include <QPaintEvent>
+
+#include <cmath>
+#include <functional>
+
 namespace vesk::test {
 namespace {
 
@@ -155,6 +161,59 @@ TEST_F(DeskPreviewOnPage, SurfacesThatAreOffAreNeitherDrawnNorPressable)
     EXPECT_EQ(preview().element(DeskSurface::bar)->objectName(), QStringLiteral("desk-preview-bar"));
     EXPECT_EQ(preview().element(DeskSurface::bar)->accessibleName(), QStringLiteral("Desktop Bar placement"));
     EXPECT_GE(preview().barRect().height(), 24);
+}
+
+// Shown and idle, the page is drawn again only when the bar's clock turns to the next minute, and
+// then only the bar; a vertical bar, or none, leaves the page as it is.
+TEST_F(DeskPreviewOnPage, OnlyTheBarsClockRedrawsAndOnlyAtTheMinute)
+{
+    install();
+    player->setEnabled(true);
+    DesktopBarController& bar = panel->desktopBar();
+    bar.setEnabled(true);
+    ASSERT_EQ(bar.orientation(), DesktopBarOrientation::horizontal);
+    ASSERT_TRUE(std::ranges::count(bar.modules(), DesktopBarModule::clock)) << "the default bar has the clock";
+    open(false);
+    // What is drawn in the page's window (the bar's own window turns its clock too).
+    struct Paints final : QObject {
+        QWidget* window = nullptr;
+        std::vector<std::pair<QWidget*, QRect>> seen;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Paint && widget && widget->window() == window)
+                seen.emplace_back(widget, static_cast<QPaintEvent*>(event)->rect());
+            return false;
+        }
+    } paints;
+    paints.window = preview().window();
+    qApp->installEventFilter(&paints);
+    const auto toMinute = [&] { return 60 - std::fmod(clock.now().unixSeconds(), 60.0); };
+
+    settle();
+    advance(toMinute() - 1);
+    EXPECT_TRUE(paints.seen.empty()) << "nothing turns within the minute";
+    advance(2);
+    ASSERT_FALSE(paints.seen.empty()) << "the clock turned";
+    // The grounds below the canvas are drawn too, where the bar lies over them.
+    QWidget* top = preview().window();
+    const QRect barArea =
+        preview().barRect().toAlignedRect().adjusted(-1, -1, 1, 1).translated(preview().mapTo(top, QPoint(0, 0)));
+    for (const auto& [widget, rect] : paints.seen) {
+        const QRect onWindow(widget->mapTo(top, rect.topLeft()), rect.size());
+        EXPECT_TRUE(barArea.contains(onWindow)) << widget->metaObject()->className() << " drawn beyond the bar";
+    }
+
+    for (const auto& [what, change] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"a vertical bar, which shows no time", [&] { bar.setOrientation(DesktopBarOrientation::vertical); }},
+             {"no bar", [&] { bar.setEnabled(false); }}}) {
+        change();
+        settle();
+        paints.seen.clear();
+        advance(toMinute() + 1);
+        EXPECT_TRUE(paints.seen.empty()) << what;
+    }
+    qApp->removeEventFilter(&paints);
 }
 
 TEST_F(DeskPreviewOnPage, ThePetLightsUpWhenChosenAndTheOthersOnlyWhileEditing)

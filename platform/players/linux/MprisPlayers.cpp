@@ -81,6 +81,7 @@ void MprisPlayers::nameOwnerChanged(const QString& name, const QString&, const Q
             m_known.remove(name); // a unique name is never given out again
         return;
     }
+    m_sender.ownersChanged();
     std::optional<QString> ended;
     if (newOwner.isEmpty()) {
         if (const auto known = m_known.constFind(m_owners.value(name)); known != m_known.cend())

@@ -169,10 +169,15 @@ QString MprisSender::resolve(const Target& target)
         }
         return *it;
     };
-    if (target.operation != 0 && target == m_checkedTarget && !m_checkedUnique.isEmpty())
+    const quint64 generation = m_ownersGeneration.load();
+    if (!m_checkedUnique.isEmpty() && generation == m_checkedGeneration && target.pid == m_checkedTarget.pid
+        && target.player == m_checkedTarget.player) {
+        m_checkedTarget = target;
         return m_checkedUnique;
+    }
     m_checkedTarget = target;
     m_checkedUnique.clear();
+    m_checkedGeneration = generation;
     const QStringList entries = MprisPlayers::acceptedEntries(target.player);
     const auto check = [&](const QString& name) -> QString {
         const auto reply = busCall(QStringLiteral("GetNameOwner"), {name});
@@ -225,6 +230,42 @@ QVariant MprisSender::property(const QString& unique, const QString& name) const
     return plain(reply.arguments().constFirst());
 }
 
+QVariant MprisSender::playerProperty(const QString& unique, quint64 operation, const QString& name)
+{
+    if (operation == 0)
+        return property(unique, name);
+    if (operation != m_propertiesOperation) {
+        m_propertiesOperation = operation;
+        m_propertiesOfOperation.reset();
+        m_metadataOfOperation.reset();
+        const auto reply = call(unique, propertiesInterface, QStringLiteral("GetAll"), {playerInterface});
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            if (!isMissingProperty(reply))
+                throwFor(reply);
+        } else {
+            m_propertiesOfOperation =
+                reply.arguments().isEmpty() ? QVariantMap() : metadataOf(reply.arguments().constFirst());
+        }
+    }
+    if (!m_propertiesOfOperation)
+        return property(unique, name);
+    const auto it = m_propertiesOfOperation->constFind(name);
+    if (it == m_propertiesOfOperation->cend())
+        throw MissingProperty{};
+    return plain(*it);
+}
+
+QVariantMap MprisSender::metadata(const QString& unique, quint64 operation)
+{
+    if (operation == 0)
+        return metadataOf(property(unique, QStringLiteral("Metadata")));
+    if (operation != m_propertiesOperation || !m_metadataOfOperation) {
+        const QVariant value = playerProperty(unique, operation, QStringLiteral("Metadata"));
+        m_metadataOfOperation = metadataOf(value);
+    }
+    return *m_metadataOfOperation;
+}
+
 void MprisSender::setProperty(const QString& unique, const QString& name, const QVariant& value) const
 {
     const auto reply = call(unique, propertiesInterface, QStringLiteral("Set"),
@@ -239,6 +280,18 @@ void MprisSender::setProperty(const QString& unique, const QString& name, const 
 Reply MprisSender::send(const Event& event)
 {
     const QString unique = resolve(event.target);
+    try {
+        return sendTo(unique, event);
+    } catch (const PlayerError& error) {
+        // Gone from the bus: the next operation looks again.
+        if (error.code == PlayerError::notRunning)
+            m_checkedUnique.clear();
+        throw;
+    }
+}
+
+Reply MprisSender::sendTo(const QString& unique, const Event& event)
+{
     try {
         if (event.eventClass == four("core") && event.eventID == four("getd"))
             return get(unique, event);
@@ -271,15 +324,9 @@ Reply MprisSender::get(const QString& unique, const Event& event)
         return Reply::error(PlayerError::noSuchProperty);
     const FourCode code = *seld->code();
     const Level level = levelOf(specifier->field(four("from")));
-    const auto metadata = [&] {
-        const quint64 operation = event.target.operation;
-        if (operation != 0 && operation == m_metadataOperation)
-            return m_metadataOfOperation;
-        QVariantMap map = metadataOf(property(unique, QStringLiteral("Metadata")));
-        m_metadataOperation = operation;
-        m_metadataOfOperation = map;
-        return map;
-    };
+    const quint64 operation = event.target.operation;
+    const auto metadata = [&] { return this->metadata(unique, operation); };
+    const auto player = [&](const char* name) { return playerProperty(unique, operation, QString::fromLatin1(name)); };
     const auto metaText = [&](const char* key) {
         const QVariantMap map = metadata();
         const auto it = map.constFind(QString::fromLatin1(key));
@@ -291,13 +338,13 @@ Reply MprisSender::get(const QString& unique, const Event& event)
     switch (level) {
     case Level::application:
         if (code == four("pPlS")) {
-            const QString status = property(unique, QStringLiteral("PlaybackStatus")).toString();
+            const QString status = player("PlaybackStatus").toString();
             return Reply::result(Descriptor::enumerated(status == QLatin1String("Playing") ? four("kPSP")
                     : status == QLatin1String("Paused")                                    ? four("kPSp")
                                                                                            : four("kPSS")));
         }
         if (code == four("pPos"))
-            return Reply::result(Descriptor::real(property(unique, QStringLiteral("Position")).toLongLong() / 1e6));
+            return Reply::result(Descriptor::real(player("Position").toLongLong() / 1e6));
         if (code == four("pStU")) {
             const QVariantMap map = metadata();
             if (map.contains(QStringLiteral("mpris:length")) || !map.contains(QStringLiteral("xesam:url")))
@@ -305,9 +352,9 @@ Reply MprisSender::get(const QString& unique, const Event& event)
             return Reply::result(Descriptor::text(plain(map.value(QStringLiteral("xesam:url"))).toString()));
         }
         if (code == musicShuffle || code == spotifyShuffle)
-            return Reply::result(Descriptor::boolean(property(unique, QStringLiteral("Shuffle")).toBool()));
+            return Reply::result(Descriptor::boolean(player("Shuffle").toBool()));
         if (code == musicRepeat || code == spotifyRepeat) {
-            const QString loop = property(unique, QStringLiteral("LoopStatus")).toString();
+            const QString loop = player("LoopStatus").toString();
             if (code == spotifyRepeat)
                 return Reply::result(Descriptor::boolean(loop != QLatin1String("None")));
             return Reply::result(Descriptor::enumerated(loop == QLatin1String("Track") ? four("kRp1")
