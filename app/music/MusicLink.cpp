@@ -359,6 +359,26 @@ void MusicLink::read(qint64 pid, MusicSource source, std::function<void(ReadResu
         std::move(done));
 }
 
+void MusicLink::authorizeAndRead(
+    qint64 pid, MusicSource source, bool ask, std::function<void(MusicAccess, ReadResult)> done)
+{
+    m_actor.run(
+        [state = m_state, pid, source, ask](std::stop_token) {
+            const MusicAccess access = state->exchange
+                ? MusicAccess::connected
+                : musicAccess(state->players.authorize(state->target(pid, source), ask));
+            if (access != MusicAccess::connected)
+                return std::pair{access, ReadResult{}};
+            try {
+                return std::pair{access, ReadResult{state->read(pid, source), nullptr}};
+            } catch (...) {
+                return std::pair{access, ReadResult{std::nullopt, std::current_exception()}};
+            }
+        },
+        [done = std::move(done)](
+            std::pair<MusicAccess, ReadResult> result) { done(result.first, std::move(result.second)); });
+}
+
 void MusicLink::perform(
     PlaybackAction action, qint64 pid, MusicSource source, std::function<void(std::exception_ptr)> done)
 {

@@ -50,6 +50,9 @@ public:
 
     void authorize(qint64 pid, MusicSource source, bool ask, std::function<void(MusicAccess)> done);
     void read(qint64 pid, MusicSource source, std::function<void(ReadResult)> done);
+    // Both in one task of the actor: access, and the reading once connected (else no reading and
+    // no error). A refresh so wakes the worker and the main thread once.
+    void authorizeAndRead(qint64 pid, MusicSource source, bool ask, std::function<void(MusicAccess, ReadResult)> done);
     // `done` gets the error, or null on success.
     void perform(PlaybackAction action, qint64 pid, MusicSource source, std::function<void(std::exception_ptr)> done);
 

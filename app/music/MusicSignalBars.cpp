@@ -6,9 +6,12 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <cmath>
+
 namespace vesk {
 
-MusicSignalBars::MusicSignalBars(platform::clock::Clock& clock, QWidget* parent) : QWidget(parent), m_animator(clock)
+MusicSignalBars::MusicSignalBars(platform::clock::Clock& clock, QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_animator(clock)
 {
     hideFromAccessibility(*this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -78,12 +81,33 @@ void MusicSignalBars::updateGeometry(bool restartMotion)
         m_wave.emplace_back(std::vector<double>(values.begin(), values.end()), SignalBarsGeometry::motionDuration,
             Keyframes::Mode::cubic);
     }
-    // One loop of time drives all 17 bars, so a frame costs one repaint.
+    // One loop of time drives all 17 bars, so a frame costs at most one repaint; a frame in which
+    // no bar moves by a pixel, or one too soon after the last repaint, costs none.
+    m_drawn = drawnHeights();
+    m_lastMotionRedraw.reset();
     m_motionRun = m_animator.repeat(
         Keyframes({0, SignalBarsGeometry::motionDuration}, SignalBarsGeometry::motionDuration), [this](double at) {
             m_waveAt = at;
+            const double now = m_clock.uptime();
+            if (m_lastMotionRedraw && now - *m_lastMotionRedraw < motionFrameInterval - 1e-6)
+                return;
+            const auto heights = drawnHeights();
+            if (heights == m_drawn)
+                return;
+            m_drawn = heights;
+            m_lastMotionRedraw = now;
+            ++m_motionRedraws;
             update();
         });
+}
+
+std::array<int, SignalBarsGeometry::barCount> MusicSignalBars::drawnHeights() const
+{
+    const double pixels = geometry().height * devicePixelRatioF();
+    std::array<int, SignalBarsGeometry::barCount> heights{};
+    for (int i = 0; i < SignalBarsGeometry::barCount; ++i)
+        heights[std::size_t(i)] = int(std::lround(pixels * shownScale(i)));
+    return heights;
 }
 
 void MusicSignalBars::stopMotion()
@@ -108,9 +132,10 @@ void MusicSignalBars::paintEvent(QPaintEvent*)
     painter.setBrush(ink);
     const double w = bars.barWidth();
     const double h = bars.height;
+    const double ratio = painter.device()->devicePixelRatioF();
     for (int i = 0; i < SignalBarsGeometry::barCount; ++i) {
-        // Each bar grows and shrinks about the vertical middle.
-        const double shown = h * shownScale(i);
+        // Each bar grows and shrinks about the vertical middle, in whole pixels.
+        const double shown = std::round(h * shownScale(i) * ratio) / ratio;
         const QRectF bar(bars.centreX(i) - w / 2, (h - shown) / 2, w, shown);
         const double radius = std::min(w, shown) / 2;
         painter.drawRoundedRect(bar, radius, radius);

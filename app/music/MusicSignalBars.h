@@ -17,7 +17,8 @@ class Clock;
 namespace vesk {
 
 // The row of 17 level bars. With levels each bar follows its band, set from outside about 20 times
-// a second; without them, while active, the bars play a looping wave that only suggests music.
+// a second; without them, while active, the bars play a looping wave that only suggests music,
+// drawn in whole pixels and at most 30 times a second, each time a bar grew or shrank by one.
 // Inactive, every bar rests at its floor, dimmed, and no frame runs. Never takes clicks; hidden
 // from assistive tools. Main thread only.
 class MusicSignalBars final : public QWidget {
@@ -35,6 +36,9 @@ public:
     // Whether the playback motion runs: active without levels.
     bool motion() const { return m_motion; }
     bool animating() const { return m_motionRun != 0; }
+    // Repaints the playback motion asked for.
+    int motionRedraws() const { return m_motionRedraws; }
+    static constexpr double motionFrameInterval = 1.0 / 30;
     // The vertical scale bar i shows now.
     double shownScale(int i) const;
     SignalBarsGeometry geometry() const;
@@ -46,7 +50,10 @@ protected:
 private:
     void updateGeometry(bool restartMotion);
     void stopMotion();
+    // Each bar's drawn height in device pixels.
+    std::array<int, SignalBarsGeometry::barCount> drawnHeights() const;
 
+    platform::clock::Clock& m_clock;
     Animator m_animator;
     bool m_active = false;
     bool m_motion = false;
@@ -56,6 +63,9 @@ private:
     std::vector<Keyframes> m_wave; // one loop per bar while the motion runs
     double m_waveAt = 0;           // seconds into the loop
     int m_motionRun = 0;
+    std::array<int, SignalBarsGeometry::barCount> m_drawn{};
+    std::optional<double> m_lastMotionRedraw; // uptime
+    int m_motionRedraws = 0;
 };
 
 } // namespace vesk

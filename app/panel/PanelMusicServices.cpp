@@ -420,15 +420,8 @@ void PanelMusicServices::refreshMusic(bool force, bool ask, std::optional<qint64
         self->updateMusic(access, reading.value_or(NowPlaying()), true);
         self->endMusicTask();
     };
-    m_link->authorize(*pid, source, ask, [self, task, pid = *pid, source, finish](MusicAccess access) {
-        if (!self || self->m_musicTask != task)
-            return;
-        if (access != MusicAccess::connected) {
-            finish(access, std::nullopt);
-            return;
-        }
-        self->m_link->read(pid, source,
-            [finish](MusicLink::ReadResult result) { finish(MusicAccess::connected, std::move(result.reading)); });
+    m_link->authorizeAndRead(*pid, source, ask, [finish](MusicAccess access, MusicLink::ReadResult result) {
+        finish(access, access == MusicAccess::connected ? std::move(result.reading) : std::nullopt);
     });
 }
 

@@ -152,6 +152,35 @@ TEST_F(BarsFixture, PlaybackMotionLoopsOnTheCubicKeyframesUntilLevelsOrRest)
     EXPECT_EQ(paintsAfter([&] { clock.advance(1); }), 0) << "no frames while inactive";
 }
 
+// The motion only suggests music: over a second of frames it is drawn again at most 30 times, and
+// only when a bar grew or shrank by a pixel, so short bars that hardly move are drawn less.
+TEST_F(BarsFixture, TheMotionRedrawsAtMostThirtyTimesASecondAndOnlyWhenABarMoves)
+{
+    struct Case {
+        int height;
+        int fewest;
+        int most;
+    };
+    for (const Case& c : {Case{40, 20, 30}, Case{3, 1, 12}}) {
+        bars.resize(170, c.height);
+        QCoreApplication::processEvents();
+        bars.configure(true, std::nullopt);
+        ASSERT_TRUE(bars.animating());
+        const int before = bars.motionRedraws();
+        const int paints = paintsAfter([&] {
+            for (int frame = 0; frame < 60; ++frame) {
+                clock.advance(platform::clock::ManualClock::frameInterval);
+                QCoreApplication::processEvents();
+            }
+        });
+        const int redraws = bars.motionRedraws() - before;
+        EXPECT_GE(redraws, c.fewest) << c.height;
+        EXPECT_LE(redraws, c.most) << c.height;
+        EXPECT_LE(paints, redraws) << c.height;
+        bars.configure(false, std::nullopt);
+    }
+}
+
 TEST_F(BarsFixture, ASizeOfZeroDrawsNothingAndAResizeRestartsTheMotion)
 {
     bars.configure(true, std::nullopt);
