@@ -152,6 +152,14 @@ void Dashboard::setSelectedSurface(DeskSurface surface)
     emit selectedSurfaceChanged();
 }
 
+void Dashboard::setAdding(const std::optional<DeskLibraryItem>& item)
+{
+    if (item == m_adding)
+        return;
+    m_adding = item;
+    emit addingChanged();
+}
+
 void Dashboard::select(Module module)
 {
     m_fadeNext = true;
@@ -297,6 +305,7 @@ void Dashboard::showEvent(QShowEvent* event)
     // Every appearance hands the stored appearance on and shows a sheet asked for meanwhile.
     followAppearance();
     m_sheets->follow();
+    m_sheets->followAdding();
 }
 
 void Dashboard::hideEvent(QHideEvent* event)

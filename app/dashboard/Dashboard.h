@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dashboard/DeskLesson.h"
+#include "app/mydesk/DeskLibraryItem.h"
 #include "app/mydesk/DeskPage.h"
 #include "app/mydesk/DeskSurface.h"
 #include "app/settings/VeskSettingsTab.h"
@@ -84,6 +85,9 @@ public:
     void setDeskEditing(bool editing);
     DeskSurface selectedSurface() const { return m_selectedSurface; }
     void setSelectedSurface(DeskSurface surface);
+    // The Library item whose add sheet shows (or waits for the window); none while there is none.
+    const std::optional<DeskLibraryItem>& adding() const { return m_adding; }
+    void setAdding(const std::optional<DeskLibraryItem>& item);
 
     // Opens `module`'s section (the overview: My Desk), cross-fading unless motion is reduced.
     void select(Module module);
@@ -130,6 +134,7 @@ public:
 signals:
     void deskEditingChanged();
     void selectedSurfaceChanged();
+    void addingChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -148,6 +153,7 @@ private:
     LauncherController& m_launcher;
     bool m_deskEditing = false;
     DeskSurface m_selectedSurface = DeskSurface::music;
+    std::optional<DeskLibraryItem> m_adding;
 
     std::unique_ptr<Animator> m_animator;
     std::unique_ptr<DeskEditHistory> m_history;

@@ -167,6 +167,8 @@ std::vector<QWidget*> DashboardPage::build(Dashboard& dashboard, Content content
         auto* library = new DeskLibraryView(model, quickPanel, dashboard.desktopMusic());
         connect(library, &DeskLibraryView::edit, &dashboard, &Dashboard::arrange);
         connect(library, &DeskLibraryView::open, &dashboard, &Dashboard::select);
+        connect(library, &DeskLibraryView::choose, &dashboard,
+            [&dashboard](DeskLibraryItem item) { dashboard.setAdding(item); });
         return {library};
     }
     case Content::desk:

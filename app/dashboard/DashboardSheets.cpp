@@ -8,6 +8,7 @@
 #include "app/dashboard/DiscoverSheet.h"
 #include "app/desk/DeskLayoutsView.h"
 #include "app/desk/DeskSessionSheet.h"
+#include "app/mydesk/DeskAddSheet.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
 #include "platform/defaults/Defaults.h"
@@ -23,11 +24,13 @@ DashboardSheets::DashboardSheets(Dashboard& dashboard, platform::appearance::Des
     : QObject(&dashboard), m_dashboard(dashboard), m_desktop(desktop)
 {
     connect(&dashboard.model(), &VeskModel::dashboardSheetChanged, this, &DashboardSheets::follow);
+    connect(&dashboard, &Dashboard::addingChanged, this, &DashboardSheets::followAdding);
 }
 
 DashboardSheets::~DashboardSheets()
 {
     dropDialog();
+    dropAddDialog();
 }
 
 void DashboardSheets::follow()
@@ -69,6 +72,59 @@ void DashboardSheets::closeWithWindow()
     dropDialog();
     m_showing.reset();
     m_dashboard.model().setDashboardSheet(std::nullopt);
+    dropAddDialog();
+    m_addShowing.reset();
+    m_dashboard.setAdding(std::nullopt);
+}
+
+void DashboardSheets::followAdding()
+{
+    const std::optional<DeskLibraryItem> wanted = m_dashboard.adding();
+    if (wanted == m_addShowing)
+        return;
+    dropAddDialog();
+    m_addShowing.reset();
+    if (!wanted || !m_dashboard.isVisible())
+        return;
+    m_addShowing = wanted;
+    m_addDialog = makeAdd(*wanted);
+    QDialog* dialog = m_addDialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (dialog != m_addDialog)
+            return;
+        dialog->deleteLater();
+        m_addDialog = nullptr;
+        m_addShowing.reset();
+        m_dashboard.setAdding(std::nullopt);
+    });
+    dialog->show();
+}
+
+void DashboardSheets::dropAddDialog()
+{
+    if (!m_addDialog)
+        return;
+    QDialog* dialog = m_addDialog;
+    m_addDialog = nullptr;
+    dialog->disconnect(this);
+    dialog->hide();
+    dialog->deleteLater();
+}
+
+QDialog* DashboardSheets::makeAdd(DeskLibraryItem item)
+{
+    QDialog* dialog = makeDialog(QStringLiteral("dashboard-sheet-add"), deskLibrary::title(item));
+    Dashboard& dashboard = m_dashboard;
+    auto* sheet = new DeskAddSheet(item, dashboard.model(), dashboard.quickPanel(), dashboard.desktopMusic(),
+        dashboard.history(), dashboard.platform().screens);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(sheet, &DeskAddSheet::dismiss, dialog, &QDialog::reject);
+    // The item went to its place: My Desk edits that surface.
+    connect(sheet, &DeskAddSheet::added, &dashboard, &Dashboard::arrange);
+    return dialog;
 }
 
 void DashboardSheets::dropDialog()

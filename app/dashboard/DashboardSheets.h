@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/desk/DashboardSheet.h"
+#include "app/mydesk/DeskLibraryItem.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,6 +38,10 @@ public:
     // The window closes: so does its sheet, and the field is cleared.
     void closeWithWindow();
 
+    // The Library's add sheet, following the dashboard's `adding`; Escape, Cancel and Done close it.
+    QDialog* addDialog() const { return m_addDialog; }
+    void followAdding();
+
 private:
     // A window-modal dialog on the dashboard in the model's finish and the window's appearance.
     QDialog* makeDialog(const QString& name, const QString& title);
@@ -45,11 +50,15 @@ private:
     QDialog* makeLayouts();
     QDialog* makeSessions();
     void dropDialog();
+    QDialog* makeAdd(DeskLibraryItem item);
+    void dropAddDialog();
 
     Dashboard& m_dashboard;
     platform::appearance::DesktopAppearance* m_desktop;
     QPointer<QDialog> m_dialog;
     std::optional<DashboardSheet> m_showing;
+    QPointer<QDialog> m_addDialog;
+    std::optional<DeskLibraryItem> m_addShowing;
 };
 
 } // namespace vesk

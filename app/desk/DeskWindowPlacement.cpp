@@ -88,6 +88,14 @@ QWidget* DeskWindowPlacement::window()
     return nullptr;
 }
 
+std::optional<platform::screens::Screen> DeskWindowPlacement::screen(platform::screens::Screens& screens)
+{
+    QWidget* dashboard = window();
+    if (!dashboard)
+        return std::nullopt;
+    return holding(screens.space().fromQt(QRectF(dashboard->frameGeometry())), screens);
+}
+
 std::optional<DeskWindowPlacement> DeskWindowPlacement::current(platform::screens::Screens& screens)
 {
     QWidget* dashboard = window();

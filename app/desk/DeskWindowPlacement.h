@@ -9,8 +9,9 @@
 class QWidget;
 
 namespace platform::screens {
+struct Screen;
 class Screens;
-}
+} // namespace platform::screens
 
 namespace vesk {
 
@@ -28,6 +29,10 @@ struct DeskWindowPlacement {
 
     // The first top-level window whose identifier is "dashboard", or null.
     static QWidget* window();
+
+    // The screen holding the larger part of the dashboard window's frame; none without the window or
+    // when it lies on no screen.
+    static std::optional<platform::screens::Screen> screen(platform::screens::Screens& screens);
 
     // The dashboard window's placement now: its content's size, and the anchor of its whole frame on
     // the visible frame of the screen holding most of it (absent when that frame is empty). None

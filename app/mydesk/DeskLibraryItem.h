@@ -18,7 +18,21 @@ class QuickPanelController;
 
 // What the Library offers to put on the desk. Whether an item is on the desk is never stored: it is
 // read from the owners each time it is asked.
-enum class DeskLibraryItem { music, notch, bar, pet, audio, power, calendar, clock, cpu, gpu, network, storage, widgets };
+enum class DeskLibraryItem {
+    music,
+    notch,
+    bar,
+    pet,
+    audio,
+    power,
+    calendar,
+    clock,
+    cpu,
+    gpu,
+    network,
+    storage,
+    widgets
+};
 
 constexpr auto vesk_raw_names(DeskLibraryItem)
 {

@@ -6,6 +6,7 @@
 #include "app/pet/DeskCompanion.h"
 
 #include "tests/desk/DeskFixture.h"
+#include "tests/mydesk/LibraryDesk.h"
 
 namespace vesk::test {
 namespace {
@@ -58,8 +59,8 @@ TEST(DeskLibraryCatalogue, TitlesAndSymbolsComeFromTheModulesWhereTheItemHasOne)
         EXPECT_EQ(deskLibrary::destinations(c.item), c.destinations);
         // Exactly the instruments have a module, the one of their own raw value.
         const auto module = deskLibrary::module(c.item);
-        const bool instrument = c.item != I::notch && c.item != I::bar && c.item != I::pet && c.item != I::clock
-            && c.item != I::widgets;
+        const bool instrument =
+            c.item != I::notch && c.item != I::bar && c.item != I::pet && c.item != I::clock && c.item != I::widgets;
         EXPECT_EQ(module.has_value(), instrument);
         if (module) {
             EXPECT_EQ(rawText(*module), rawText(c.item));
@@ -75,26 +76,11 @@ TEST(DeskLibraryCatalogue, TitlesAndSymbolsComeFromTheModulesWhereTheItemHasOne)
 
 class DeskLibraryActive : public DeskFixture {
 protected:
-    struct Desk {
-        bool notch = true;
-        std::vector<Module> layout;
-        bool bar = false;
-        std::vector<DesktopBarModule> barModules;
-        bool pet = false;
-        bool player = false;
-    };
+    using Desk = LibraryDesk;
 
-    // Sets the whole desk through its owners.
     void set(const Desk& desk)
     {
-        panel->setNotchEnabled(desk.notch);
-        panel->layouts().replaceDeskModules(desk.layout);
-        DesktopBarConfiguration bar = panel->desktopBar().sceneConfiguration();
-        bar.enabled = desk.bar;
-        bar.modules = desk.barModules;
-        panel->desktopBar().restoreConfiguration(bar);
-        panel->pet().setEnabled(desk.pet);
-        player->setEnabled(desk.player);
+        desk.applyTo(*panel, *player);
         settle();
     }
     std::vector<D> where(I item) const { return deskLibrary::activeDestinations(item, *panel, *player); }
