@@ -628,10 +628,12 @@ void DeskLibraryView::followFeatured(Featured& card)
     card.main->setText(active ? QStringLiteral("Edit") : QStringLiteral("Add\u2026"));
     card.main->setSymbol(active ? QStringLiteral("slider.horizontal.3") : QStringLiteral("plus"));
     card.main->setAccessibleName((active ? QStringLiteral("Edit ") : QStringLiteral("Add ")) + title);
-    // The inactive music card's main button and its extra one share a name: only one shows.
     card.main->setObjectName((active ? QStringLiteral("library-edit-") : QStringLiteral("library-add-")) + raw);
-    if (card.addMusic)
+    if (card.addMusic) {
+        // Only one button at a time carries the music card's add identifier.
         card.addMusic->setVisible(active);
+        card.addMusic->setObjectName(active ? QStringLiteral("library-add-music") : QString());
+    }
     if (card.cover)
         card.cover->setArtwork(m_model.services().musicArtwork());
 }

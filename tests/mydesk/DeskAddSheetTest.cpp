@@ -262,6 +262,28 @@ TEST_F(AddSheet, AnItemAlreadyInPlaceLeadsToItsEditorWithoutAStep)
     EXPECT_TRUE(board->deskEditing());
 }
 
+TEST_F(AddSheet, EscapeLeavesTheDeskAsItWasAndReturnConfirms)
+{
+    install();
+    open();
+    set({true, {}, false, {}, false, false});
+    ASSERT_NE(present(I::pet), nullptr);
+    QTest::keyClick(sheet(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(board->sheets().addDialog(), nullptr);
+    EXPECT_EQ(board->adding(), std::nullopt);
+    EXPECT_FALSE(panel->pet().enabled());
+    EXPECT_FALSE(history().canUndo());
+    EXPECT_FALSE(board->deskEditing());
+
+    ASSERT_NE(present(I::pet), nullptr);
+    QTest::keyClick(sheet(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(board->sheets().addDialog(), nullptr);
+    EXPECT_TRUE(panel->pet().enabled());
+    EXPECT_EQ(board->selectedSurface(), DeskSurface::pet);
+}
+
 TEST_F(AddSheet, TheNotchAddsAMissingModuleAndShowsTheStrip)
 {
     install();
