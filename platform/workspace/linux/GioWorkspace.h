@@ -2,6 +2,8 @@
 
 #include "platform/workspace/Workspace.h"
 
+#include <QObject>
+
 namespace platform::workspace {
 
 // Applications through GIO's desktop-file lookup and launch, which follows the Desktop Entry
@@ -34,6 +36,9 @@ private:
     int openPidfd(std::int64_t pid) const;
 
     bool m_pidfds;
+    // Owns the pidfd watches that reap the helpers started here; those of helpers still running go
+    // with the workspace.
+    QObject m_reapers;
 };
 
 } // namespace platform::workspace

@@ -182,7 +182,7 @@ void GioWorkspace::openHelper(const QString& program, std::function<void(std::op
         // Our own child: reaped when it ends, through its pidfd, else by a thread that waits for it.
         const int fd = openPidfd(pid);
         if (fd >= 0) {
-            auto* notifier = new PidfdNotifier(fd, nullptr);
+            auto* notifier = new PidfdNotifier(fd, &m_reapers);
             QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pid] {
                 ::waitpid(pid, nullptr, WNOHANG);
                 notifier->setEnabled(false);
