@@ -30,14 +30,16 @@ CalendarLink::CalendarLink(platform::calendar::EventStore* store, platform::exec
 
 void CalendarLink::request(std::stop_token stop, std::function<void(std::optional<bool>)> done)
 {
-    m_actor.attempt([self = shared_from_this()] { return self->request(); }, std::move(done), std::move(stop));
+    m_actor.attempt([owner = weak_from_this()] { return platform::calendar::heldOwner(owner)->request(); },
+        std::move(done), std::move(stop));
 }
 
 void CalendarLink::read(
     Date day, Date today, std::stop_token stop, std::function<void(std::optional<AgendaReading>)> done)
 {
     m_actor.attempt(
-        [self = shared_from_this(), day, today] { return self->read(day, today); }, std::move(done), std::move(stop));
+        [owner = weak_from_this(), day, today] { return platform::calendar::heldOwner(owner)->read(day, today); },
+        std::move(done), std::move(stop));
 }
 
 bool CalendarLink::request()

@@ -3,12 +3,23 @@
 #include "platform/calendar/EventStore.h"
 #include "platform/executor/SerialExecutor.h"
 
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <type_traits>
 #include <utility>
 
 namespace platform::calendar {
+
+// The owner of a store actor, for the time one of its jobs runs. A job that held its owner while
+// waiting in the actor's queue would keep the owner, and so the actor and the queue, alive for good.
+template <typename Owner>
+std::shared_ptr<Owner> heldOwner(const std::weak_ptr<Owner>& owner)
+{
+    if (auto held = owner.lock())
+        return held;
+    throw StoreError("The store's reader has closed.");
+}
 
 // The serial actor in front of one calendar store: its calls run one at a time, in the order given,
 // on a worker of the executor it is built on (the only place that touches the store), and their

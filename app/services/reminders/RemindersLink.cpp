@@ -6,6 +6,7 @@
 namespace vesk {
 
 using platform::calendar::DueComponents;
+using platform::calendar::heldOwner;
 using platform::calendar::StoreError;
 using platform::calendar::StoreReminder;
 
@@ -33,22 +34,30 @@ RemindersLink::RemindersLink(platform::calendar::ReminderStore* store, platform:
 
 void RemindersLink::request(std::stop_token stop, std::function<void(std::optional<bool>)> done)
 {
-    m_actor.attempt([self = shared_from_this()] { return self->request(); }, std::move(done), std::move(stop));
+    m_actor.attempt(
+        [owner = weak_from_this()] { return heldOwner(owner)->request(); }, std::move(done), std::move(stop));
 }
 
 void RemindersLink::read(Date now, std::stop_token stop, std::function<void(std::optional<RemindersReading>)> done)
 {
-    m_actor.attempt([self = shared_from_this(), now] { return self->read(now); }, std::move(done), std::move(stop));
+    m_actor.attempt(
+        [owner = weak_from_this(), now] { return heldOwner(owner)->read(now); }, std::move(done), std::move(stop));
 }
 
 void RemindersLink::complete(const QString& id, std::stop_token stop, std::function<void(bool)> done)
 {
-    m_actor.attempt([self = shared_from_this(), id] { self->complete(id); }, std::move(done), std::move(stop));
+    m_actor.attempt(
+        [owner = weak_from_this(), id] { heldOwner(owner)->complete(id); }, std::move(done), std::move(stop));
 }
 
 void RemindersLink::status(std::stop_token stop, std::function<void(AgendaAccess)> done)
 {
-    m_actor.run([self = shared_from_this()] { return self->status(); }, std::move(done), std::move(stop));
+    m_actor.run(
+        [owner = weak_from_this()] {
+            const auto self = owner.lock();
+            return self ? self->status() : AgendaAccess::unavailable;
+        },
+        std::move(done), std::move(stop));
 }
 
 bool RemindersLink::request()
