@@ -42,10 +42,12 @@ protected:
     {
         defaults->remove(NotchGlances::glancesKey);
         installPanel();
+        // The actions hold the model, which installPanel makes.
+        actions = std::make_unique<LauncherActions>(*model, keepAwake, sampler);
     }
     QString noticeAfterRun()
     {
-        actions.run(LauncherAction::awake, panel.get());
+        actions->run(LauncherAction::awake, panel.get());
         settle();
         const auto glance = panel->glances().glance();
         const auto* notice = glance ? std::get_if<Glance::Notice>(&glance->kind) : nullptr;
@@ -54,7 +56,7 @@ protected:
 
     platform::power::SimulatedKeepAwake keepAwake;
     platform::screens::SimulatedColorSampler sampler;
-    LauncherActions actions{*model, keepAwake, sampler};
+    std::unique_ptr<LauncherActions> actions;
 };
 
 TEST_F(KeepAwakeNotice, SaysWhetherTheComputerStaysAwakeAndWhyNot)
