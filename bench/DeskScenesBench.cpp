@@ -12,6 +12,7 @@
 #include "app/shell/VeskApp.h"
 #include "app/shell/VeskLifecycle.h"
 
+#include "bench/DconfPeer.h"
 #include "bench/InProcessProgram.h"
 #include "bench/Median.h"
 #include "bench/PrivateDesktop.h"
@@ -28,40 +29,9 @@
 namespace {
 
 using namespace vesk;
-
-// Runs a program with `input` on its standard input; its standard output.
-QByteArray run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForStarted();
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    return process.readAllStandardOutput();
-}
-
-// The values a desk writes, counted as JSON leaves.
-int leaves(const json::Value& value)
-{
-    if (value.is_object() || value.is_array()) {
-        int n = 0;
-        for (const auto& item : value)
-            n += leaves(item);
-        return std::max(n, 1);
-    }
-    return 1;
-}
-
-// A dconf dump of `keys` text keys of about `length` characters each.
-QByteArray dump(int keys, int length)
-{
-    QByteArray out = "[desk]\n";
-    for (int i = 0; i < keys; ++i)
-        out += "key" + QByteArray::number(i) + "='" + QByteArray(length, 'a' + i % 26) + "'\n";
-    return out;
-}
+using bench::dconfDump;
+using bench::leaves;
+using bench::runPeer;
 
 void SwitchLayoutsBesideDconfAndWmctrl(benchmark::State& state)
 {
@@ -100,7 +70,7 @@ void SwitchLayoutsBesideDconfAndWmctrl(benchmark::State& state)
     bench::cpuOver(1);
 
     const int keys = leaves(json::encodeValue(work));
-    const QByteArray desk = dump(keys, 12);
+    const QByteArray desk = dconfDump(keys, 12);
     const QString id = QStringLiteral("0x%1").arg(window->winId(), 0, 16);
     for (auto _ : state) {
         std::vector<double> ours, calls, theirs;
@@ -131,8 +101,8 @@ void SwitchLayoutsBesideDconfAndWmctrl(benchmark::State& state)
 
             const QSize theirSize = toLaptop ? QSize(1100, 750) : QSize(950, 680);
             t.restart();
-            run(QStringLiteral("dconf"), {QStringLiteral("load"), QStringLiteral("/org/tallowmere/bench/")}, desk);
-            run(QStringLiteral("wmctrl"),
+            runPeer(QStringLiteral("dconf"), {QStringLiteral("load"), QStringLiteral("/org/tallowmere/bench/")}, desk);
+            runPeer(QStringLiteral("wmctrl"),
                 {QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-e"),
                     QStringLiteral("0,%1,100,%2,%3")
                         .arg(toLaptop ? 300 : 100)
@@ -167,7 +137,7 @@ void LayoutFileBesideDconf(benchmark::State& state)
     // About 100 KB: the name carries the bulk (an import cuts it to 40 characters).
     file->name = QString(100 * 1024 - int(encodePretty(*file).size()), QLatin1Char('n'));
     const QString path = qEnvironmentVariable("HOME") + QStringLiteral("/Tallowmere Desk.json");
-    const QByteArray big = dump(1000, 96);
+    const QByteArray big = dconfDump(1000, 96);
     for (auto _ : state) {
         std::vector<double> encoded, exported, imported, dumped, loaded;
         for (int i = 0; i < 20; ++i) {
@@ -182,11 +152,11 @@ void LayoutFileBesideDconf(benchmark::State& state)
             imported.push_back(double(t.nsecsElapsed()) / 1e6);
 
             t.restart();
-            run(QStringLiteral("dconf"), {QStringLiteral("load"), QStringLiteral("/org/tallowmere/file/")}, big);
+            runPeer(QStringLiteral("dconf"), {QStringLiteral("load"), QStringLiteral("/org/tallowmere/file/")}, big);
             loaded.push_back(double(t.nsecsElapsed()) / 1e6);
             t.restart();
             const QByteArray out =
-                run(QStringLiteral("dconf"), {QStringLiteral("dump"), QStringLiteral("/org/tallowmere/file/")});
+                runPeer(QStringLiteral("dconf"), {QStringLiteral("dump"), QStringLiteral("/org/tallowmere/file/")});
             dumped.push_back(double(t.nsecsElapsed()) / 1e6);
             benchmark::DoNotOptimize(out);
         }

@@ -2,10 +2,12 @@
 
 #include "app/mydesk/DeskEditHistory.h"
 
+#include "app/dashboard/CrossFade.h"
 #include "app/dashboard/DashboardFooter.h"
 #include "app/dashboard/DashboardPage.h"
 #include "app/dashboard/DashboardSheets.h"
 #include "app/dashboard/DashboardSidebar.h"
+#include "app/dashboard/DeskSetupProgress.h"
 #include "app/dashboard/FolderChooser.h"
 #include "app/notch/NotchCommands.h"
 #include "app/notch/QuickPanelController.h"
@@ -13,6 +15,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/executor/Executor.h"
 #include "shared/Json.h"
+#include "shared/Observed.h"
 #include "shared/design/Animation.h"
 #include "shared/design/ViewEnvironment.h"
 #include "app/dashboard/AudioSection.h"
@@ -33,36 +36,6 @@
 namespace vesk {
 
 namespace {
-
-// The page as it was, laid over the new one while it fades out.
-class CrossFade final : public QWidget {
-public:
-    CrossFade(QPixmap before, QWidget* parent) : QWidget(parent), m_before(std::move(before))
-    {
-        setObjectName(QStringLiteral("dashboard-cross-fade"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(parent->rect());
-    }
-
-    double opacity() const { return m_opacity; }
-    void setOpacity(double opacity)
-    {
-        m_opacity = opacity;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setOpacity(m_opacity);
-        painter.drawPixmap(rect(), m_before);
-    }
-
-private:
-    QPixmap m_before;
-    double m_opacity = 1;
-};
 
 // The 1-point line between the sidebar and the page.
 class Rule final : public QWidget {
@@ -158,6 +131,19 @@ void Dashboard::setAdding(const std::optional<DeskLibraryItem>& item)
         return;
     m_adding = item;
     emit addingChanged();
+}
+
+void Dashboard::setSetupMessage(std::optional<QString> message)
+{
+    assignObserved(this, m_setupMessage, std::move(message), &Dashboard::setupMessageChanged);
+}
+
+void Dashboard::starterApplied(DeskStarter starter)
+{
+    setSetupMessage(deskStarters::title(starter) + QStringLiteral(" desk applied."));
+    setSelectedSurface(starter == DeskStarter::music ? DeskSurface::music : DeskSurface::bar);
+    setDeskEditing(true);
+    m_model.select(Module::overview);
 }
 
 void Dashboard::select(Module module)
@@ -279,7 +265,7 @@ void Dashboard::showPageNow()
     m_pages->layout()->addWidget(m_page);
     if (before.isNull())
         return;
-    auto* cover = new CrossFade(before, m_pages);
+    auto* cover = new CrossFade(before, QStringLiteral("dashboard-cross-fade"), m_pages);
     cover->show();
     cover->raise();
     m_crossFade = cover;
@@ -306,6 +292,9 @@ void Dashboard::showEvent(QShowEvent* event)
     followAppearance();
     m_sheets->follow();
     m_sheets->followAdding();
+    // A new user is offered the welcome each time the window comes up, until the offer is done.
+    if (m_quickPanel.setupProgress().shouldOffer() && !m_model.dashboardSheet())
+        m_model.setDashboardSheet(DashboardSheet::welcome);
 }
 
 void Dashboard::hideEvent(QHideEvent* event)

@@ -2,6 +2,7 @@
 
 #include "app/dashboard/DeskLesson.h"
 #include "app/mydesk/DeskLibraryItem.h"
+#include "app/dashboard/DeskStarter.h"
 #include "app/mydesk/DeskPage.h"
 #include "app/mydesk/DeskSurface.h"
 #include "app/settings/VeskSettingsTab.h"
@@ -88,6 +89,12 @@ public:
     // The Library item whose add sheet shows (or waits for the window); none while there is none.
     const std::optional<DeskLibraryItem>& adding() const { return m_adding; }
     void setAdding(const std::optional<DeskLibraryItem>& item);
+    // The line above My Desk's editor after a starter desk was applied; never stored.
+    const std::optional<QString>& setupMessage() const { return m_setupMessage; }
+    void setSetupMessage(std::optional<QString> message);
+    // The setup sheet applied a starter: My Desk opens at once, editing the starter's item, under
+    // the message that says so.
+    void starterApplied(DeskStarter starter);
 
     // Opens `module`'s section (the overview: My Desk), cross-fading unless motion is reduced.
     void select(Module module);
@@ -135,6 +142,7 @@ signals:
     void deskEditingChanged();
     void selectedSurfaceChanged();
     void addingChanged();
+    void setupMessageChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -154,6 +162,7 @@ private:
     bool m_deskEditing = false;
     DeskSurface m_selectedSurface = DeskSurface::music;
     std::optional<DeskLibraryItem> m_adding;
+    std::optional<QString> m_setupMessage;
 
     std::unique_ptr<Animator> m_animator;
     std::unique_ptr<DeskEditHistory> m_history;

@@ -2,6 +2,7 @@
 
 #include "app/dashboard/Dashboard.h"
 #include "app/dashboard/DashboardHeader.h"
+#include "app/dashboard/DeskPageCards.h"
 #include "app/desk/DeskLayoutsView.h"
 #include "app/desk/SmartLayoutsView.h"
 #include "app/mydesk/DeskLibraryView.h"
@@ -161,7 +162,7 @@ std::vector<QWidget*> DashboardPage::build(Dashboard& dashboard, Content content
     const auto nothing = [] {};
     switch (content) {
     case Content::layouts:
-        return {new DeskLayoutsView(model, quickPanel, true, &dashboard.history()),
+        return {new DeskLayoutsView(model, quickPanel, true, &dashboard.history()), new DeskSessionsCard(dashboard),
             new SmartLayoutsView(model, quickPanel)};
     case Content::library: {
         auto* library = new DeskLibraryView(model, quickPanel, dashboard.desktopMusic());
@@ -172,8 +173,9 @@ std::vector<QWidget*> DashboardPage::build(Dashboard& dashboard, Content content
         return {library};
     }
     case Content::desk:
-        return {new MyDeskView(model, quickPanel, dashboard.desktopMusic(), dashboard.history(), dashboard,
-            [&dashboard] { dashboard.showPage(DeskPage::library); })};
+        return {new SetupMessageStrip(dashboard), new StarterBanner(dashboard),
+            new MyDeskView(model, quickPanel, dashboard.desktopMusic(), dashboard.history(), dashboard,
+                [&dashboard] { dashboard.showPage(DeskPage::library); })};
     case Content::audio:
         return {dashboard.audio()};
     case Content::power:

@@ -5,6 +5,8 @@
 #include "app/dashboard/Dashboard.h"
 #include "app/dashboard/DashboardLog.h"
 #include "app/dashboard/DeskLesson.h"
+#include "app/dashboard/DeskSetupView.h"
+#include "app/dashboard/WelcomeView.h"
 #include "app/dashboard/DiscoverSheet.h"
 #include "app/desk/DeskLayoutsView.h"
 #include "app/desk/DeskSessionSheet.h"
@@ -51,6 +53,8 @@ void DashboardSheets::follow()
     m_dialog = *wanted == DashboardSheet::bar ? makeBar()
         : *wanted == DashboardSheet::layouts  ? makeLayouts()
         : *wanted == DashboardSheet::sessions ? makeSessions()
+        : *wanted == DashboardSheet::setup    ? makeSetup()
+        : *wanted == DashboardSheet::welcome  ? makeWelcome()
                                               : makeDiscover();
     QDialog* dialog = m_dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog] {
@@ -192,6 +196,35 @@ QDialog* DashboardSheets::makeSessions()
     layout->addWidget(sheet);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(sheet, &DeskSessionSheet::dismiss, dialog, &QDialog::reject);
+    return dialog;
+}
+
+QDialog* DashboardSheets::makeSetup()
+{
+    QDialog* dialog = makeDialog(QStringLiteral("dashboard-sheet-setup"), QStringLiteral("Choose a Desk Setup"));
+    Dashboard& dashboard = m_dashboard;
+    auto* sheet =
+        new DeskSetupView(dashboard.model(), dashboard.quickPanel(), dashboard.history(), dashboard.platform().clock);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(sheet, &DeskSetupView::applied, &dashboard, &Dashboard::starterApplied);
+    connect(sheet, &DeskSetupView::dismiss, dialog, &QDialog::reject);
+    return dialog;
+}
+
+QDialog* DashboardSheets::makeWelcome()
+{
+    QDialog* dialog = makeDialog(QStringLiteral("dashboard-sheet-welcome"), QStringLiteral("Welcome to Tallowmere"));
+    Dashboard& dashboard = m_dashboard;
+    auto* sheet = new WelcomeView(dashboard.model(), dashboard.quickPanel(), dashboard.history(), dashboard.launcher(),
+        dashboard.platform().clock);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sheet);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(sheet, &WelcomeView::dismiss, dialog, &QDialog::reject);
     return dialog;
 }
 

@@ -49,6 +49,8 @@ private:
     QDialog* makeBar();
     QDialog* makeLayouts();
     QDialog* makeSessions();
+    QDialog* makeSetup();
+    QDialog* makeWelcome();
     void dropDialog();
     QDialog* makeAdd(DeskLibraryItem item);
     void dropAddDialog();

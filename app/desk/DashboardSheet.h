@@ -8,12 +8,13 @@ namespace vesk {
 // The sheets shown over the dashboard.
 enum class DashboardSheet { discover, sessions, bar, layouts, setup, welcome };
 
-// Whether the dashboard can show the sheet yet: Discover, the desk sessions', the Desktop Bar's and
-// the layouts are built. An item that asks for another stays disabled until its sheet is.
+// Whether the dashboard can show the sheet yet: Discover, the desk sessions', the Desktop Bar's, the
+// layouts, the starter desks and the welcome are built. An item that asks for another stays
+// disabled until its sheet is.
 constexpr bool isAvailable(DashboardSheet sheet)
 {
     return sheet == DashboardSheet::discover || sheet == DashboardSheet::sessions || sheet == DashboardSheet::bar
-        || sheet == DashboardSheet::layouts;
+        || sheet == DashboardSheet::layouts || sheet == DashboardSheet::setup || sheet == DashboardSheet::welcome;
 }
 
 constexpr auto vesk_raw_names(DashboardSheet)

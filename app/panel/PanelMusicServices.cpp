@@ -160,6 +160,14 @@ std::optional<QString> PanelMusicServices::musicApplication(MusicSource source) 
     return MusicPlayerName::application(source, m_musicPlatform->players, m_musicPlatform->workspace);
 }
 
+std::optional<QString> PanelMusicServices::musicApplicationIcon(MusicSource source) const
+{
+    const auto id = musicApplication(source);
+    if (!id)
+        return std::nullopt;
+    return m_musicPlatform->workspace.applicationIcon(*id);
+}
+
 bool PanelMusicServices::musicSourceInstalled() const
 {
     return musicApplication().has_value();

@@ -98,6 +98,10 @@ public:
     // The desktop player's entry name as the entry writes it ("mpv Media Player"), a named
     // player's own name, or `unnamedPlayer`.
     QString musicTitle(MusicSource source) const;
+    // The installed application that is the source's player (a desktop-file id), and the icon its
+    // desktop entry names (a theme icon's name or an image file's path); absent while none is.
+    std::optional<QString> musicApplication(MusicSource source) const;
+    std::optional<QString> musicApplicationIcon(MusicSource source) const;
     static inline const QString unnamedPlayer = QStringLiteral("your music player");
     // The source's player process for the spectrum, as the players area last saw it.
     std::optional<MusicSpectrum::Player> spectrumPlayer(MusicSource source) const;
@@ -164,7 +168,6 @@ private:
     void setMusicNotice(std::optional<QString> notice);
     // Which application the source is, when one is installed.
     std::optional<QString> musicApplication() const;
-    std::optional<QString> musicApplication(MusicSource source) const;
     void launchDidFinish(qint64 revision, std::optional<qint64> pid);
     void cancelMusicTask();
     void endMusicTask();

@@ -78,6 +78,11 @@ public:
     QString musicConnectionLabel() const { return m_music->musicConnectionLabel(); }
     QString musicHelp() const { return m_music->musicHelp(); }
     QString musicTitle(MusicSource source) const { return m_music->musicTitle(source); }
+    std::optional<QString> musicApplication(MusicSource source) const { return m_music->musicApplication(source); }
+    std::optional<QString> musicApplicationIcon(MusicSource source) const
+    {
+        return m_music->musicApplicationIcon(source);
+    }
     void connectMusic() { m_music->connectMusic(); }
     void disconnectMusic() { m_music->disconnectMusic(); }
     void selectMusicSource(MusicSource source) { m_music->selectMusicSource(source); }

@@ -112,7 +112,10 @@ TEST_F(Header, ItsButtonsShowPagesAndEndEditing)
             setup = action;
     }
     ASSERT_TRUE(save && setup);
-    EXPECT_FALSE(setup->isEnabled()) << "the starter desks are not built";
+    EXPECT_TRUE(setup->isEnabled());
+    setup->trigger();
+    EXPECT_EQ(model->dashboardSheet(), DashboardSheet::setup);
+    model->setDashboardSheet(std::nullopt);
     save->trigger();
     settle();
     EXPECT_EQ(dashboard->page()->identity(), QStringLiteral("layoutsoverview"));

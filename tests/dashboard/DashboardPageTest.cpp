@@ -50,13 +50,14 @@ TEST_F(Pages, ThePageRuleChoosesByDeskPageThenModuleWithTheColumnsSpacingAndPadd
         int spacing, top, bottom;
     };
     const Case cases[] = {
-        {DeskPage::desk, Module::overview, Content::desk, {"vesk::MyDeskView"}, true, false, 14, 18, 24, 15},
+        {DeskPage::desk, Module::overview, Content::desk,
+            {"vesk::SetupMessageStrip", "vesk::StarterBanner", "vesk::MyDeskView"}, true, false, 14, 18, 24, 15},
         {DeskPage::library, Module::overview, Content::library, {"vesk::DeskLibraryView"}, false, false, 0, 18, 24, 15},
-        {DeskPage::layouts, Module::overview, Content::layouts, {"vesk::DeskLayoutsView", "vesk::SmartLayoutsView"},
-            true, false, 22, 18, 24, 15},
+        {DeskPage::layouts, Module::overview, Content::layouts,
+            {"vesk::DeskLayoutsView", "vesk::DeskSessionsCard", "vesk::SmartLayoutsView"}, true, false, 22, 18, 24, 15},
         // Layouts wins whatever the module.
-        {DeskPage::layouts, Module::cpu, Content::layouts, {"vesk::DeskLayoutsView", "vesk::SmartLayoutsView"}, true,
-            false, 22, 22, 34, 24},
+        {DeskPage::layouts, Module::cpu, Content::layouts,
+            {"vesk::DeskLayoutsView", "vesk::DeskSessionsCard", "vesk::SmartLayoutsView"}, true, false, 22, 22, 34, 24},
         {DeskPage::library, Module::cpu, Content::performance, {}, true, false, 18, 22, 34, 24},
         {DeskPage::library, Module::gpu, Content::performance, {}, true, false, 18, 22, 34, 24},
         {DeskPage::library, Module::audio, Content::audio, {}, true, true, 16, 22, 34, 24},

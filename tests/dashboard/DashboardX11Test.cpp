@@ -1,5 +1,7 @@
 // The built program on a private X server with a window manager: the dashboard maps, and its
 // sidebar and the Instruments menu's keys move it between pages, as xdotool drives them.
+#include "app/dashboard/DeskSetupProgress.h"
+#include "platform/defaults/Defaults.h"
 #include "tests/support/TestServers.h"
 
 #include <QColor>
@@ -54,6 +56,9 @@ protected:
 
     void startProgram()
     {
+        // A returning user: no welcome sheet lies over the dashboard the test clicks.
+        platform::defaults::Defaults::standard(QStringLiteral("gr.marovin.vesk"))
+            ->setBoolean(DeskSetupProgress::storageKey, true);
         auto env = display.environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("TALLOWMERE_SIMULATE"),

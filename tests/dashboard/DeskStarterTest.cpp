@@ -82,6 +82,7 @@ class Starters : public DeskFixture {};
 
 TEST_F(Starters, ANewUsersPanelOffersTheSetupWhateverItsPartsStore)
 {
+    defaults->remove(DeskSetupProgress::storageKey);
     installDesk();
     panel->layouts().selectPreset(QStringLiteral("work"));
     library().captureCurrent();

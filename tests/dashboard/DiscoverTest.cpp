@@ -198,14 +198,9 @@ TEST_F(Discover, ManagingALayoutsShortcutsOpensSettingsOnThem)
     EXPECT_EQ(settingsOpened, 1);
 }
 
-TEST_F(Discover, ASheetWithoutContentNeverShowsAndClosingTheWindowClosesTheSheet)
+TEST_F(Discover, ClosingTheWindowClosesTheSheet)
 {
     show();
-    model->setDashboardSheet(DashboardSheet::setup);
-    settle();
-    EXPECT_EQ(dashboard->sheets().dialog(), nullptr);
-    EXPECT_EQ(model->dashboardSheet(), std::nullopt);
-
     ASSERT_NE(openSheet(), nullptr);
     QPointer<QDialog> dialog = dashboard->sheets().dialog();
     window->close();

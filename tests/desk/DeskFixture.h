@@ -4,6 +4,7 @@
 // model, a main-program desktop player on the shared store, the Desktop Bar and the pet, over
 // simulated screens and the manual clock.
 #include "app/bar/DesktopBarController.h"
+#include "app/dashboard/DeskSetupProgress.h"
 #include "app/desk/DeskCheckpoint.h"
 #include "app/desk/DeskSceneLibrary.h"
 #include "app/desktop-music/DesktopMusicController.h"
@@ -122,6 +123,11 @@ public:
         return desk;
     }
 
+    // A returning user: the welcome is offered only where a test opens the starter offer again.
+    bool setupDone = [this] {
+        defaults->setBoolean(DeskSetupProgress::storageKey, true);
+        return true;
+    }();
     platform::players::SimulatedPlayers players;
     platform::workspace::SimulatedWorkspace applications; // the players' own
     std::unique_ptr<QWidget> dashboard;

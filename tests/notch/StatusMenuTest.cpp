@@ -123,7 +123,7 @@ TEST_F(StatusMenuTest, AFreshMenuListsEveryItemInOrder)
     expected << sessionsOfBuiltIns;
     expected << QStringLiteral("  -") << QStringLiteral("  Configure sessions…") << QStringLiteral("Desktop Bar…")
              << QStringLiteral("Pocket · 0 items") << QStringLiteral("Discover Tallowmere")
-             << QStringLiteral("Choose a desk setup… (off)") << QStringLiteral("Open Dashboard")
+             << QStringLiteral("Choose a desk setup…") << QStringLiteral("Open Dashboard")
              << QStringLiteral("Check for Updates…") << QStringLiteral("Quit Tallowmere");
     EXPECT_EQ(lines(menu()), expected);
     EXPECT_EQ(panel->commands().statusItem()->toolTip(), QStringLiteral("Tallowmere Layouts"));
@@ -221,6 +221,7 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
         {"Camera Mirror",
             [&] { return panel.commands().cameraMirror().message() == QStringLiteral("No camera is available."); }},
         {"Discover Tallowmere", [&] { return model->dashboardSheet() == DashboardSheet::discover; }},
+        {"Choose a desk setup…", [&] { return model->dashboardSheet() == DashboardSheet::setup; }},
         {"Show Desk Pet", [&] { return panel.pet().enabled() && item(QStringLiteral("Show Desk Pet"))->isChecked(); }},
         {"Desktop Bar…", [&] { return model->dashboardSheet() == DashboardSheet::bar; }},
         {"Launcher (Alt+Space)",
@@ -237,15 +238,6 @@ TEST_F(StatusMenuTest, EachItemReachesItsTarget)
 
     trigger(QStringLiteral("Configure sessions…"), QStringLiteral("Desk Sessions"));
     EXPECT_EQ(model->dashboardSheet(), DashboardSheet::sessions);
-
-    // Items whose target is not built yet are disabled, never silently inert.
-    for (const auto& [text, submenu] :
-        std::vector<std::pair<QString, QString>>{{QStringLiteral("Choose a desk setup…"), {}}}) {
-        SCOPED_TRACE(text.toStdString());
-        auto* action = item(text, submenu);
-        ASSERT_NE(action, nullptr);
-        EXPECT_FALSE(action->isEnabled());
-    }
 }
 
 // The layouts are one exclusive choice, drawn as radio items; their names show as written.

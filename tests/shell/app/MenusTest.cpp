@@ -126,12 +126,9 @@ TEST_F(Menus, NotchAndHelpItemsActThroughTheNotchPanel)
     EXPECT_TRUE(launcher.isShown());
     EXPECT_EQ(launcher.model()->page(), LauncherPage::search);
 
-    // Their sheets are not built yet: disabled, never silently inert.
-    for (const auto& [menuTitle, text] : {std::pair{"Help", "Welcome Tour"}}) {
-        auto* action = item(menu(QString::fromUtf8(menuTitle)), QString::fromUtf8(text));
-        ASSERT_NE(action, nullptr) << text;
-        EXPECT_FALSE(action->isEnabled()) << text;
-    }
+    // The tour opens over the dashboard at any time, also after the starter offer is done.
+    choose(QStringLiteral("Help"), QStringLiteral("Welcome Tour"));
+    EXPECT_EQ(model->dashboardSheet(), DashboardSheet::welcome);
 
     choose(QStringLiteral("Help"), QStringLiteral("Discover Tallowmere"));
     EXPECT_EQ(model->dashboardSheet(), DashboardSheet::discover);

@@ -3,6 +3,7 @@
 // The shell on simulated backends: the central model of ModelFixture, simulated screens and
 // windows, the process-wide services and the three long-lived objects, as the composition root
 // wires them, with the program's focus and login mark in the test's hands.
+#include "app/dashboard/DeskSetupProgress.h"
 #include "app/desktop-music/DesktopMusicController.h"
 #include "app/notch/NotchBackdrops.h"
 #include "app/notch/NotchCommands.h"
@@ -98,6 +99,11 @@ protected:
     HeadphonesWatcher headphones{*defaults, clock, bluetooth};
     AppUpdater updater{*defaults, clock, executor, platform::bundle::Bundle::main(), updaterHost()};
     WidgetBackgroundExecution widgetExecution;
+    // A returning user: the welcome is offered only where a test opens the starter offer again.
+    bool setupDone = [this] {
+        defaults->setBoolean(DeskSetupProgress::storageKey, true);
+        return true;
+    }();
     std::unique_ptr<DesktopMusicController> player = std::make_unique<DesktopMusicController>(
         DesktopMusicController::Platform{store, clock, *defaults, screens, &windows});
     std::unique_ptr<QuickPanelController> panel = std::make_unique<QuickPanelController>(

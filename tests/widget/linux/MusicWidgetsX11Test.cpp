@@ -5,6 +5,7 @@
 // plays mpv, both widgets showing it after the main program's reload. With a cache folder in the
 // test's own cache home: "Scan cache" clicked on the cleanup widget has the main program scan it,
 // and the widget shows the size found. The checks run in a child process on Qt's xcb platform.
+#include "app/dashboard/DeskSetupProgress.h"
 #include "app/desktop-music/DesktopMusicStore.h"
 #include "app/panel/MusicSourceSelection.h"
 #include "app/storage/CacheCleanup.h"
@@ -117,6 +118,9 @@ TEST(MusicWidgetsX11, TheCoverAndPlayPauseThroughTheMainProgram)
     ASSERT_TRUE(snapshot.has_value());
     ASSERT_TRUE(DesktopMusicStore(snapshot).write(
         MusicSourceSelection{MusicSource::appleMusic, true}, DesktopMusicStore::Key::musicSourceSelection));
+    // A returning user: no welcome sheet holds the dashboard open.
+    platform::defaults::Defaults::standard(QStringLiteral(VESK_MAIN_IDENTIFIER))
+        ->setBoolean(DeskSetupProgress::storageKey, true);
     Child main;
     main.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     main.process.start(QStringLiteral(VESK_BUNDLE_DIR "/bin/tallowmere"), {});
