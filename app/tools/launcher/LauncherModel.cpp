@@ -61,6 +61,7 @@ LauncherModel::LauncherModel(Platform platform, QObject* parent)
       m_history(platform.history),
       m_home(std::move(platform.home)),
       m_dataHome(std::move(platform.dataHome)),
+      m_order(nameOrder()),
       m_load({platform.clock, platform.executor, platform.workspace, platform.windows})
 {
     if (m_history)
@@ -182,8 +183,8 @@ void LauncherModel::run(bool reveal)
                     platform::workspace::reveal(what.url);
                     return;
                 }
-                const auto app =
-                    std::find_if(m_apps->begin(), m_apps->end(), [&](const App& a) { return a.url == what.url; });
+                const auto app = std::find_if(m_apps->begin(), m_apps->end(),
+                    [path = what.url.toLocalFile()](const App& a) { return a.path == path; });
                 if (app != m_apps->end())
                     m_workspace.openApplication(app->id, true);
             }
@@ -194,8 +195,25 @@ void LauncherModel::run(bool reveal)
 std::vector<LauncherModel::App> LauncherModel::catalogue(
     const platform::workspace::Workspace& workspace, const std::vector<App>& previous)
 {
-    const QCollator collator = nameOrder();
+    return prepared(workspace.applications(), previous);
+}
+
+std::shared_ptr<const std::vector<LauncherModel::App>> LauncherModel::listing(
+    const platform::workspace::Workspace& workspace, std::shared_ptr<const std::vector<App>> previous)
+{
     const std::vector<platform::workspace::Application> listed = workspace.applications();
+    const bool unchanged = listed.size() == previous->size()
+        && std::equal(listed.begin(), listed.end(), previous->begin(), [](const auto& listed, const App& app) {
+               return listed.name == app.name && listed.id == app.id && listed.path == app.path;
+           });
+    if (unchanged)
+        return previous;
+    return std::make_shared<const std::vector<App>>(prepared(listed, *previous));
+}
+
+std::vector<LauncherModel::App> LauncherModel::prepared(
+    const std::vector<platform::workspace::Application>& listed, const std::vector<App>& previous)
+{
     std::vector<App> apps;
     apps.reserve(listed.size());
     // An unchanged list has each name where it was; the names are looked up only once it differs.
@@ -211,20 +229,31 @@ std::vector<LauncherModel::App> LauncherModel::catalogue(
             }
             known = byName.value(app.name);
         }
-        if (known && known->id == app.id && known->url.toLocalFile() == app.path)
+        if (known && known->id == app.id && known->path == app.path)
             apps.push_back(*known);
         else if (known)
-            apps.push_back({app.name, QUrl::fromLocalFile(app.path), app.id, known->match, known->order});
+            apps.push_back({app.name, app.path, app.id, known->match});
         else
-            apps.push_back({app.name, QUrl::fromLocalFile(app.path), app.id, LauncherMatch::prepareName(app.name),
-                collator.sortKey(app.name)});
+            apps.push_back({app.name, app.path, app.id, LauncherMatch::prepareName(app.name)});
     }
     return apps;
 }
 
 void LauncherModel::setApps(std::vector<App> apps)
 {
-    m_apps = std::make_shared<const std::vector<App>>(std::move(apps));
+    setListing(std::make_shared<const std::vector<App>>(std::move(apps)));
+}
+
+void LauncherModel::setListing(std::shared_ptr<const std::vector<App>> apps)
+{
+    // An unchanged list keeps the places already made.
+    const bool same = apps == m_apps
+        || (apps->size() == m_apps->size()
+            && std::equal(apps->begin(), apps->end(), m_apps->begin(),
+                [](const App& a, const App& b) { return a.name == b.name; }));
+    if (!same)
+        m_orders.assign(apps->size(), std::nullopt);
+    m_apps = std::move(apps);
     search();
 }
 
@@ -232,10 +261,10 @@ void LauncherModel::loadApps()
 {
     // The listing holds the current catalogue, so a show that replaces it meanwhile frees nothing in use.
     m_executor.run(
-        [&workspace = m_workspace, previous = m_apps](std::stop_token) { return catalogue(workspace, *previous); },
-        [self = QPointer(this)](std::vector<App> apps) {
+        [&workspace = m_workspace, previous = m_apps](std::stop_token) { return listing(workspace, previous); },
+        [self = QPointer(this)](std::shared_ptr<const std::vector<App>> apps) {
             if (self)
-                self->setApps(std::move(apps));
+                self->setListing(std::move(apps));
         });
     // The tool is copied: the listing may outlive whoever owns it.
     m_executor.run([tool = m_shortcutsTool](std::stop_token) { return tool.names(); },
@@ -314,6 +343,13 @@ std::vector<LauncherResult> LauncherModel::immediate(const QString& text) const
         std::size_t index;
     };
     const std::vector<App>& apps = *m_apps;
+    // Sort keys cost more than ranking, so only names that tie get one, once.
+    const auto orderOf = [&](std::size_t index) -> const QCollatorSortKey& {
+        auto& order = m_orders[index];
+        if (!order)
+            order = m_order.sortKey(apps[index].name);
+        return *order;
+    };
     std::vector<Match> matches;
     for (std::size_t i = 0; i < apps.size(); ++i) {
         if (const auto score = scoreOf(apps[i].match))
@@ -322,14 +358,14 @@ std::vector<LauncherResult> LauncherModel::immediate(const QString& text) const
     const auto before = [&](const Match& a, const Match& b) {
         if (a.score != b.score)
             return a.score > b.score;
-        const int order = apps[a.index].order.compare(apps[b.index].order);
+        const int order = orderOf(a.index).compare(orderOf(b.index));
         return order != 0 ? order < 0 : a.index < b.index;
     };
     const std::size_t shown = std::min(matches.size(), maxApps);
     std::partial_sort(matches.begin(), matches.begin() + std::ptrdiff_t(shown), matches.end(), before);
     for (std::size_t i = 0; i < shown; ++i) {
         const App& app = apps[matches[i].index];
-        rows.push_back({app.url.toLocalFile(), app.name, QStringLiteral("App"), LauncherResult::App{app.url}});
+        rows.push_back({app.path, app.name, QStringLiteral("App"), LauncherResult::App{QUrl::fromLocalFile(app.path)}});
     }
 
     for (const LauncherAction action : allLauncherActions) {

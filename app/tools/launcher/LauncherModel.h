@@ -7,6 +7,7 @@
 #include "app/tools/launcher/LauncherResult.h"
 #include "platform/clock/Clock.h"
 
+#include <QCollator>
 #include <QCollatorSortKey>
 #include <QObject>
 #include <QPointer>
@@ -31,7 +32,8 @@ class ClientWindows;
 }
 namespace platform::workspace {
 class Workspace;
-}
+struct Application;
+} // namespace platform::workspace
 
 namespace vesk {
 
@@ -73,10 +75,9 @@ public:
     // One application of the catalogue.
     struct App {
         QString name;
-        QUrl url; // its desktop file
+        QString path; // its desktop file
         QString id;
         LauncherMatch::Name match;
-        QCollatorSortKey order; // the name's place among the others
     };
 
     explicit LauncherModel(Platform platform, QObject* parent = nullptr);
@@ -140,6 +141,12 @@ signals:
     void clipboardChanged();
 
 private:
+    // Like `catalogue`, but an unchanged list gives back `previous` itself.
+    static std::shared_ptr<const std::vector<App>> listing(
+        const platform::workspace::Workspace& workspace, std::shared_ptr<const std::vector<App>> previous);
+    static std::vector<App> prepared(
+        const std::vector<platform::workspace::Application>& listed, const std::vector<App>& previous);
+    void setListing(std::shared_ptr<const std::vector<App>> apps);
     void search();
     void gatherNames();
     void searchFiles(const QString& text);
@@ -166,6 +173,9 @@ private:
     QStringList m_shortcuts;
     // Shared with the next listing, which reuses what was prepared for each name.
     std::shared_ptr<const std::vector<App>> m_apps = std::make_shared<const std::vector<App>>();
+    // The names' places among each other, made only for names that tie on score; by index of `m_apps`.
+    QCollator m_order;
+    mutable std::vector<std::optional<QCollatorSortKey>> m_orders;
     AppLoadMonitor m_load;
 
     std::shared_ptr<const platform::search::HomeNames> m_names;

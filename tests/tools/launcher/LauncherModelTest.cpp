@@ -101,6 +101,8 @@ TEST_F(LauncherModelTest, ApplicationsRankByScoreThenByNameAsTheDesktopSortsThem
             {QStringLiteral("Alpha Tool"), QStringLiteral("beta Tool"), QStringLiteral("Gamma tool")}},
         {"byte order is not the desktop's", {QStringLiteral("Beta Tool"), QStringLiteral("alpha Tool")},
             QStringLiteral("tool"), {QStringLiteral("alpha Tool"), QStringLiteral("Beta Tool")}},
+        {"a new list of as many names is ordered afresh", {QStringLiteral("Able Tool"), QStringLiteral("Zed Tool")},
+            QStringLiteral("tool"), {QStringLiteral("Able Tool"), QStringLiteral("Zed Tool")}},
         {"a better score wins over the name", {QStringLiteral("My App"), QStringLiteral("Zapp"), QStringLiteral("App")},
             QStringLiteral("app"), {QStringLiteral("App"), QStringLiteral("My App"), QStringLiteral("Zapp")}},
         {"six at most",
@@ -168,12 +170,11 @@ TEST_F(LauncherModelTest, AListingBesideTheLastOneEqualsAFreshOne)
         SCOPED_TRACE(fresh[i].name.toStdString());
         EXPECT_EQ(reused[i].name, fresh[i].name);
         EXPECT_EQ(reused[i].id, fresh[i].id);
-        EXPECT_EQ(reused[i].url, fresh[i].url);
+        EXPECT_EQ(reused[i].path, fresh[i].path);
         EXPECT_EQ(reused[i].match.text, fresh[i].match.text);
         EXPECT_EQ(reused[i].match.words, fresh[i].match.words);
         EXPECT_EQ(reused[i].match.initials, fresh[i].match.initials);
         EXPECT_EQ(reused[i].match.characters, fresh[i].match.characters);
-        EXPECT_EQ(reused[i].order.compare(fresh[i].order), 0);
     }
 }
 
