@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vesk {
 
@@ -49,6 +50,10 @@ void DashboardSheets::follow()
         m_dashboard.model().setDashboardSheet(std::nullopt);
         return;
     }
+    if (!windowIsUp()) {
+        QMetaObject::invokeMethod(this, &DashboardSheets::follow, Qt::QueuedConnection);
+        return;
+    }
     m_showing = wanted;
     m_dialog = *wanted == DashboardSheet::bar ? makeBar()
         : *wanted == DashboardSheet::layouts  ? makeLayouts()
@@ -71,6 +76,12 @@ void DashboardSheets::follow()
         m_dashboard.platform().defaults.setInteger(lessons::readEditionKey, lessons::currentEdition);
 }
 
+bool DashboardSheets::windowIsUp() const
+{
+    const QWindow* handle = m_dashboard.window()->windowHandle();
+    return handle && handle->isVisible();
+}
+
 void DashboardSheets::closeWithWindow()
 {
     dropDialog();
@@ -90,6 +101,10 @@ void DashboardSheets::followAdding()
     m_addShowing.reset();
     if (!wanted || !m_dashboard.isVisible())
         return;
+    if (!windowIsUp()) {
+        QMetaObject::invokeMethod(this, &DashboardSheets::followAdding, Qt::QueuedConnection);
+        return;
+    }
     m_addShowing = wanted;
     m_addDialog = makeAdd(*wanted);
     QDialog* dialog = m_addDialog;

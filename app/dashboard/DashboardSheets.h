@@ -33,7 +33,9 @@ public:
     QDialog* dialog() const { return m_dialog; }
     std::optional<DashboardSheet> showing() const { return m_showing; }
 
-    // Shows what the field asks for; a sheet waits until the dashboard is on screen.
+    // Shows what the field asks for; a sheet waits until the dashboard is on screen and its window
+    // is up on the window system: shown in the dashboard's own show, the sheet would reach the window
+    // manager first, with no parent yet to keep it above and give the keys to.
     void follow();
     // The window closes: so does its sheet, and the field is cleared.
     void closeWithWindow();
@@ -51,6 +53,7 @@ private:
     QDialog* makeSessions();
     QDialog* makeSetup();
     QDialog* makeWelcome();
+    bool windowIsUp() const;
     void dropDialog();
     QDialog* makeAdd(DeskLibraryItem item);
     void dropAddDialog();
