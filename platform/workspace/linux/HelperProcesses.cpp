@@ -1,5 +1,7 @@
 #include "platform/workspace/linux/GioWorkspace.h"
 
+#include "platform/bundle/AppGroup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +80,31 @@ std::vector<std::pair<std::int64_t, QString>> ourExecutables()
     return found;
 }
 
+// Whether the process keeps its data where this one does, and so shares its App Group container
+// and its store: a helper of another desk session of the same user (another display, a test's own
+// folders) is left alone. A process whose environment cannot be read counts as ours.
+bool sharesOurData(std::int64_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    QString home;
+    QString dataHome;
+    for (const QByteArray& entry : file.readAll().split('\0')) {
+        if (entry.startsWith("HOME="))
+            home = QString::fromLocal8Bit(entry.mid(5));
+        else if (entry.startsWith("XDG_DATA_HOME="))
+            dataHome = QString::fromLocal8Bit(entry.mid(14));
+    }
+    // The standards ignore a relative value.
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome)) {
+        if (home.isEmpty())
+            return true;
+        dataHome = home + QStringLiteral("/.local/share");
+    }
+    return QDir::cleanPath(dataHome) == QDir::cleanPath(platform::bundle::AppGroup::dataHome());
+}
+
 } // namespace
 
 std::vector<std::int64_t> GioWorkspace::runningHelpers(const QString& program) const
@@ -86,7 +113,7 @@ std::vector<std::int64_t> GioWorkspace::runningHelpers(const QString& program) c
     const QString deleted = program + QStringLiteral(" (deleted)");
     std::vector<std::int64_t> found;
     for (const auto& [pid, exe] : ourExecutables())
-        if (exe == program || exe == deleted)
+        if ((exe == program || exe == deleted) && sharesOurData(pid))
             found.push_back(pid);
     std::sort(found.begin(), found.end());
     return found;

@@ -15,14 +15,16 @@
 #include "shared/VeskSnapshot.h"
 
 #include "tests/support/ShownWindows.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +56,8 @@ protected:
         display.stop();
     }
 
-    void start()
+    void start() { ASSERT_NO_FATAL_FAILURE(start(program)); }
+    void start(QProcess& process) const
     {
         auto env = display.environment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -62,10 +65,14 @@ protected:
         env.insert(QStringLiteral("TALLOWMERE_SIMULATE"),
             QStringLiteral("audio power performance network volumes appearance"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(VESK_BUNDLE_DIR "/bin/tallowmere"), {});
-        ASSERT_TRUE(program.waitForStarted(5000));
+        // Nor do the machine's applications: the music step would start its music player, whose
+        // window then takes the focus from the welcome, and outlives the test.
+        env.insert(
+            QStringLiteral("XDG_DATA_DIRS"), TestEnvironment::current().makeFolder(QStringLiteral("system-data")));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(VESK_BUNDLE_DIR "/bin/tallowmere"), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
     }
 
     void quit()
@@ -76,27 +83,91 @@ protected:
     }
 
     bool shows(const QString& title) const { return shownWindow(display.environment(), title).has_value(); }
-
-    // Return where the welcome has the keyboard, after the window manager gave it the focus. What
-    // the key did is read from the program's files; the sheet a Return closes may take xdotool's
-    // window with it.
-    void pressReturn()
+    // For failures: what the display shows, by name.
+    std::string shown() const
     {
-        display.run(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^") + welcomeTitle + u'$',
-                QStringLiteral("windowactivate"), QStringLiteral("--sync"), QStringLiteral("key"),
-                QStringLiteral("Return")});
+        QStringList names;
+        for (const ShownWindow& window : shownWindows(display.environment()))
+            names << window.name;
+        return names.join(QStringLiteral(", ")).toStdString();
     }
-    // A window of the program mapping as the key goes out can take the focus and the key with it:
-    // Return again while the step has not done what it does.
-    bool pressReturnUntil(const std::function<bool()>& done)
+
+    // What the window manager says, from outside: windows as numbers, bottom to top for the stacking.
+    std::optional<quint64> windowNamed(const QString& title) const
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            pressReturn();
-            if (QTest::qWaitFor(done, deadline / 3))
-                return true;
-        }
-        return false;
+        QString out;
+        if (display.run(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("^") + QRegularExpression::escape(title) + u'$'},
+                &out)
+            != 0)
+            return std::nullopt;
+        const QStringList ids = out.split(u'\n', Qt::SkipEmptyParts);
+        if (ids.size() != 1)
+            return std::nullopt;
+        bool ok = false;
+        const quint64 id = ids.front().trimmed().toULongLong(&ok);
+        return ok ? std::optional(id) : std::nullopt;
+    }
+    std::vector<quint64> windowsIn(const QStringList& xpropArguments) const
+    {
+        QString out;
+        display.run(QStringLiteral("xprop"), xpropArguments, &out);
+        std::vector<quint64> ids;
+        static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (auto it = hex.globalMatch(out.section(u'#', 1)); it.hasNext();)
+            ids.push_back(it.next().captured().toULongLong(nullptr, 16));
+        return ids;
+    }
+    std::vector<quint64> stacking() const
+    {
+        return windowsIn({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    }
+    std::optional<quint64> activeWindow() const
+    {
+        const auto ids = windowsIn({QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+        return ids.empty() ? std::nullopt : std::optional(ids.front());
+    }
+    std::optional<quint64> transientFor(quint64 window) const
+    {
+        const auto ids =
+            windowsIn({QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_TRANSIENT_FOR")});
+        return ids.empty() ? std::nullopt : std::optional(ids.front());
+    }
+    static std::ptrdiff_t level(const std::vector<quint64>& stack, quint64 window)
+    {
+        const auto at = std::ranges::find(stack, window);
+        return at == stack.end() ? -1 : at - stack.begin();
+    }
+
+    // Return once the welcome is mapped and has the keyboard, as the window manager says: a key sent
+    // while another window of the program maps and takes the focus goes to that window. When the
+    // focus is elsewhere the welcome is asked for it, once each time the focus moves.
+    bool pressReturn()
+    {
+        bool asked = false;
+        std::optional<quint64> askedWhile;
+        std::optional<quint64> sheet;
+        const bool focused = QTest::qWaitFor(
+            [&] {
+                sheet = windowNamed(welcomeTitle);
+                if (!sheet)
+                    return false;
+                const auto active = activeWindow();
+                if (active == sheet)
+                    return true;
+                if (!asked || active != askedWhile) {
+                    display.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(*sheet)});
+                    asked = true;
+                    askedWhile = active;
+                }
+                return false;
+            },
+            deadline);
+        if (!focused)
+            return false;
+        display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        return true;
     }
 
     // What the program stored, read afresh from its files.
@@ -134,14 +205,18 @@ TEST_F(WelcomeProgram, AFirstStartWelcomesReturnSetsUpTheMusicDeskAndAPlayerAndA
     EXPECT_FALSE(playerOn());
 
     // The music step: the music desk and its player, whose window then comes up beside the sheet.
-    ASSERT_TRUE(pressReturnUntil([&] { return selectedLayout() == QStringLiteral("music") && playerOn(); }))
+    ASSERT_TRUE(pressReturn()) << "the welcome never had the keyboard";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return selectedLayout() == QStringLiteral("music") && playerOn(); }, deadline))
         << "the music step set up no music desk";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(QStringLiteral("Desktop Music")); }, deadline)) << "no player";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(QStringLiteral("Desktop Music")); }, deadline))
+        << "no player; shown: " << shown();
     EXPECT_FALSE(offerDone());
     EXPECT_FALSE(petOn());
     // The pet step, then "Try it now".
-    ASSERT_TRUE(pressReturnUntil([&] { return petOn(); })) << "the pet step switched no pet on";
-    ASSERT_TRUE(pressReturnUntil([&] { return offerDone() && !shows(welcomeTitle); }));
+    ASSERT_TRUE(pressReturn()) << "the welcome lost the keyboard to the player";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return petOn(); }, deadline)) << "the pet step switched no pet on";
+    ASSERT_TRUE(pressReturn()) << "the welcome lost the keyboard to the pet";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offerDone() && !shows(welcomeTitle); }, deadline));
     ASSERT_NO_FATAL_FAILURE(quit());
 
     // A second start: the dashboard comes up and, once the program has answered a request after
@@ -159,6 +234,61 @@ TEST_F(WelcomeProgram, AFirstStartWelcomesReturnSetsUpTheMusicDeskAndAPlayerAndA
         deadline));
     EXPECT_FALSE(shows(welcomeTitle));
     EXPECT_EQ(selectedLayout(), QStringLiteral("music"));
+    ASSERT_NO_FATAL_FAILURE(quit());
+}
+
+TEST_F(WelcomeProgram, ASecondStartRaisesTheDashboardWithTheWelcomeStillAboveItAndFocused)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    std::optional<quint64> sheet;
+    std::optional<quint64> dashboard;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sheet = windowNamed(welcomeTitle);
+            dashboard = windowNamed(QStringLiteral("Tallowmere"));
+            return sheet && dashboard;
+        },
+        deadline))
+        << "no welcome over the dashboard on a first start";
+
+    // Another program's window comes up over both, so that bringing the dashboard forward shows.
+    QProcess other;
+    other.setProcessEnvironment(display.environment());
+    other.start(QStringLiteral("xmessage"),
+        {QStringLiteral("-title"), QStringLiteral("Over the dashboard"), QStringLiteral("Over the dashboard")});
+    ASSERT_TRUE(other.waitForStarted(5000)) << "xmessage is not installed; scripts/bootstrap installs x11-utils";
+    std::optional<quint64> cover;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            cover = windowNamed(QStringLiteral("Over the dashboard"));
+            const auto stack = stacking();
+            return cover && level(stack, *cover) > level(stack, *dashboard)
+                && level(stack, *cover) > level(stack, *sheet);
+        },
+        deadline));
+
+    // The second start hands over to the running program and leaves; the dashboard comes forward.
+    QProcess second;
+    ASSERT_NO_FATAL_FAILURE(start(second));
+    ASSERT_TRUE(second.waitForFinished(deadline));
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto stack = stacking();
+            return level(stack, *dashboard) > level(stack, *cover);
+        },
+        deadline))
+        << "the second start did not bring the dashboard forward";
+
+    // The window-modal welcome is the dashboard's transient, so it stays above it and has the keys.
+    EXPECT_EQ(transientFor(*sheet), dashboard);
+    const auto stack = stacking();
+    EXPECT_GT(level(stack, *sheet), level(stack, *dashboard)) << "the welcome stands behind the dashboard";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == sheet; }, deadline))
+        << "the dashboard has the focus its welcome blocks";
+
+    other.kill();
+    other.waitForFinished(5000);
     ASSERT_NO_FATAL_FAILURE(quit());
 }
 

@@ -94,6 +94,45 @@ TEST(HelperProcesses, StartsTheHelperQuietlyFindsItByItsPathAndEndsItPolitely)
     EXPECT_NE(opened(workspace, QStringLiteral("/nonexistent/tallowmere-live-music")), std::nullopt);
 }
 
+TEST(HelperProcesses, AHelperKeepingItsDataElsewhereIsAnotherSessionsAndNoneOfOurs)
+{
+    // Another desk of the same user (another display, a test's own folders) runs the same helper
+    // with its own data: asked to quit or adopted, its player would leave that desk.
+    const QString helper = installStandIn(QStringLiteral("install/lib"));
+    const auto& environment = vesk::test::TestEnvironment::current();
+    struct Case {
+        const char* what;
+        QString home;
+        std::optional<QString> dataHome;
+        bool ours;
+    };
+    const Case cases[] = {
+        {"our own folders", environment.home(), environment.dataHome(), true},
+        {"our data home written another way", environment.home(), environment.dataHome() + QStringLiteral("/./"), true},
+        {"another data home", environment.home(), environment.makeFolder(QStringLiteral("other/share")), false},
+        {"another home without a data home", environment.makeFolder(QStringLiteral("other-home")), std::nullopt, false},
+        {"a relative data home, ignored for the home's", environment.makeFolder(QStringLiteral("other-home")),
+            QStringLiteral("share"), false},
+    };
+    GioWorkspace workspace;
+    for (const Case& c : cases) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), c.home);
+        if (c.dataHome)
+            env.insert(QStringLiteral("XDG_DATA_HOME"), *c.dataHome);
+        else
+            env.remove(QStringLiteral("XDG_DATA_HOME"));
+        QProcess copy;
+        copy.setProcessEnvironment(env);
+        copy.start(helper, {});
+        ASSERT_TRUE(copy.waitForStarted(5000)) << c.what;
+        const auto found = workspace.runningHelpers(helper);
+        EXPECT_EQ(std::find(found.begin(), found.end(), copy.processId()) != found.end(), c.ours) << c.what;
+        copy.terminate();
+        EXPECT_TRUE(copy.waitForFinished(5000)) << c.what;
+    }
+}
+
 TEST(HelperProcesses, RunningProgramsAreNamedByTheirExecutableFile)
 {
     const QString folder = vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("browser"));
