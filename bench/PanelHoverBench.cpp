@@ -2,7 +2,8 @@
 // nothing else changing: its wake-ups a second and its CPU, beside `top -d 1` running in the same
 // window. Once as the panel follows the pointer now (resting until the pointer leaves), and once
 // with the window never marked as under the pointer, so that the exit monitor looks every 0.05 s
-// as it always did before.
+// as it always did before. Wake-ups are counted for the main thread and for all threads, with a
+// private session bus and sound server, and once more with the panel closed.
 #include "app/notch/NotchCommands.h"
 #include "app/notch/NotchPlacement.h"
 #include "app/notch/QuickPanelController.h"
@@ -10,8 +11,10 @@
 #include "app/shell/VeskApp.h"
 #include "bench/InProcessProgram.h"
 #include "bench/ProcessFigures.h"
+#include "tests/support/TestServers.h"
 
 #include <QCursor>
+#include <cstdio>
 #include <QProcess>
 
 namespace {
@@ -31,9 +34,33 @@ double wakeUps()
     return mainThreadSwitches("voluntary_ctxt_switches") + mainThreadSwitches("nonvoluntary_ctxt_switches");
 }
 
+// The program with a session bus and a sound server of its own, as on a desktop.
+bench::Program& programWithServers()
+{
+    return bench::program([] {
+        static test::PrivateBus bus;
+        static test::PrivatePulseServer pulse{QStringList{QStringLiteral("vesk_null_hover")}};
+        if (bus.start())
+            bus.exportEnvironment();
+        if (pulse.start())
+            pulse.exportEnvironment();
+    });
+}
+
+// All threads' wake-ups a second, and each thread's by name on the error stream.
+void reportThreads(benchmark::State& state, const char* what, const std::map<QString, double>& woken)
+{
+    double total = 0;
+    for (const auto& [name, count] : woken) {
+        total += count;
+        std::fprintf(stderr, "%s: %s %.2f/s\n", what, qPrintable(name), count / window);
+    }
+    state.counters["all_threads_wakeups_per_s"] = total / window;
+}
+
 void measureHovering(benchmark::State& state, bool markedUnderPointer)
 {
-    bench::Program& p = bench::program();
+    bench::Program& p = programWithServers();
     if (!p.main) {
         state.SkipWithError("the main program did not start");
         return;
@@ -66,12 +93,15 @@ void measureHovering(benchmark::State& state, bool markedUnderPointer)
     bench::cpuOver(1);
     const double topBefore = bench::cpuSeconds(top.processId());
     const double wokenBefore = wakeUps();
+    const auto allWokenBefore = bench::ThreadWakeUps::of(::getpid());
     const double preemptedBefore = mainThreadSwitches("nonvoluntary_ctxt_switches");
     for (auto _ : state) {
         const double cpu = bench::cpuOver(window);
         state.SetIterationTime(window);
         const double topCpu = bench::cpuSeconds(top.processId()) - topBefore;
         state.counters["wakeups_per_s"] = (wakeUps() - wokenBefore) / window;
+        reportThreads(state, markedUnderPointer ? "resting" : "polling",
+            bench::ThreadWakeUps::of(::getpid()).since(allWokenBefore));
         state.counters["preempted_per_s"] =
             (mainThreadSwitches("nonvoluntary_ctxt_switches") - preemptedBefore) / window;
         state.counters["cpu_percent"] = 100 * cpu / window;
@@ -96,8 +126,28 @@ void HoveredPanelPolling(benchmark::State& state)
     measureHovering(state, false);
 }
 
+// The panel closed and nothing changing: all threads' wake-ups a second.
+void ClosedPanel(benchmark::State& state)
+{
+    bench::Program& p = programWithServers();
+    if (!p.main) {
+        state.SkipWithError("the main program did not start");
+        return;
+    }
+    p.main->app()->quickPanel().placement().close();
+    bench::cpuOver(3);
+    const auto wokenBefore = bench::ThreadWakeUps::of(::getpid());
+    for (auto _ : state) {
+        const double cpu = bench::cpuOver(window);
+        state.SetIterationTime(window);
+        reportThreads(state, "closed", bench::ThreadWakeUps::of(::getpid()).since(wokenBefore));
+        state.counters["cpu_percent"] = 100 * cpu / window;
+    }
+}
+
 BENCHMARK(HoveredPanelPolling)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(HoveredPanelResting)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ClosedPanel)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <map>
 
 #include <unistd.h>
 
@@ -57,6 +58,47 @@ inline double wakeUps(qint64 pid)
     }
     return total;
 }
+
+// Each thread's wake-ups so far by thread id, with its name, for counting over a window in which
+// threads come and go: a sum over all threads drops when one ends.
+struct ThreadWakeUps {
+    std::map<QString, std::pair<QString, double>> threads;
+
+    static ThreadWakeUps of(qint64 pid)
+    {
+        ThreadWakeUps read;
+        const QString tasks = QStringLiteral("/proc/%1/task/").arg(pid);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString status = tasks + task + QStringLiteral("/status");
+            QFile comm(tasks + task + QStringLiteral("/comm"));
+            const QString name =
+                comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : QString();
+            read.threads[task] = {name,
+                std::max(0.0, statusKB(status, "voluntary_ctxt_switches"))
+                    + std::max(0.0, statusKB(status, "nonvoluntary_ctxt_switches"))};
+        }
+        return read;
+    }
+
+    // Wake-ups since `before` of the threads alive now, by thread name.
+    std::map<QString, double> since(const ThreadWakeUps& before) const
+    {
+        std::map<QString, double> byName;
+        for (const auto& [tid, thread] : threads) {
+            const auto old = before.threads.find(tid);
+            byName[thread.first] += thread.second - (old == before.threads.end() ? 0.0 : old->second.second);
+        }
+        return byName;
+    }
+
+    double totalSince(const ThreadWakeUps& before) const
+    {
+        double total = 0;
+        for (const auto& [name, count] : since(before))
+            total += count;
+        return total;
+    }
+};
 
 // `top -b -d 1` beside a measurement, its report going nowhere: reading it here would wake the
 // measured process every second as well.

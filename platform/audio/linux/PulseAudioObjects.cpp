@@ -90,6 +90,7 @@ struct PulseAudioObjects::State {
         QString name;
         std::optional<pa_volume_t> volume; // last values seen by events, to tell what changed
         std::optional<bool> muted;
+        std::optional<Sink> info; // the server's latest answer about it
     };
 
     PulseConnection* connection = nullptr;
@@ -107,12 +108,17 @@ struct PulseAudioObjects::State {
     quint64 serverAnswered = 0;
     quint64 ownChangeAfter = 0;
     std::vector<pa_operation*> pending;
+    // The sinks' answers stand for the server's state once the list asked on connecting has come
+    // and every question asked since (on a notice, or after a change of our own) is answered.
+    bool listed = false;
+    quint64 sinksAsked = 0;
+    quint64 sinksAnswered = 0;
 
     Entry& entry(quint32 index)
     {
         auto found = sinks.find(index);
         if (found == sinks.end()) {
-            Entry added{nextID, nextID + 1, {}, std::nullopt, std::nullopt};
+            Entry added{nextID, nextID + 1, {}, std::nullopt, std::nullopt, std::nullopt};
             nextID += 2;
             devices[added.device] = index;
             streams[added.stream] = index;
@@ -127,6 +133,21 @@ struct PulseAudioObjects::State {
         e.name = QString::fromUtf8(info.name);
         return Sink{info.index, e.device, QString::fromUtf8(info.name),
             QString::fromUtf8(info.description ? info.description : info.name), info.volume, info.mute != 0};
+    }
+
+    bool sinksCurrent() const { return connection->ready() && listed && sinksAnswered == sinksAsked; }
+
+    // A question about sinks, counted until its end (`eol`) comes.
+    void askSinks(pa_operation* operation)
+    {
+        if (operation)
+            ++sinksAsked;
+        track(operation);
+    }
+    void sinksAnswer(int eol)
+    {
+        if (eol != 0)
+            ++sinksAnswered;
     }
 
     void forget(quint32 index)
@@ -147,6 +168,8 @@ struct PulseAudioObjects::State {
         defaultSink.reset();
         defaultCurrent = false;
         serverAsked = serverAnswered = ownChangeAfter = 0;
+        listed = false;
+        sinksAsked = sinksAnswered = 0;
     }
 
     void track(pa_operation* operation)
@@ -191,7 +214,7 @@ struct PulseAudioObjects::State {
         }
         e.volume = volume;
         e.muted = info.mute != 0;
-        e.name = QString::fromUtf8(info.name);
+        e.info = sink(info);
         return changes;
     }
 
@@ -213,10 +236,13 @@ struct PulseAudioObjects::State {
     void connected(pa_context* context)
     {
         clear();
-        track(pa_context_get_sink_info_list(
+        askSinks(pa_context_get_sink_info_list(
             context,
             [](pa_context* c, const pa_sink_info* info, int eol, void* data) {
                 auto* self = static_cast<State*>(data);
+                self->sinksAnswer(eol);
+                if (eol > 0)
+                    self->listed = true;
                 if (info)
                     self->remember(self->entry(info->index), *info);
                 else if (eol)
@@ -249,10 +275,11 @@ struct PulseAudioObjects::State {
                 forget(index);
                 listeners->notify(systemObject, {address::devices});
             } else if (type == PA_SUBSCRIPTION_EVENT_NEW) {
-                track(pa_context_get_sink_info_by_index(
+                askSinks(pa_context_get_sink_info_by_index(
                     context, index,
-                    [](pa_context*, const pa_sink_info* info, int, void* data) {
+                    [](pa_context*, const pa_sink_info* info, int eol, void* data) {
                         auto* self = static_cast<State*>(data);
+                        self->sinksAnswer(eol);
                         if (!info)
                             return;
                         self->remember(self->entry(info->index), *info);
@@ -260,10 +287,11 @@ struct PulseAudioObjects::State {
                     },
                     this));
             } else {
-                track(pa_context_get_sink_info_by_index(
+                askSinks(pa_context_get_sink_info_by_index(
                     context, index,
-                    [](pa_context*, const pa_sink_info* info, int, void* data) {
+                    [](pa_context*, const pa_sink_info* info, int eol, void* data) {
                         auto* self = static_cast<State*>(data);
+                        self->sinksAnswer(eol);
                         // A sink removed meanwhile is not brought back.
                         const auto found = info ? self->sinks.find(info->index) : self->sinks.end();
                         if (found == self->sinks.end())
@@ -341,8 +369,25 @@ struct PulseAudioObjects::State {
             query->error = pa_context_errno(context);
     }
 
+    // The sinks as the server's notices left them; false when they may not tell the server's state.
+    bool knownSinks(std::vector<Sink>& out) const
+    {
+        PulseConnection::Lock lock(*connection);
+        if (!sinksCurrent())
+            return false;
+        out.clear();
+        for (const auto& [index, e] : sinks) {
+            if (e.info)
+                out.push_back(*e.info);
+        }
+        return true;
+    }
+
     Status listSinks(std::vector<Sink>& out)
     {
+        // The notices keep the list: a monitor that reads every few seconds costs the server nothing.
+        if (knownSinks(out))
+            return status::ok;
         SinkQuery query{this, {}, 0};
         const Status status =
             connection->call([&](pa_context* c) { return pa_context_get_sink_info_list(c, collect, &query); });
@@ -356,6 +401,16 @@ struct PulseAudioObjects::State {
 
     Status sinkByIndex(quint32 index, Sink& out)
     {
+        {
+            PulseConnection::Lock lock(*connection);
+            if (sinksCurrent()) {
+                const auto found = sinks.find(index);
+                if (found == sinks.end() || !found->second.info)
+                    return status::badObject;
+                out = *found->second.info;
+                return status::ok;
+            }
+        }
         SinkQuery query{this, {}, 0};
         const Status status = connection->call(
             [&](pa_context* c) { return pa_context_get_sink_info_by_index(c, index, collect, &query); });
@@ -449,6 +504,25 @@ struct PulseAudioObjects::State {
             lastError = outcome.error;
             return outcome.error == 0 ? status::unspecified : PulseConnection::statusFromError(outcome.error);
         }
+        // Until the server answers a question asked after the change, reads ask it again, so that
+        // a read right after a change of ours sees it.
+        PulseConnection::Lock lock(*connection);
+        askSinks(pa_context_get_sink_info_list(
+            connection->context(),
+            [](pa_context*, const pa_sink_info* info, int eol, void* data) {
+                auto* self = static_cast<State*>(data);
+                self->sinksAnswer(eol);
+                if (!info)
+                    return;
+                // Only sinks still known: one removed meanwhile is not brought back.
+                const auto found = self->sinks.find(info->index);
+                if (found == self->sinks.end())
+                    return;
+                const auto changes = self->remember(found->second, *info);
+                if (!changes.addresses.empty())
+                    self->listeners->notify(found->second.device, changes.addresses, changes.values);
+            },
+            this));
         return status::ok;
     }
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -198,11 +199,13 @@ TEST(PulseAudioObjects, SinksAreDevicesWithStableIdsAndTheirProperties)
     EXPECT_EQ(objects.errorText(status::badObject), QStringLiteral("No such entity"));
 
     // Volume is the channel average, louder than 100 % reads as 1; a set keeps the balance.
+    // Another client's change is read once its notice has come, which may be after pactl ends.
     server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("vesk_a"), QStringLiteral("150%")});
-    EXPECT_EQ(read<float>(objects, a, volume), 1.0f);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read<float>(objects, a, volume) == 1.0f; }, patience));
     server.pactl(
         {QStringLiteral("set-sink-volume"), QStringLiteral("vesk_a"), QStringLiteral("40%"), QStringLiteral("80%")});
-    EXPECT_NEAR(read<float>(objects, a, volume).value_or(-1), 0.6f, 1e-4);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(read<float>(objects, a, volume).value_or(-1) - 0.6f) < 1e-4f; }, patience));
     EXPECT_EQ(set(objects, a, volume, 0.3f), status::ok);
     const auto channels = channelVolumes(server, QStringLiteral("vesk_a"));
     ASSERT_EQ(channels.size(), 2u);
@@ -316,11 +319,14 @@ TEST(PulseAudioObjects, AServerThatStopsAnsweringFailsTheCallAndIsRejoined)
     ASSERT_TRUE(setup.start());
     auto& [server, connection, objects] = setup;
 
+    const ObjectID a = deviceNamed(objects, QStringLiteral("vesk_a"));
+    // A change always asks the server (reads are answered from its notices).
     ::kill(pid_t(server.processId()), SIGSTOP);
+    EXPECT_EQ(set(objects, a, volume, 0.5f), status::notRunning);
+    EXPECT_FALSE(connection->ready()) << "later calls fail at once";
     Status status = status::ok;
     EXPECT_FALSE(read<std::vector<ObjectID>>(objects, systemObject, devices, &status));
     EXPECT_EQ(status, status::notRunning);
-    EXPECT_FALSE(connection->ready()) << "later calls fail at once";
     ::kill(pid_t(server.processId()), SIGCONT);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ids(objects).size() == 2; }, patience));
 }
@@ -356,19 +362,66 @@ TEST(PulseAudioObjects, TheDefaultOutputIsReadFromTheServersNoticesWithoutAsking
     EXPECT_EQ(readWhilePaused(), a);
 }
 
+TEST(PulseAudioObjects, SinksAreReadFromTheServersNoticesWithoutAsking)
+{
+    ServerAndObjects setup(300);
+    ASSERT_TRUE(setup.start());
+    auto& [server, connection, objects] = setup;
+    // A server that does not answer shows whether a read asks it: the call times out and drops
+    // the connection (and a new connection names the sinks afresh). A question of ours may still
+    // be on its way, so this waits for a read of sink "vesk_a" that needed no answer and shows
+    // `expected`.
+    const auto readsWithoutAsking = [&](const auto& reading, const auto& expected) {
+        return QTest::qWaitFor(
+            [&] {
+                if (!QTest::qWaitFor([&] { return connection->ready(); }, patience))
+                    return false;
+                const ObjectID a = deviceNamed(objects, QStringLiteral("vesk_a"));
+                ::kill(pid_t(server.processId()), SIGSTOP);
+                const auto value = reading(a);
+                const bool asked = !connection->ready();
+                ::kill(pid_t(server.processId()), SIGCONT);
+                return !asked && value == expected;
+            },
+            patience);
+    };
+
+    server.pactl({QStringLiteral("set-sink-volume"), QStringLiteral("vesk_a"), QStringLiteral("30%")});
+    EXPECT_TRUE(readsWithoutAsking(
+        [&](ObjectID a) { return std::lround(read<float>(objects, a, volume).value_or(-1) * 100); }, 30L))
+        << "another client's change, from its notice";
+    EXPECT_TRUE(
+        readsWithoutAsking([&](ObjectID a) { return read<QString>(objects, a, uid); }, QStringLiteral("vesk_a")));
+
+    // Our own change reads back at once, then from the server's answer again.
+    const ObjectID a = deviceNamed(objects, QStringLiteral("vesk_a"));
+    EXPECT_EQ(set(objects, a, mute, quint32(1)), status::ok);
+    EXPECT_EQ(read<quint32>(objects, a, mute), 1u);
+    EXPECT_TRUE(
+        readsWithoutAsking([&](ObjectID a) { return read<quint32>(objects, a, mute); }, std::optional<quint32>(1)));
+
+    // A sink that comes and goes is listed and dropped from the notices.
+    const int module = server.addNullSink({QStringLiteral("vesk_c"), QStringLiteral("Speaker C")});
+    ASSERT_GE(module, 0);
+    EXPECT_TRUE(readsWithoutAsking([&](ObjectID) { return ids(objects).size(); }, std::size_t(3)));
+    server.pactl({QStringLiteral("unload-module"), QString::number(module)});
+    EXPECT_TRUE(readsWithoutAsking([&](ObjectID) { return ids(objects).size(); }, std::size_t(2)));
+}
+
 TEST(PulseAudioObjects, AServerThatDiesMidCallEndsTheCall)
 {
     ServerAndObjects setup(60000);
     ASSERT_TRUE(setup.start());
     auto& [server, connection, objects] = setup;
 
+    const ObjectID a = deviceNamed(objects, QStringLiteral("vesk_a"));
     ::kill(pid_t(server.processId()), SIGSTOP);
     std::atomic<bool> started = false;
     std::atomic<bool> finished = false;
     Status status = status::ok;
     std::thread caller([&] {
         started = true;
-        read<std::vector<ObjectID>>(objects, systemObject, devices, &status);
+        status = set(objects, a, mute, quint32(1));
         finished = true;
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, patience));
