@@ -266,6 +266,21 @@ struct PulseAudioObjects::State {
         listeners->notify(systemObject, {address::devices, address::defaultOutputDevice});
     }
 
+    // An answer about sinks already known; listeners hear what changed.
+    static void changedSink(pa_context*, const pa_sink_info* info, int eol, void* data)
+    {
+        auto* self = static_cast<State*>(data);
+        self->sinksAnswer(eol);
+        // A sink removed meanwhile is not brought back.
+        const auto found = info ? self->sinks.find(info->index) : self->sinks.end();
+        if (found == self->sinks.end())
+            return;
+        // The notice carries the new values, so that no listener has to ask again.
+        const auto changes = self->remember(found->second, *info);
+        if (!changes.addresses.empty())
+            self->listeners->notify(found->second.device, changes.addresses, changes.values);
+    }
+
     void event(pa_context* context, unsigned event, quint32 index)
     {
         const unsigned facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
@@ -287,21 +302,7 @@ struct PulseAudioObjects::State {
                     },
                     this));
             } else {
-                askSinks(pa_context_get_sink_info_by_index(
-                    context, index,
-                    [](pa_context*, const pa_sink_info* info, int eol, void* data) {
-                        auto* self = static_cast<State*>(data);
-                        self->sinksAnswer(eol);
-                        // A sink removed meanwhile is not brought back.
-                        const auto found = info ? self->sinks.find(info->index) : self->sinks.end();
-                        if (found == self->sinks.end())
-                            return;
-                        // The notice carries the new values, so that no listener has to ask again.
-                        const auto changes = self->remember(found->second, *info);
-                        if (!changes.addresses.empty())
-                            self->listeners->notify(found->second.device, changes.addresses, changes.values);
-                    },
-                    this));
+                askSinks(pa_context_get_sink_info_by_index(context, index, changedSink, this));
             }
         } else if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
             askServer(pa_context_get_server_info(
@@ -507,22 +508,7 @@ struct PulseAudioObjects::State {
         // Until the server answers a question asked after the change, reads ask it again, so that
         // a read right after a change of ours sees it.
         PulseConnection::Lock lock(*connection);
-        askSinks(pa_context_get_sink_info_list(
-            connection->context(),
-            [](pa_context*, const pa_sink_info* info, int eol, void* data) {
-                auto* self = static_cast<State*>(data);
-                self->sinksAnswer(eol);
-                if (!info)
-                    return;
-                // Only sinks still known: one removed meanwhile is not brought back.
-                const auto found = self->sinks.find(info->index);
-                if (found == self->sinks.end())
-                    return;
-                const auto changes = self->remember(found->second, *info);
-                if (!changes.addresses.empty())
-                    self->listeners->notify(found->second.device, changes.addresses, changes.values);
-            },
-            this));
+        askSinks(pa_context_get_sink_info_list(connection->context(), changedSink, this));
         return status::ok;
     }
 };
