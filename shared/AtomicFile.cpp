@@ -21,6 +21,10 @@ namespace {
 
 // The suffix mkstemp fills in; a temporary is the destination's name, a dot and six of these.
 constexpr int randomLength = 6;
+// How long a temporary stays untouched before it counts as left by a killed write. Another
+// process's write in progress has its temporary for as long as its sync takes: removed, its rename
+// would fail and its change be lost.
+constexpr qint64 abandonedAfterSeconds = 5 * 60;
 
 FileError errorFromErrno(int error, FileError::Code otherwise)
 {
@@ -137,13 +141,14 @@ void sweepTemporaries(const QString& path)
     const QFileInfo file(path);
     const QString prefix = file.fileName() + u'.';
     QDir folder = file.absoluteDir();
+    const QDateTime abandoned = QDateTime::currentDateTimeUtc().addSecs(-abandonedAfterSeconds);
     const QStringList names =
         folder.entryList({prefix + QString(randomLength, u'?')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QStringView suffix = QStringView(name).mid(prefix.size());
         const bool random = std::all_of(suffix.begin(), suffix.end(),
             [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
-        if (random)
+        if (random && QFileInfo(folder.filePath(name)).lastModified().toUTC() < abandoned)
             folder.remove(name);
     }
 }

@@ -4,6 +4,7 @@
 #include "tests/support/FileModes.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -201,18 +202,31 @@ TEST(AtomicFile, OnlyAMissingFileReadsAsAbsent)
         EXPECT_EQ(readError(dir + u'/' + QString::fromLatin1(f.name), f.maxSize), f.code) << f.name;
 }
 
-TEST(AtomicFile, SweepingRemovesOnlyTheFilesOwnTemporaries)
+TEST(AtomicFile, SweepingRemovesOnlyTheFilesOwnTemporariesLeftByAKilledWrite)
 {
     const QString dir = folder("sweep");
     const QString path = dir + QStringLiteral("/defaults.json");
+    // Another process's write in progress: its temporary is fresh, and its rename needs it.
     const QStringList kept = {QStringLiteral("defaults.json"),
         QStringLiteral("defaults.json.corrupt-20261226-140000-000"), QStringLiteral("defaults.json.abcdefg"),
-        QStringLiteral("defaults.json.ab-def"), QStringLiteral("other.json.Ab3dE9")};
-    for (const QString& name :
-        kept + QStringList{QStringLiteral("defaults.json.Ab3dE9"), QStringLiteral("defaults.json.000000")})
+        QStringLiteral("defaults.json.ab-def"), QStringLiteral("other.json.Ab3dE9"),
+        QStringLiteral("defaults.json.Wr1t3s")};
+    const QStringList abandoned = {QStringLiteral("defaults.json.Ab3dE9"), QStringLiteral("defaults.json.000000")};
+    for (const QString& name : kept + abandoned)
         AtomicFile::write(dir + u'/' + name, "x");
+    // Killed writes: untouched for an hour, as everything but the fresh temporary.
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString& name : kept + abandoned) {
+        if (name == QStringLiteral("defaults.json.Wr1t3s"))
+            continue;
+        QFile file(dir + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    }
     AtomicFile::sweepTemporaries(path);
     QStringList expected = kept;
     expected.sort();
-    EXPECT_EQ(entries(dir), expected);
+    QStringList left = entries(dir);
+    left.sort();
+    EXPECT_EQ(left, expected);
 }

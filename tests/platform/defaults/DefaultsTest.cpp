@@ -5,6 +5,7 @@
 #include "tests/support/FileModes.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -162,10 +163,17 @@ TEST(Defaults, TheFolderAndFileAreTheUsersAloneAndLeftoverTemporariesGo)
 {
     const QString dir = folder();
     ::chmod(QFile::encodeName(dir).constData(), 0755);
+    // A killed write's, untouched for an hour, and another process's write in progress.
     vesk::AtomicFile::write(dir + QStringLiteral("/defaults.json.Xy12Zq"), "half a write");
+    QFile killed(dir + QStringLiteral("/defaults.json.Xy12Zq"));
+    ASSERT_TRUE(killed.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(killed.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    killed.close();
+    vesk::AtomicFile::write(dir + QStringLiteral("/defaults.json.Wr1t3s"), "a write going on");
     auto store = Defaults::isolated(dir);
     store->setBoolean(QStringLiteral("k"), true);
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.json")});
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList{QStringLiteral("defaults.json"), QStringLiteral("defaults.json.Wr1t3s")}));
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);

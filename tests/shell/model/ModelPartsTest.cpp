@@ -10,6 +10,7 @@
 #include "app/shell/SoundOutput.h"
 #include "app/shell/StorageModel.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -205,9 +206,12 @@ TEST_F(PublisherPart, AStartSweepsTheTemporariesOfAKilledWrite)
     const QStringList left{QStringLiteral("snapshot-v1.json.Ab3dE9"), QStringLiteral("snapshot-v1.json.000000")};
     const QStringList kept{
         QStringLiteral("snapshot-v1.json"), QStringLiteral("snapshot-v1.json.corrupt-20261226-140000-000")};
+    // Untouched for an hour: a write in progress has a fresh one.
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
     for (const QString& name : left + kept) {
         QFile file(snapshot.dir().filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
     }
     make();
     for (const QString& name : left)
