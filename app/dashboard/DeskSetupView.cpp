@@ -167,15 +167,13 @@ private:
 
 DeskSetupView::DeskSetupView(VeskModel& model, QuickPanelController& panel, DeskEditHistory& history,
     platform::clock::Clock& clock, QWidget* parent)
-    : QWidget(parent),
+    : SheetView(sheetWidth, parent),
       m_model(model),
       m_panel(panel),
       m_history(history),
       m_animator(std::make_unique<Animator>(clock, ViewEnvironment::reduceMotionOf(this)))
 {
     setObjectName(QStringLiteral("desk-starter-sheet"));
-    setFocusPolicy(Qt::StrongFocus);
-    setFixedWidth(sheetWidth);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(26, 26, 26, 26);
     stack->setSpacing(20);
@@ -310,39 +308,6 @@ void DeskSetupView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-bool DeskSetupView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
-            keyPressEvent(key);
-            return key->isAccepted();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void DeskSetupView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    for (QAbstractButton* button : findChildren<QAbstractButton*>())
-        button->installEventFilter(this);
-    // Return reaches the sheet before the dialog.
-    setFocus(Qt::OtherFocusReason);
-}
-
-QSize DeskSetupView::sizeHint() const
-{
-    const QLayout* stack = layout();
-    return QSize(
-        sheetWidth, stack->hasHeightForWidth() ? stack->heightForWidth(sheetWidth) : stack->sizeHint().height());
-}
-
-void DeskSetupView::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), Finish::base(ViewEnvironment::of(this).scheme));
 }
 
 } // namespace vesk

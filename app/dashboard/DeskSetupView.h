@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/dashboard/SheetView.h"
 #include "app/dashboard/DeskStarter.h"
-
-#include <QWidget>
 
 class QAbstractButton;
 
@@ -26,7 +25,7 @@ class VeskModel;
 // The starter desk sheet: the three starters as cards over a miniature of the chosen one. Nothing
 // changes until "Use this desk"; it and "Keep my current desk" close the starter offer. When the
 // live desk cannot be read, "Use this desk" says so and the sheet and the offer stay open.
-class DeskSetupView final : public QWidget {
+class DeskSetupView final : public SheetView {
     Q_OBJECT
 
 public:
@@ -55,20 +54,13 @@ public:
     // The line under the buttons after a starter could not be applied; empty otherwise.
     QString failure() const;
 
-    // Its fixed width, as tall as its wrapped lines need there.
-    QSize sizeHint() const override;
-
 signals:
     void applied(DeskStarter starter);
     void dismiss();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     // Return presses "Use this desk" from anywhere in the sheet.
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    // The keys reach the sheet from a focused card or button too, whatever the style presses with them.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Card;

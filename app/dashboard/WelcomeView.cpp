@@ -265,7 +265,7 @@ QString WelcomeView::stepSubtitle(int step)
 
 WelcomeView::WelcomeView(VeskModel& model, QuickPanelController& panel, DeskEditHistory& history,
     LauncherController& launcher, platform::clock::Clock& clock, QWidget* parent)
-    : QWidget(parent),
+    : SheetView(sheetWidth, parent),
       m_model(model),
       m_panel(panel),
       m_history(history),
@@ -273,8 +273,6 @@ WelcomeView::WelcomeView(VeskModel& model, QuickPanelController& panel, DeskEdit
       m_animator(std::make_unique<Animator>(clock, ViewEnvironment::reduceMotionOf(this)))
 {
     setObjectName(QStringLiteral("welcome-sheet"));
-    setFocusPolicy(Qt::StrongFocus);
-    setFixedWidth(sheetWidth);
 
     PanelServices& services = model.services();
     m_spotifyInstalled = services.musicApplication(MusicSource::spotify).has_value();
@@ -574,39 +572,6 @@ void WelcomeView::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
-}
-
-bool WelcomeView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
-            keyPressEvent(key);
-            return key->isAccepted();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void WelcomeView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    for (QAbstractButton* button : findChildren<QAbstractButton*>())
-        button->installEventFilter(this);
-    // Keys reach the sheet's own shortcuts before the dialog's.
-    setFocus(Qt::OtherFocusReason);
-}
-
-QSize WelcomeView::sizeHint() const
-{
-    const QLayout* stack = layout();
-    return QSize(
-        sheetWidth, stack->hasHeightForWidth() ? stack->heightForWidth(sheetWidth) : stack->sizeHint().height());
-}
-
-void WelcomeView::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), Finish::base(ViewEnvironment::of(this).scheme));
 }
 
 } // namespace vesk

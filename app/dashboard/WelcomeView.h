@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/dashboard/SheetView.h"
 #include "app/pet/CompanionSkin.h"
 #include "shared/MusicSource.h"
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <map>
 #include <memory>
@@ -34,7 +34,7 @@ class VeskModel;
 // The first-run sheet: which player the user listens to, which pet walks the desk, and the
 // launcher's shortcut, in three steps that only go forward. The music step sets up the music desk
 // while the starter offer is open; "Skip", "Done" and "Try it now" close the offer.
-class WelcomeView final : public QWidget {
+class WelcomeView final : public SheetView {
     Q_OBJECT
 
 public:
@@ -81,19 +81,12 @@ public:
     static QString stepTitle(int step);
     static QString stepSubtitle(int step);
 
-    // Its fixed width, as tall as its wrapped lines need there.
-    QSize sizeHint() const override;
-
 signals:
     void dismiss();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     // Return presses the step's prominent button, Escape "Skip", from anywhere in the sheet.
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    // The keys reach the sheet from a focused card or button too, whatever the style presses with them.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Card;

@@ -181,6 +181,25 @@ private:
     QImage m_sprite;
 };
 
+// A box of `Box` on `view`, `margins` in from its edges, its items `spacing` apart.
+template <typename Box>
+Box* boxOn(QWidget* view, const QMargins& margins, int spacing)
+{
+    auto* made = new Box(view);
+    made->setContentsMargins(margins);
+    made->setSpacing(spacing);
+    return made;
+}
+
+// A box laid out inside another, its items `spacing` apart.
+template <typename Box>
+Box* box(int spacing)
+{
+    auto* made = new Box;
+    made->setSpacing(spacing);
+    return made;
+}
+
 // The text of a search, compared in one composed form so that an accent typed either way is the
 // same accent.
 QString composed(const QString& text)
@@ -228,16 +247,12 @@ DeskLibraryView::DeskLibraryView(
 {
     setObjectName(QStringLiteral("desk-library"));
     markAsGroup(*this);
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(24);
+    auto* page = boxOn<QVBoxLayout>(this, {0, 0, 0, 0}, 24);
 
     // The search bar.
     auto* searchBar = new RoundedGround(RoundedGround::Role::surface, 10, this);
     searchBar->setObjectName(QStringLiteral("library-search-bar"));
-    auto* searchRow = new QHBoxLayout(searchBar);
-    searchRow->setContentsMargins(12, 12, 12, 12);
-    searchRow->setSpacing(9);
+    auto* searchRow = boxOn<QHBoxLayout>(searchBar, {12, 12, 12, 12}, 9);
     auto* glass = new InkText(QStringLiteral("magnifyingglass"), {}, TextStyle{13}, InkText::Ink::secondary, searchBar);
     glass->setFixedSize(16, 16);
     m_field = new QLineEdit(searchBar);
@@ -257,8 +272,7 @@ DeskLibraryView::DeskLibraryView(
     connect(m_clear, &QAbstractButton::clicked, this, [this] { setSearch({}); });
 
     // The filter row.
-    auto* filterRow = new QHBoxLayout;
-    filterRow->setSpacing(8);
+    auto* filterRow = box<QHBoxLayout>(8);
     QStringList labels;
     for (const LibraryFilter each : filters)
         labels << label(each);
@@ -292,14 +306,11 @@ DeskLibraryView::DeskLibraryView(
     // The widget guide card.
     m_guide = new OutlineGround(this);
     m_guide->setObjectName(QStringLiteral("library-widget-card"));
-    auto* guide = new QHBoxLayout(m_guide);
-    guide->setContentsMargins(18, 18, 18, 18);
-    guide->setSpacing(14);
+    auto* guide = boxOn<QHBoxLayout>(m_guide, {18, 18, 18, 18}, 14);
     auto* guideSymbol =
         new InkText(QStringLiteral("square.grid.2x2"), {}, TextStyle{24, QFont::Light}, InkText::Ink::primary, m_guide);
     guideSymbol->setFixedSize(28, 28);
-    auto* guideTexts = new QVBoxLayout;
-    guideTexts->setSpacing(4);
+    auto* guideTexts = box<QVBoxLayout>(4);
     guideTexts->addWidget(new FittedLabel(QStringLiteral("Prefer desktop widgets?"), TextStyle{14, QFont::DemiBold},
         FittedLabel::Ink::primary, 1, m_guide));
     guideTexts->addWidget(new FittedLabel(QStringLiteral("Find Tallowmere\u2019s widgets in its widget host."),
@@ -315,9 +326,7 @@ DeskLibraryView::DeskLibraryView(
     // The useful tools row.
     m_tools = new QWidget(this);
     m_tools->setObjectName(QStringLiteral("library-tools"));
-    auto* tools = new QHBoxLayout(m_tools);
-    tools->setContentsMargins(0, 0, 0, 0);
-    tools->setSpacing(8);
+    auto* tools = boxOn<QHBoxLayout>(m_tools, {0, 0, 0, 0}, 8);
     tools->addWidget(new InkText(
         {}, QStringLiteral("Useful tools"), TextStyle{13, QFont::Medium}, InkText::Ink::secondary, m_tools));
     tools->addStretch(1);
@@ -338,9 +347,7 @@ DeskLibraryView::DeskLibraryView(
     // The empty state.
     m_empty = new QWidget(this);
     m_empty->setObjectName(QStringLiteral("library-empty"));
-    auto* empty = new QVBoxLayout(m_empty);
-    empty->setContentsMargins(0, 40, 0, 40);
-    empty->setSpacing(8);
+    auto* empty = boxOn<QVBoxLayout>(m_empty, {0, 40, 0, 40}, 8);
     m_emptySymbol = new InkText({}, {}, TextStyle{36, QFont::Light}, InkText::Ink::secondary, m_empty);
     m_emptySymbol->setFixedSize(44, 44);
     m_emptyTitle = new InkText({}, {}, TextStyle{19, QFont::DemiBold}, InkText::Ink::primary, m_empty);
@@ -373,11 +380,8 @@ QWidget* DeskLibraryView::section(
 {
     auto* block = new QWidget(this);
     block->setObjectName(name);
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    auto* heading = new QVBoxLayout;
-    heading->setSpacing(5);
+    auto* column = boxOn<QVBoxLayout>(block, {0, 0, 0, 0}, 14);
+    auto* heading = box<QVBoxLayout>(5);
     auto* titleText = new InkText({}, title, TextStyle{19, QFont::DemiBold}, InkText::Ink::primary, block);
     markAsHeading(*titleText);
     titleText->setAccessibleName(title);
@@ -401,14 +405,10 @@ void DeskLibraryView::buildFeatured(I item)
     card.view->setObjectName(QStringLiteral("library-card-") + raw);
     markAsGroup(*card.view);
     card.view->setMinimumHeight(196);
-    auto* column = new QVBoxLayout(card.view);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(12);
+    auto* column = boxOn<QVBoxLayout>(card.view, {18, 18, 18, 18}, 12);
 
-    auto* top = new QHBoxLayout;
-    top->setSpacing(14);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(8);
+    auto* top = box<QHBoxLayout>(14);
+    auto* texts = box<QVBoxLayout>(8);
     auto* title = new FittedLabel(
         deskLibrary::title(item), TextStyle{19, QFont::DemiBold}, FittedLabel::Ink::primary, 1, card.view);
     title->setObjectName(QStringLiteral("library-title-") + raw);
@@ -438,8 +438,7 @@ void DeskLibraryView::buildFeatured(I item)
     column->addWidget(card.location);
     column->addStretch(1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    auto* buttons = box<QHBoxLayout>(8);
     card.status = new InkText({}, {}, TextStyle{11, QFont::Medium}, InkText::Ink::secondary, card.view);
     card.status->setObjectName(QStringLiteral("library-status-") + raw);
     buttons->addWidget(card.status);
@@ -487,22 +486,16 @@ void DeskLibraryView::buildInstrument(I item)
     Instrument row{item};
     row.view = new RoundedGround(RoundedGround::Role::surface, 12, this);
     row.view->setObjectName(QStringLiteral("library-row-") + raw);
-    auto* line = new QHBoxLayout(row.view);
-    line->setContentsMargins(16, 16, 16, 16);
-    line->setSpacing(12);
+    auto* line = boxOn<QHBoxLayout>(row.view, {16, 16, 16, 16}, 12);
 
     row.main = new BareButton(row.view);
     row.main->setObjectName(QStringLiteral("library-add-") + raw);
-    auto* label = new QHBoxLayout(row.main);
-    label->setContentsMargins(0, 0, 0, 0);
-    label->setSpacing(12);
+    auto* label = boxOn<QHBoxLayout>(row.main, {0, 0, 0, 0}, 12);
     auto* symbol =
         new InkText(deskLibrary::icon(item), {}, TextStyle{20, QFont::Light}, InkText::Ink::primary, row.main);
     symbol->setFixedSize(28, 24);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(5);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(7);
+    auto* texts = box<QVBoxLayout>(5);
+    auto* titleRow = box<QHBoxLayout>(7);
     titleRow->addWidget(new FittedLabel(
         deskLibrary::title(item), TextStyle{14, QFont::Medium}, FittedLabel::Ink::primary, 1, row.main));
     row.check = new InkText(QStringLiteral("checkmark.circle.fill"), {}, TextStyle{12}, InkText::Ink::accent, row.main);
