@@ -60,7 +60,7 @@ void InstrumentProvider::gather(bool sound, std::function<void(VeskSnapshot, Ext
             });
     };
     if (module == Module::cpu || module == Module::gpu)
-        PerformanceReadings::sample(module, sources->performance, sources->clock, std::move(afterSample));
+        PerformanceReadings::sample(module, sources->performance(), sources->clock, std::move(afterSample));
     else
         afterSample(std::nullopt);
 }

@@ -61,16 +61,18 @@ VeskSnapshot LiveSnapshot::merge(Date now, const std::optional<VeskSnapshot>& st
 void LiveSnapshot::live(Date now, WidgetSources& sources, std::function<void(VeskSnapshot)> done)
 {
     WidgetSources* from = &sources;
+    const platform::power::Power* power = &sources.power();
+    const platform::volumes::Volumes* volumes = &sources.volumes();
     sources.executor.run(
-        [from](std::stop_token) {
+        [from, power, volumes](std::stop_token) {
             StoredReads reads;
             reads.stored = ExchangeFile::read<VeskSnapshot>(from->exchangeFile(ExchangeFiles::snapshot));
-            reads.battery = PowerHardware::read(from->power);
-            reads.disk = StartupDisk::read(from->volumes);
+            reads.battery = PowerHardware::read(*power);
+            reads.disk = StartupDisk::read(*volumes);
             return reads;
         },
         [from, now, done = std::move(done)](StoredReads reads) mutable {
-            NetworkRoute::current(from->network, from->clock,
+            NetworkRoute::current(from->network(), from->clock,
                 [now, reads = std::move(reads), done = std::move(done)](
                     std::optional<Route> route) { done(merge(now, reads.stored, reads.battery, reads.disk, route)); });
         });

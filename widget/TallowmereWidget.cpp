@@ -1,6 +1,6 @@
 #include "widget/TallowmereWidget.h"
 
-#include "platform/audio/AudioBackend.h"
+#include "platform/audio/ModuleAudioObjects.h"
 #include "app/shell/readings/AudioHardware.h"
 #include "app/shell/readings/MusicPlayerName.h"
 #include "app/intents/WidgetBackgroundExecution.h"
@@ -25,33 +25,60 @@
 
 namespace vesk {
 
+namespace {
+
+// A reader made on its first ask and kept.
+template <typename Reader, typename Make>
+Reader& made(std::unique_ptr<Reader>& reader, const Make& make)
+{
+    if (!reader)
+        reader = make();
+    return *reader;
+}
+
+} // namespace
+
 // The machine the widgets read and the intents act on, made once when the host first asks for a
-// provider or the intents. The sound and refresh intents run here; the other three are asked of
-// the main program, which is started when it does not run. Nothing here sets the begin and end
-// hooks.
+// provider or the intents. Its readers are made when a widget that reads them first asks for a
+// timeline, and the sound server is reached on the first sound read or sound intent, so a host
+// showing only clocks loads none of them. The sound and refresh intents run here; the other three
+// are asked of the main program, which is started when it does not run. Nothing here sets the
+// begin and end hooks.
 struct TallowmereWidget::Machine {
     platform::Services services = platform::Services::fromEnvironment();
     platform::clock::SystemClock clock;
-    platform::audio::AudioBackend audio = platform::audio::AudioBackend::make(services);
-    AudioHardware hardware{*audio.objects};
-    std::unique_ptr<platform::power::Power> power = platform::power::makePower(services, clock);
-    std::unique_ptr<platform::volumes::Volumes> volumes = platform::volumes::makeVolumes(services);
-    std::unique_ptr<platform::network::Network> network = platform::network::makeNetwork(services);
-    std::unique_ptr<platform::performance::Performance> performance = platform::performance::makePerformance(services);
+    std::unique_ptr<platform::audio::AudioObjects> audio = platform::audio::ModuleAudioObjects::make(services);
+    AudioHardware hardware{*audio};
+    std::unique_ptr<platform::power::Power> power;
+    std::unique_ptr<platform::volumes::Volumes> volumes;
+    std::unique_ptr<platform::network::Network> network;
+    std::unique_ptr<platform::performance::Performance> performance;
     // The host's windows are ours too: the faces that tick ask whether theirs is seen.
     std::unique_ptr<platform::windows::Windows> windows = platform::windows::makeWindows(services);
-    std::unique_ptr<platform::workspace::Workspace> workspace = platform::workspace::makeWorkspace(services);
-    // Made on the first music timeline: only the chosen player's name is asked of it.
+    // Made on the first music timeline: only the chosen player's name is asked of them.
+    std::unique_ptr<platform::workspace::Workspace> workspace;
     std::unique_ptr<platform::players::Players> players;
     // Gone before the readers above: it waits for the reads still running on them.
     platform::executor::ThreadPoolExecutor executor;
-    WidgetSources sources{clock, executor, *power, *volumes, *network, *performance,
+    WidgetSources sources{clock, executor,
+        [this]() -> const platform::power::Power& {
+            return made(power, [this] { return platform::power::makePower(services, clock); });
+        },
+        [this]() -> const platform::volumes::Volumes& {
+            return made(volumes, [this] { return platform::volumes::makeVolumes(services); });
+        },
+        [this]() -> platform::network::Network& {
+            return made(network, [this] { return platform::network::makeNetwork(services); });
+        },
+        [this]() -> const platform::performance::Performance& {
+            return made(performance, [this] { return platform::performance::makePerformance(services); });
+        },
         [this] { return VeskEntry::currentSound(hardware); },
         [](const QString& name) { return VeskSnapshot::sibling(name); },
         [this](MusicSource source) {
-            if (!players)
-                players = platform::players::makePlayers(services);
-            return MusicPlayerName::of(source, *players, *workspace);
+            return MusicPlayerName::of(source,
+                made(players, [this] { return platform::players::makePlayers(services); }),
+                made(workspace, [this] { return platform::workspace::makeWorkspace(services); }));
         }};
     FaceSources faces{clock, *windows};
     WidgetBackgroundExecution execution;

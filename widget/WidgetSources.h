@@ -35,10 +35,12 @@ namespace vesk {
 struct WidgetSources {
     platform::clock::Clock& clock;
     platform::executor::Executor& executor;
-    const platform::power::Power& power;
-    const platform::volumes::Volumes& volumes;
-    platform::network::Network& network;
-    const platform::performance::Performance& performance;
+    // The machine's readers, each made on its first ask, so that a host showing only clocks makes
+    // none. Asked on the main thread; what they give may then be read on any.
+    std::function<const platform::power::Power&()> power;
+    std::function<const platform::volumes::Volumes&()> volumes;
+    std::function<platform::network::Network&()> network;
+    std::function<const platform::performance::Performance&()> performance;
     // The default output's sound state with the output list; blocks briefly, safe on any thread.
     std::function<AudioState()> sound;
     // Where the exchange file of this name lies; none without a container. Asked only when the

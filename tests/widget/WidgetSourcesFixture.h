@@ -29,7 +29,10 @@ struct WidgetSourcesFixture {
     QStringList filesAsked;
     int soundReads = 0;
     AudioState soundState = defaultSound();
-    WidgetSources sources{clock, executor, power, volumes, network, performance,
+    WidgetSources sources{clock, executor, [this]() -> const platform::power::Power& { return power; },
+        [this]() -> const platform::volumes::Volumes& { return volumes; },
+        [this]() -> platform::network::Network& { return network; },
+        [this]() -> const platform::performance::Performance& { return performance; },
         [this] {
             ++soundReads;
             return soundState;

@@ -207,6 +207,7 @@ void PulseConnection::connect()
     const QByteArray server = m_options.server.toLocal8Bit();
     if (pa_context_connect(m_context, server.isEmpty() ? nullptr : server.constData(), PA_CONTEXT_NOAUTOSPAWN, nullptr)
         < 0) {
+        m_firstAttemptOver = true;
         scheduleRetry();
         return;
     }
@@ -231,6 +232,7 @@ void PulseConnection::onState()
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED: {
+        m_firstAttemptOver = true;
         const bool wasReady = m_ready.exchange(false);
         stopTimer(m_connectTimer);
         if (wasReady) {
@@ -249,6 +251,17 @@ void PulseConnection::onState()
     }
     // Callers waiting on an operation of a context that failed see it cancelled.
     pa_threaded_mainloop_signal(m_loop, 0);
+}
+
+bool PulseConnection::waitForFirstAttempt()
+{
+    if (!m_loop)
+        return false;
+    Lock lock(*this);
+    // onState signals the loop on every change of the context's state.
+    while (!m_ready && !m_firstAttemptOver && m_context)
+        pa_threaded_mainloop_wait(m_loop);
+    return m_ready;
 }
 
 void PulseConnection::onTimer(pa_time_event* timer)

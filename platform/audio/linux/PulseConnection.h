@@ -54,6 +54,10 @@ public:
     PulseConnection& operator=(const PulseConnection&) = delete;
 
     bool ready() const { return m_ready.load(); }
+    // Waits until the first attempt to reach the server has connected or failed (a server that
+    // accepts but never answers fails at the connect time-out); says whether it connected. Never
+    // on the Pulse thread.
+    bool waitForFirstAttempt();
 
     int addObserver(Observer observer);
     void removeObserver(int token);
@@ -102,6 +106,7 @@ private:
     int m_retryDelayMs = 0;
     quint64 m_attempt = 0; // counts contexts, so a late caller never drops a newer one
     bool m_stopping = false;
+    bool m_firstAttemptOver = false;
     std::atomic<bool> m_ready = false;
     std::map<int, Observer> m_observers;
     int m_nextObserver = 1;

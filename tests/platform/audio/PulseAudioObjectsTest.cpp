@@ -279,6 +279,17 @@ TEST(PulseAudioObjects, ListenersHearOtherClientsChangeSinks)
     EXPECT_EQ(volumeEar.heard, 1);
 }
 
+TEST(PulseAudioObjects, AWaitedFirstAttemptFindsTheDevicesAtOnce)
+{
+    PrivatePulseServer server{twoSinks()};
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    auto connection = std::make_shared<PulseConnection>(optionsFor(server.serverAddress()));
+    ASSERT_TRUE(connection->waitForFirstAttempt());
+    PulseAudioObjects objects(connection);
+    EXPECT_EQ(ids(objects).size(), 2u) << "the first read asks the server itself";
+    EXPECT_TRUE(connection->waitForFirstAttempt()) << "a later wait returns at once";
+}
+
 TEST(PulseAudioObjects, NothingWhileNoServerRunsThenTheDevicesOnceItStarts)
 {
     ServerAndObjects setup;
@@ -450,6 +461,11 @@ TEST(PulseAudioObjects, MissingRefusingAndSilentServersGiveNothing)
     ::close(listeningSocket(refusing)); // the socket file stays and nobody listens
     const int silentFd = listeningSocket(silent);
 
+    for (const QString& path : {missing, refusing, silent}) {
+        // The first attempt ends, failed, rather than leaving a waiting caller hanging.
+        auto connection = std::make_shared<PulseConnection>(optionsFor(QStringLiteral("unix:") + path, 300));
+        EXPECT_FALSE(connection->waitForFirstAttempt()) << path.toStdString();
+    }
     for (const QString& path : {missing, refusing}) {
         auto connection = std::make_shared<PulseConnection>(optionsFor(QStringLiteral("unix:") + path, 300));
         PulseAudioObjects objects(connection);

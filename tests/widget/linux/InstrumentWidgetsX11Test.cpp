@@ -1,5 +1,5 @@
 // The built plug-in in the widget host on a private X server with openbox and a private sound
-// server with a null sink: a sound button changes the real output and the widget shows it, a
+// server with a null sink: a clock alone loads no sound-server library, a sound button changes the real output and the widget shows it, a
 // snapshot the main program writes reaches the overview with its reload, and editing the overview
 // chooses its tiles. The checks run in a child process on Qt's xcb platform.
 #include "platform/widgets/HostWidgetCenter.h"
@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -38,6 +39,13 @@ QString faceLabel(platform::widgets::DesktopWidgets& desktop, const QUuid& id)
 {
     QWidget* face = content(desktop, id);
     return face ? face->accessibleName() : QString();
+}
+
+// Whether this process has a file whose name holds `name` mapped.
+bool mapped(const QByteArray& name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
 
 std::vector<QWidget*> shownTiles(QWidget& face)
@@ -66,6 +74,12 @@ TEST(InstrumentWidgetsX11, SoundButtonsSnapshotsAndTheOverviewsInstruments)
 
     Host host;
     platform::widgets::DesktopWidgets& desktop = host.start();
+    // A clock shown with the intents registered has not reached for the sound server.
+    const QUuid clock = desktop.add(QStringLiteral("vesk.clock"), WidgetFamily::medium, QString(), {100, 400});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return faceLabel(desktop, clock).startsWith(QStringLiteral("Clock")); }, 15000))
+        << faceLabel(desktop, clock).toStdString();
+    EXPECT_FALSE(mapped("libtallowmere-audio.so"));
+    EXPECT_FALSE(mapped("libpulse"));
     const QUuid audio = desktop.add(QStringLiteral("vesk.audio"), WidgetFamily::small, QString(), {100, 100});
     const QUuid overview = desktop.add(QStringLiteral("vesk.overview"), WidgetFamily::medium, QString(), {400, 100});
     ASSERT_NE(desktop.window(audio), nullptr);
@@ -75,6 +89,8 @@ TEST(InstrumentWidgetsX11, SoundButtonsSnapshotsAndTheOverviewsInstruments)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return faceLabel(desktop, audio) == QStringLiteral("Audio, 50%, Test Output"); }, 15000))
         << faceLabel(desktop, audio).toStdString();
+
+    EXPECT_TRUE(mapped("libtallowmere-audio.so"));
 
     // "Raise Volume", clicked on the screen, raises the sink by a sixteenth and the widget follows.
     auto* raise = content(desktop, audio)->findChild<QAbstractButton*>(QStringLiteral("widget-sound-raise"));

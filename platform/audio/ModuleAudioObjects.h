@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/audio/AudioObjects.h"
+#include "platform/services/Services.h"
+
+#include <memory>
+#include <mutex>
+
+namespace platform::audio {
+
+// The sound server's audio objects from the audio module, loaded on the first call (from any
+// thread) and kept for the run. Without the module every call fails with status::notRunning, as
+// with no sound server.
+class ModuleAudioObjects final : public AudioObjects {
+public:
+    ModuleAudioObjects();
+    ~ModuleAudioObjects() override;
+
+    // Simulated sample devices when TALLOWMERE_SIMULATE names "audio", else these.
+    static std::unique_ptr<AudioObjects> make(const platform::Services& services);
+
+    bool hasProperty(ObjectID object, const PropertyAddress& address) override;
+    Status isPropertySettable(ObjectID object, const PropertyAddress& address, bool& settable) override;
+    Status propertyDataSize(ObjectID object, const PropertyAddress& address, quint32& size) override;
+    Status propertyData(ObjectID object, const PropertyAddress& address, quint32& ioSize, PropertyData& data) override;
+    Status setPropertyData(
+        ObjectID object, const PropertyAddress& address, quint32 size, const PropertyData& data) override;
+    Status addPropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) override;
+    Status removePropertyListener(ObjectID object, const PropertyAddress& address, const ListenerBlock& block) override;
+    QString errorText(Status status) const override;
+
+private:
+    AudioObjects* objects() const;
+
+    mutable std::once_flag m_loaded;
+    mutable std::unique_ptr<AudioObjects> m_objects;
+};
+
+} // namespace platform::audio

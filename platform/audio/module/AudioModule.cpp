@@ -1,0 +1,13 @@
+#include "platform/audio/module/AudioModule.h"
+
+#include "platform/audio/linux/PulseAudioObjects.h"
+#include "platform/audio/linux/PulseConnection.h"
+
+#include <memory>
+
+extern "C" __attribute__((visibility("default"))) platform::audio::AudioObjects* tallowmere_audio_objects()
+{
+    auto connection = std::make_shared<platform::audio::PulseConnection>();
+    connection->waitForFirstAttempt();
+    return new platform::audio::PulseAudioObjects(std::move(connection));
+}
