@@ -61,9 +61,7 @@ QString CleanupWidgetFace::lastScan(Date updated, const CalendarContext& calenda
 }
 
 CleanupWidgetFace::CleanupWidgetFace(std::function<CalendarContext()> calendar, QWidget* parent)
-    : WidgetContent(parent),
-      m_calendar(std::move(calendar)),
-      m_header(new FacePiece(QStringLiteral("widget-header"), this)),
+    : StackedFace(std::move(calendar), parent),
       m_stamp(new FacePiece(QStringLiteral("widget-cleanup-stamp"), this)),
       m_askFolder(new FittedLabel({}, FaceText::caption(), 1, this)),
       m_folder(new FittedLabel({}, TextStyle{11, QFont::Medium, Fonts::Design::standard, 0, 1}, 1, this)),
@@ -77,7 +75,6 @@ CleanupWidgetFace::CleanupWidgetFace(std::function<CalendarContext()> calendar, 
       m_trash(new WidgetIntentButton(QStringLiteral("widget-cleanup-empty-trash"), this))
 {
     setObjectName(QStringLiteral("widget-cleanup"));
-    setAttribute(Qt::WA_TranslucentBackground);
     for (WidgetFamily family : {WidgetFamily::small, WidgetFamily::medium, WidgetFamily::large}) {
         const double size = family == WidgetFamily::small ? 21 : family == WidgetFamily::medium ? 24 : 35;
         auto* headline =
@@ -101,18 +98,13 @@ CleanupWidgetFace::CleanupWidgetFace(std::function<CalendarContext()> calendar, 
 void CleanupWidgetFace::show(
     const platform::widgets::TimelineEntry& entry, const platform::widgets::WidgetEnvironment& environment)
 {
-    const auto* vesk = dynamic_cast<const VeskEntry*>(&entry);
+    const VeskEntry* vesk = keep(entry, environment);
     if (!vesk)
         return;
-    m_entry = *vesk;
-    m_family = environment.family;
-    m_look = widgetChassis(vesk->sample, environment);
-    applyChassis(*this, m_look);
     const WidgetLook look = m_look;
     m_texts = texts(vesk->cleanup, m_family);
 
-    const WidgetHeader header{QStringLiteral("Cleanup"), QStringLiteral("tray.full")};
-    m_header->setDrawing([header, look](QPainter& p, const QRectF& r) { header.paint(p, r, look); });
+    showHeader(WidgetHeader{QStringLiteral("Cleanup"), QStringLiteral("tray.full")});
     const QString symbol = m_texts.stamp;
     m_stamp->setDrawing([symbol, look](QPainter& p, const QRectF& r) {
         const double size = std::min(r.width(), r.height());
@@ -147,27 +139,14 @@ void CleanupWidgetFace::show(
     update();
 }
 
-void CleanupWidgetFace::resizeEvent(QResizeEvent*)
-{
-    if (m_entry)
-        place();
-}
-
 void CleanupWidgetFace::place()
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->hide();
+    hideChildren();
     const QRectF r = QRectF(contentsRect());
-    const auto put = [](QWidget* w, const QRectF& at) {
-        w->setGeometry(facePixels(at));
-        w->show();
-    };
     const auto height = [](const QWidget* w) { return double(w->sizeHint().height()); };
     const bool large = m_family == WidgetFamily::large;
     std::vector<std::optional<StackItem>> face;
-    const double headerHeight = WidgetHeader{QStringLiteral("Cleanup"), {}}.height();
-    face.push_back(
-        StackItem{headerHeight, [=, this](double y) { put(m_header, QRectF(r.left(), y, r.width(), headerHeight)); }});
+    face.push_back(headerItem());
     face.push_back(std::nullopt);
     if (large) {
         face.push_back(StackItem{82, [=, this](double y) { put(m_stamp, QRectF(r.center().x() - 41, y, 82, 82)); }});
@@ -222,12 +201,6 @@ void CleanupWidgetFace::place()
                                  }
                              }});
     stackItems(r, m_family == WidgetFamily::small ? 3 : 8, face);
-}
-
-void CleanupWidgetFace::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintContainer(painter, QRectF(rect()), m_look);
 }
 
 } // namespace vesk

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/widgets/WidgetContent.h"
 #include "shared/CalendarContext.h"
 #include "shared/Module.h"
 #include "widget/VeskEntry.h"
+#include "widget/StackedFace.h"
 #include "widget/WidgetChassis.h"
 
 #include <functional>
@@ -19,7 +19,7 @@ class WidgetLinkPill;
 // The cleanup widget: the cache folder's size and name with a folder stamp, on large the file
 // count and the last scan, and a row with the scan button, a link to the cleanup module and the
 // Empty Trash button where the status allows them.
-class CleanupWidgetFace final : public platform::widgets::WidgetContent {
+class CleanupWidgetFace final : public StackedFace {
     Q_OBJECT
 
 public:
@@ -48,27 +48,17 @@ public:
         const platform::widgets::WidgetEnvironment& environment) override;
     std::optional<QUrl> url() const override { return link(Module::cleanup); }
 
-    const WidgetLook& look() const { return m_look; }
     const Texts& currentTexts() const { return m_texts; }
     const WidgetIntentButton& scanButton() const { return *m_scan; }
     const WidgetIntentButton& trashButton() const { return *m_trash; }
     const WidgetLinkPill& pill() const { return *m_pill; }
     const FacePiece& stamp() const { return *m_stamp; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void place();
+    void place() override;
 
-    std::function<CalendarContext()> m_calendar;
-    std::optional<VeskEntry> m_entry;
-    platform::widgets::WidgetFamily m_family = platform::widgets::WidgetFamily::small;
-    WidgetLook m_look;
     Texts m_texts;
 
-    FacePiece* m_header;
     FacePiece* m_stamp;
     std::array<FittedLabel*, 3> m_headlines{};
     FittedLabel* m_headline;

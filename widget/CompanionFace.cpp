@@ -39,10 +39,8 @@ QString CompanionFace::attendance(const InstrumentReading& reading)
 }
 
 CompanionFace::CompanionFace(Module module, std::function<CalendarContext()> calendar, QWidget* parent)
-    : WidgetContent(parent),
+    : StackedFace(std::move(calendar), parent),
       m_module(module),
-      m_calendar(std::move(calendar)),
-      m_header(new FacePiece(QStringLiteral("widget-header"), this)),
       m_weekday(new FittedLabel({}, TextStyle{11, QFont::DemiBold, Fonts::Design::standard, 0, 1}, 1, this)),
       m_smallDay(new FittedLabel({}, TextStyle{46, QFont::Medium, Fonts::Design::rounded, -2, 1}, 1, this)),
       m_reading(new FittedLabel({}, TextStyle{11, QFont::Medium, Fonts::Design::standard, 0, 0.7}, 1, this)),
@@ -55,7 +53,6 @@ CompanionFace::CompanionFace(Module module, std::function<CalendarContext()> cal
       m_events(new FittedLabel({}, eventsStyle(), 1, this))
 {
     setObjectName(QStringLiteral("widget-calendar"));
-    setAttribute(Qt::WA_TranslucentBackground);
     m_weekday->setObjectName(QStringLiteral("widget-calendar-weekday"));
     m_smallDay->setObjectName(QStringLiteral("widget-calendar-day"));
     m_reading->setObjectName(QStringLiteral("widget-calendar-reading"));
@@ -80,20 +77,15 @@ QRect CompanionFace::gridRect() const
 void CompanionFace::show(
     const platform::widgets::TimelineEntry& entry, const platform::widgets::WidgetEnvironment& environment)
 {
-    const auto* vesk = dynamic_cast<const VeskEntry*>(&entry);
+    const VeskEntry* vesk = keep(entry, environment);
     if (!vesk)
         return;
-    m_entry = *vesk;
-    m_family = environment.family;
     const CalendarContext calendar = m_calendar();
-    m_look = widgetChassis(vesk->sample, environment);
-    applyChassis(*this, m_look);
     const WidgetLook look = m_look;
     const Date date = vesk->date;
     const InstrumentReading reading = vesk->reading(Module::calendar, calendar);
 
-    const WidgetHeader header{QStringLiteral("Calendar"), QStringLiteral("calendar")};
-    m_header->setDrawing([header, look](QPainter& p, const QRectF& r) { header.paint(p, r, look); });
+    showHeader(WidgetHeader{QStringLiteral("Calendar"), QStringLiteral("calendar")});
 
     m_weekday->setText(TileDates::format(date, "EEEE", calendar));
     m_weekday->setColor(look.secondary());
@@ -130,26 +122,13 @@ void CompanionFace::show(
     update();
 }
 
-void CompanionFace::resizeEvent(QResizeEvent*)
-{
-    if (m_entry)
-        place();
-}
-
 void CompanionFace::place()
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->hide();
+    hideChildren();
     const QRectF r = QRectF(contentsRect());
-    const auto put = [](QWidget* w, const QRectF& at) {
-        w->setGeometry(facePixels(at));
-        w->show();
-    };
     const auto height = [](const FittedLabel* label) { return double(label->sizeHint().height()); };
     std::vector<std::optional<StackItem>> face;
-    const double headerHeight = WidgetHeader{QStringLiteral("Calendar"), {}}.height();
-    face.push_back(
-        StackItem{headerHeight, [=, this](double y) { put(m_header, QRectF(r.left(), y, r.width(), headerHeight)); }});
+    face.push_back(headerItem());
 
     const auto eventsLine = [&] {
         const double side = Symbols::side(eventsSize);
@@ -210,12 +189,6 @@ void CompanionFace::place()
     }
     }
     stackItems(r, m_family == WidgetFamily::small ? 2 : 7, face);
-}
-
-void CompanionFace::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintContainer(painter, QRectF(rect()), m_look);
 }
 
 } // namespace vesk

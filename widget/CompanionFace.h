@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/widgets/WidgetContent.h"
 #include "shared/CalendarContext.h"
 #include "shared/Module.h"
 #include "widget/CalendarGrid.h"
 #include "widget/VeskEntry.h"
+#include "widget/StackedFace.h"
 #include "widget/WidgetChassis.h"
 
 #include <functional>
@@ -17,7 +17,7 @@ class FittedLabel;
 
 // The calendar widget: the entry's day as a large figure, its week beside it on medium or its
 // month on large, and how many events today holds.
-class CompanionFace final : public platform::widgets::WidgetContent {
+class CompanionFace final : public StackedFace {
     Q_OBJECT
 
 public:
@@ -33,7 +33,6 @@ public:
         const platform::widgets::WidgetEnvironment& environment) override;
     std::optional<QUrl> url() const override { return link(m_module); }
 
-    const WidgetLook& look() const { return m_look; }
     const std::optional<CalendarGrid>& grid() const { return m_grid; }
     // Where the grid is drawn, in the face's points.
     QRect gridRect() const;
@@ -43,21 +42,12 @@ public:
     const FittedLabel& readingLabel() const { return *m_reading; }
     const FittedLabel& monthTitle() const { return *m_monthTitle; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void place();
+    void place() override;
 
     Module m_module;
-    std::function<CalendarContext()> m_calendar;
-    std::optional<VeskEntry> m_entry;
-    platform::widgets::WidgetFamily m_family = platform::widgets::WidgetFamily::small;
-    WidgetLook m_look;
     std::optional<CalendarGrid> m_grid;
 
-    FacePiece* m_header;
     FittedLabel* m_weekday;
     FittedLabel* m_smallDay;
     FittedLabel* m_reading;

@@ -102,10 +102,8 @@ QString InstrumentFace::outputStatus(const AudioState& sound)
 }
 
 InstrumentFace::InstrumentFace(Module module, std::function<CalendarContext()> calendar, QWidget* parent)
-    : WidgetContent(parent),
+    : StackedFace(std::move(calendar), parent),
       m_module(module),
-      m_calendar(std::move(calendar)),
-      m_header(new FacePiece(QStringLiteral("widget-header"), this)),
       m_dial(new FacePiece(QStringLiteral("widget-dial"), this)),
       m_caption(new FittedLabel({}, TextStyle{11, QFont::Medium, Fonts::Design::standard, 0, 0.72}, 1, this)),
       m_headlineMedium(
@@ -120,7 +118,6 @@ InstrumentFace::InstrumentFace(Module module, std::function<CalendarContext()> c
       m_footer(new FittedLabel({}, FaceText::caption2(), 1, this))
 {
     setObjectName(QStringLiteral("widget-") + rawText(module));
-    setAttribute(Qt::WA_TranslucentBackground);
     m_caption->setObjectName(QStringLiteral("widget-caption"));
     m_headlineMedium->setObjectName(QStringLiteral("widget-headline"));
     m_headlineLarge->setObjectName(QStringLiteral("widget-headline-large"));
@@ -140,20 +137,14 @@ InstrumentFace::~InstrumentFace() = default;
 void InstrumentFace::show(
     const platform::widgets::TimelineEntry& entry, const platform::widgets::WidgetEnvironment& environment)
 {
-    const auto* vesk = dynamic_cast<const VeskEntry*>(&entry);
-    if (!vesk)
+    if (!keep(entry, environment))
         return;
-    m_entry = *vesk;
-    m_family = environment.family;
     const CalendarContext calendar = m_calendar();
     m_reading = m_entry->reading(m_module, calendar);
-    m_look = widgetChassis(m_entry->sample, environment);
-    applyChassis(*this, m_look);
     m_plan = plan(m_module, m_family, *m_entry, m_reading);
 
     const WidgetLook look = m_look;
-    const WidgetHeader header{title(m_module), icon(m_module)};
-    m_header->setDrawing([header, look](QPainter& p, const QRectF& r) { header.paint(p, r, look); });
+    showHeader(WidgetHeader{title(m_module), icon(m_module)});
     const WidgetDial dial{m_module, m_reading, m_plan.dial};
     m_dial->setDrawing([dial, look](QPainter& p, const QRectF&) { dial.paint(p, look); });
 
@@ -217,25 +208,14 @@ void InstrumentFace::show(
     update();
 }
 
-void InstrumentFace::resizeEvent(QResizeEvent*)
-{
-    if (m_entry)
-        place();
-}
-
 void InstrumentFace::place()
 {
     using Extra = Plan::Extra;
     using Row = Plan::Row;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->hide();
+    hideChildren();
     const QRectF r = QRectF(contentsRect());
     const bool small = m_family == WidgetFamily::small;
     const bool large = m_family == WidgetFamily::large;
-    const auto put = [](QWidget* w, const QRectF& at) {
-        w->setGeometry(facePixels(at));
-        w->show();
-    };
     // A row of the time and the refresh button across `width`.
     const double timeRow = std::max(double(m_refresh->sizeHint().height()), lineHeight(*m_time));
     const auto putTimeRow = [&](double x, double y, double width) {
@@ -308,9 +288,7 @@ void InstrumentFace::place()
     const double detailSpacing = large ? 8 : 5;
 
     std::vector<std::optional<StackItem>> face;
-    const double headerHeight = WidgetHeader{title(m_module), icon(m_module)}.height();
-    face.push_back(
-        StackItem{headerHeight, [=, this](double y) { put(m_header, QRectF(r.left(), y, r.width(), headerHeight)); }});
+    face.push_back(headerItem());
     face.push_back(std::nullopt);
     const double d = m_plan.dial;
     const auto putDial = [&](double x, double y) { put(m_dial, QRectF(x, y, d, d)); };
@@ -367,12 +345,6 @@ void InstrumentFace::place()
         break;
     }
     stackItems(r, small ? 2 : 8, face);
-}
-
-void InstrumentFace::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintContainer(painter, QRectF(rect()), m_look);
 }
 
 } // namespace vesk

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/widgets/WidgetContent.h"
 #include "shared/CalendarContext.h"
 #include "shared/Module.h"
 #include "widget/VeskEntry.h"
+#include "widget/StackedFace.h"
 #include "widget/WidgetChassis.h"
 
 #include <functional>
@@ -19,7 +19,7 @@ class WidgetIntentButton;
 // The face of the audio, power, network, storage, cpu, gpu and weather widgets: the module's
 // header and dial, its reading's texts and gauge, and a bottom row of sound controls, the sample
 // time with a refresh button, or the snapshot footer. A click outside the buttons opens the module.
-class InstrumentFace final : public platform::widgets::WidgetContent {
+class InstrumentFace final : public StackedFace {
     Q_OBJECT
 
 public:
@@ -55,25 +55,15 @@ public:
     std::optional<QUrl> url() const override { return link(m_module); }
 
     Module module() const { return m_module; }
-    const WidgetLook& look() const { return m_look; }
     const Plan& currentPlan() const { return m_plan; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void place();
+    void place() override;
 
     Module m_module;
-    std::function<CalendarContext()> m_calendar;
-    std::optional<VeskEntry> m_entry;
     InstrumentReading m_reading;
-    platform::widgets::WidgetFamily m_family = platform::widgets::WidgetFamily::small;
-    WidgetLook m_look;
     Plan m_plan;
 
-    FacePiece* m_header;
     FacePiece* m_dial;
     FittedLabel* m_caption;
     FittedLabel* m_headlineMedium;

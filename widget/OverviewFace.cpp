@@ -101,15 +101,12 @@ QString OverviewFace::tileDetail(Module module, const InstrumentReading& reading
 }
 
 OverviewFace::OverviewFace(std::function<CalendarContext()> calendar, QWidget* parent)
-    : WidgetContent(parent),
-      m_calendar(std::move(calendar)),
-      m_header(new FacePiece(QStringLiteral("widget-header"), this)),
+    : StackedFace(std::move(calendar), parent),
       m_empty(new FacePiece(QStringLiteral("widget-overview-empty"), this)),
       m_tiles{new OverviewTile(this), new OverviewTile(this), new OverviewTile(this), new OverviewTile(this)},
       m_footer(new FittedLabel({}, FaceText::caption2(), 1, this))
 {
     setObjectName(QStringLiteral("widget-overview"));
-    setAttribute(Qt::WA_TranslucentBackground);
     m_footer->setObjectName(QStringLiteral("widget-footer"));
     for (std::size_t i = 0; i < m_tiles.size(); ++i)
         m_tiles[i]->setObjectName(QStringLiteral("widget-overview-tile-%1").arg(i + 1));
@@ -122,18 +119,12 @@ OverviewFace::~OverviewFace() = default;
 void OverviewFace::show(
     const platform::widgets::TimelineEntry& entry, const platform::widgets::WidgetEnvironment& environment)
 {
-    const auto* vesk = dynamic_cast<const VeskEntry*>(&entry);
-    if (!vesk)
+    if (!keep(entry, environment))
         return;
-    m_entry = *vesk;
-    m_family = environment.family;
     const CalendarContext calendar = m_calendar();
-    m_look = widgetChassis(m_entry->sample, environment);
-    applyChassis(*this, m_look);
 
     const WidgetLook look = m_look;
-    const WidgetHeader header{QStringLiteral("Overview"), QStringLiteral("square.grid.2x2")};
-    m_header->setDrawing([header, look](QPainter& p, const QRectF& r) { header.paint(p, r, look); });
+    showHeader(WidgetHeader{QStringLiteral("Overview"), QStringLiteral("square.grid.2x2")});
     m_empty->setDrawing([look](QPainter& p, const QRectF& r) {
         const FittedText text(emptyText, FaceText::callout());
         const FittedText::Block block = text.block(r.width(), emptyLines);
@@ -156,27 +147,14 @@ void OverviewFace::show(
     update();
 }
 
-void OverviewFace::resizeEvent(QResizeEvent*)
-{
-    if (m_entry)
-        place();
-}
-
 void OverviewFace::place()
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->hide();
+    hideChildren();
     const QRectF r = QRectF(contentsRect());
-    const auto put = [](QWidget* w, const QRectF& at) {
-        w->setGeometry(facePixels(at));
-        w->show();
-    };
     const std::size_t count = std::min(m_entry->shown.size(), m_tiles.size());
 
     std::vector<std::optional<StackItem>> face;
-    const double headerHeight = WidgetHeader{QStringLiteral("Overview"), QStringLiteral("square.grid.2x2")}.height();
-    face.push_back(
-        StackItem{headerHeight, [=, this](double y) { put(m_header, QRectF(r.left(), y, r.width(), headerHeight)); }});
+    face.push_back(headerItem());
     face.push_back(std::nullopt);
     if (count == 0) {
         m_layout = {};
@@ -201,12 +179,6 @@ void OverviewFace::place()
             StackItem{height, [=, this](double y) { put(m_footer, QRectF(r.left(), y, r.width(), height)); }});
     }
     stackItems(r, m_family == WidgetFamily::small ? 2 : 7, face);
-}
-
-void OverviewFace::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintContainer(painter, QRectF(rect()), m_look);
 }
 
 OverviewTile::OverviewTile(QWidget* parent)

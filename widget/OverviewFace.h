@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/widgets/WidgetContent.h"
 #include "shared/CalendarContext.h"
 #include "widget/VeskEntry.h"
+#include "widget/StackedFace.h"
 #include "widget/WidgetChassis.h"
 
 #include <QRectF>
@@ -20,7 +20,7 @@ class OverviewTile;
 
 // The overview widget's face: a header, one tile per chosen instrument (a dial with its title) in
 // a row or a grid by family, and the snapshot footer. The whole widget opens the overview.
-class OverviewFace final : public platform::widgets::WidgetContent {
+class OverviewFace final : public StackedFace {
     Q_OBJECT
 
 public:
@@ -46,24 +46,14 @@ public:
         const platform::widgets::WidgetEnvironment& environment) override;
     std::optional<QUrl> url() const override { return link(Module::overview); }
 
-    const WidgetLook& look() const { return m_look; }
     const Layout& currentLayout() const { return m_layout; }
     const OverviewTile& tile(std::size_t index) const { return *m_tiles[index]; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void place();
+    void place() override;
 
-    std::function<CalendarContext()> m_calendar;
-    std::optional<VeskEntry> m_entry;
-    platform::widgets::WidgetFamily m_family = platform::widgets::WidgetFamily::small;
-    WidgetLook m_look;
     Layout m_layout;
 
-    FacePiece* m_header;
     FacePiece* m_empty;
     std::array<OverviewTile*, 4> m_tiles;
     FittedLabel* m_footer;
