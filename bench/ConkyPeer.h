@@ -27,11 +27,27 @@ struct Figures {
     double cpu = 0;
     double switches = 0;
     double residentMB = 0;
+    // Time on a processor as the scheduler counts it, in milliseconds: not rounded to the 10-ms
+    // tick that the CPU seconds come in, so a process that works a few milliseconds a minute
+    // still compares.
+    double runMs = 0;
 };
 
-// CPU seconds and context switches so far, and resident memory now, of a set of processes. The
-// switches are kept per thread as last seen, so a thread that has ended (a pool's idle worker)
-// still counts: sample often enough that none ends unseen after working.
+// A task's time on a processor so far in nanoseconds, from its schedstat; -1 when unreadable.
+inline double runNanoseconds(const QString& schedstatPath)
+{
+    QFile file(schedstatPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double ns = file.readAll().split(' ').front().toDouble(&ok);
+    return ok ? ns : -1;
+}
+
+// CPU seconds, processor time and context switches so far, and resident memory now, of a set of
+// processes. The switches and processor time are kept per thread as last seen, so a thread that
+// has ended (a pool's idle worker) still counts: sample often enough that none ends unseen after
+// working.
 class ProcessTally {
 public:
     explicit ProcessTally(std::vector<qint64> pids) : m_pids(std::move(pids)) {}
@@ -47,18 +63,24 @@ public:
                 const QString status = proc + task + QStringLiteral("/status");
                 const double now = std::max(0.0, statusKB(status, "voluntary_ctxt_switches"))
                     + std::max(0.0, statusKB(status, "nonvoluntary_ctxt_switches"));
-                double& seen = m_switches[QString::number(pid) + QLatin1Char('/') + task];
+                const QString key = QString::number(pid) + QLatin1Char('/') + task;
+                double& seen = m_switches[key];
                 seen = std::max(seen, now);
+                double& ran = m_runNs[key];
+                ran = std::max(ran, runNanoseconds(proc + task + QStringLiteral("/schedstat")));
             }
         }
         for (const auto& [task, count] : m_switches)
             f.switches += count;
+        for (const auto& [task, ns] : m_runNs)
+            f.runMs += ns / 1e6;
         return f;
     }
 
 private:
     std::vector<qint64> m_pids;
     std::map<QString, double> m_switches;
+    std::map<QString, double> m_runNs;
 };
 
 // Sleeps for `seconds`, sampling the tallies every second; gives the seconds that passed.
@@ -114,6 +136,10 @@ inline void recordAgainstConky(benchmark::State& state, const Figures& ours0, co
     state.counters["host_switches"] = sw;
     state.counters["conky_switches"] = conkySw;
     state.counters["switches_over_conky"] = conkySw > 0 ? sw / conkySw : 0;
+    const double run = ours1.runMs - ours0.runMs, conkyRun = theirs1.runMs - theirs0.runMs;
+    state.counters["host_run_ms"] = run;
+    state.counters["conky_run_ms"] = conkyRun;
+    state.counters["run_over_conky"] = conkyRun > 0 ? run / conkyRun : 0;
     state.counters["host_rss_mb"] = ours1.residentMB;
     state.counters["conky_rss_mb"] = theirs1.residentMB;
     state.counters["rss_over_conky"] = theirs1.residentMB > 0 ? ours1.residentMB / theirs1.residentMB : 0;
