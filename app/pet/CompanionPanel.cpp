@@ -57,17 +57,6 @@ Linear linearAt(const std::vector<double>& values, double elapsed, double durati
     return {values[std::size_t(i)] + slope * local, slope, step - local};
 }
 
-// Seconds until a coordinate moving at `velocity` rounds to another device pixel.
-double untilPixel(double points, double velocity, double ratio)
-{
-    const double pixels = points * ratio, speed = velocity * ratio;
-    if (std::abs(speed) < 1e-9)
-        return never;
-    const double rounded = std::floor(pixels + 0.5);
-    const double edge = speed > 0 ? rounded + 0.5 : rounded - 0.5;
-    return std::max((edge - pixels) / speed, 0.0);
-}
-
 Point rotated(Point p, double angle)
 {
     const double c = std::cos(angle), s = std::sin(angle);
@@ -116,7 +105,10 @@ void CompanionPanel::present(Presentation presentation)
     windows.setSkipsTaskbar(*m_surface, true);
     windows.setSkipsPager(*m_surface, true);
     windows.setNonActivating(*m_surface, true);
-    m_surface->setGeometry(m_platform.screens.space().toQt(shown.route.frame).toAlignedRect());
+    // A window the size of the sprite in any pose, walked along the route's frame.
+    m_stageOrigin = m_platform.screens.space().toQt(shown.route.frame).toAlignedRect().topLeft();
+    m_reach = int(std::ceil(0.56 * shown.size)) + 1;
+    m_surface->resize(2 * m_reach, 2 * m_reach);
 
     m_resumeTask.cancel();
     m_interrupted = false;
@@ -134,8 +126,9 @@ void CompanionPanel::present(Presentation presentation)
         m_courseStart = 0;
     }
     m_surface->setCut(!windows.compositing());
-    m_surface->show();
+    // Placed at its first look before it maps, so the server never shows it elsewhere.
     applyPose(true);
+    m_surface->show();
     startPointer();
 }
 
@@ -264,6 +257,11 @@ void CompanionPanel::updateNameplate()
         m_nameplate->orderAbove();
     }
     m_nameplate->displayBubble(m_displayName, petRect(), screen->visibleFrame, true);
+}
+
+Rect CompanionPanel::routeFrame() const
+{
+    return m_shown ? m_shown->route.frame : Rect{};
 }
 
 bool CompanionPanel::visible() const
@@ -433,16 +431,15 @@ CompanionPanel::Course CompanionPanel::travelerCourse(double) const
         beat->from.x + (beat->to.x - beat->from.x) * fraction, beat->from.y + (beat->to.y - beat->from.y) * fraction};
     c.facing = beat->facing;
     c.wake = beat->start + beat->duration - tau;
-    Point velocity;
-    if (beat->duration > 0)
-        velocity = {(beat->to.x - beat->from.x) / beat->duration, (beat->to.y - beat->from.y) / beat->duration};
-    Point offsetVelocity;
 
+    // The sprite steps along at its own frame rate, as pixel characters walk: the window moves
+    // with each new walk frame, never in between.
     if (!m_dancingCourse) {
         switch (beat->pose) {
         case CompanionPose::walk: {
             const int n = static_cast<int>(frames.walk.size());
-            const double step = m_cadence / n;
+            // A one-frame character steps as often as a two-frame one.
+            const double step = m_cadence / std::max(n, 2);
             c.picture = &frames.walk[std::size_t(static_cast<long>(std::floor(local / step)) % n)];
             c.wake = std::min(c.wake, step - std::fmod(local, step));
             break;
@@ -466,23 +463,15 @@ CompanionPanel::Course CompanionPanel::travelerCourse(double) const
         const double stride = skin::strideFactor(shown.skin);
         const double period = 0.82 / stride, a = 0.11 * shown.size * stride;
         const double e = std::fmod(t, period);
+        // The sway and the hop are sampled with the feet: four steps a period.
         const Linear x = linearAt({0, -1.5, 0, 1.5, 0}, e, period);
         const Linear y = linearAt({0, a, 0, 0.65 * a, 0}, e, period);
         c.offset = {x.value, y.value};
-        offsetVelocity = {x.slope, y.slope};
         const std::array<const QImage*, 4> feet{
             &frames.hello, &middleTrick(), frames.walk.empty() ? &frames.hello : &frames.walk.back(), &frames.hello};
         c.picture = feet[std::size_t(discreteIndex(e, period, 4))];
         c.wake = std::min({c.wake, x.segmentLeft, untilDiscrete(e, period, 4)});
     }
-
-    // The window-space motion of the picture's anchor decides when it next lands on another pixel.
-    const double angle = shown.dock ? dockEdge::rotation(*shown.dock) : 0;
-    const Point turned = rotated(offsetVelocity, angle), offset = rotated(c.offset, angle);
-    const double ratio = m_surface->devicePixelRatioF();
-    const double height = shown.route.frame.height();
-    c.wake = std::min({c.wake, untilPixel(c.position.x + offset.x, velocity.x + turned.x, ratio),
-        untilPixel(height - (c.position.y + offset.y), -(velocity.y + turned.y), ratio)});
     return c;
 }
 
@@ -537,17 +526,12 @@ CompanionPanel::Course CompanionPanel::guestCourse(double now) const
         c.picture = &middleTrick();
         if (still || e >= celebrationMotion)
             break;
+        // The jumps land on their keyframes and frames, as the walk steps.
         const Linear lift = linearAt({0, 0, 6, 2, 0, 0, 4, 0}, e, celebrationMotion);
         c.offset = {0, lift.value};
         const int n = static_cast<int>(frames.trick.size());
         c.picture = &frames.trick[std::size_t(discreteIndex(e, celebrationMotion, n))];
-        const double angle = shown.dock ? dockEdge::rotation(*shown.dock) : 0;
-        const Point anchor = rotated(c.offset, angle), velocity = rotated({0, lift.slope}, angle);
-        const double ratio = m_surface->devicePixelRatioF();
-        const double height = shown.route.frame.height();
-        c.wake = std::min({lift.segmentLeft, untilDiscrete(e, celebrationMotion, n), celebrationMotion - e,
-            untilPixel(c.position.x + anchor.x, velocity.x, ratio),
-            untilPixel(height - (c.position.y + anchor.y), -velocity.y, ratio)});
+        c.wake = std::min({lift.segmentLeft, untilDiscrete(e, celebrationMotion, n), celebrationMotion - e});
         break;
     }
     case Pose::eat: {
@@ -599,8 +583,13 @@ void CompanionPanel::refresh()
     PetLook look;
     look.picture = c.picture;
     look.rect = QRectF(-size / 2, size / 2 - size * c.scaleY, size, size * c.scaleY);
+    // The anchor on its device pixel: the whole points move the window, what is left of a point
+    // (at a fractional scale) moves the picture inside it.
+    const double ax = std::round(x * ratio) / ratio, ay = std::round(y * ratio) / ratio;
+    const double wx = std::floor(ax), wy = std::floor(ay);
+    look.origin = m_stageOrigin + QPoint(int(wx) - m_reach, int(wy) - m_reach);
     // Qt turns clockwise on screen where the pet's space turns anticlockwise.
-    look.transform.translate(std::round(x * ratio) / ratio, std::round(y * ratio) / ratio);
+    look.transform.translate(ax - wx + m_reach, ay - wy + m_reach);
     look.transform.rotate(-angle * 180 / std::numbers::pi);
     look.transform.scale(c.facing < 0 ? -1 : 1, 1);
     look.pixels = look.transform.mapRect(look.rect).toAlignedRect();

@@ -31,8 +31,9 @@ class PetAccessoryPanel;
 
 // The pet's stage: its window and the animator that walks the sprite along the route and switches
 // poses as the controller and the pointer change its flags. The walk is evaluated from the media
-// clock (`Clock::uptime`); the window is repainted only where and when the picture changes, and
-// between changes the stage sleeps until the next one. Main thread only.
+// clock (`Clock::uptime`) and shown at the sprite's own frame rate: each new frame moves the
+// sprite-sized window to where the pet has got to and repaints it only when the picture changed;
+// between frames the stage sleeps. Main thread only.
 class CompanionPanel final : public QObject {
     Q_OBJECT
 
@@ -107,6 +108,8 @@ public:
     bool visible() const;
     // Screen points, y up.
     Rect petRect() const;
+    // The frame the route runs in.
+    Rect routeFrame() const;
     Point mouthOnScreen() const;
     const QString& displayName() const { return m_displayName; }
     PetTrackingSurface& surface() { return *m_surface; }
@@ -153,6 +156,8 @@ private:
     Platform m_platform;
     std::unique_ptr<PetTrackingSurface> m_surface;
     std::optional<Presentation> m_shown;
+    QPoint m_stageOrigin; // the route frame's top-left, Qt points
+    int m_reach = 0;      // from the sprite's anchor to the window's edges, points
     QString m_displayName;
 
     Pose m_pose = Pose::walk;

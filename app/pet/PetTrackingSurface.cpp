@@ -1,5 +1,7 @@
 #include "app/pet/PetTrackingSurface.h"
 
+#include "platform/windows/InputShape.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPaintEvent>
@@ -43,11 +45,20 @@ PetTrackingSurface::PetTrackingSurface(QWidget* parent)
 
 void PetTrackingSurface::display(const PetLook& look)
 {
-    if (look.sameAs(m_look))
-        return;
+    const bool moving = look.origin != geometry().topLeft();
+    const bool repainting = !look.sameAs(m_look);
+    const bool recut = look.pixels != m_look.pixels;
     const QRect area = m_look.pixels.united(look.pixels);
     m_look = look;
-    applyCut();
+    if (moving) {
+        move(look.origin);
+        emit moved(look.origin);
+    }
+    if (!repainting)
+        return;
+    // The cut is the sprite's rectangle in the window: it changes with the sprite, not the walk.
+    if (recut)
+        applyCut();
     update(area);
     emit damaged(area);
 }
@@ -74,8 +85,21 @@ void PetTrackingSurface::applyCut()
         setMask(m_look.pixels.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(m_look.pixels));
 }
 
+void PetTrackingSurface::showEvent(QShowEvent* event)
+{
+    m_exposedSinceShown = false;
+    QWidget::showEvent(event);
+}
+
 void PetTrackingSurface::paintEvent(QPaintEvent* event)
 {
+    // Qt gives the window its empty input region before it maps, when a window manager that frames
+    // it (openbox) does not yet listen, so the frame would catch the clicks over the sprite. Said
+    // again once the window is on screen, the frame takes it over.
+    if (!m_exposedSinceShown) {
+        m_exposedSinceShown = true;
+        platform::windows::setInputOutline(*this, [](const QSizeF&) { return QPainterPath(); });
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(event->rect(), Qt::transparent);

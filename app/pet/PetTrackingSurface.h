@@ -7,22 +7,26 @@
 
 namespace vesk {
 
-// What the stage shows at one moment: a picture in a rectangle of the window, turned and mirrored.
+// What the stage shows at one moment: a picture in a rectangle of the window, turned and mirrored,
+// with the window standing at `origin`.
 struct PetLook {
     const QImage* picture = nullptr;
     QRectF rect;          // window points, before `transform`
     QTransform transform; // about the window's origin
     // The device pixels the look covers, for comparing and repainting.
     QRect pixels;
+    QPoint origin; // the window's top-left on the screen, Qt points
 
+    // Whether the window's own pixels are the same; where it stands does not count.
     bool sameAs(const PetLook& other) const
     {
         return picture == other.picture && pixels == other.pixels && transform == other.transform;
     }
 };
 
-// The pet's window: frameless, clear, click-through, never focused; it paints the current look
-// without smoothing. An image for assistive tools, named after the pet, valued by its pose.
+// The pet's window: frameless, clear, click-through, never focused, the size of the sprite; the
+// walk moves the window and paints it only when the sprite itself changes, without smoothing. An
+// image for assistive tools, named after the pet, valued by its pose.
 class PetTrackingSurface final : public QWidget {
     Q_OBJECT
 
@@ -31,7 +35,8 @@ public:
 
     explicit PetTrackingSurface(QWidget* parent = nullptr);
 
-    // Repaints the old and the new look's pixels, nothing else.
+    // Moves the window to the look's origin, and repaints the old and the new look's pixels only
+    // when they differ.
     void display(const PetLook& look);
     const PetLook& look() const { return m_look; }
     // Without a compositor the window is cut to the sprite, so the clear pixels show no black box.
@@ -41,8 +46,10 @@ public:
 
 signals:
     void damaged(const QRect& area);
+    void moved(const QPoint& origin);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -50,6 +57,7 @@ private:
 
     PetLook m_look;
     bool m_cut = false;
+    bool m_exposedSinceShown = false;
 };
 
 } // namespace vesk

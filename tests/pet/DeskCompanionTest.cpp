@@ -49,7 +49,7 @@ TEST(DeskCompanion, SwitchedOnWalksAlongThePanel)
     EXPECT_NEAR(pet.minY() + 18, 80 + 17, 1e-9);
     // Automatic span 80 × 1.65 over 1472 points of room, centred.
     EXPECT_NEAR(p.pet->dockSpan(), 80 * 1.65 / 1472, 1e-9);
-    EXPECT_NEAR(p.pet->overlay()->surface().geometry().center().x(), 756, 2);
+    EXPECT_NEAR(p.pet->overlay()->routeFrame().midX(), 756, 2);
 }
 
 TEST(DeskCompanion, BadStoredRecordsFallBack)
@@ -198,7 +198,7 @@ TEST(DeskCompanion, FitFromAnAbsentDisplayUsesTheMiddleAndTheAutomaticSpan)
     p.anchor();
     EXPECT_NEAR(p.pet->dockSpan(), 80 * 1.65 / 1472, 1e-9);
     ASSERT_TRUE(p.pet->overlay());
-    EXPECT_NEAR(p.pet->overlay()->surface().geometry().center().x(), 756, 2);
+    EXPECT_NEAR(p.pet->overlay()->routeFrame().midX(), 756, 2);
     EXPECT_TRUE(p.stored()->dockFit); // the fit stays stored
 }
 

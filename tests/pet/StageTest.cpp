@@ -47,7 +47,10 @@ TEST(Stage, PresentingAgainRestartsAtTheFirstPoint)
     EXPECT_NEAR(s.centre().x, first.x, 1e-9);
     EXPECT_TRUE(s.panel.surface().isVisible());
     EXPECT_EQ(s.panel.surface().windowTitle(), QStringLiteral("Tallowmere Desk Pet"));
-    EXPECT_EQ(s.panel.surface().geometry(), QRect(588, 982 - 77 - 40, 336, 40));
+    // The window is the sprite's size, centred on its anchor at (609, 885) in Qt's space, within
+    // the route's frame.
+    EXPECT_EQ(s.panel.routeFrame(), Rect::make(588, 77, 336, 40));
+    EXPECT_EQ(s.panel.surface().geometry(), QRect(609 - 22, 885 - 22, 44, 44));
 }
 
 TEST(Stage, ReducedMotionStandsStill)
@@ -232,26 +235,46 @@ TEST(Stage, PointerPollingFollowsDistance)
     EXPECT_GT(s.pointer.reads, 0);
 }
 
-TEST(Stage, RepaintsOnlyWhenAPixelChanges)
+TEST(Stage, StepsTheWindowAtTheWalkFramesAndSleepsBetween)
 {
     Stage s;
     std::vector<QRect> damage;
+    std::vector<QPoint> moves;
     QObject::connect(&s.panel.surface(), &PetTrackingSurface::damaged, [&](const QRect& r) { damage.push_back(r); });
+    QObject::connect(&s.panel.surface(), &PetTrackingSurface::moved, [&](const QPoint& p) { moves.push_back(p); });
     s.panel.present(s.dock());
+    const QPoint start = s.panel.surface().geometry().topLeft();
     damage.clear();
-    // From x 20.8 at 23 points a second the sprite's anchor reaches the next pixel at x 21.5.
-    const double untilPixel = (21.5 - 20.8) / 23;
-    s.clock.advance(untilPixel - 0.002);
+    moves.clear();
+    // Pip strolls two walk frames in 0.38 s: nothing moves or paints until the next frame at 0.19 s,
+    // when the window steps to the anchor's pixel, x 20.8 + 0.19 × 23 = 25.17, and the new frame
+    // is painted.
+    s.clock.advance(0.19 - 0.002);
+    EXPECT_TRUE(moves.empty());
     EXPECT_TRUE(damage.empty());
     s.clock.advance(0.004);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0], start + QPoint(4, 0));
+    EXPECT_EQ(s.panel.surface().geometry().topLeft(), moves[0]);
     ASSERT_EQ(damage.size(), 1u);
-    EXPECT_LE(damage[0].width(), 36 + 2);
-    EXPECT_LE(damage[0].height(), 40);
-    // A second of walking wakes about once a pixel and at each walk frame, far below 60 a second.
-    damage.clear();
+    // A second of walking: a step and a paint at each of the five or six frames, 4 or 5 pixels a
+    // step, each paint within the sprite's own small window; far below 60 a second.
     s.clock.advance(1);
-    EXPECT_GE(damage.size(), 23u);
-    EXPECT_LE(damage.size(), 23u + 6u);
+    EXPECT_GE(moves.size(), 1u + 5u);
+    EXPECT_LE(moves.size(), 1u + 6u);
+    EXPECT_EQ(damage.size(), moves.size());
+    for (std::size_t i = 1; i < moves.size(); ++i) {
+        EXPECT_EQ(moves[i].y(), start.y());
+        EXPECT_GE(moves[i].x() - moves[i - 1].x(), 4) << i;
+        EXPECT_LE(moves[i].x() - moves[i - 1].x(), 5) << i;
+    }
+    const QRect window(QPoint(), s.panel.surface().size());
+    for (const QRect& r : damage) {
+        EXPECT_TRUE(window.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_LE(r.width(), 36 + 2);
+    }
+    // Between steps the stage holds one wake, for the next step, beside the pointer's poll.
+    EXPECT_EQ(s.clock.pendingCount(), 2u);
 }
 
 TEST(Stage, SpriteForAssistiveToolsAndOnScreen)
@@ -278,14 +301,22 @@ TEST(Stage, SpriteForAssistiveToolsAndOnScreen)
         for (int x = pixels.left(); x <= pixels.right(); ++x)
             silver += shot.pixelColor(x, y) == QColor(192, 196, 199);
     EXPECT_GT(silver, 100);
-    EXPECT_EQ(shot.pixelColor(330, 20).alpha(), 0); // the window is clear beside the pet
+    EXPECT_EQ(shot.pixelColor(0, 0).alpha(), 0); // the window is clear beside the pet
+    EXPECT_FALSE(pixels.contains(0, 0));
 
-    // Without a compositor the window is cut to the sprite, and the cut follows it.
+    // Without a compositor the window is cut to the sprite, and the cut follows it through the
+    // walk and the poses.
     s.windows.setCompositing(false);
     EXPECT_TRUE(surface.cut());
     EXPECT_EQ(surface.mask().boundingRect(), surface.look().pixels);
     s.clock.advance(2);
     EXPECT_EQ(surface.mask().boundingRect(), surface.look().pixels);
+    s.pointer.at = s.centre();
+    s.clock.advance(0.3);
+    ASSERT_EQ(s.panel.pose(), Pose::hover);
+    EXPECT_EQ(surface.mask().boundingRect(), surface.look().pixels); // the greeting's squash
+    s.pointer.at = {5000, 5000};
+    s.clock.advance(0.5);
     s.windows.setCompositing(true);
     EXPECT_TRUE(surface.mask().isEmpty());
 }

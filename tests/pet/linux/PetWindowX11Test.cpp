@@ -1,6 +1,6 @@
 // The pet's window on a private X server with openbox and a panel that reserves the bottom 48
 // pixels: the pet stands on the panel, on every desktop, lets clicks through to what lies below, and
-// without a compositor the server cuts its window to the sprite as it walks. The checks run in a
+// without a compositor the server cuts its window to the sprite while the window walks. The checks run in a
 // child process on Qt's xcb platform.
 #include "app/pet/DeskCompanion.h"
 #include "platform/clock/SystemClock.h"
@@ -117,12 +117,14 @@ TEST_F(PetWindowX11, StandsOnThePanelOnEveryDesktopAndLetsClicksThrough)
     EXPECT_EQ(companion.status(), QStringLiteral("Walking along the panel"));
     ASSERT_TRUE(companion.overlay());
     const PetTrackingSurface& window = companion.overlay()->surface();
-    // The route's frame: the pet's centre line 17 points above the panel, its window reaching over it.
+    // A window the sprite's size: the pet's centre line 17 points above the panel, its feet on the
+    // panel's top row.
+    EXPECT_EQ(window.size(), QSize(44, 44));
+    EXPECT_EQ(window.geometry().top() + window.look().pixels.bottom(), 800 - 48);
+    const auto placed = [&] { return mapped(window) && onScreen(window) == window.geometry(); };
+    ASSERT_TRUE(QTest::qWaitFor(placed, 10000)) << onScreen(window).x() << "," << onScreen(window).y() << " "
+                                                << onScreen(window).width() << "x" << onScreen(window).height();
     const QRect expected = window.geometry();
-    EXPECT_EQ(expected.bottom(), 800 - 48 + 3 - 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mapped(window) && onScreen(window) == expected; }, 10000))
-        << onScreen(window).x() << "," << onScreen(window).y() << " " << onScreen(window).width() << "x"
-        << onScreen(window).height();
 
     const QString state = xprop(window, "_NET_WM_STATE");
     const QString desktop = xprop(window, "_NET_WM_DESKTOP");
@@ -134,20 +136,27 @@ TEST_F(PetWindowX11, StandsOnThePanelOnEveryDesktopAndLetsClicksThrough)
     EXPECT_TRUE(xprop(window, "WM_NAME").contains(QStringLiteral("Tallowmere Desk Pet")));
 
     // A click on the pet reaches the window below it.
-    const QPoint at = expected.center();
+    const QPoint at = expected.topLeft() + window.look().pixels.center();
     ASSERT_EQ(runXClient(QStringLiteral("xdotool"),
                   {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}),
         0);
     ASSERT_EQ(runXClient(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return target.presses > 0; }, 5000));
 
-    // No compositor runs: the server holds the window cut to the sprite, and the cut walks along.
+    // No compositor runs: the server holds the window cut to the sprite, and the window itself walks
+    // along the panel, the server following each step, with the cut kept.
     ASSERT_FALSE(windows.compositing());
     const auto cut = [&] { return boundingShape(window).boundingRect(); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return cut() == window.look().pixels; }, 5000));
-    const QRect first = cut();
-    EXPECT_LT(first.width(), 40);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cut() != first && cut() == window.look().pixels; }, 5000));
+    EXPECT_LT(cut().width(), 40);
+    const int firstX = onScreen(window).x();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect now = onScreen(window);
+            return now.x() > firstX + 8 && now.y() == expected.y() && now == window.geometry()
+                && cut() == window.look().pixels;
+        },
+        5000));
 }
 
 } // namespace
