@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QSignalSpy>
@@ -161,6 +162,23 @@ TEST_F(MprisPeer, APlayerThatQuitsIsToldByItsDesktopEntry)
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(ended.front().front().toString(), QStringLiteral("spotify"));
     EXPECT_FALSE(players->ownerPid(spotify));
+}
+
+// Clients that come and go on the bus wake the players' watch only when they own a player's name:
+// the bus delivers name changes to us for the players' names alone.
+TEST_F(MprisPeer, OnlyThePlayersNamesAreWatched)
+{
+    const QDBusMessage reply = connection->call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus.Debug.Stats"), QStringLiteral("GetAllMatchRules")));
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        GTEST_SKIP() << "the bus keeps no statistics: " << reply.errorMessage().toStdString();
+    const auto rules = qdbus_cast<QMap<QString, QStringList>>(reply.arguments().value(0));
+    const QStringList ours = rules.value(connection->baseService());
+    const QStringList nameRules = ours.filter(QStringLiteral("NameOwnerChanged"));
+    ASSERT_FALSE(nameRules.isEmpty()) << ours.join(QLatin1Char('\n')).toStdString();
+    for (const QString& rule : nameRules)
+        EXPECT_TRUE(rule.contains(QStringLiteral("arg0namespace='org.mpris.MediaPlayer2'"))) << rule.toStdString();
 }
 
 // The link keeps the player it found between readings; one that quits and starts again under a new

@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 namespace platform::players {
@@ -54,8 +55,11 @@ void MprisPlayers::start()
         qCInfo(lcPlayers) << "no session bus; no players to control";
         return;
     }
-    m_bus.connect(busService, busPath, busService, QStringLiteral("NameOwnerChanged"), this,
-        SLOT(nameOwnerChanged(QString, QString, QString)));
+    // Only the players' names: every client that comes and goes on the bus (a status bar running
+    // playerctl each second) would otherwise wake us twice.
+    auto* watcher = new QDBusServiceWatcher(
+        rootInterface + QLatin1Char('*'), m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &MprisPlayers::nameOwnerChanged);
     m_bus.connect(QString(), objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
         SLOT(propertiesChanged(QDBusMessage)));
     const auto list = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("ListNames"));
@@ -76,21 +80,22 @@ void MprisPlayers::start()
 
 void MprisPlayers::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
 {
-    if (!name.startsWith(namePrefix)) {
-        if (name.startsWith(QLatin1Char(':')) && newOwner.isEmpty())
-            m_known.remove(name); // a unique name is never given out again
+    if (!name.startsWith(namePrefix))
         return;
-    }
     m_sender.ownersChanged();
     std::optional<QString> ended;
+    const QString previous = m_owners.value(name);
     if (newOwner.isEmpty()) {
-        if (const auto known = m_known.constFind(m_owners.value(name)); known != m_known.cend())
+        if (const auto known = m_known.constFind(previous); known != m_known.cend())
             ended = known->desktopEntry;
         m_owners.remove(name);
     } else {
         m_owners.insert(name, newOwner);
         learnOwner(newOwner);
     }
+    // A unique name is never given out again: once it holds no player's name, it is forgotten.
+    if (!previous.isEmpty() && previous != newOwner && m_owners.key(previous).isEmpty())
+        m_known.remove(previous);
     emit changed();
     if (ended)
         emit playerEnded(*ended);
