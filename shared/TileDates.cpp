@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,12 +43,17 @@ QString format(Date date, const char* skeleton, const CalendarContext& calendar)
 {
     // Making a pattern generator and a formatter reads the locale's data each time, which costs far
     // more than the formatting; they are made once per locale and skeleton and shared under a lock.
+    // Each keeps the zone it was last given: a zone is read from ICU's data only when it changes.
+    struct Formatter {
+        std::unique_ptr<icu::SimpleDateFormat> format;
+        std::optional<QByteArray> zone;
+    };
     static std::mutex lock;
-    static std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::SimpleDateFormat>> formatters;
+    static std::map<std::pair<std::string, std::string>, Formatter> formatters;
     const std::string localeName = calendar.locale.name().toStdString();
     const std::lock_guard<std::mutex> guard(lock);
     auto& formatter = formatters[{localeName, skeleton}];
-    if (!formatter) {
+    if (!formatter.format) {
         const icu::Locale locale(localeName.c_str());
         UErrorCode status = U_ZERO_ERROR;
         auto made = std::make_unique<icu::SimpleDateFormat>(pattern(skeleton, locale), locale, status);
@@ -55,11 +61,15 @@ QString format(Date date, const char* skeleton, const CalendarContext& calendar)
             formatters.erase({localeName, skeleton});
             return {};
         }
-        formatter = std::move(made);
+        formatter.format = std::move(made);
     }
-    formatter->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(QString::fromUtf8(calendar.timeZone.id()))));
+    const QByteArray zone = calendar.timeZone.id();
+    if (formatter.zone != zone) {
+        formatter.format->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(QString::fromUtf8(zone))));
+        formatter.zone = zone;
+    }
     icu::UnicodeString out;
-    formatter->format(UDate(date.unixSeconds() * 1000.0), out);
+    formatter.format->format(UDate(date.unixSeconds() * 1000.0), out);
     return qt(out);
 }
 
