@@ -41,6 +41,8 @@ PetTrackingSurface::PetTrackingSurface(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    // Clicks pass through the whole window, its frame under a window manager too.
+    platform::windows::setInputOutline(*this, [](const QSizeF&) { return QPainterPath(); });
 }
 
 void PetTrackingSurface::display(const PetLook& look)
@@ -85,21 +87,8 @@ void PetTrackingSurface::applyCut()
         setMask(m_look.pixels.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(m_look.pixels));
 }
 
-void PetTrackingSurface::showEvent(QShowEvent* event)
-{
-    m_exposedSinceShown = false;
-    QWidget::showEvent(event);
-}
-
 void PetTrackingSurface::paintEvent(QPaintEvent* event)
 {
-    // Qt gives the window its empty input region before it maps, when a window manager that frames
-    // it (openbox) does not yet listen, so the frame would catch the clicks over the sprite. Said
-    // again once the window is on screen, the frame takes it over.
-    if (!m_exposedSinceShown) {
-        m_exposedSinceShown = true;
-        platform::windows::setInputOutline(*this, [](const QSizeF&) { return QPainterPath(); });
-    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(event->rect(), Qt::transparent);

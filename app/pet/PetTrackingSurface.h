@@ -49,7 +49,6 @@ signals:
     void moved(const QPoint& origin);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -57,7 +56,6 @@ private:
 
     PetLook m_look;
     bool m_cut = false;
-    bool m_exposedSinceShown = false;
 };
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #include "platform/windows/InputShape.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QRegion>
@@ -15,17 +17,38 @@ namespace platform::windows {
 
 namespace {
 
-// The window's child that gives it its input shape again when it is shown or resized.
-class InputOutline final : public QObject {
+// The window's child that gives it its input shape again when it is shown, mapped or resized. A
+// window manager that frames the window (openbox) copies the shape to its frame only when told of
+// a change after it took the window in; Qt sets the shape before, so it is said again once the
+// window is mapped, else the frame would catch the clicks the window lets through.
+class InputOutline final : public QObject, public QAbstractNativeEventFilter {
 public:
     InputOutline(QWidget& window, std::function<QPainterPath(const QSizeF&)> path)
         : QObject(&window), m_window(window), m_path(std::move(path))
     {
         setObjectName(QStringLiteral("vesk-window-input-outline"));
         window.installEventFilter(this);
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
-    ~InputOutline() override { m_window.removeEventFilter(this); }
+    ~InputOutline() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        m_window.removeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || !m_window.windowHandle())
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY
+            && reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == xcb_window_t(m_window.winId()))
+            apply();
+        return false;
+    }
 
     void apply()
     {

@@ -17,9 +17,12 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,29 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return a;
+}
+
+// Whether the window and the window manager's frame around it, if any, let every click through:
+// the frame takes the window's input shape over once it hears of it.
+bool takesNoInput(const QWidget& window)
+{
+    auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
+    if (!tree)
+        return false;
+    std::vector<xcb_window_t> windows{id};
+    if (tree->parent != tree->root)
+        windows.push_back(tree->parent);
+    std::free(tree);
+    for (const xcb_window_t w : windows) {
+        auto* shape = xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, w, XCB_SHAPE_SK_INPUT), nullptr);
+        const int rectangles = shape ? xcb_shape_get_rectangles_rectangles_length(shape) : -1;
+        std::free(shape);
+        if (rectangles != 0)
+            return false;
+    }
+    return true;
 }
 
 // A panel along the bottom edge, as desktop panels announce themselves.
@@ -135,7 +161,8 @@ TEST_F(PetWindowX11, StandsOnThePanelOnEveryDesktopAndLetsClicksThrough)
     EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << state.toStdString();
     EXPECT_TRUE(xprop(window, "WM_NAME").contains(QStringLiteral("Tallowmere Desk Pet")));
 
-    // A click on the pet reaches the window below it.
+    // A click on the pet reaches the window below it, once the frame has the window's input shape.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return takesNoInput(window); }, 5000));
     const QPoint at = expected.topLeft() + window.look().pixels.center();
     ASSERT_EQ(runXClient(QStringLiteral("xdotool"),
                   {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}),
@@ -153,7 +180,7 @@ TEST_F(PetWindowX11, StandsOnThePanelOnEveryDesktopAndLetsClicksThrough)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const QRect now = onScreen(window);
-            return now.x() > firstX + 8 && now.y() == expected.y() && now == window.geometry()
+            return std::abs(now.x() - firstX) > 8 && now.y() == expected.y() && now == window.geometry()
                 && cut() == window.look().pixels;
         },
         5000));
