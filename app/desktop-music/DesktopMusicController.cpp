@@ -33,9 +33,11 @@ constexpr double minimumScale = 0.8;
 constexpr double maximumScale = 1.2;
 constexpr int quitPasses = 50;
 constexpr double quitPassInterval = 0.1;
-// A helper that dies is started again at most this often in this many seconds.
+// A helper that dies is started again at most this often in this many seconds, unless it had run
+// long enough to count as started: a crash at start-up loops, a kill or a later crash does not.
 constexpr std::size_t maxRestarts = 3;
 constexpr double restartWindow = 60.0;
+constexpr double settledAfter = 10.0;
 
 QString pointText(Point point)
 {
@@ -327,14 +329,17 @@ void DesktopMusicController::watchHelpers()
         if (!end)
             continue; // gone already; the next launch finds none
         connect(end.get(), &platform::workspace::ProcessEnd::ended, this, &DesktopMusicController::helperEnded);
-        m_helperEnds.emplace(pid, std::move(end));
+        m_helperEnds.emplace(pid, HelperWatch{std::move(end), m_platform.clock.continuous()});
     }
 }
 
 void DesktopMusicController::helperEnded(std::int64_t pid)
 {
+    const double now = m_platform.clock.continuous();
+    bool settled = false;
     if (const auto found = m_helperEnds.find(pid); found != m_helperEnds.end()) {
-        found->second.release()->deleteLater(); // it is telling us
+        settled = now - found->second.since >= settledAfter;
+        found->second.end.release()->deleteLater(); // it is telling us
         m_helperEnds.erase(found);
     }
     // A helper that quit because the store says the player is off, or one being replaced, is not
@@ -342,7 +347,8 @@ void DesktopMusicController::helperEnded(std::int64_t pid)
     if (m_launchPending || !m_store.read<bool>(Key::enabled).value_or(false)
         || !m_platform.workspace->runningHelpers(m_platform.helper).empty())
         return;
-    const double now = m_platform.clock.continuous();
+    if (settled)
+        m_restarts.clear();
     while (!m_restarts.empty() && now - m_restarts.front() >= restartWindow)
         m_restarts.pop_front();
     if (m_restarts.size() >= maxRestarts) {

@@ -199,8 +199,12 @@ private:
     std::unique_ptr<DesktopMusicWindow> m_panel;
     platform::clock::Handle m_monitoring;
     platform::clock::Handle m_wait;
-    std::map<std::int64_t, std::unique_ptr<platform::workspace::ProcessEnd>> m_helperEnds;
-    std::deque<double> m_restarts; // continuous time of each restart in the last minute
+    struct HelperWatch {
+        std::unique_ptr<platform::workspace::ProcessEnd> end;
+        double since = 0; // continuous time it was first seen running
+    };
+    std::map<std::int64_t, HelperWatch> m_helperEnds;
+    std::deque<double> m_restarts; // continuous times of the restarts since a helper last ran settled
     std::optional<PlayerFootprint> m_lastFootprint;
     // The footprint and position the store held at its last change, to tell a move.
     std::pair<std::optional<PlayerFootprint>, std::optional<QString>> m_seenFrame;

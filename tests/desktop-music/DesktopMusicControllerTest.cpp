@@ -119,7 +119,7 @@ TEST_F(DesktopMusicControllerTest, TheMainProgramStartsTheHelperOnlyWhenTheSwitc
     EXPECT_EQ(controller.issue(), std::nullopt);
 }
 
-TEST_F(DesktopMusicControllerTest, AHelperThatDiesIsStartedAgainAtMostThreeTimesAMinute)
+TEST_F(DesktopMusicControllerTest, AHelperThatDiesIsStartedAgainUnlessItKeepsDyingAtStart)
 {
     // Found running at start, of this build: followed as one that was started.
     defaults->setText(DesktopMusicController::buildSetting, QStringLiteral("42"));
@@ -141,7 +141,14 @@ TEST_F(DesktopMusicControllerTest, AHelperThatDiesIsStartedAgainAtMostThreeTimes
         advance(61);
         EXPECT_TRUE(dies()) << death;
     }
-    // Three in a minute, but not a fourth: the issue says so and nothing more is started.
+    // Killed more often than that, each time after it had settled: still no start-up crash loop.
+    for (int death = 1; death <= 5; ++death) {
+        advance(15);
+        EXPECT_TRUE(dies()) << death;
+    }
+    EXPECT_EQ(controller.issue(), std::nullopt);
+    // Three in a minute ending at start-up, but not a fourth: the issue says so and nothing more is
+    // started.
     for (int death = 1; death <= 3; ++death) {
         advance(death == 1 ? 61 : 5);
         EXPECT_TRUE(dies()) << death;
@@ -149,7 +156,7 @@ TEST_F(DesktopMusicControllerTest, AHelperThatDiesIsStartedAgainAtMostThreeTimes
     }
     advance(5);
     EXPECT_FALSE(dies());
-    EXPECT_EQ(workspace.helperOpenings(), 7);
+    EXPECT_EQ(workspace.helperOpenings(), 12);
     EXPECT_EQ(controller.issue(), DesktopMusicController::openIssue);
     EXPECT_TRUE(controller.enabled());
 }
