@@ -4,6 +4,7 @@
 #include "app/mydesk/DeskEditHistory.h"
 #include "app/notch/NotchLayouts.h"
 #include "app/notch/QuickPanelController.h"
+#include "platform/defaults/WriteBatch.h"
 #include "shared/Json.h"
 
 namespace vesk::deskStarters {
@@ -130,6 +131,8 @@ bool apply(DeskStarter starter, QuickPanelController& panel, DeskEditHistory& hi
     if (!live)
         return false;
     const DeskArrangement target = arrangement(starter, *live);
+    // Every owner stores its part of the desk in the settings: one write for the whole change.
+    const platform::defaults::WriteBatch batch;
     history.perform(panel, [starter, &panel, &scenes, &target] {
         NotchLayouts& layouts = panel.layouts();
         if (starter == DeskStarter::minimal) {

@@ -1,6 +1,7 @@
 #include "platform/defaults/Defaults.h"
 
 #include "platform/defaults/DefaultsLog.h"
+#include "platform/defaults/WriteBatch.h"
 #include "shared/AtomicFile.h"
 #include "shared/FileError.h"
 #include "shared/Json.h"
@@ -173,6 +174,11 @@ void Defaults::save()
 {
     if (m_unreadable)
         return; // the file on disk is the user's, not ours to replace
+    if (WriteBatch::holding()) {
+        // Written whole once the batch ends, with every value set until then.
+        WriteBatch::defer(*this, [this] { save(); });
+        return;
+    }
     vesk::json::Value root = vesk::json::Value::object();
     for (const auto& [key, value] : m_values)
         root[key.toStdString()] = encodeEntry(value);

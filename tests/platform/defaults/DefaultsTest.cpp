@@ -1,4 +1,5 @@
 #include "platform/defaults/Defaults.h"
+#include "platform/defaults/WriteBatch.h"
 
 #include "shared/AtomicFile.h"
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using platform::defaults::Defaults;
+using platform::defaults::WriteBatch;
 
 namespace {
 
@@ -51,6 +53,47 @@ TEST(Defaults, EveryTypeSurvivesARestartOfTheStore)
     EXPECT_EQ(store->textList(QStringLiteral("vesk-overview-dials")),
         (QStringList{QStringLiteral("audio"), QStringLiteral("power")}));
     EXPECT_EQ(store->data(QStringLiteral("blob")), QByteArray("\x00\x01\xff", 3));
+}
+
+TEST(Defaults, ABatchWritesEachChangedStoreOnceWhenTheLastBatchEndsAndHoldsNothingElse)
+{
+    const QString first = vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("batch/first"));
+    const QString second = vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("batch/second"));
+    auto store = Defaults::isolated(first);
+    auto other = Defaults::isolated(second);
+    store->setInteger(QStringLiteral("kept"), 1);
+    const auto onDisk = [](const QString& dir) {
+        return vesk::AtomicFile::read(dir + QStringLiteral("/defaults.json")).value_or(QByteArray());
+    };
+    const QByteArray before = onDisk(first);
+    QSignalSpy changed(store.get(), &Defaults::changed);
+    auto gone = Defaults::isolated(vesk::test::TestEnvironment::current().makeFolder(QStringLiteral("batch/gone")));
+    {
+        const WriteBatch outer;
+        {
+            const WriteBatch inner;
+            store->setBoolean(QStringLiteral("a"), true);
+            store->setText(QStringLiteral("b"), QStringLiteral("two"));
+            other->setInteger(QStringLiteral("c"), 3);
+            gone->setInteger(QStringLiteral("d"), 4);
+            gone.reset();
+        }
+        store->remove(QStringLiteral("kept"));
+        // Read back and signalled at once; the files wait for the outer batch.
+        EXPECT_EQ(store->boolean(QStringLiteral("a")), true);
+        EXPECT_FALSE(store->contains(QStringLiteral("kept")));
+        EXPECT_EQ(changed.count(), 3);
+        EXPECT_EQ(onDisk(first), before);
+        EXPECT_TRUE(onDisk(second).isEmpty());
+    }
+    auto reread = Defaults::isolated(first);
+    EXPECT_EQ(reread->boolean(QStringLiteral("a")), true);
+    EXPECT_EQ(reread->text(QStringLiteral("b")), QStringLiteral("two"));
+    EXPECT_FALSE(reread->contains(QStringLiteral("kept")));
+    EXPECT_EQ(Defaults::isolated(second)->integer(QStringLiteral("c")), 3);
+    // Outside a batch every change is written at once again.
+    store->setInteger(QStringLiteral("e"), 5);
+    EXPECT_EQ(Defaults::isolated(first)->integer(QStringLiteral("e")), 5);
 }
 
 TEST(Defaults, AGetterOfAnotherTypeReadsAbsent)
