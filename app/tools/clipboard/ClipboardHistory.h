@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/tools/clipboard/ClipboardEntry.h"
+#include "platform/windows/ClipboardReader.h"
 
 #include <QObject>
 #include <QString>
 
 #include <cstddef>
 #include <optional>
+#include <memory>
 #include <vector>
 
 class QClipboard;
@@ -39,8 +41,10 @@ public:
     static const QStringList privateTypes;
     static inline const QString passwordHint = QStringLiteral("x-kde-passwordManagerHint");
 
+    // `reader`, when given, reads other programs' copies without waiting on them; without one the
+    // clipboard's own data is read.
     ClipboardHistory(platform::defaults::Defaults& defaults, platform::clock::Clock& clock, QClipboard& clipboard,
-        QObject* parent = nullptr);
+        std::unique_ptr<platform::windows::ClipboardReader> reader = nullptr, QObject* parent = nullptr);
     ~ClipboardHistory() override;
 
     const std::vector<ClipboardEntry>& entries() const { return m_entries; }
@@ -73,6 +77,7 @@ private:
     platform::defaults::Defaults& m_defaults;
     platform::clock::Clock& m_clock;
     QClipboard& m_clipboard;
+    std::unique_ptr<platform::windows::ClipboardReader> m_reader;
     std::vector<ClipboardEntry> m_entries;
     bool m_enabled = false;
     bool m_writing = false; // our own copy is on its way to the clipboard

@@ -1,4 +1,5 @@
 #include "app/tools/launcher/LauncherController.h"
+#include "platform/windows/ClipboardReader.h"
 
 #include "app/notch/QuickPanelController.h"
 #include "app/shell/VeskModel.h"
@@ -44,7 +45,7 @@ LauncherController::LauncherController(Platform platform, QObject* parent)
       m_home(std::move(platform.home)),
       m_dataHome(std::move(platform.dataHome)),
       m_appearance(platform.appearance),
-      m_history(platform.defaults, platform.clock, platform.clipboard)
+      m_history(platform.defaults, platform.clock, platform.clipboard, platform::windows::ClipboardReader::forDesktop())
 {}
 
 LauncherController::~LauncherController()

@@ -1,8 +1,10 @@
-// The clipboard history on a real X server: another program (xclip) owns the clipboard, Qt reads
-// its targets, and what the history pastes back is read by xclip again. In a display child.
+// The clipboard history on a real X server: another program (xclip) owns the clipboard, the history
+// reads its targets without waiting on it, and what the history pastes back is read by xclip
+// again. In a display child.
 #include "app/tools/clipboard/ClipboardHistory.h"
 #include "platform/clock/ManualClock.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/windows/ClipboardReader.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
@@ -93,7 +95,9 @@ TEST_F(ClipboardX11, AnotherProgramsCopiesAreRecordedWithinTheCaps)
     if (!start())
         return;
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    history = std::make_unique<ClipboardHistory>(*defaults, clock, *QGuiApplication::clipboard());
+    auto reader = platform::windows::ClipboardReader::forDesktop();
+    ASSERT_TRUE(reader);
+    history = std::make_unique<ClipboardHistory>(*defaults, clock, *QGuiApplication::clipboard(), std::move(reader));
     ASSERT_TRUE(xclipCopy("there before"));
     history->setEnabled(true);
 
@@ -132,6 +136,20 @@ TEST_F(ClipboardX11, AnotherProgramsCopiesAreRecordedWithinTheCaps)
     ASSERT_TRUE(until([&] { return front() == QStringLiteral("Image"); }));
     EXPECT_EQ(history->entries().front().image()->bytes, png);
 
+    // Larger than one request: xclip sends it in pieces. It serves one such paste at a time, so the
+    // copy is not pasted back here while the history reads it.
+    QByteArray large = png + QByteArray(5'000'000, '\x7f');
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), QStringLiteral("image/png"),
+            QStringLiteral("-i")});
+    ASSERT_TRUE(xclip.waitForStarted(patience));
+    xclip.write(large);
+    xclip.closeWriteChannel();
+    ASSERT_TRUE(xclip.waitForFinished(patience));
+    ASSERT_TRUE(until([&] { return history->entries().front().image()->bytes.size() == large.size(); }));
+    EXPECT_EQ(history->entries().front().image()->bytes, large);
+
     history->setEnabled(false);
     EXPECT_TRUE(history->entries().empty());
 }
@@ -140,7 +158,8 @@ TEST_F(ClipboardX11, PastingBackReachesOtherProgramsWithoutARecord)
 {
     if (!start())
         return;
-    history = std::make_unique<ClipboardHistory>(*defaults, clock, *QGuiApplication::clipboard());
+    history = std::make_unique<ClipboardHistory>(
+        *defaults, clock, *QGuiApplication::clipboard(), platform::windows::ClipboardReader::forDesktop());
     history->setEnabled(true);
     ASSERT_TRUE(copyAndWait(QStringLiteral("first")));
     clock.advance(40);
