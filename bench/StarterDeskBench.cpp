@@ -41,7 +41,7 @@ void ApplyStarterBesideDconfLoad(benchmark::State& state)
     const int keys = bench::leaves(json::encodeValue(deskStarters::arrangement(DeskStarter::music, *live)));
     const QByteArray profile = bench::dconfDump(keys, 12);
     for (auto _ : state) {
-        std::vector<double> ours, theirs;
+        std::vector<double> ours, theirs, posted, events;
         for (int i = 0; i < 20; ++i) {
             const DeskStarter starter = i % 2 == 0 ? DeskStarter::music : DeskStarter::work;
             QElapsedTimer t;
@@ -50,9 +50,15 @@ void ApplyStarterBesideDconfLoad(benchmark::State& state)
                 state.SkipWithError("the live desk could not be read");
                 return;
             }
-            // With what the owners posted for their windows.
+            // With what the owners posted for their windows, timed apart too: those relayouts and
+            // repaints are most of what is left.
+            QElapsedTimer windows;
+            windows.start();
             QCoreApplication::sendPostedEvents();
+            posted.push_back(double(windows.nsecsElapsed()) / 1e6);
+            windows.restart();
             QCoreApplication::processEvents();
+            events.push_back(double(windows.nsecsElapsed()) / 1e6);
             ours.push_back(double(t.nsecsElapsed()) / 1e6);
             bench::cpuOver(0.05);
 
@@ -65,6 +71,8 @@ void ApplyStarterBesideDconfLoad(benchmark::State& state)
         state.counters["dconf_load_ms"] = bench::median(theirs);
         state.counters["ratio"] = bench::median(ours) / bench::median(theirs);
         state.counters["keys"] = keys;
+        state.counters["posted_ms"] = bench::median(posted);
+        state.counters["events_ms"] = bench::median(events);
     }
 }
 
