@@ -9,6 +9,8 @@
 
 #include "platform/workspace/linux/GioWorkspace.h"
 
+#include "platform/workspace/linux/ApplicationChanges.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,13 +25,6 @@ namespace {
 struct Unref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
-
-std::unique_ptr<GDesktopAppInfo, Unref> lookUp(const QString& desktopID)
-{
-    if (!Workspace::acceptsID(desktopID))
-        return nullptr;
-    return std::unique_ptr<GDesktopAppInfo, Unref>(g_desktop_app_info_new(desktopID.toUtf8().constData()));
-}
 
 // The program's absolute path where it is installed.
 std::optional<QString> installed(const char* program)
@@ -67,6 +62,39 @@ std::optional<Application> describe(GAppInfo* info)
 
 } // namespace
 
+void GioWorkspace::Unref::operator()(void* object) const
+{
+    g_object_unref(object);
+}
+
+struct GioWorkspace::Entry {
+    std::unique_ptr<GDesktopAppInfo, Unref> info;
+};
+
+GioWorkspace::GioWorkspace(bool pidfds) : m_pidfds(pidfds), m_entriesAt(applicationChanges()) {}
+
+GioWorkspace::~GioWorkspace() = default;
+
+std::unique_ptr<GDesktopAppInfo, GioWorkspace::Unref> GioWorkspace::entry(const QString& desktopID) const
+{
+    if (!Workspace::acceptsID(desktopID))
+        return nullptr;
+    std::lock_guard lock(m_entriesMutex);
+    // GIO parses the file and looks for its program on every lookup; a music reading alone asks
+    // for the player's entry several times.
+    if (const quint64 now = applicationChanges(); now != m_entriesAt) {
+        m_entries.clear();
+        m_entriesAt = now;
+    }
+    auto& kept = m_entries[desktopID];
+    if (!kept)
+        kept = std::make_unique<Entry>(
+            Entry{std::unique_ptr<GDesktopAppInfo, Unref>(g_desktop_app_info_new(desktopID.toUtf8().constData()))});
+    if (!kept->info)
+        return nullptr;
+    return std::unique_ptr<GDesktopAppInfo, Unref>(G_DESKTOP_APP_INFO(g_object_ref(kept->info.get())));
+}
+
 bool handlesScheme(const QString& scheme)
 {
     GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.toUtf8().constData());
@@ -78,10 +106,10 @@ bool handlesScheme(const QString& scheme)
 
 std::optional<QString> GioWorkspace::applicationURL(const QString& desktopID) const
 {
-    const auto info = lookUp(desktopID);
-    if (!info)
+    const auto found = entry(desktopID);
+    if (!found)
         return std::nullopt;
-    const char* file = g_desktop_app_info_get_filename(info.get());
+    const char* file = g_desktop_app_info_get_filename(found.get());
     if (!file)
         return std::nullopt;
     return QString::fromUtf8(file);
@@ -89,10 +117,10 @@ std::optional<QString> GioWorkspace::applicationURL(const QString& desktopID) co
 
 std::optional<QString> GioWorkspace::applicationName(const QString& desktopID) const
 {
-    const auto info = lookUp(desktopID);
-    if (!info)
+    const auto found = entry(desktopID);
+    if (!found)
         return std::nullopt;
-    const char* name = g_app_info_get_name(G_APP_INFO(info.get()));
+    const char* name = g_app_info_get_name(G_APP_INFO(found.get()));
     if (!name || !*name)
         return std::nullopt;
     return QString::fromUtf8(name);
@@ -146,10 +174,10 @@ QStringList iconNames(GIcon* icon)
 
 std::optional<QString> GioWorkspace::applicationIcon(const QString& desktopID) const
 {
-    const auto info = lookUp(desktopID);
-    if (!info)
+    const auto found = entry(desktopID);
+    if (!found)
         return std::nullopt;
-    const QStringList names = iconNames(g_app_info_get_icon(G_APP_INFO(info.get())));
+    const QStringList names = iconNames(g_app_info_get_icon(G_APP_INFO(found.get())));
     if (names.isEmpty())
         return std::nullopt;
     return names.front();
@@ -203,8 +231,8 @@ std::optional<Application> GioWorkspace::applicationAt(const QString& path) cons
 
 std::optional<QString> GioWorkspace::openApplication(const QString& desktopID, bool activates)
 {
-    const auto info = lookUp(desktopID);
-    if (!info) {
+    const auto found = entry(desktopID);
+    if (!found) {
         qCWarning(lcWorkspace) << "No application is installed as" << desktopID;
         return QStringLiteral("No application is installed as ") + desktopID;
     }
@@ -214,7 +242,7 @@ std::optional<QString> GioWorkspace::openApplication(const QString& desktopID, b
     if (!activates)
         g_app_launch_context_unsetenv(context.get(), "DESKTOP_STARTUP_ID");
     GError* error = nullptr;
-    if (g_app_info_launch(G_APP_INFO(info.get()), nullptr, context.get(), &error))
+    if (g_app_info_launch(G_APP_INFO(found.get()), nullptr, context.get(), &error))
         return std::nullopt;
     QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("The application did not start");
     g_clear_error(&error);

@@ -4,15 +4,24 @@
 
 #include <QObject>
 
+#include <map>
+#include <memory>
+#include <mutex>
+
+// GIO's type of an application entry, without GIO's headers.
+struct _GDesktopAppInfo;
+
 namespace platform::workspace {
 
 // Applications through GIO's desktop-file lookup and launch, which follows the Desktop Entry
-// standard (field codes, D-Bus activation, the XDG data folders).
+// standard (field codes, D-Bus activation, the XDG data folders). Each id's entry is read once and
+// kept until GIO reports a change to the applications.
 class GioWorkspace final : public Workspace {
 public:
     // Without `pidfds` the workspace does as on a kernel that has none: a thread reaps the helpers
-    // it starts, and ends are found by polling.
-    explicit GioWorkspace(bool pidfds = true) : m_pidfds(pidfds) {}
+    // it starts, and ends are found by polling. Made on the main thread.
+    explicit GioWorkspace(bool pidfds = true);
+    ~GioWorkspace() override;
 
     std::optional<QString> applicationURL(const QString& desktopID) const override;
     std::optional<QString> applicationName(const QString& desktopID) const override;
@@ -33,9 +42,19 @@ public:
     void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) override;
 
 private:
+    struct Entry;
+    struct Unref {
+        void operator()(void* object) const;
+    };
+    // The installed entry of the id (a GDesktopAppInfo of its own), or null.
+    std::unique_ptr<::_GDesktopAppInfo, Unref> entry(const QString& desktopID) const;
     int openPidfd(std::int64_t pid) const;
 
     bool m_pidfds;
+    // What each id looked up gave (null where nothing is installed), as of `m_entriesAt` changes.
+    mutable std::mutex m_entriesMutex;
+    mutable std::map<QString, std::unique_ptr<Entry>> m_entries;
+    mutable quint64 m_entriesAt = 0;
     // Owns the pidfd watches that reap the helpers started here; those of helpers still running go
     // with the workspace.
     QObject m_reapers;

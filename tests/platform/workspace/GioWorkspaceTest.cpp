@@ -69,9 +69,25 @@ TEST(GioWorkspace, OpensOnlyInstalledDesktopFilesWithoutAskingToRaise)
     // Texts name an application as its entry does.
     EXPECT_EQ(workspace.applicationName(QStringLiteral("tallowmere-recorder.desktop")), QStringLiteral("Recorder"));
 
+    // Entries are kept until GIO reports a change: an edited name, a removed entry and one installed
+    // after it was asked for show once it has.
+    write(applications + QStringLiteral("/tallowmere-recorder.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Recorder Two\nExec=" + bin.toUtf8() + "/recorder %U\n");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return workspace.applicationName(QStringLiteral("tallowmere-recorder.desktop")) == "Recorder Two"; },
+        10000));
+    write(applications + QStringLiteral("/tallowmere-absent.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Absent\nIcon=absent-icon\nExec=/bin/true\n");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return workspace.applicationIcon(QStringLiteral("tallowmere-absent.desktop")) == "absent-icon"; },
+        10000));
+    ASSERT_TRUE(QFile::remove(applications + QStringLiteral("/tallowmere-absent.desktop")));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !workspace.applicationURL(QStringLiteral("tallowmere-absent.desktop")); }, 10000));
+
     // The launched program runs on its own; wait for what it wrote.
     QFile ran(bin + QStringLiteral("/ran"));
-    QTRY_VERIFY_WITH_TIMEOUT(ran.exists(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.exists(); }, 10000));
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed(), QByteArray("args=0 startup=none"));
 }
