@@ -2,6 +2,7 @@
 
 #include "app/bar/BarButtonStyle.h"
 #include "app/bar/DesktopBarController.h"
+#include "app/bar/DesktopBarPanel.h"
 #include "app/notch/QuickPanelController.h"
 #include "app/panel/PanelServices.h"
 #include "app/shell/VeskModel.h"
@@ -47,6 +48,11 @@ BarPositionBar::BarPositionBar(BarTileContext context, QWidget* parent) : QWidge
     // Hidden from assistive tools: the player's own controls say where the track is.
     setAccessibleName(QString());
     setAccessibleDescription(QString());
+    // The window shown or hidden: ticking starts or stops; a move leaves it be.
+    connect(&m_context.bar, &DesktopBarController::windowUpdated, this, [this] {
+        if (seen() != m_timer.active())
+            restart();
+    });
 }
 
 BarPositionBar::~BarPositionBar()
@@ -90,9 +96,21 @@ void BarPositionBar::follow()
 {
     const NowPlaying& playback = m_context.model.services().playback();
     setVisible(playback.duration && *playback.duration > 0);
+    restart();
+}
+
+bool BarPositionBar::seen() const
+{
+    // The face is drawn through a scene, so its widgets stay visible while the window is hidden.
+    const DesktopBarPanel* window = m_context.bar.window();
+    return window && window->isVisible() && isVisibleTo(parentWidget());
+}
+
+void BarPositionBar::restart()
+{
     refresh();
     m_timer.cancel();
-    if (isVisibleTo(parentWidget()) && playback.isPlaying)
+    if (seen() && m_context.model.services().playback().isPlaying)
         tick();
 }
 
@@ -114,7 +132,8 @@ void BarPositionBar::tick()
             return;
         if (self->refresh())
             ++self->m_redraws;
-        self->tick();
+        if (self->seen())
+            self->tick();
     });
 }
 

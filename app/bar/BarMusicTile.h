@@ -16,8 +16,8 @@ class FittedLabel;
 
 // The thin bar of the track's position over the artwork: drawn in whole pixels of the screen and
 // redrawn only when one more fills, at most once a second while the player plays and not at all
-// while it is paused, so a long track wakes the bar every few seconds; absent while no duration is
-// known.
+// while it is paused or the bar's window is hidden, so a long track wakes the bar every few seconds;
+// absent while no duration is known.
 class BarPositionBar final : public QWidget {
     Q_OBJECT
 
@@ -42,6 +42,10 @@ protected:
 
 private:
     double pixelsPerPoint() const;
+    // Whether the bar's window shows this bar.
+    bool seen() const;
+    // Ticks while the player plays and the bar is seen.
+    void restart();
     // Redraws when the shown width moved; true when it did.
     bool refresh();
     // Waits for the next pixel to fill, at least a second.

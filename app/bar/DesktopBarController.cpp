@@ -5,6 +5,7 @@
 #include "app/notch/NotchPlacement.h"
 #include "app/notch/PanelDisplay.h"
 #include "app/notch/QuickPanelController.h"
+#include "app/panel/PanelServices.h"
 #include "app/pet/CompanionID.h"
 #include "app/pet/PetFullScreen.h"
 #include "app/shell/VeskModel.h"
@@ -293,8 +294,11 @@ void DesktopBarController::setEffective(const std::set<DesktopBarModule>& module
     if (modules == m_effectiveModules)
         return;
     m_effectiveModules = modules;
-    if (m_model)
-        m_model->setDesktopBarModules(modules);
+    if (!m_model)
+        return;
+    m_model->services().music().setBarFollowsPlayer(
+        modules.contains(DesktopBarModule::music) || modules.contains(DesktopBarModule::smart));
+    m_model->setDesktopBarModules(modules);
 }
 
 void DesktopBarController::workspaceChanged()

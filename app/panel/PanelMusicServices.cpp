@@ -63,7 +63,7 @@ PanelMusicServices::PanelMusicServices(platform::clock::Clock& clock, platform::
     m_link = std::make_unique<MusicLink>(m.players, m_clock, m.actor, std::nullopt, m.exchange);
     // Only the chosen player's notices count, and only while a surface wants them.
     connect(&m.players, &platform::players::Players::playerChanged, this, [this](qint64 pid) {
-        if (m_playerNoticesWanted && musicPID() == pid)
+        if ((m_playerNoticesWanted || m_barFollowsPlayer) && musicPID() == pid)
             musicChangedExternally();
     });
     m_notchMusicAppearance = MusicAppearance::load(m.defaults, MusicSurface::notch);
@@ -369,6 +369,13 @@ void PanelMusicServices::refreshConnectedMusic()
         refreshMusic(false, false, std::nullopt);
 }
 
+void PanelMusicServices::refreshMeteredMusic()
+{
+    if (m_barFollowsPlayer && m_musicAccess == MusicAccess::connected && m_readPID && musicPID() == m_readPID)
+        return;
+    refreshConnectedMusic();
+}
+
 void PanelMusicServices::cancelMusicTask()
 {
     m_musicTask.reset();
@@ -418,13 +425,14 @@ void PanelMusicServices::refreshMusic(bool force, bool ask, std::optional<qint64
     const quint64 task = ++m_nextTask;
     m_musicTask = task;
     QPointer<PanelMusicServices> self(this);
-    auto finish = [self, task](MusicAccess access, std::optional<NowPlaying> reading) {
+    auto finish = [self, task, read = *pid](MusicAccess access, std::optional<NowPlaying> reading) {
         if (!self || self->m_musicTask != task)
             return;
         self->setMusicBusy(false);
         self->m_musicTask.reset();
         if (access == MusicAccess::connected && !reading)
             access = MusicAccess::unavailable;
+        self->m_readPID = access == MusicAccess::connected ? std::optional(read) : std::nullopt;
         self->updateMusic(access, reading.value_or(NowPlaying()), true);
         self->endMusicTask();
     };

@@ -120,6 +120,16 @@ public:
     // each notice of the player leads to `musicChangedExternally`. Off until a surface says so.
     bool playerNoticesWanted() const { return m_playerNoticesWanted; }
     void setPlayerNoticesWanted(bool wanted) { m_playerNoticesWanted = wanted; }
+    // Whether the Desktop Bar shows the player (its music or smart module). While it does, the
+    // player's change notices are followed too, and the bar's metering reads only what they cannot
+    // tell (`refreshMeteredMusic`).
+    bool barFollowsPlayer() const { return m_barFollowsPlayer; }
+    void setBarFollowsPlayer(bool follows) { m_barFollowsPlayer = follows; }
+    // The Desktop Bar metering's read: as `refreshConnectedMusic`, but while the bar follows the
+    // player's notices, none for a connected player whose process is the one read last. Its notices
+    // bring each change of track, state or position (the position moves on from the reading), so a
+    // read would find nothing new; a player that quit or was replaced is read at once.
+    void refreshMeteredMusic();
 
     // Whether the selection differed and was applied.
     bool applySelection(const MusicSourceSelection& selection);
@@ -195,6 +205,8 @@ private:
     platform::clock::Handle m_externalRefresh;
     bool m_musicEnabled = false;
     bool m_playerNoticesWanted = false;
+    bool m_barFollowsPlayer = false;
+    std::optional<qint64> m_readPID; // the process the last connected reading came from
     qint64 m_connectionRevision = 0;
     std::optional<quint64> m_coverTask;
     std::optional<QUrl> m_requestedCover;

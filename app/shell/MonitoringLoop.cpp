@@ -340,10 +340,11 @@ void MonitoringLoop::meterBar(const std::shared_ptr<BarMetering>& metering)
         });
     };
     if (!m_dashboardActive && !m_quickPanelVisible) {
+        // A player whose notices the bar follows is read only when they cannot tell.
+        if (metering->has(DesktopBarModule::smart) || metering->has(DesktopBarModule::music))
+            m_sources.services.music().refreshMeteredMusic();
         if (metering->has(DesktopBarModule::smart))
-            m_sources.services.refresh();
-        else if (metering->has(DesktopBarModule::music))
-            m_sources.services.refreshConnectedMusic();
+            m_sources.services.agenda().refresh(false);
         const bool wantsBattery = metering->has(DesktopBarModule::power) || metering->has(DesktopBarModule::smart);
         if (wantsBattery
             && (!metering->lastBattery || m_clock.wallSince(*metering->lastBattery) >= barBatteryInterval)) {

@@ -36,7 +36,7 @@ public:
 signals:
     // A player came or went, or one of its properties changed.
     void changed();
-    // One player announced new properties; `pid` owns it.
+    // One player announced new properties or a seek; `pid` owns it.
     void playerChanged(qint64 pid);
     // A player left: its name lost its owner (the program quit or gave it up). `desktopEntry` is the
     // entry the player had named; after `changed`, so other players of that entry are known.

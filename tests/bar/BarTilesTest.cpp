@@ -289,6 +289,19 @@ TEST_F(BarTiles, TheMusicTileFollowsTheReading)
         EXPECT_DOUBLE_EQ(music.positionBar()->shownWidth(), std::floor(music.positionBar()->fillWidth()));
         EXPECT_EQ(music.positionBar()->shownWidth() > width, redraws > 0);
     }
+    // Unseen (the bar hidden while the screens sleep), it is not redrawn; seen again, it stands where
+    // the track is and moves on.
+    play(MusicAccess::connected, reading(10, 5, true));
+    wake.sleepScreens();
+    ASSERT_FALSE(bar().window()->isVisible());
+    const int hidden = music.positionBar()->redraws();
+    advance(3);
+    EXPECT_EQ(music.positionBar()->redraws(), hidden);
+    wake.wakeScreens();
+    ASSERT_TRUE(bar().window()->isVisible());
+    EXPECT_DOUBLE_EQ(music.positionBar()->shownWidth(), std::floor(music.positionBar()->fillWidth()));
+    advance(1.5);
+    EXPECT_GT(music.positionBar()->redraws(), hidden);
 
     // An empty artist shows no line; artwork that does not decode shows the disc.
     auto withArt = reading(200.0, 0, false);

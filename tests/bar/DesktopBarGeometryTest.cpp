@@ -1,6 +1,8 @@
 // The bar's size and place on its screen, moves and live resizes, in y-up points.
 #include "tests/bar/BarFixture.h"
 
+#include "app/panel/PanelServices.h"
+
 using namespace vesk;
 using namespace vesk::test;
 using M = DesktopBarModule;
@@ -177,7 +179,19 @@ TEST_F(BarGeometry, TheModelHearsTheShownModules)
     installBar();
     EXPECT_EQ(model->desktopBarModules(), (std::set{M::power, M::clock}));
     EXPECT_TRUE(model->barMetering());
+    vesk::PanelMusicServices& music = model->services().music();
+    EXPECT_FALSE(music.barFollowsPlayer());
     bar().toggle(M::power);
     EXPECT_EQ(model->desktopBarModules(), (std::set{M::clock}));
     EXPECT_FALSE(model->barMetering());
+    // The player's notices are followed while the bar shows what they tell.
+    for (const auto module : {M::music, M::smart}) {
+        bar().toggle(module);
+        EXPECT_TRUE(music.barFollowsPlayer());
+        bar().toggle(module);
+        EXPECT_FALSE(music.barFollowsPlayer());
+    }
+    bar().toggle(M::music);
+    bar().setEnabled(false);
+    EXPECT_FALSE(music.barFollowsPlayer()) << "a hidden bar shows no player";
 }

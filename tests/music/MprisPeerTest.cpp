@@ -133,6 +133,13 @@ TEST_F(MprisPeer, ReadsSpotifyMetadataAndHearsChanges)
     EXPECT_FALSE(paused.reading->isPlaying);
     // Music is not this player.
     EXPECT_FALSE(players->ownerPid(Music::player(MusicSource::appleMusic)));
+
+    // A seek changes no property the player announces; its own signal tells of it.
+    QSignalSpy announced(players.get(), &platform::players::Players::playerChanged);
+    mock("EmitSignal",
+        {playerInterface, QStringLiteral("Seeked"), QStringLiteral("x"), QVariantList{qlonglong(90'000'000)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.isEmpty(); }, 5000));
+    EXPECT_EQ(announced.front().front().toLongLong(), peerPid);
 }
 
 TEST_F(MprisPeer, APeerThatStopsAnsweringTimesOutWithoutHoldingTheLink)

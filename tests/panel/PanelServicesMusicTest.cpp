@@ -231,6 +231,57 @@ TEST_F(MusicTest, ChangeNoticesAreCoalescedAndWaitForARunningRead)
     EXPECT_EQ(reads(), 4);
 }
 
+TEST_F(MusicTest, TheBarsMeteringReadsAFollowedPlayerOnlyWhenItsNoticesCannotTell)
+{
+    auto& services = connected();
+    auto& p = first();
+    PanelMusicServices& music = services.music();
+    const auto meter = [&] {
+        clock.advance(PanelServices::musicInterval);
+        music.refreshMeteredMusic();
+        p.actor.drain();
+    };
+    meter();
+    EXPECT_EQ(reads(), 2) << "unfollowed, each pass reads";
+    players.firePropertiesChanged(rhythmbox);
+    clock.advance(PanelServices::noticeDelay);
+    p.actor.drain();
+    EXPECT_EQ(reads(), 2) << "nobody wants the notices yet";
+
+    music.setBarFollowsPlayer(true);
+    meter();
+    meter();
+    EXPECT_EQ(reads(), 2) << "the process read last still owns the player";
+    play("Next Song", "Artist", 100, 0);
+    players.firePropertiesChanged(rhythmbox);
+    clock.advance(PanelServices::noticeDelay);
+    p.actor.drain();
+    EXPECT_EQ(reads(), 3);
+    EXPECT_EQ(services.playback().title, QStringLiteral("Next Song"));
+
+    // The player restarted: another process, read at once.
+    players.removePlayer(rhythmbox);
+    players.addPlayer(rhythmbox, playerPid + 1, [this](const platform::players::Event& e) { return player(e); });
+    meter();
+    EXPECT_EQ(reads(), 4);
+    EXPECT_EQ(services.musicAccess(), MusicAccess::connected);
+    meter();
+    EXPECT_EQ(reads(), 4);
+
+    // It quit: the next pass finds it gone, and passes go on looking until it is back.
+    players.removePlayer(rhythmbox);
+    meter();
+    EXPECT_EQ(services.musicAccess(), MusicAccess::notRunning);
+    players.addPlayer(rhythmbox, playerPid, [this](const platform::players::Event& e) { return player(e); });
+    meter();
+    EXPECT_EQ(reads(), 5);
+    EXPECT_EQ(services.musicAccess(), MusicAccess::connected);
+
+    music.setBarFollowsPlayer(false);
+    meter();
+    EXPECT_EQ(reads(), 6) << "no longer followed, each pass reads again";
+}
+
 TEST_F(MusicTest, ConnectAndDisconnectWriteTheSelectionAndTheWidgetRecord)
 {
     runPlayer();

@@ -4,6 +4,7 @@
 #include "platform/players/linux/MprisNames.h"
 
 #include "platform/players/linux/DefaultHandler.h"
+#include "platform/workspace/linux/ApplicationChanges.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
@@ -35,6 +36,8 @@ MprisPlayers::MprisPlayers() : MprisPlayers(QDBusConnection::sessionBus()) {}
 
 MprisPlayers::MprisPlayers(const QDBusConnection& bus) : m_bus(bus), m_sender(bus)
 {
+    // GIO tells of changes to the default player in the context of the thread that first asks.
+    workspace::applicationChanges();
     start();
 }
 
@@ -61,7 +64,10 @@ void MprisPlayers::start()
         rootInterface + QLatin1Char('*'), m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &MprisPlayers::nameOwnerChanged);
     m_bus.connect(QString(), objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
-        SLOT(propertiesChanged(QDBusMessage)));
+        SLOT(announced(QDBusMessage)));
+    // A jump in the track: the one change to the position a player announces.
+    m_bus.connect(
+        QString(), objectPath, playerInterface, QStringLiteral("Seeked"), this, SLOT(announced(QDBusMessage)));
     const auto list = QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("ListNames"));
     whenAnswered<QStringList>(this, m_bus.asyncCall(list), [this](const QStringList& names) {
         for (const QString& name : names) {
@@ -126,7 +132,7 @@ void MprisPlayers::learnOwner(const QString& unique)
     });
 }
 
-void MprisPlayers::propertiesChanged(const QDBusMessage& message)
+void MprisPlayers::announced(const QDBusMessage& message)
 {
     for (const QString& unique : std::as_const(m_owners))
         if (unique == message.service()) {

@@ -34,7 +34,8 @@ public:
 
 private slots:
     void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
-    void propertiesChanged(const QDBusMessage& message);
+    // New properties, or a seek.
+    void announced(const QDBusMessage& message);
 
 private:
     struct Owner {
