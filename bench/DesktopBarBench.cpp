@@ -85,13 +85,12 @@ void barBesideTint2(benchmark::State& state, DesktopBarController& bar, const QB
         return;
     }
     bench::cpuOver(3);
-    const qint64 own = QCoreApplication::applicationPid();
     const auto measure = [&](double* cpu, double* woken, double* tintCpu, double* tintWoken) {
         const double tintBefore = bench::cpuSeconds(tint2.processId());
         const double tintWokenBefore = bench::wakeUps(tint2.processId());
-        const double wokenBefore = bench::wakeUps(own);
+        const double wokenBefore = bench::ownWakeUps();
         *cpu = bench::cpuOver(window);
-        *woken = bench::wakeUps(own) - wokenBefore;
+        *woken = bench::ownWakeUps() - wokenBefore;
         *tintCpu = bench::cpuSeconds(tint2.processId()) - tintBefore;
         *tintWoken = bench::wakeUps(tint2.processId()) - tintWokenBefore;
     };

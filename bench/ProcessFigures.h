@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace vesk::bench {
@@ -99,6 +100,17 @@ struct ThreadWakeUps {
         return total;
     }
 };
+
+// This process's wake-ups so far, threads that have ended included: a worker that ends within a
+// measurement takes its count along from the per-thread files (a sum over them drops), while its
+// last wake-ups still count here.
+inline double ownWakeUps()
+{
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return -1;
+    return double(usage.ru_nvcsw + usage.ru_nivcsw);
+}
 
 // `top -b -d 1` beside a measurement, its report going nowhere: reading it here would wake the
 // measured process every second as well.
