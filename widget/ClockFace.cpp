@@ -5,7 +5,16 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vesk {
+
+namespace {
+
+constexpr double maxBandPixels = 8191;
+
+} // namespace
 
 ClockFace::ClockFace(std::function<CalendarContext()> calendar, QWidget* parent)
     : WidgetContent(parent), m_calendar(std::move(calendar))
@@ -50,7 +59,13 @@ void ClockFace::paintEvent(QPaintEvent*)
             instrument->paintStill(still, contentsRect(), m_look);
         m_stillKey = key;
     }
-    painter.drawImage(QPointF(), m_still);
+    // Qt hands the blend of a larger image or fill to its thread pool in slices, waking a worker
+    // a dozen times for a face painted once a minute; in bands of fewer than 2^13 pixels it blends
+    // here, on this thread.
+    const QBrush still(m_still);
+    const int rows = std::max(1, int(std::floor(maxBandPixels / std::max(1.0, width() * ratio) / ratio)));
+    for (int y = 0; y < height(); y += rows)
+        painter.fillRect(QRect(0, y, width(), std::min(rows, height() - y)), still);
     if (instrument)
         instrument->paintMoving(painter, contentsRect(), m_look);
 }
