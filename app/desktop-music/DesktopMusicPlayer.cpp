@@ -548,10 +548,7 @@ void DesktopMusicPlayer::paintEvent(QPaintEvent*)
     const QRectF body(rect());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_layout == DesktopMusicLayout::horizontal) {
-        GraphitePanelSurface::paint(painter, body, radius, chassis(environment.finish));
-        return;
-    }
+    // Drawn once per size and look: the bars and the record repaint their part many times a second.
     const double pixels = std::max(1.0, painter.deviceTransform().m11());
     const BodyKey key{(QSizeF(size()) * pixels).toSize(), pixels, environment.scheme, environment.finish, m_layout};
     if (m_body.isNull() || !(key == m_bodyKey)) {
@@ -561,22 +558,26 @@ void DesktopMusicPlayer::paintEvent(QPaintEvent*)
         m_body.fill(Qt::transparent);
         QPainter canvas(&m_body);
         canvas.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath clip = Shapes::continuousRoundedRect(body, radius);
-        const auto [top, bottom] = gradient(environment.scheme, environment.finish);
-        QLinearGradient fill(body.topLeft(), body.bottomLeft());
-        fill.setColorAt(0, top);
-        fill.setColorAt(1, bottom);
-        canvas.fillPath(clip, fill);
-        if (m_layout == DesktopMusicLayout::sleeve) {
-            // The backdrop clips itself to its frame; the body's corners clip it.
-            canvas.save();
-            canvas.setClipPath(clip);
-            AlbumSleeveBackdrop::paint(canvas, body.size(), m_cover.image());
-            canvas.restore();
+        if (m_layout == DesktopMusicLayout::horizontal) {
+            GraphitePanelSurface::paint(canvas, body, radius, chassis(environment.finish));
+        } else {
+            const QPainterPath clip = Shapes::continuousRoundedRect(body, radius);
+            const auto [top, bottom] = gradient(environment.scheme, environment.finish);
+            QLinearGradient fill(body.topLeft(), body.bottomLeft());
+            fill.setColorAt(0, top);
+            fill.setColorAt(1, bottom);
+            canvas.fillPath(clip, fill);
+            if (m_layout == DesktopMusicLayout::sleeve) {
+                // The backdrop clips itself to its frame; the body's corners clip it.
+                canvas.save();
+                canvas.setClipPath(clip);
+                AlbumSleeveBackdrop::paint(canvas, body.size(), m_cover.image());
+                canvas.restore();
+            }
+            QColor border = Finish::text(environment.scheme);
+            border.setAlphaF(0.13f);
+            Shapes::strokeInsideRoundedRect(canvas, body, radius, QPen(border, 1));
         }
-        QColor border = Finish::text(environment.scheme);
-        border.setAlphaF(0.13f);
-        Shapes::strokeInsideRoundedRect(canvas, body, radius, QPen(border, 1));
     }
     painter.drawImage(QPointF(0, 0), m_body);
 }

@@ -81,12 +81,14 @@ void MusicSignalBars::updateGeometry(bool restartMotion)
         m_wave.emplace_back(std::vector<double>(values.begin(), values.end()), SignalBarsGeometry::motionDuration,
             Keyframes::Mode::cubic);
     }
-    // One loop of time drives all 17 bars, so a frame costs at most one repaint; a frame in which
-    // no bar moves by a pixel, or one too soon after the last repaint, costs none.
+    // One loop of time drives all 17 bars, sampled no more often than they may be redrawn rather
+    // than at every display frame, so a sample costs at most one repaint; a sample in which no bar
+    // moves by a pixel costs none.
     m_drawn = drawnHeights();
     m_lastMotionRedraw.reset();
     m_motionRun = m_animator.repeat(
-        Keyframes({0, SignalBarsGeometry::motionDuration}, SignalBarsGeometry::motionDuration), [this](double at) {
+        Keyframes({0, SignalBarsGeometry::motionDuration}, SignalBarsGeometry::motionDuration),
+        [this](double at) {
             m_waveAt = at;
             const double now = m_clock.uptime();
             if (m_lastMotionRedraw && now - *m_lastMotionRedraw < motionFrameInterval - 1e-6)
@@ -98,7 +100,8 @@ void MusicSignalBars::updateGeometry(bool restartMotion)
             m_lastMotionRedraw = now;
             ++m_motionRedraws;
             update();
-        });
+        },
+        motionFrameInterval);
 }
 
 std::array<int, SignalBarsGeometry::barCount> MusicSignalBars::drawnHeights() const

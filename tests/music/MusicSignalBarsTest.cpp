@@ -118,7 +118,8 @@ TEST_F(BarsFixture, PlaybackMotionLoopsOnTheCubicKeyframesUntilLevelsOrRest)
     }
     // At a key time the wave passes through that key's value; one loop later through it again.
     const double keyStep = SignalBarsGeometry::motionDuration / 32;
-    const double frame = platform::clock::ManualClock::frameInterval;
+    // The wave is sampled at its own pace, not at every display frame.
+    const double frame = MusicSignalBars::motionFrameInterval;
     double elapsed = 0;
     auto advanceTo = [&](double t) {
         clock.advance(t - elapsed);
@@ -166,6 +167,7 @@ TEST_F(BarsFixture, TheMotionRedrawsAtMostThirtyTimesASecondAndOnlyWhenABarMoves
         QCoreApplication::processEvents();
         bars.configure(true, std::nullopt);
         ASSERT_TRUE(bars.animating());
+        EXPECT_EQ(clock.frameCount(), 0u) << "sampled at its own pace, it wakes for no display frame";
         const int before = bars.motionRedraws();
         const int paints = paintsAfter([&] {
             for (int frame = 0; frame < 60; ++frame) {
