@@ -54,9 +54,9 @@ BoundaryPicker::~BoundaryPicker()
 
 void BoundaryPicker::open()
 {
+    m_surface->clear();
     // Nothing would show through the clear pixels: the desktop as it was just before stands in.
-    if (!m_windows.compositing())
-        m_surface->setBackdrop(m_windows.desktopPixels(m_qtFrame.toRect()));
+    m_surface->setBackdrop(m_windows.compositing() ? QImage() : m_windows.desktopPixels(m_qtFrame.toRect()));
     setGeometry(m_qtFrame.toRect());
     show();
     raise();
@@ -78,6 +78,8 @@ void BoundaryPicker::closePicker()
         m_grabbed = false;
     }
     hide();
+    // The picture of the desktop is of no use until the next opening takes another.
+    m_surface->setBackdrop({});
 }
 
 } // namespace vesk

@@ -17,6 +17,9 @@ namespace {
 
 const TextStyle instructionStyle{15, QFont::Medium};
 
+// The dimming: 30 % black over the surface.
+const QColor dimming = QColor::fromRgbF(0, 0, 0, 0.3f);
+
 Rect spanned(Point a, Point b)
 {
     return Rect::make(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y));
@@ -59,6 +62,15 @@ void BoundarySurface::setBackdrop(QImage backdrop)
     update();
 }
 
+void BoundarySurface::clear()
+{
+    m_start.reset();
+    m_selection.reset();
+    m_tooSmall = false;
+    setAccessibleValue(QString());
+    update();
+}
+
 Point BoundarySurface::viewPoint(QPointF position) const
 {
     return {position.x(), double(height()) - position.y()};
@@ -94,6 +106,13 @@ void BoundarySurface::setSelection(const std::optional<Rect>& selection)
     m_selection = selection;
     update(region);
 }
+
+void BoundarySurface::focusInEvent(QFocusEvent*)
+{
+    // Nothing shows the focus: a full-screen repaint for it would only slow the opening.
+}
+
+void BoundarySurface::focusOutEvent(QFocusEvent*) {}
 
 void BoundarySurface::mousePressEvent(QMouseEvent* event)
 {
@@ -188,19 +207,22 @@ void BoundarySurface::keyPressEvent(QKeyEvent* event)
 void BoundarySurface::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
     const bool backdrop = !m_backdrop.isNull();
-    if (backdrop && m_backdrop.size() == size())
-        painter.drawImage(QPointF(0, 0), m_backdrop);
-    else if (backdrop)
-        painter.drawImage(bounds, m_backdrop);
-    else {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(bounds, Qt::transparent);
+    // What is exposed, copied in: the desktop under the dimming, or the dimming alone where a
+    // compositor shows the desktop through.
+    const QRectF exposed = event->rect();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (backdrop) {
+        const double sx = m_backdrop.width() / std::max(1.0, bounds.width());
+        const double sy = m_backdrop.height() / std::max(1.0, bounds.height());
+        painter.drawImage(exposed, m_backdrop,
+            QRectF(exposed.x() * sx, exposed.y() * sy, exposed.width() * sx, exposed.height() * sy));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    painter.fillRect(bounds, QColor::fromRgbF(0, 0, 0, 0.3f));
+    painter.fillRect(exposed, dimming);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
 
     if (m_selection) {
         const QRectF cut = toWidget(*m_selection);

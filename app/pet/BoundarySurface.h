@@ -29,10 +29,12 @@ public:
     const std::optional<Rect>& selection() const { return m_selection; }
     bool tooSmall() const { return m_tooSmall; }
     QString instruction() const;
-    // The picture of the desktop taken before the surface opened, drawn where no compositor shows
-    // what lies behind; a null image draws nothing there.
+    // The picture of the desktop taken before the surface opened, drawn dimmed where no compositor
+    // shows what lies behind; a null image draws nothing there.
     void setBackdrop(QImage backdrop);
     const QImage& backdrop() const { return m_backdrop; }
+    // Back to a fresh marking: no drawing, no selection, no refusal.
+    void clear();
 
     // The platform's text form of a rectangle: "{{x, y}, {w, h}}".
     static QString describe(const Rect& rect);
@@ -43,6 +45,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

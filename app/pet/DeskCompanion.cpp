@@ -947,14 +947,30 @@ void DeskCompanion::beginPicking(bool dock)
     hide(false);
 
     const auto space = m_platform.screens.space();
+    // A kept picker serves again while its screen stands as it did; the others are of no more use.
+    const auto sameScreen = [](const Screen& a, const Screen& b) {
+        return displayID(a) == displayID(b) && a.frame == b.frame && a.visibleFrame == b.visibleFrame;
+    };
+    std::erase_if(m_idlePickers, [&](const std::unique_ptr<BoundaryPicker>& idle) {
+        return std::none_of(m_platform.screens.screens().begin(), m_platform.screens.screens().end(),
+            [&](const Screen& s) { return sameScreen(s, idle->screen()); });
+    });
     QPointer self(this);
     for (const Screen& screen : eligible) {
-        auto picker = std::make_unique<BoundaryPicker>(screen, dock, m_platform.windows, space);
-        connect(picker.get(), &BoundaryPicker::completed, this,
-            [self, dock](std::optional<Rect> selection, const Screen& on) {
-                if (self)
-                    self->pick(selection, dock, on);
-            });
+        std::unique_ptr<BoundaryPicker> picker;
+        const auto kept = std::find_if(m_idlePickers.begin(), m_idlePickers.end(),
+            [&](const auto& idle) { return idle->dock() == dock && sameScreen(idle->screen(), screen); });
+        if (kept != m_idlePickers.end()) {
+            picker = std::move(*kept);
+            m_idlePickers.erase(kept);
+        } else {
+            picker = std::make_unique<BoundaryPicker>(screen, dock, m_platform.windows, space);
+            connect(picker.get(), &BoundaryPicker::completed, this,
+                [self, dock](std::optional<Rect> selection, const Screen& on) {
+                    if (self)
+                        self->pick(selection, dock, on);
+                });
+        }
         picker->open();
         m_selectors.push_back(std::move(picker));
     }
@@ -1013,9 +1029,9 @@ void DeskCompanion::finishPicking(const std::optional<WidgetBoundary>& boundary)
             (*it)->show();
             (*it)->raise();
         }
-    // The picker that asked may be the one sending this: it goes once its signal returns.
+    // Kept for the next marking; the one that asked may be sending this, and it stays whole.
     for (auto& picker : closing)
-        picker.release()->deleteLater();
+        m_idlePickers.push_back(std::move(picker));
     emit pickingChanged();
     if (boundary) {
         edit([&](CompanionPreferences& p) {

@@ -302,6 +302,8 @@ private:
     std::optional<Presentation> m_lastPresentation;
     std::unique_ptr<CompanionPanel> m_overlay;
     std::vector<std::unique_ptr<BoundaryPicker>> m_selectors;
+    // Closed pickers kept hidden with their windows and buffers, so the next marking only shows them.
+    std::vector<std::unique_ptr<BoundaryPicker>> m_idlePickers;
     std::vector<QPointer<QWidget>> m_restoreWindows; // front-most first
     bool m_suspended = false;
     bool m_displaySleeping = false;

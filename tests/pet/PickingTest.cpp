@@ -7,6 +7,7 @@
 #include "tests/support/ExpectedWarnings.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -327,5 +328,96 @@ TEST(Picking, RendersBothModes)
         const QPoint inside = dock ? QPoint(450, 530) : QPoint(440, 290);
         EXPECT_EQ(shot.pixelColor(inside), desktop.pixelColor(inside));
         EXPECT_LT(shot.pixelColor(40, 300).lightnessF(), desktop.pixelColor(40, 300).lightnessF());
+        // Outside, exactly the painter's own 30 % black over the desktop.
+        QImage dimmed = desktop.copy();
+        QPainter dim(&dimmed);
+        dim.fillRect(dimmed.rect(), QColor::fromRgbF(0, 0, 0, 0.3f));
+        dim.end();
+        for (const QPoint at : {QPoint(40, 300), QPoint(899, 0), QPoint(0, 559), QPoint(450, 100)})
+            EXPECT_EQ(shot.pixel(at), dimmed.pixel(at)) << at.x() << "," << at.y();
+    }
+}
+
+TEST(Picking, AScreenPictureWithoutAlphaShowsOpaqueAndDimmed)
+{
+    // X hands a 24-bit screen's pixels over with the spare byte clear.
+    BoundarySurface surface(false);
+    surface.resize(300, 200);
+    QImage desktop(surface.size(), QImage::Format_RGB32);
+    for (int y = 0; y < desktop.height(); ++y)
+        for (int x = 0; x < desktop.width(); ++x)
+            reinterpret_cast<QRgb*>(desktop.scanLine(y))[x] = 0x00c08040u;
+    surface.setBackdrop(desktop);
+    const QImage shot = surface.grab().toImage();
+    const QColor seen = shot.pixelColor(150, 150);
+    EXPECT_EQ(seen.alpha(), 255);
+    EXPECT_NEAR(seen.red(), 0xc0 * 0.7, 1.5);
+    EXPECT_NEAR(seen.green(), 0x80 * 0.7, 1.5);
+    EXPECT_NEAR(seen.blue(), 0x40 * 0.7, 1.5);
+    // A picture of another size is stretched over the surface.
+    QImage small(150, 100, QImage::Format_RGB32);
+    small.fill(QColor(10, 200, 10));
+    surface.setBackdrop(small);
+    EXPECT_NEAR(surface.grab().toImage().pixelColor(290, 190).green(), 200 * 0.7, 1.5);
+    // With none, the dimming alone over what the compositor shows.
+    surface.setBackdrop({});
+    QImage clear(surface.size(), QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    surface.render(&clear, {}, {}, QWidget::DrawChildren);
+    EXPECT_EQ(clear.pixelColor(150, 150), QColor(0, 0, 0, 77));
+}
+
+TEST(Picking, MarkingAgainShowsTheKeptPickersAfresh)
+{
+    PetTab t;
+    t.screens.setDisplays({test::panelScreen(), sideScreen()});
+    t.pointer.at = {2500, 500};
+    t.make();
+    t.pet->markWidget();
+    const std::vector<BoundaryPicker*> first = t.pet->pickers();
+    ASSERT_EQ(first.size(), 2u);
+    BoundaryPicker* key = t.keyPicker();
+    ASSERT_NE(key, nullptr);
+    drag(key->surface(), {100, 100}, {120, 120});
+    ASSERT_TRUE(key->surface().tooSmall());
+    t.press(*key, Qt::Key_Escape);
+    EXPECT_TRUE(t.pet->pickers().empty());
+    EXPECT_FALSE(first[0]->isVisible());
+    EXPECT_FALSE(first[1]->isVisible());
+    EXPECT_EQ(t.windows.grabbing(), nullptr);
+
+    // The same windows come back with nothing drawn, and save once.
+    t.pet->markWidget();
+    EXPECT_EQ(t.pet->pickers(), first);
+    for (auto* picker : t.pet->pickers()) {
+        EXPECT_TRUE(picker->isVisible());
+        EXPECT_FALSE(picker->surface().selection().has_value());
+        EXPECT_FALSE(picker->surface().tooSmall());
+        EXPECT_TRUE(picker->surface().instruction().startsWith(QStringLiteral("Drag around a desktop widget")));
+        EXPECT_TRUE(picker->surface().accessibleDescription().isEmpty());
+    }
+    QSignalSpy writes(t.defaults.get(), &platform::defaults::Defaults::changed);
+    ASSERT_EQ(t.keyPicker(), key);
+    t.press(*key, Qt::Key_Return);
+    EXPECT_EQ(t.pet->zones().size(), 1u);
+    EXPECT_EQ(writes.count(), 1);
+
+    // Panel mode has pickers of its own; a screen that changed gets a new one over its new frame.
+    t.pet->fitDock();
+    ASSERT_EQ(t.pet->pickers().size(), 1u);
+    EXPECT_TRUE(t.pet->pickers()[0]->dock());
+    t.press(*t.pet->pickers()[0], Qt::Key_Escape);
+    Screen wider = sideScreen();
+    wider.frame = Rect::make(1512, 0, 2560, 1440);
+    wider.visibleFrame = Rect::make(1512, 0, 2560, 1410);
+    t.screens.setDisplays({test::panelScreen(), wider});
+    t.pet->markWidget();
+    ASSERT_EQ(t.pet->pickers().size(), 2u);
+    for (auto* picker : t.pet->pickers()) {
+        EXPECT_FALSE(picker->dock());
+        if (picker->screen().id == wider.id) {
+            EXPECT_EQ(picker->screen().frame, wider.frame);
+            EXPECT_EQ(picker->geometry().size(), QSize(2560, 1440));
+        }
     }
 }
