@@ -30,7 +30,10 @@ TEST(PlaybackWave, MovesOnlyWhilePlayingSeenAndMotionIsNotReduced)
         host.desktop.setReduceMotion(s.reduce);
         EXPECT_EQ(wave.bars().animating(), s.moves) << s.playing << s.visible << s.reduce;
         EXPECT_EQ(wave.bars().active(), s.moves);
-        EXPECT_EQ(clock.frameCount() > 0, s.moves);
+        EXPECT_EQ(clock.pendingCount() + clock.frameCount() > 0, s.moves) << "it wakes the program only to move";
+        const int before = wave.bars().motionRedraws();
+        clock.advance(1);
+        EXPECT_EQ(wave.bars().motionRedraws() > before, s.moves);
     }
     EXPECT_TRUE(wave.bars().motion());
 }
