@@ -1,6 +1,7 @@
 #include "app/pet/PetTrackingSurface.h"
 
 #include "platform/windows/InputShape.h"
+#include "platform/windows/WindowMove.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -53,7 +54,7 @@ void PetTrackingSurface::display(const PetLook& look)
     const QRect area = m_look.pixels.united(look.pixels);
     m_look = look;
     if (moving) {
-        move(look.origin);
+        platform::windows::moveWindow(*this, look.origin);
         emit moved(look.origin);
     }
     if (!repainting)
