@@ -86,12 +86,13 @@ void barBesideTint2(benchmark::State& state, DesktopBarController& bar, const QB
     }
     bench::cpuOver(3);
     const auto measure = [&](double* cpu, double* woken, double* tintCpu, double* tintWoken) {
-        const double tintBefore = bench::cpuSeconds(tint2.processId());
+        // tint2's time from the scheduler: an idle peer's clock ticks round to 0 or 10 ms a minute.
+        const double tintBefore = bench::scheduledSeconds(tint2.processId());
         const double tintWokenBefore = bench::wakeUps(tint2.processId());
         const double wokenBefore = bench::ownWakeUps();
         *cpu = bench::cpuOver(window);
         *woken = bench::ownWakeUps() - wokenBefore;
-        *tintCpu = bench::cpuSeconds(tint2.processId()) - tintBefore;
+        *tintCpu = bench::scheduledSeconds(tint2.processId()) - tintBefore;
         *tintWoken = bench::wakeUps(tint2.processId()) - tintWokenBefore;
     };
     for (auto _ : state) {

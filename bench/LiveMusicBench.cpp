@@ -31,22 +31,9 @@ namespace {
 
 using namespace vesk;
 using bench::cpuSeconds;
+using bench::scheduledSeconds;
 
 const QString helper = QStringLiteral(VESK_BUNDLE_DIR "/lib/tallowmere/tallowmere-live-music");
-
-// Nanoseconds on a CPU of all the process's threads, from the scheduler's figures: finer than the
-// clock ticks of /proc/<pid>/stat.
-double scheduledSeconds(qint64 pid)
-{
-    double total = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
-        if (stat.open(QIODevice::ReadOnly))
-            total += stat.readAll().split(' ').front().toDouble() / 1e9;
-    }
-    return total;
-}
 
 double statusKB(qint64 pid, const QByteArray& field)
 {

@@ -35,6 +35,20 @@ inline double cpuSeconds(qint64 pid)
     return cpuSeconds(QStringLiteral("/proc/%1/stat").arg(pid));
 }
 
+// Seconds on a processor of all the process's threads so far, from the scheduler's figures: finer
+// than the clock ticks of /proc/<pid>/stat, where an idle program shows 0 or 10 ms.
+inline double scheduledSeconds(qint64 pid)
+{
+    double total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            total += stat.readAll().split(' ').front().toDouble() / 1e9;
+    }
+    return total;
+}
+
 // A field of a status file in kB ("VmRSS"), or -1.
 inline double statusKB(const QString& statusPath, const QByteArray& field)
 {
