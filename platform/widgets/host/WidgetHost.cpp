@@ -6,7 +6,13 @@ namespace platform::widgets {
 
 WidgetHost::WidgetHost(const QString& pluginPath) : m_loader(pluginPath) {}
 
-WidgetHost::~WidgetHost() = default;
+WidgetHost::~WidgetHost()
+{
+    // The plug-in's readers and their threads end with its instance, before the process does; its
+    // code stays loaded, as whatever it left queued may still name it.
+    if (m_extension)
+        delete m_loader.instance();
+}
 
 bool WidgetHost::load()
 {
