@@ -244,7 +244,7 @@ TEST_F(DesktopApps, LaunchRunsTheEntryAndTellsOfOneRemovedSinceListing)
         s.launch(shortcut);
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Couldn’t open Doomed")});
     EXPECT_EQ(s.items(std::nullopt).size(), 2u);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(DesktopFolders::bin() + QStringLiteral("ran")), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(DesktopFolders::bin() + QStringLiteral("ran")); }, 10000));
 }
 
 TEST_F(DesktopApps, EntriesNameTheirIconsAsThemeNamesOrFiles)

@@ -87,7 +87,7 @@ TEST(GioApplications, ListsWhatTheMenusShowOncePerIdWithTheFolderHandler)
 
     // What the list names launches through GIO, and the program runs.
     ASSERT_FALSE(workspace.openApplication(shown.id, true).has_value());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(bin + QStringLiteral("/ran")), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(bin + QStringLiteral("/ran")); }, 10000));
 }
 
 } // namespace
