@@ -43,13 +43,26 @@ struct Segment {
 };
 
 constexpr std::size_t mostKept = 4;
-std::vector<Segment*> kept;
 
 void release(Segment* segment)
 {
     shmdt(segment->memory);
     delete segment;
 }
+
+// The segments kept for the next read. At exit the free ones go; a lent one goes with its picture.
+struct Kept : std::vector<Segment*> {
+    ~Kept()
+    {
+        for (Segment* segment : *this) {
+            if (segment->lent)
+                segment->orphaned = true;
+            else
+                release(segment);
+        }
+    }
+};
+Kept kept;
 
 void giveBack(Segment* segment)
 {
