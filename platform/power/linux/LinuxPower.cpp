@@ -47,14 +47,16 @@ private:
 
     void schedulePoll()
     {
-        m_poll = m_clock.after(LinuxPower::pollInterval, [this] {
+        // An empty fingerprint: no supplies, or none readable.
+        const double interval = m_fingerprint.isEmpty() ? LinuxPower::barePollInterval : LinuxPower::pollInterval;
+        m_poll = m_clock.after(interval, [this] {
             m_poll = {};
             const QString now = currentFingerprint();
+            const bool changed = now != m_fingerprint;
+            m_fingerprint = now;
             schedulePoll();
-            if (now != m_fingerprint) {
-                m_fingerprint = now;
+            if (changed)
                 m_changed();
-            }
         });
     }
 

@@ -170,6 +170,30 @@ TEST(LinuxPowerSupplies, PollNoticesStateAndChargeChangesButNotPowerDraw)
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
+TEST(LinuxPowerSupplies, AMachineWithoutSuppliesLooksOnceAMinuteAndOftenOnceOneCame)
+{
+    ManualClock clock;
+    const QString root = copyOf("desktop-bare");
+    LinuxPower power(clock, root);
+    int changes = 0;
+    auto source = power.notifications([&] { ++changes; });
+    ASSERT_NE(source, nullptr);
+
+    // A battery plugged in is told within the minute, not at the next few seconds.
+    QProcess::execute(QStringLiteral("cp"),
+        {QStringLiteral("-a"), fixture("thinkpad-battery") + QStringLiteral("/sys/class/power_supply/BAT0"),
+            root + QStringLiteral("/sys/class/power_supply/")});
+    clock.advance(LinuxPower::pollInterval);
+    EXPECT_EQ(changes, 0);
+    clock.advance(LinuxPower::barePollInterval - LinuxPower::pollInterval);
+    EXPECT_EQ(changes, 1);
+    // From then on a change is told at the next short poll.
+    replaceLine(root + QStringLiteral("/sys/class/power_supply/BAT0/uevent"), "POWER_SUPPLY_CAPACITY=70",
+        "POWER_SUPPLY_CAPACITY=69");
+    clock.advance(LinuxPower::pollInterval);
+    EXPECT_EQ(changes, 2);
+}
+
 TEST(SimulatedPower, NotifiesLiveSourcesAndCanRefuseOne)
 {
     platform::power::SimulatedPower power;
