@@ -1,5 +1,7 @@
 #include "shared/Json.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -14,6 +16,13 @@ namespace vesk::json {
 void fail(const std::string& why)
 {
     throw DecodeError(why);
+}
+
+QString text(const std::string& utf8)
+{
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 double finite(double number)

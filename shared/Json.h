@@ -38,6 +38,9 @@ struct DecodeError : std::exception {
 };
 
 [[noreturn]] void fail(const std::string& why);
+// Stored UTF-8 as text, a leading byte-order mark kept (QString::fromUtf8 drops it, so a text
+// that began with one would change on every read).
+QString text(const std::string& utf8);
 double finite(double number); // throws VeskError for NaN and infinities
 
 // Binary data, written as strict Base64 text.
@@ -228,7 +231,7 @@ struct Codec<QString> {
     {
         if (!v.is_string())
             fail("expected text");
-        return QString::fromStdString(v.get_ref<const std::string&>());
+        return text(v.get_ref<const std::string&>());
     }
 };
 
@@ -441,7 +444,7 @@ private:
     static K fromKeyText(const std::string& k)
     {
         if constexpr (std::same_as<K, QString>)
-            return QString::fromStdString(k);
+            return text(k);
         else
             return k;
     }

@@ -289,6 +289,17 @@ TEST(Codec, RoundTripsEveryHelper)
     EXPECT_EQ(decode<Numbered>(encode(numbered)), numbered);
 }
 
+// A text that begins with a byte-order mark keeps it, as value and as key; read once and written
+// again it is the same text.
+TEST(Codec, TextsKeepALeadingByteOrderMark)
+{
+    const QString marked = QStringLiteral("\uFEFF\uFEFFssignm");
+    EXPECT_EQ(decode<QString>(encode(marked)), marked);
+    const std::map<QString, QString> keyed{
+        {marked, QStringLiteral("\uFEFFmusic")}, {QStringLiteral("ssignm"), QString()}};
+    EXPECT_EQ((decode<std::map<QString, QString>>(encode(keyed))), keyed);
+}
+
 TEST(Codec, EnumerationCasesCarryTheirPayload)
 {
     Object payload = Object::object();
