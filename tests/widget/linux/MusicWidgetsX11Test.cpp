@@ -273,10 +273,14 @@ TEST(MusicWidgetsX11, ScanCacheThroughTheMainProgram)
 
     // "Scan cache", clicked on the screen, has the main program scan the folder; the record holds
     // what it found and the widget shows the new size with the main program's reload.
-    ASSERT_TRUE(clickOnScreen(*scan()));
+    // A click the window manager takes while it still places the window is made again.
     const auto record = [&] { return ExchangeFile::read<CacheWidgetStatus>(statusFile); };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return record() && record()->files == int(cached.size()); }, 15000))
-        << desktop.window(cleanup)->notice().toStdString();
+    bool scanned = false;
+    for (int click = 0; click < 3 && !scanned; ++click) {
+        ASSERT_TRUE(clickOnScreen(*scan()));
+        scanned = QTest::qWaitFor([&] { return record() && record()->files == int(cached.size()); }, 10000);
+    }
+    EXPECT_TRUE(scanned) << desktop.window(cleanup)->notice().toStdString();
     ASSERT_TRUE(record().has_value());
     EXPECT_EQ(record()->bytes, cachedBytes);
     EXPECT_FALSE(record()->needsFolder);
