@@ -96,7 +96,7 @@ void Copies(benchmark::State& state, Mode mode)
     history.setEnabled(mode != Mode::off);
     for (auto _ : state) {
         const double cpuBefore = bench::processSeconds();
-        const auto wokenBefore = bench::ThreadWakeUps::of(::getpid());
+        const double wokenBefore = bench::ownWakeUps();
         for (int i = 0; i < copies; ++i) {
             const QString text = QStringLiteral("copy %1 of the clipboard benchmark").arg(i);
             xclip({QStringLiteral("-i")}, text.toUtf8());
@@ -110,7 +110,7 @@ void Copies(benchmark::State& state, Mode mode)
             }
         }
         const double cpu = bench::processSeconds() - cpuBefore;
-        const double woken = bench::ThreadWakeUps::of(::getpid()).totalSince(wokenBefore);
+        const double woken = bench::ownWakeUps() - wokenBefore;
         state.counters["cpu_ms_per_copy"] = 1000 * cpu / copies;
         state.counters["wakeups_per_copy"] = woken / copies;
     }

@@ -47,15 +47,18 @@ bench::Program& programWithServers()
     });
 }
 
-// All threads' wake-ups a second, and each thread's by name on the error stream.
-void reportThreads(benchmark::State& state, const char* what, const std::map<QString, double>& woken)
+// The process's wake-ups so far: in all (threads that ended included) and by thread.
+struct Woken {
+    double all = bench::ownWakeUps();
+    bench::ThreadWakeUps threads = bench::ThreadWakeUps::of(::getpid());
+};
+
+// All threads' wake-ups a second since `before`, and each living thread's by name on the error stream.
+void reportThreads(benchmark::State& state, const char* what, const Woken& before)
 {
-    double total = 0;
-    for (const auto& [name, count] : woken) {
-        total += count;
+    for (const auto& [name, count] : bench::ThreadWakeUps::of(::getpid()).since(before.threads))
         std::fprintf(stderr, "%s: %s %.2f/s\n", what, qPrintable(name), count / window);
-    }
-    state.counters["all_threads_wakeups_per_s"] = total / window;
+    state.counters["all_threads_wakeups_per_s"] = (bench::ownWakeUps() - before.all) / window;
 }
 
 void measureHovering(benchmark::State& state, bool markedUnderPointer)
@@ -93,15 +96,14 @@ void measureHovering(benchmark::State& state, bool markedUnderPointer)
     bench::cpuOver(1);
     const double topBefore = bench::cpuSeconds(top.processId());
     const double wokenBefore = wakeUps();
-    const auto allWokenBefore = bench::ThreadWakeUps::of(::getpid());
+    const Woken allWokenBefore;
     const double preemptedBefore = mainThreadSwitches("nonvoluntary_ctxt_switches");
     for (auto _ : state) {
         const double cpu = bench::cpuOver(window);
         state.SetIterationTime(window);
         const double topCpu = bench::cpuSeconds(top.processId()) - topBefore;
         state.counters["wakeups_per_s"] = (wakeUps() - wokenBefore) / window;
-        reportThreads(state, markedUnderPointer ? "resting" : "polling",
-            bench::ThreadWakeUps::of(::getpid()).since(allWokenBefore));
+        reportThreads(state, markedUnderPointer ? "resting" : "polling", allWokenBefore);
         state.counters["preempted_per_s"] =
             (mainThreadSwitches("nonvoluntary_ctxt_switches") - preemptedBefore) / window;
         state.counters["cpu_percent"] = 100 * cpu / window;
@@ -136,11 +138,11 @@ void ClosedPanel(benchmark::State& state)
     }
     p.main->app()->quickPanel().placement().close();
     bench::cpuOver(3);
-    const auto wokenBefore = bench::ThreadWakeUps::of(::getpid());
+    const Woken wokenBefore;
     for (auto _ : state) {
         const double cpu = bench::cpuOver(window);
         state.SetIterationTime(window);
-        reportThreads(state, "closed", bench::ThreadWakeUps::of(::getpid()).since(wokenBefore));
+        reportThreads(state, "closed", wokenBefore);
         state.counters["cpu_percent"] = 100 * cpu / window;
     }
 }

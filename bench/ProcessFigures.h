@@ -105,14 +105,6 @@ struct ThreadWakeUps {
         }
         return byName;
     }
-
-    double totalSince(const ThreadWakeUps& before) const
-    {
-        double total = 0;
-        for (const auto& [name, count] : since(before))
-            total += count;
-        return total;
-    }
 };
 
 // This process's wake-ups so far, threads that have ended included: a worker that ends within a
