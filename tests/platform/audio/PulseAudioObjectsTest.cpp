@@ -348,29 +348,37 @@ TEST(PulseAudioObjects, TheDefaultOutputIsReadFromTheServersNoticesWithoutAsking
     ASSERT_TRUE(setup.start());
     auto& [server, connection, objects] = setup;
     const ObjectID a = deviceNamed(objects, QStringLiteral("vesk_a"));
-    const ObjectID b = deviceNamed(objects, QStringLiteral("vesk_b"));
     Ear defaultEar(objects, systemObject, defaultOutput);
-    // A server that does not answer shows whether a read asks it: the call would time out.
-    const auto readWhilePaused = [&] {
-        ::kill(pid_t(server.processId()), SIGSTOP);
-        Status status = status::unspecified;
-        const auto device = read<quint32>(objects, systemObject, defaultOutput, &status);
-        ::kill(pid_t(server.processId()), SIGCONT);
-        EXPECT_EQ(status, status::ok);
-        EXPECT_TRUE(connection->ready());
-        return device.value_or(unknownObject);
+    // A server that does not answer shows whether a read asks it: the call would time out and
+    // drop the connection. A question of ours may still be on its way (the notice of a change
+    // brings one), so this waits for a read that needed no answer and shows sink `name` (looked
+    // up afresh, as a new connection names the sinks anew).
+    const auto readsWithoutAsking = [&](const QString& name) {
+        return QTest::qWaitFor(
+            [&] {
+                if (!QTest::qWaitFor([&] { return connection->ready(); }, patience))
+                    return false;
+                const ObjectID expected = deviceNamed(objects, name);
+                ::kill(pid_t(server.processId()), SIGSTOP);
+                Status status = status::unspecified;
+                const auto device = read<quint32>(objects, systemObject, defaultOutput, &status);
+                const bool asked = !connection->ready();
+                ::kill(pid_t(server.processId()), SIGCONT);
+                return !asked && status == status::ok && device == expected;
+            },
+            patience);
     };
 
     server.pactl({QStringLiteral("set-default-sink"), QStringLiteral("vesk_b")});
     ASSERT_TRUE(defaultEar.hearsMore(0));
-    EXPECT_EQ(readWhilePaused(), b) << "another client's change, from its notice";
+    EXPECT_TRUE(readsWithoutAsking(QStringLiteral("vesk_b"))) << "another client's change, from its notice";
 
     // Our own change reads back at once, then from its notice again.
     const int heard = defaultEar.heard;
     EXPECT_EQ(set(objects, systemObject, defaultOutput, quint32(a)), status::ok);
     EXPECT_EQ(read<quint32>(objects, systemObject, defaultOutput), a);
     ASSERT_TRUE(defaultEar.hearsMore(heard));
-    EXPECT_EQ(readWhilePaused(), a);
+    EXPECT_TRUE(readsWithoutAsking(QStringLiteral("vesk_a")));
 }
 
 TEST(PulseAudioObjects, SinksAreReadFromTheServersNoticesWithoutAsking)
