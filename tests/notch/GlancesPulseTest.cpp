@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 namespace vesk::test {
 namespace {
 
@@ -50,7 +52,11 @@ TEST_F(GlancesPulse, AVolumeChangeWithPactlShowsTheNewLevel)
     model = std::make_unique<VeskModel>(VeskModel::Platform{clock, executor, *defaults, *pulse, power, performance,
         network, volumes, widgets, store, VeskSnapshot::groupID(), false});
     model->startObservingAudioOutput();
-    ASSERT_TRUE(until([&] { return model->audio().device().has_value() && model->audio().volume; }));
+    // The panel comes once the model has heard the 20% set above, or that notice would be a glance.
+    ASSERT_TRUE(until([&] {
+        const AudioState& audio = model->audio();
+        return audio.device().has_value() && audio.volume && std::lround(*audio.volume * 100) == 20;
+    }));
     makePanel().install(*model, [](Module) {});
     settle();
     ASSERT_TRUE(panel->glances().canShowGlance());
