@@ -80,7 +80,8 @@ void BM_VolumeKeyToSetVolume(benchmark::State& state)
         state.SkipWithError(failed.toStdString().c_str());
         return;
     }
-    static QApplication app(argc, argv);
+    // Never destroyed: a static application would outlive Qt's own statics, which its destructor needs.
+    static QApplication& app = *new QApplication(argc, argv);
     test::TestEnvironment home;
 
     platform::clock::SystemClock clock;
