@@ -1,10 +1,11 @@
 // The whole desk for an hour (VESK_BENCH_MINUTES shortens it): the main program with every surface
 // on, the desktop player and the widget host on a private desktop with mpv and the calendar store,
 // one disturbance from the table every 30 s. Every minute each program's RSS, CPU, open descriptors,
-// threads and wake-ups a second; after each disturbance its descriptors and threads against minute 5.
+// threads and wake-ups a second; after each disturbance its descriptors and threads against its
+// usual counts, the median of minutes 5 to 10 (one sample can catch a program just started again).
 // First a quiet minute: the whole desk's CPU beside `top -d 1`'s.
-// Goals: RSS at the end at most 1.05x minute 5's; descriptors and threads back to minute 5's after
-// each disturbance; every disturbance survived; the quiet desk's CPU at most top's.
+// Goals: RSS at the end at most 1.05x minute 5's; descriptors and threads back to their usual counts
+// after each disturbance; every disturbance survived; the quiet desk's CPU at most top's.
 #include "bench/ProcessFigures.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WholeDesk.h"
@@ -16,8 +17,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,23 @@ std::map<QString, Sample> sample(const WholeDesk& desk)
             all[name] = {pid, *f};
     return all;
 }
+
+int median(std::vector<int> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Descriptors and threads of one program, sampled right after a disturbance and just before the next.
+struct Counts {
+    std::vector<int> usualDescriptors; // minutes 5 to 10
+    std::vector<int> usualThreads;
+    std::vector<std::pair<int, int>> afterDisturbance;
+    std::vector<std::pair<int, int>> beforeNext;
+};
 
 double deskCpu(const WholeDesk& desk)
 {
@@ -83,8 +103,7 @@ void WholeDeskForAnHour(benchmark::State& state)
 
     std::map<QString, Sample> minute5;
     std::map<QString, Sample> last = sample(desk);
-    std::map<QString, double> worstDescriptors; // the most above minute 5 after a disturbance
-    std::map<QString, double> worstThreads;
+    std::map<QString, Counts> counts;
     int survived = 0;
     int disturbed = 0;
     std::size_t next = 0;
@@ -103,18 +122,16 @@ void WholeDeskForAnHour(benchmark::State& state)
                 ++survived;
             else
                 std::fprintf(stderr, "%s: %s\n", qPrintable(WholeDesk::name(disturbance)), qPrintable(outcome));
-            if (!minute5.empty()) {
-                for (const auto& [program, now] : sample(desk)) {
-                    if (!minute5.count(program))
-                        continue;
-                    const WholeDesk::Figures& then = minute5[program].figures;
-                    worstDescriptors[program] =
-                        std::max(worstDescriptors[program], double(now.figures.descriptors - then.descriptors));
-                    worstThreads[program] = std::max(worstThreads[program], double(now.figures.threads - then.threads));
-                }
-            }
+            if (half > 10)
+                for (const auto& [program, now] : sample(desk))
+                    counts[program].afterDisturbance.emplace_back(now.figures.descriptors, now.figures.threads);
             // The rest of the half minute, then the minute's figures.
             const qint64 due = half * 30'000LL;
+            if (clock.elapsed() < due - 1'000)
+                QTest::qWait(int(due - 1'000 - clock.elapsed()));
+            if (half > 10)
+                for (const auto& [program, now] : sample(desk))
+                    counts[program].beforeNext.emplace_back(now.figures.descriptors, now.figures.threads);
             if (clock.elapsed() < due)
                 QTest::qWait(int(due - clock.elapsed()));
             if (half % 2)
@@ -132,6 +149,11 @@ void WholeDeskForAnHour(benchmark::State& state)
             last = now;
             if (half / 2 == 5)
                 minute5 = now;
+            if (half / 2 >= 5 && half / 2 <= 10)
+                for (const auto& [program, s] : now) {
+                    counts[program].usualDescriptors.push_back(s.figures.descriptors);
+                    counts[program].usualThreads.push_back(s.figures.threads);
+                }
         }
         state.SetIterationTime(double(clock.elapsed()) / 1000);
     }
@@ -141,8 +163,27 @@ void WholeDeskForAnHour(benchmark::State& state)
         if (minute5.count(program) && minute5[program].figures.rssKB > 0)
             state.counters[(key + QStringLiteral("_rss_vs_minute5")).toStdString()] =
                 s.figures.rssKB / minute5[program].figures.rssKB;
-        state.counters[(key + QStringLiteral("_extra_fds_max")).toStdString()] = worstDescriptors[program];
-        state.counters[(key + QStringLiteral("_extra_threads_max")).toStdString()] = worstThreads[program];
+        const Counts& c = counts[program];
+        if (c.usualDescriptors.empty())
+            continue;
+        // The most above the usual counts: right after a disturbance, and once it has settled.
+        const int fds = median(c.usualDescriptors);
+        const int threads = median(c.usualThreads);
+        const auto worst = [&](const std::vector<std::pair<int, int>>& seen, const char* what) {
+            int extraFds = 0;
+            int extraThreads = 0;
+            for (const auto& [f, t] : seen) {
+                extraFds = std::max(extraFds, f - fds);
+                extraThreads = std::max(extraThreads, t - threads);
+            }
+            state.counters[(key + QStringLiteral("_extra_fds_") + QLatin1String(what)).toStdString()] = extraFds;
+            state.counters[(key + QStringLiteral("_extra_threads_") + QLatin1String(what)).toStdString()] =
+                extraThreads;
+        };
+        worst(c.afterDisturbance, "after");
+        worst(c.beforeNext, "settled");
+        state.counters[(key + QStringLiteral("_usual_fds")).toStdString()] = fds;
+        state.counters[(key + QStringLiteral("_usual_threads")).toStdString()] = threads;
     }
     state.counters["disturbances"] = disturbed;
     state.counters["survived"] = survived;

@@ -17,8 +17,9 @@ namespace vesk {
 
 // The desktop player's window: a frameless tool window that never takes the focus or raises its
 // program. Its one view hosts the player content at the layout's unscaled size and scales it about
-// the top-left corner, which Qt widgets cannot do by themselves. Without a compositor the window is
-// cut to the player's rounded body, since its clear corners would show black.
+// the top-left corner, which Qt widgets cannot do by themselves; at scale 1 the content is the
+// window's own child instead, as every paint through the view costs a whole scene pass. Without a
+// compositor the window is cut to the player's rounded body, since its clear corners would show black.
 class DesktopMusicWindow final : public QWidget {
     Q_OBJECT
 
@@ -40,11 +41,17 @@ public:
     // Where `view` lies on screen, in global Qt coordinates, scaled as it is shown.
     static QRect globalRect(const QWidget& view);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    QGraphicsScene* m_scene;
-    QGraphicsView* m_view;
+    void hostDirectly();
+    void hostScaled();
+
+    QGraphicsScene* m_scene = nullptr;
+    QGraphicsView* m_view = nullptr;
     QWidget* m_content;
-    QGraphicsProxyWidget* m_proxy;
+    QGraphicsProxyWidget* m_proxy = nullptr;
     platform::windows::Windows* m_windows;
 };
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <numeric>
 
 namespace vesk {
@@ -9,6 +12,80 @@ namespace vesk {
 namespace {
 
 constexpr double settleTolerance = 0.001;
+
+// Paced runs quicker than `sharedPaceLimit` are sampled on one timer a clock, every whole number of
+// its ticks: views that move at once (a turning record and a playing wave) then repaint in one pass
+// of the window instead of each on a timer of its own.
+constexpr double sharedPaceTick = 1.0 / 30;
+constexpr double sharedPaceLimit = 0.1;
+
+class SharedPace final : public std::enable_shared_from_this<SharedPace> {
+public:
+    explicit SharedPace(platform::clock::Clock& clock) : m_clock(clock) {}
+    ~SharedPace() { m_next.cancel(); }
+
+    // Runs `sample` on every `every`-th tick until the handle is cancelled.
+    static platform::clock::Handle join(platform::clock::Clock& clock, int every, std::function<void()> sample)
+    {
+        std::shared_ptr<SharedPace> pace = of(clock);
+        const std::uint64_t id = pace->m_nextId++;
+        pace->m_members.emplace(id, Member{std::max(1, every), std::move(sample)});
+        pace->schedule();
+        return platform::clock::Handle(std::make_shared<std::function<void()>>([pace, id] {
+            pace->m_members.erase(id);
+            if (pace->m_members.empty())
+                pace->m_next.cancel();
+        }));
+    }
+
+private:
+    struct Member {
+        int every;
+        std::function<void()> sample;
+    };
+
+    static std::shared_ptr<SharedPace> of(platform::clock::Clock& clock)
+    {
+        static std::map<platform::clock::Clock*, std::weak_ptr<SharedPace>> paces;
+        std::erase_if(paces, [](const auto& entry) { return entry.second.expired(); });
+        std::weak_ptr<SharedPace>& slot = paces[&clock];
+        std::shared_ptr<SharedPace> pace = slot.lock();
+        if (!pace) {
+            pace = std::make_shared<SharedPace>(clock);
+            slot = pace;
+        }
+        return pace;
+    }
+
+    void schedule()
+    {
+        if (!m_members.empty() && !m_next.active())
+            m_next = m_clock.after(sharedPaceTick, [this] { tick(); });
+    }
+
+    void tick()
+    {
+        // A sample may cancel the last handle, which holds this pace.
+        const std::shared_ptr<SharedPace> self = shared_from_this();
+        ++m_ticks;
+        std::vector<std::uint64_t> due;
+        for (const auto& [id, member] : m_members)
+            if (m_ticks % std::uint64_t(member.every) == 0)
+                due.push_back(id);
+        for (const std::uint64_t id : due)
+            if (const auto it = m_members.find(id); it != m_members.end()) {
+                const std::function<void()> sample = it->second.sample;
+                sample();
+            }
+        schedule();
+    }
+
+    platform::clock::Clock& m_clock;
+    std::map<std::uint64_t, Member> m_members;
+    std::uint64_t m_nextId = 1;
+    std::uint64_t m_ticks = 0;
+    platform::clock::Handle m_next;
+};
 
 double bezierAt(double a, double b, double t)
 {
@@ -227,6 +304,11 @@ void Animator::pace(int id)
     auto it = m_running.find(id);
     if (it == m_running.end())
         return;
+    if (it->second.interval < sharedPaceLimit) {
+        const int every = int(std::lround(it->second.interval / sharedPaceTick));
+        it->second.pacer = SharedPace::join(m_clock, every, [this, id] { step(id, m_clock.uptime()); });
+        return;
+    }
     it->second.pacer = m_clock.after(it->second.interval, [this, id] {
         step(id, m_clock.uptime());
         pace(id);

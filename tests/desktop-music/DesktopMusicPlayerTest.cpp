@@ -477,6 +477,42 @@ TEST_F(DesktopMusicPlayerTest, TheVolumePanelFollowsTheSoundState)
     test::render(volume, QStringLiteral("desktop-player-volume-fixed"));
 }
 
+// At scale 1 the content is the window's own child, drawn as it is; scaled, the window's view hosts
+// it. Either way a click where the window shows a control reaches it.
+TEST_F(DesktopMusicPlayerTest, TheWindowHostsItsContentThroughAViewOnlyWhileScaled)
+{
+    shown(DesktopMusicLayout::vertical, 1);
+    services().updateMusic(MusicAccess::connected, reading("Song", 200.0), false);
+    settle();
+    DesktopMusicWindow& window = *player->panel();
+    const auto hostView = [&] { return window.findChild<QGraphicsView*>(QStringLiteral("desktop-music-player")); };
+    for (const double scale : {1.0, 1.2, 1.0}) {
+        SCOPED_TRACE(scale);
+        writeFromOtherProgram(scale, Key::scale);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool scaled = scale != 1;
+        ASSERT_EQ(hostView() != nullptr, scaled);
+        EXPECT_EQ(playerView().parentWidget() == &window, !scaled);
+        EXPECT_TRUE(playerView().isVisible());
+        EXPECT_EQ(playerView().size(), QSize(344, 170));
+        EXPECT_EQ(window.size(), QSize(qRound(344 * scale), qRound(170 * scale)));
+
+        auto* volume = playerView().volumeButton();
+        ASSERT_TRUE(volume);
+        const QRect onScreen = DesktopMusicWindow::globalRect(*volume);
+        EXPECT_EQ(onScreen.size(), QSize(qRound(24 * scale), qRound(28 * scale)));
+        QWidget* target = scaled ? hostView()->viewport() : window.childAt(window.mapFromGlobal(onScreen.center()));
+        ASSERT_TRUE(target);
+        EXPECT_TRUE(scaled || target == volume || volume->isAncestorOf(target));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFromGlobal(onScreen.center()));
+        EXPECT_TRUE(playerView().sleeveVolume());
+        playerView().setSleeveVolume(false);
+    }
+    // Unscaled, the window shows exactly what the content draws.
+    EXPECT_EQ(window.grab().toImage(), playerView().grab().toImage());
+}
+
 TEST_F(DesktopMusicPlayerTest, ThroughTheScaledWindowClicksReachTheirControlAndMenusLeaveTheWindow)
 {
     shown(DesktopMusicLayout::vertical, 1.2);

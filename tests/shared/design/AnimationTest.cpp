@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace vesk;
@@ -155,6 +156,36 @@ TEST(Animator, RepeatsALoopUntilCancelled)
     EXPECT_EQ(animator.repeat(Keyframes({0, 10}, 1), [&](double v) { last = v; }), 0);
     EXPECT_EQ(last, 10);
     EXPECT_TRUE(animator.idle());
+}
+
+// Quick paced loops of one clock share one timer, so views that move together repaint together: each
+// is sampled on every whole number of shared ticks nearest its interval.
+TEST(Animator, QuickPacedLoopsAreSampledTogetherOnOneTimer)
+{
+    platform::clock::ManualClock clock;
+    Animator wave(clock);
+    Animator record(clock);
+    std::vector<double> waveAt;
+    std::vector<double> recordAt;
+    const int waving = wave.repeat(
+        Keyframes({0, 1}, 1), [&](double) { waveAt.push_back(clock.uptime()); }, 1.0 / 30);
+    clock.advance(0.01); // joined apart, sampled together
+    const int turning = record.repeat(
+        Keyframes({0, 1}, 20), [&](double) { recordAt.push_back(clock.uptime()); }, 1.0 / 19);
+    EXPECT_EQ(clock.pendingCount(), 1u);
+    waveAt.clear();
+    recordAt.clear();
+    clock.advance(1);
+    EXPECT_EQ(waveAt.size(), 30u);
+    EXPECT_EQ(recordAt.size(), 15u);
+    for (const double at : recordAt)
+        EXPECT_NE(std::find(waveAt.begin(), waveAt.end(), at), waveAt.end()) << at;
+
+    wave.cancel(waving);
+    clock.advance(1);
+    EXPECT_EQ(recordAt.size(), 30u) << "the other loop keeps its pace";
+    record.cancel(turning);
+    EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
 TEST(Animator, APacedLoopIsSampledOnItsOwnIntervalBesideFramedRuns)
