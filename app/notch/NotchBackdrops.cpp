@@ -10,6 +10,7 @@
 #include "shared/Observed.h"
 #include "shared/design/ViewEnvironment.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace vesk {
@@ -20,7 +21,8 @@ namespace {
 std::optional<QImage> storedPicture()
 {
     const QString location = NotchPicture::location();
-    if (location.isEmpty())
+    // Qt looks for a missing file under every image format's suffix, loading each format's plug-in.
+    if (location.isEmpty() || !QFileInfo::exists(location))
         return std::nullopt;
     QImage image(location);
     if (image.isNull())

@@ -1,7 +1,7 @@
 #include "platform/sounds/Sounds.h"
 
 #include "platform/services/Services.h"
-#include "platform/sounds/linux/CanberraSounds.h"
+#include "platform/sounds/ModuleSounds.h"
 
 namespace platform::sounds {
 
@@ -9,7 +9,7 @@ std::unique_ptr<Sounds> makeSounds(const Services& services, const QString& appl
 {
     if (services.simulates(Area::sounds))
         return std::make_unique<SimulatedSounds>();
-    return std::make_unique<CanberraSounds>(application);
+    return std::make_unique<ModuleSounds>(application);
 }
 
 } // namespace platform::sounds

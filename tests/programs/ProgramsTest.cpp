@@ -91,11 +91,13 @@ TEST_P(Program, RefusesToStartWithAnUnknownSimulatedArea)
         "TALLOWMERE_SIMULATE names \xe2\x80\x9cscrren\xe2\x80\x9d, which is no area."));
 }
 
-// The image, calendar and camera libraries live in modules that load on the first picture store,
-// the first calendar read and the first use of the camera; a start that does none maps none of them.
+// The image, calendar, camera and event sound libraries live in modules that load on the first
+// picture store, the first calendar read, the first use of the camera and the first event sound; a
+// start that does none maps none of them, nor, without a stored picture, any image format's plug-in.
 TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarNorTheCameraLibraries)
 {
-    for (const char* module : {"libtallowmere-picture.so", "libtallowmere-calendar.so", "libtallowmere-camera.so"})
+    for (const char* module :
+        {"libtallowmere-picture.so", "libtallowmere-calendar.so", "libtallowmere-camera.so", "libtallowmere-sounds.so"})
         EXPECT_TRUE(QFile::exists(bundle + QStringLiteral("/lib/tallowmere/") + QLatin1String(module))) << module;
     QProcess process;
     process.setProcessEnvironment(offscreen());
@@ -110,7 +112,8 @@ TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarNorTheCameraLibraries)
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     EXPECT_TRUE(mapped.contains("libQt6Core")) << "the maps list the program's libraries";
-    for (const char* library : {"libvips", "libecal", "libedataserver", "libgst", "libtallowmere-"})
+    for (const char* library :
+        {"libvips", "libecal", "libedataserver", "libgst", "libcanberra", "libtallowmere-", "imageformats/"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000));

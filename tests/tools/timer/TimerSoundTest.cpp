@@ -3,7 +3,7 @@
 #include "app/tools/timer/TimerSoundSetting.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/sounds/Sounds.h"
-#include "platform/sounds/linux/CanberraSounds.h"
+#include "platform/sounds/ModuleSounds.h"
 
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
@@ -110,7 +110,7 @@ TEST(TimerAlert, TheChimeReachesTheSoundServerAsTheProgramsEvent)
     auto defaults = isolatedDefaults();
     defaults->setText(TimerSoundSetting::key, QStringLiteral("no"));
     TimerSoundSetting setting(*defaults);
-    platform::sounds::CanberraSounds sounds(QStringLiteral("Tallowmere"));
+    platform::sounds::ModuleSounds sounds(QStringLiteral("Tallowmere"));
     TimerAlert alert(setting, &sounds);
     alert.setPlaysSound(false);
     alert.ring();
