@@ -249,8 +249,12 @@ void MonitoringLoop::sampleTraffic()
     const double now = m_clock.continuous();
     if (m_previousCounter && m_previousCounter->name == name) {
         const auto rate = counters->rates(m_previousCounter->counter, now - m_previousCounter->time);
+        const auto still = [](const TrafficRate& r) { return r == TrafficRate{}; };
         if (!rate) {
             assignObserved(this, m_traffic, std::vector<TrafficRate>(), &MonitoringLoop::trafficChanged);
+        } else if (still(*rate) && !m_traffic.empty() && std::all_of(m_traffic.begin(), m_traffic.end(), still)) {
+            // Nothing moved and nothing has: another zero would only lengthen an idle line, a
+            // repaint of the graph every second for no news.
         } else {
             auto traffic = m_traffic;
             traffic.push_back(*rate);

@@ -246,6 +246,33 @@ TEST_F(Monitoring, TrafficKeepsFortyFiveRatesAndALongGapEmptiesIt)
     EXPECT_EQ(model->traffic().size(), 1u) << "the open panel shows the network";
 }
 
+TEST_F(Monitoring, AnIdleLineOfZerosStaysAsItIsUntilTrafficMoves)
+{
+    model->setQuickPanelVisible(true, {Module::network});
+    settle();
+    postRoute(path(QStringLiteral("eth0"), InterfaceType::wiredEthernet));
+    setCounters(QStringLiteral("eth0"), 5000, 100);
+    advance(1);
+    advance(1);
+    ASSERT_EQ(model->traffic(), std::vector<TrafficRate>{TrafficRate{}});
+    QSignalSpy changed(model.get(), &VeskModel::trafficChanged);
+    for (int tick = 0; tick < 5; ++tick)
+        advance(1);
+    EXPECT_EQ(changed.count(), 0) << "nothing moved, so nothing is drawn anew";
+    EXPECT_EQ(model->traffic().size(), 1u);
+
+    // The first rate after the idle stretch is over the last second, not over the whole stretch.
+    setCounters(QStringLiteral("eth0"), 6000, 150);
+    advance(1);
+    EXPECT_EQ(model->traffic(), (std::vector<TrafficRate>{TrafficRate{}, TrafficRate{1000, 50}}));
+    // Zeros after traffic scroll it along as before.
+    for (int tick = 0; tick < 3; ++tick)
+        advance(1);
+    ASSERT_EQ(model->traffic().size(), 5u);
+    EXPECT_EQ(model->traffic().back(), TrafficRate{});
+    EXPECT_EQ(model->traffic()[1], (TrafficRate{1000, 50}));
+}
+
 TEST_F(Monitoring, CpuNeedsTwoTicksAndGpuOneForTheModulesShown)
 {
     performance.setAccelerators(
