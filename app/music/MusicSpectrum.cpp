@@ -13,6 +13,8 @@ namespace vesk {
 
 namespace {
 constexpr double tickInterval = 0.05;
+// While the own tap makes frames, each frame ticks; the clock ticks only if the next is this late.
+constexpr double frameWait = 0.15;
 constexpr double lookupInterval = 1.0;
 constexpr double quietLevel = 0.02;
 constexpr double quietAfter = 10.0;
@@ -99,9 +101,21 @@ void MusicSpectrum::schedule(double seconds)
 {
     QPointer<MusicSpectrum> self(this);
     m_loop = m_clock.after(seconds, [self] {
-        if (self)
-            self->tick();
+        if (!self)
+            return;
+        self->m_framesFlow = false;
+        self->tick();
     });
+}
+
+void MusicSpectrum::frameArrived()
+{
+    // A frame of a tap since dropped, or one after the last view went, moves nothing.
+    if (!m_looping || !m_engine)
+        return;
+    m_framesFlow = true;
+    m_loop.cancel();
+    tick();
 }
 
 void MusicSpectrum::tick()
@@ -159,6 +173,7 @@ void MusicSpectrum::tick()
     }
     if (outcome->publishing && !m_engine) {
         m_engine = std::make_unique<ProcessSpectrumTap>(m_taps, m_tapControl, m_clock);
+        connect(m_engine.get(), &ProcessSpectrumTap::framed, this, &MusicSpectrum::frameArrived, Qt::QueuedConnection);
         m_engine->start(pid, m_cachedPlayer->programNames);
     } else if (!outcome->publishing && m_engine) {
         dropTap();
@@ -180,12 +195,13 @@ void MusicSpectrum::tick()
         m_quietSince.reset();
     }
     setState(state);
-    schedule(tickInterval);
+    schedule(m_engine && m_framesFlow ? frameWait : tickInterval);
 }
 
 void MusicSpectrum::dropTap()
 {
     m_unheardSince.reset();
+    m_framesFlow = false;
     if (!m_engine)
         return;
     m_engine->stop();

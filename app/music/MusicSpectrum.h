@@ -31,7 +31,9 @@ class SpectrumExchange;
 // The live spectrum of one program: 17 band levels and a state, kept fresh only while a view
 // wants them. While a consumer is active a loop ticks every 0.05 s on the main thread: it looks up
 // the chosen player's process, takes part in the frame-file election with the other program, runs
-// a process tap while this program publishes, and copies the levels. Main thread only.
+// a process tap while this program publishes, and copies the levels. While that tap makes frames,
+// each frame is a tick instead, so the main thread wakes once a frame and not in between. Main
+// thread only.
 class MusicSpectrum final : public QObject {
     Q_OBJECT
 
@@ -83,6 +85,7 @@ signals:
 private:
     void tick();
     void schedule(double seconds);
+    void frameArrived();
     void dropTap();
     void setState(State state);
     void setLevels(const Levels& levels);
@@ -109,6 +112,8 @@ private:
     std::optional<Player> m_cachedPlayer;
     // Since when the publishing tap has heard no stream of a playing player.
     std::optional<double> m_unheardSince;
+    // The last tick came with a frame of the own tap.
+    bool m_framesFlow = false;
 };
 
 } // namespace vesk

@@ -20,8 +20,9 @@ struct ProcessSpectrumTap::State {
     platform::audio::ProcessTaps& taps;
     const platform::clock::Clock& clock;
 
-    mutable std::mutex lock; // guards `frame`, the one record the three threads share
+    mutable std::mutex lock; // guards `frame`, the one record the three threads share, and `owner`
     Snapshot frame;
+    ProcessSpectrumTap* owner = nullptr; // told of each frame; cleared before it goes
 
     // The control worker's; the audio thread reads `analysis`, `sampleRate` and `lastFrame` only
     // while the IO block runs, and that starts after they are set.
@@ -114,13 +115,24 @@ void ProcessSpectrumTap::State::consume(const platform::audio::TapBuffer* buffer
         const std::lock_guard guard(lock);
         frame.status = QStringLiteral("listening");
         frame.levels = levels;
+        if (owner)
+            emit owner->framed();
     }
 }
 
 ProcessSpectrumTap::ProcessSpectrumTap(
     platform::audio::ProcessTaps& taps, platform::executor::Executor& control, const platform::clock::Clock& clock)
     : m_state(std::make_shared<State>(taps, clock)), m_control(control)
-{}
+{
+    m_state->owner = this;
+}
+
+ProcessSpectrumTap::~ProcessSpectrumTap()
+{
+    // The audio thread may be about to tell of a frame; it finds no one once this is done.
+    const std::lock_guard guard(m_state->lock);
+    m_state->owner = nullptr;
+}
 
 void ProcessSpectrumTap::start(qint32 pid, QStringList programNames)
 {

@@ -2,6 +2,7 @@
 
 #include "app/music/SpectrumAnalysis.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,9 @@ namespace vesk {
 // shared by every tap of the program); the analysis runs in the tap's IO block on the audio thread;
 // the owner reads the snapshot on the main thread. The owner calls `stop()` before it lets go: the
 // queued work keeps what it needs alive until the teardown is done.
-class ProcessSpectrumTap final {
+class ProcessSpectrumTap final : public QObject {
+    Q_OBJECT
+
 public:
     struct Snapshot {
         SpectrumAnalysis::Levels levels{};
@@ -36,8 +39,7 @@ public:
 
     ProcessSpectrumTap(
         platform::audio::ProcessTaps& taps, platform::executor::Executor& control, const platform::clock::Clock& clock);
-    ProcessSpectrumTap(const ProcessSpectrumTap&) = delete;
-    ProcessSpectrumTap& operator=(const ProcessSpectrumTap&) = delete;
+    ~ProcessSpectrumTap() override;
 
     // Return at once; the work runs on the control worker. `programNames` names the player's program
     // for a player whose audio comes from another process.
@@ -49,6 +51,10 @@ public:
     bool hearsProcess() const;
 
     struct State;
+
+signals:
+    // The analysis made new levels. Emitted on the audio thread: connect it queued.
+    void framed();
 
 private:
     std::shared_ptr<State> m_state;

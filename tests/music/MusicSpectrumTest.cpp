@@ -10,6 +10,7 @@
 #include "tests/music/FrameFile.h"
 #include "tests/music/Tone.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
 
@@ -112,6 +113,35 @@ TEST_F(MusicSpectrumTest, PublishesItsOwnTapAndReachesListening)
     EXPECT_EQ(loudest(*spectrum), spectrum->levels()[9]);
     EXPECT_EQ(states.count(), 2); // starting, listening: announced only on change
     EXPECT_EQ(taps.made().size(), 1u);
+}
+
+TEST_F(MusicSpectrumTest, WhileItsTapMakesFramesEachFrameTicksAndTheClockWaitsLonger)
+{
+    auto spectrum = make();
+    show(*spectrum);
+    ticks();
+    ASSERT_EQ(spectrum->state(), State::listening);
+    const double frameAt = clock.uptime();
+    playTone();
+    QCoreApplication::processEvents(); // the frame's notice, queued from the audio thread
+    EXPECT_GT(spectrum->levels()[9], 0.5f) << "the frame ticked at once";
+    EXPECT_DOUBLE_EQ(file.heartbeat(), frameAt);
+
+    // No further frame: the clock's tick waits 0.15 s, then comes every 0.05 s again.
+    clock.advance(0.14);
+    EXPECT_DOUBLE_EQ(file.heartbeat(), frameAt) << "no tick between frames";
+    clock.advance(0.02);
+    EXPECT_NEAR(file.heartbeat(), frameAt + 0.15, 1e-9);
+    clock.advance(0.05);
+    EXPECT_NEAR(file.heartbeat(), frameAt + 0.2, 1e-9);
+
+    // Once the last view went, a frame moves nothing.
+    playTone();
+    spectrum->observe(viewA, false, MusicSource::appleMusic);
+    const double beat = file.heartbeat();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spectrum->state(), State::idle);
+    EXPECT_DOUBLE_EQ(file.heartbeat(), beat);
 }
 
 TEST_F(MusicSpectrumTest, StandsDownWhenTheLastConsumerGoes)
