@@ -21,7 +21,8 @@ foreach(src IN LISTS fuzz_sources)
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/support/BundleInfo.cpp)
   target_link_libraries(${name} PRIVATE vesk_shared ${VESK_PLATFORM_LIBS} vesk_fuzz_music)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # The run path finds the modules that the decoders load, as the test programs' does.
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer "-Wl,-rpath,${VESK_LIBEXEC_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
 endforeach()
 # The frame file's exchange step lives with the music code, which this tree does not build whole.

@@ -1,35 +1,9 @@
 #include "platform/updates/Signing.h"
 
-#include "platform/updates/UpdatesLog.h"
+#include "platform/updates/ModuleUpdates.h"
 #include "shared/Json.h"
 
-#include <QFile>
-
-#include <sodium.h>
-
 namespace platform::updates::Signing {
-
-namespace {
-
-bool ready()
-{
-    static const bool ok = sodium_init() >= 0;
-    if (!ok)
-        qCWarning(lcUpdates) << "libsodium did not initialise; every signature is refused";
-    return ok;
-}
-
-bool shapesFit(const QByteArray& signature, const QByteArray& publicKey)
-{
-    return signature.size() == signatureSize && publicKey.size() == publicKeySize && ready();
-}
-
-const unsigned char* bytes(const QByteArray& data)
-{
-    return reinterpret_cast<const unsigned char*>(data.constData());
-}
-
-} // namespace
 
 QByteArray builtInPublicKey()
 {
@@ -46,33 +20,15 @@ std::optional<QByteArray> publicKeyFromBase64(const QString& text)
 
 bool verifyMessage(const QByteArray& message, const QByteArray& signature, const QByteArray& publicKey)
 {
-    if (!shapesFit(signature, publicKey))
-        return false;
-    return crypto_sign_verify_detached(
-               bytes(signature), bytes(message), static_cast<unsigned long long>(message.size()), bytes(publicKey))
-        == 0;
+    // A signature of the wrong shape is refused without loading the module.
+    return signature.size() == signatureSize && publicKey.size() == publicKeySize
+        && ModuleUpdates::standard().verifyMessage(message, signature, publicKey);
 }
 
 bool verifyFile(const QString& path, const QByteArray& signature, const QByteArray& publicKey)
 {
-    if (!shapesFit(signature, publicKey))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    crypto_sign_state state;
-    crypto_sign_init(&state);
-    QByteArray piece(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(piece.data(), piece.size());
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        crypto_sign_update(&state, bytes(piece), static_cast<unsigned long long>(got));
-    }
-    QByteArray copy = signature; // the verifier takes a non-const pointer
-    return crypto_sign_final_verify(&state, reinterpret_cast<unsigned char*>(copy.data()), bytes(publicKey)) == 0;
+    return signature.size() == signatureSize && publicKey.size() == publicKeySize
+        && ModuleUpdates::standard().verifyFile(path, signature, publicKey);
 }
 
 } // namespace platform::updates::Signing

@@ -1,5 +1,6 @@
 #include "platform/updates/UpdateFeed.h"
 
+#include "platform/updates/ModuleUpdates.h"
 #include "platform/updates/Signing.h"
 
 #include <QRegularExpression>
@@ -51,6 +52,8 @@ UpdateFeed UpdateFeed::open(const QByteArray& document, const QByteArray& public
     const auto envelope = vesk::decode<SignedFeed>(document);
     if (!envelope)
         throw vesk::VeskError(QStringLiteral("The update feed could not be read."));
+    if (!ModuleUpdates::standard().loaded())
+        throw vesk::VeskError(ModuleUpdates::unavailableText());
     if (!Signing::verifyMessage(envelope->feed.bytes, envelope->signature.bytes, publicKey))
         throw vesk::VeskError(QStringLiteral("The update feed is not signed with Tallowmere's key."));
     auto feed = vesk::decode<UpdateFeed>(envelope->feed.bytes);

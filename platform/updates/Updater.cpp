@@ -5,6 +5,7 @@
 #include "platform/executor/Executor.h"
 #include "platform/updates/Fetcher.h"
 #include "platform/updates/InstallArchive.h"
+#include "platform/updates/ModuleUpdates.h"
 #include "platform/updates/Signing.h"
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdatesLog.h"
@@ -48,6 +49,8 @@ QString verifyAndUnpack(
     const QString folder = location.incomingFolder(version);
     // The archive goes whatever happens, also when the program no longer waits for the answer.
     const auto removeArchive = qScopeGuard([&archive] { QFile::remove(archive); });
+    if (!ModuleUpdates::standard().loaded())
+        return ModuleUpdates::unavailableText();
     if (signature.isEmpty() || !Signing::verifyFile(archive, signature, publicKey))
         return QStringLiteral("The update download is not signed with Tallowmere's key. Nothing was changed.");
     removeTree(folder);

@@ -65,7 +65,7 @@ TEST(DebianPackage, InstallsATreeWhoseProgramsFindEachOtherFromWhereTheyAre)
 
     // dpkg-shlibdeps found the libraries, the modules' too, and the services are recommended, not required.
     const QString depends = field(package, "Depends");
-    for (const char* needed : {"libqt6widgets6", "libpulse0", "libcanberra0", "fonts-roboto-unhinted"})
+    for (const char* needed : {"libqt6widgets6", "libpulse0", "libcanberra0", "libsodium23", "fonts-roboto-unhinted"})
         EXPECT_TRUE(depends.contains(QLatin1String(needed))) << needed << " in " << depends.toStdString();
     EXPECT_FALSE(depends.contains(QLatin1String("evolution-data-server"))) << depends.toStdString();
     const QString recommends = field(package, "Recommends");
@@ -92,11 +92,11 @@ TEST(DebianPackage, InstallsATreeWhoseProgramsFindEachOtherFromWhereTheyAre)
     const QString root = home.makeFolder(QStringLiteral("root"));
     ASSERT_EQ(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, root}).status, 0);
     const QString usr = root + QStringLiteral("/usr");
-    for (const char* path :
-        {"/bin/tallowmere", "/lib/tallowmere/tallowmere-live-music", "/lib/tallowmere/tallowmere-widget-host",
-            "/lib/tallowmere/widgets/libtallowmere_widget.so", "/lib/tallowmere/libtallowmere-audio.so",
-            "/lib/tallowmere/libtallowmere-sounds.so", "/share/icons/hicolor/scalable/apps/tallowmere.svg",
-            "/share/doc/tallowmere/copyright", "/share/doc/tallowmere/changelog.Debian.gz"})
+    for (const char* path : {"/bin/tallowmere", "/lib/tallowmere/tallowmere-live-music",
+             "/lib/tallowmere/tallowmere-widget-host", "/lib/tallowmere/widgets/libtallowmere_widget.so",
+             "/lib/tallowmere/libtallowmere-audio.so", "/lib/tallowmere/libtallowmere-sounds.so",
+             "/lib/tallowmere/libtallowmere-updates.so", "/share/icons/hicolor/scalable/apps/tallowmere.svg",
+             "/share/doc/tallowmere/copyright", "/share/doc/tallowmere/changelog.Debian.gz"})
         EXPECT_TRUE(QFileInfo::exists(usr + QLatin1String(path))) << path;
     // The entries start the installed programs, not the staging folder's copies.
     EXPECT_EQ(entryLine(usr + QStringLiteral("/share/applications/tallowmere.desktop"), QStringLiteral("Exec")),

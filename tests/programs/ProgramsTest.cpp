@@ -91,13 +91,13 @@ TEST_P(Program, RefusesToStartWithAnUnknownSimulatedArea)
         "TALLOWMERE_SIMULATE names \xe2\x80\x9cscrren\xe2\x80\x9d, which is no area."));
 }
 
-// The image, calendar, camera and event sound libraries live in modules that load on the first
-// picture store, the first calendar read, the first use of the camera and the first event sound; a
-// start that does none maps none of them, nor, without a stored picture, any image format's plug-in.
+// The image, calendar, camera, event sound and update libraries live in modules that load on the
+// first picture store, calendar read, use of the camera, event sound and update check; a start that
+// does none maps none of them, nor, without a stored picture, any image format's plug-in.
 TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarNorTheCameraLibraries)
 {
-    for (const char* module :
-        {"libtallowmere-picture.so", "libtallowmere-calendar.so", "libtallowmere-camera.so", "libtallowmere-sounds.so"})
+    for (const char* module : {"libtallowmere-picture.so", "libtallowmere-calendar.so", "libtallowmere-camera.so",
+             "libtallowmere-sounds.so", "libtallowmere-updates.so"})
         EXPECT_TRUE(QFile::exists(bundle + QStringLiteral("/lib/tallowmere/") + QLatin1String(module))) << module;
     QProcess process;
     process.setProcessEnvironment(offscreen());
@@ -112,8 +112,8 @@ TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarNorTheCameraLibraries)
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     EXPECT_TRUE(mapped.contains("libQt6Core")) << "the maps list the program's libraries";
-    for (const char* library :
-        {"libvips", "libecal", "libedataserver", "libgst", "libcanberra", "libtallowmere-", "imageformats/"})
+    for (const char* library : {"libvips", "libecal", "libedataserver", "libgst", "libcanberra", "libsodium",
+             "libarchive", "libtallowmere-", "imageformats/"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000));

@@ -6,6 +6,7 @@
 #include "platform/services/Services.h"
 
 #include "tests/support/ExpectedWarnings.h"
+#include "tests/support/MappedLibraries.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -22,12 +23,6 @@ using platform::camera::ModuleCamera;
 using platform::camera::Session;
 
 constexpr int patience = 20000;
-
-bool mapped(const char* library)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
 
 // First in this program: nothing before it may have loaded the module.
 TEST(ModuleCamera, MakingTheCameraMapsNoGStreamerItsFirstLookLoadsIt)

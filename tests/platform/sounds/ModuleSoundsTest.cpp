@@ -6,6 +6,7 @@
 #include "platform/sounds/module/SoundsModule.h"
 
 #include "tests/support/ExpectedWarnings.h"
+#include "tests/support/MappedLibraries.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -16,12 +17,6 @@ namespace vesk::test {
 namespace {
 
 using platform::sounds::Event;
-
-bool mapped(const char* library)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
 
 const Event complete{QStringLiteral("complete"), QStringLiteral("Timer finished"), QStringLiteral("event")};
 
