@@ -130,18 +130,59 @@ void MusicSignalBars::paintEvent(QPaintEvent*)
     const float level = dark ? 0.965f : 0.07f;
     const QColor ink = QColor::fromRgbF(level, level, level, m_active ? 0.85f : 0.28f);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
     const double w = bars.barWidth();
     const double h = bars.height;
     const double ratio = painter.device()->devicePixelRatioF();
-    for (int i = 0; i < SignalBarsGeometry::barCount; ++i) {
-        // Each bar grows and shrinks about the vertical middle, in whole pixels.
-        const double shown = std::round(h * shownScale(i) * ratio) / ratio;
-        const QRectF bar(bars.centreX(i) - w / 2, (h - shown) / 2, w, shown);
+    const auto drawBar = [&](QPainter& on, double shown) {
+        on.setRenderHint(QPainter::Antialiasing);
+        on.setPen(Qt::NoPen);
+        on.setBrush(ink);
         const double radius = std::min(w, shown) / 2;
-        painter.drawRoundedRect(bar, radius, radius);
+        return [&on, radius](const QRectF& bar) { on.drawRoundedRect(bar, radius, radius); };
+    };
+    const auto barRect = [&](int i, double shown) {
+        return QRectF(bars.centreX(i) - w / 2, (h - shown) / 2, w, shown);
+    };
+    // Each bar grows and shrinks about the vertical middle, in whole pixels.
+    const auto shownAt = [&](int i) { return std::round(h * shownScale(i) * ratio) / ratio; };
+
+    // Rounding seventeen bars at every frame of the motion cost more than the rest of a paint: each
+    // bar is drawn once per height into a picture at its place in whole device pixels, which blends
+    // onto the window as the bar drawn there would. Where the painter does not map points to whole
+    // pixels (a scaled host), the bars are drawn as they are.
+    const QTransform device = painter.deviceTransform();
+    const double pixels = device.m11();
+    const bool whole = device.type() <= QTransform::TxScale && pixels > 0 && device.m22() == pixels
+        && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    if (!whole) {
+        for (int i = 0; i < SignalBarsGeometry::barCount; ++i) {
+            const double shown = shownAt(i);
+            drawBar(painter, shown)(barRect(i, shown));
+        }
+        return;
+    }
+    const PictureKey key{ink.rgba(), size(), ratio, pixels};
+    if (!(key == m_pictureKey)) {
+        m_pictureKey = key;
+        m_pictures.clear();
+    }
+    for (int i = 0; i < SignalBarsGeometry::barCount; ++i) {
+        const double shown = shownAt(i);
+        auto [it, added] = m_pictures.try_emplace({i, int(std::lround(shown * pixels))});
+        auto& [at, picture] = it->second;
+        if (added) {
+            const QRectF bar = barRect(i, shown);
+            const QRectF inPixels(bar.topLeft() * pixels, bar.size() * pixels);
+            at = QPoint(int(std::floor(inPixels.left())) - 1, int(std::floor(inPixels.top())) - 1);
+            const QPoint end(int(std::ceil(inPixels.right())) + 1, int(std::ceil(inPixels.bottom())) + 1);
+            picture = QImage(QSize(end.x() - at.x(), end.y() - at.y()), QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(pixels);
+            picture.fill(Qt::transparent);
+            QPainter canvas(&picture);
+            canvas.translate(-QPointF(at) / pixels);
+            drawBar(canvas, shown)(bar);
+        }
+        painter.drawImage(QPointF(at) / pixels, picture);
     }
 }
 

@@ -3,11 +3,14 @@
 #include "app/music/SignalBarsGeometry.h"
 #include "shared/design/Animation.h"
 
+#include <QImage>
 #include <QSize>
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::clock {
@@ -66,6 +69,16 @@ private:
     std::array<int, SignalBarsGeometry::barCount> m_drawn{};
     std::optional<double> m_lastMotionRedraw; // uptime
     int m_motionRedraws = 0;
+    // Each bar as drawn, by bar and height in device pixels, for the ink, size and pixel ratios kept.
+    struct PictureKey {
+        QRgb ink = 0;
+        QSize size;
+        double ratio = 0;  // the heights are whole pixels of this
+        double pixels = 0; // device pixels a point
+        bool operator==(const PictureKey&) const = default;
+    };
+    PictureKey m_pictureKey;
+    std::map<std::pair<int, int>, std::pair<QPoint, QImage>> m_pictures;
 };
 
 } // namespace vesk

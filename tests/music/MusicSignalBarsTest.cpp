@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,57 @@ TEST_F(BarsFixture, MeasuredLevelsSetTheBarsAndRepaintOnlyOnAChange)
         EXPECT_NEAR(drawnHeight(resting, c.bar), 2, 1) << c.bar;
     const QColor dim = test::mixed(QColor::fromRgbF(0.07f, 0.07f, 0.07f), Qt::white, 0.28);
     EXPECT_LT(distance(pixel(resting, 20, 80), dim), 4);
+}
+
+// The bars come from pictures kept per height; what they show is each bar drawn in its place, at
+// any size and pixel ratio, over any background, and again after the heights changed and came back.
+TEST_F(BarsFixture, TheKeptBarPicturesDrawWhatEachBarDrawnInPlaceWould)
+{
+    const auto drawnInPlace = [&](QColor background, double scale) {
+        QImage image(bars.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(background);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(0.07f, 0.07f, 0.07f, bars.active() ? 0.85f : 0.28f));
+        const SignalBarsGeometry g = bars.geometry();
+        // Heights in whole pixels of the window the bars lie in, however they are rendered.
+        const double ratio = bars.devicePixelRatioF();
+        for (int i = 0; i < bands; ++i) {
+            const double shown = std::round(g.height * bars.shownScale(i) * ratio) / ratio;
+            const double radius = std::min(g.barWidth(), shown) / 2;
+            painter.drawRoundedRect(
+                QRectF(g.centreX(i) - g.barWidth() / 2, (g.height - shown) / 2, g.barWidth(), shown), radius, radius);
+        }
+        return image;
+    };
+    struct Case {
+        QSize size;
+        double scale;
+        QColor background;
+    } cases[] = {{{170, 40}, 1, Qt::white}, {{43, 13}, 2, QColor(40, 90, 160)}, {{64, 14}, 1.5, Qt::black},
+        {{17, 5}, 1, QColor(200, 30, 30, 120)}};
+    std::vector<float> uneven(bands);
+    for (int i = 0; i < bands; ++i)
+        uneven[std::size_t(i)] = float(i) / (bands - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        bars.resize(c.size);
+        for (const bool active : {true, false})
+            for (const std::vector<float>& shown : {uneven, levels(0.5f), uneven}) {
+                bars.configure(active, shown);
+                const QImage image = test::render(bars, QStringLiteral("signal-bars-kept"), c.background, c.scale);
+                EXPECT_EQ(image, drawnInPlace(c.background, c.scale)) << active;
+            }
+        bars.configure(true, std::nullopt);
+        for (int sample = 0; sample < 4; ++sample) {
+            clock.advance(0.1);
+            EXPECT_EQ(test::render(bars, QStringLiteral("signal-bars-kept"), c.background, c.scale),
+                drawnInPlace(c.background, c.scale))
+                << sample;
+        }
+    }
 }
 
 TEST_F(BarsFixture, PlaybackMotionLoopsOnTheCubicKeyframesUntilLevelsOrRest)
