@@ -139,8 +139,20 @@ void NotchLayoutEditor::reset()
     scheduleRebuild();
 }
 
+void NotchLayoutEditor::setVisible(bool visible)
+{
+    // Hidden, the editor only notes that the layouts changed; it catches up before it shows.
+    if (visible && std::exchange(m_stale, false))
+        rebuild();
+    QWidget::setVisible(visible);
+}
+
 void NotchLayoutEditor::scheduleRebuild()
 {
+    if (isHidden()) {
+        m_stale = true;
+        return;
+    }
     if (std::exchange(m_rebuildPending, true))
         return;
     m_executor.post(this, [this] {

@@ -49,6 +49,7 @@ public:
     const std::optional<NotchPreset>& presetToRemove() const { return m_presetToRemove; }
     // Back to idle, as when editing ends; the typed name stays.
     void reset();
+    void setVisible(bool visible) override;
 
 private:
     void scheduleRebuild();
@@ -75,6 +76,7 @@ private:
     QScrollArea* m_rows = nullptr;
     QAbstractButton* m_saveButton = nullptr;
     bool m_rebuildPending = false;
+    bool m_stale = false; // a change came while hidden
 };
 
 } // namespace vesk

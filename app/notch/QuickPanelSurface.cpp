@@ -29,18 +29,21 @@ namespace {
 
 const QString musicPresetID = QStringLiteral("music");
 
+} // namespace
+
 // Takes a view out of the tree at once, so nothing finds it, and deletes it once the current event
-// is handled: a press inside it may be what replaced it.
-void retire(QWidget* view)
+// is handled: a press inside it may be what replaced it. One still waiting goes with the surface, as
+// its tiles hold the clock and the model.
+void QuickPanelSurface::retire(QWidget* view)
 {
     if (!view)
         return;
     view->hide();
     view->setParent(nullptr);
     view->deleteLater();
+    std::erase_if(m_retired, [](const QPointer<QWidget>& retired) { return retired.isNull(); });
+    m_retired.emplace_back(view);
 }
-
-} // namespace
 
 QuickPanelSurface::Body QuickPanelSurface::bodyFor(
     bool editing, bool pocket, bool musicAndSound, const PanelLayout& layout)
@@ -105,8 +108,16 @@ QuickPanelSurface::QuickPanelSurface(QuickPanelController& controller, VeskModel
     for (auto signal : {&NotchPlacement::modeChanged, &NotchPlacement::notchChanged,
              &NotchPlacement::opensOnHoverChanged, &NotchPlacement::showingPocketChanged})
         connect(&placement, signal, this, later);
+    // Shut, the panel only notes a layout switch and catches up as it opens: a starter desk or an
+    // automatic switch can change the layout many times unseen, and the tiles are the costly part.
+    const auto whenShown = [this] {
+        if (isVisible())
+            scheduleRebuild();
+        else
+            m_stale = true;
+    };
     for (auto signal : {&NotchLayouts::presetsChanged, &NotchLayouts::layoutChanged})
-        connect(&controller.layouts(), signal, this, later);
+        connect(&controller.layouts(), signal, this, whenShown);
     connect(&controller.backdrops(), &NotchBackdrops::backdropChanged, this, later);
     connect(&placement, &NotchPlacement::editingLayoutChanged, this, [this] {
         if (m_controller && !m_controller->placement().editingLayout())
@@ -125,7 +136,11 @@ QuickPanelSurface::QuickPanelSurface(QuickPanelController& controller, VeskModel
     rebuild();
 }
 
-QuickPanelSurface::~QuickPanelSurface() = default;
+QuickPanelSurface::~QuickPanelSurface()
+{
+    for (const QPointer<QWidget>& retired : m_retired)
+        delete retired.data();
+}
 
 QuickPanelSurface::Frame QuickPanelSurface::frame() const
 {
@@ -146,8 +161,16 @@ void QuickPanelSurface::scheduleRebuild()
     });
 }
 
+void QuickPanelSurface::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_stale, false))
+        rebuild();
+}
+
 void QuickPanelSurface::rebuild()
 {
+    m_stale = false;
     if (!m_controller || !m_model)
         return;
     const Frame f = frame();

@@ -83,6 +83,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // What the panel's ground is drawn from; the cached ground is redrawn when it changes.
@@ -112,6 +113,7 @@ private:
     void scheduleRebuild();
     void rebuild();
     void updateBody();
+    void retire(QWidget* view);
 
     QPointer<QuickPanelController> m_controller;
     QPointer<VeskModel> m_model;
@@ -126,7 +128,9 @@ private:
     std::optional<BodyKey> m_bodyKey;
     QWidget* m_bodyView = nullptr;
     std::vector<QWidget*> m_contents;
+    std::vector<QPointer<QWidget>> m_retired; // replaced views not yet deleted
     bool m_rebuildPending = false;
+    bool m_stale = false; // a change came while the panel was shut
     std::unique_ptr<Animator> m_animator;
     int m_motion = 0;
     double m_openness = 0;

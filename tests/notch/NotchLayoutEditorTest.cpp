@@ -310,5 +310,45 @@ TEST_F(Editor, DeletingAsksFirstAndNamingWinsOverIt)
     EXPECT_EQ(find<QLabel>(QStringLiteral("notch-delete-question")), nullptr);
 }
 
+TEST_F(Editor, HiddenItKeepsItsRowsAndShowsTheLayoutsAsTheyStandWhenShownAgain)
+{
+    auto presets = twoCustom();
+    presets.manual = {Module::music, Module::audio};
+    open(presets);
+    startNaming();
+    ASSERT_NE(find<QLineEdit>(QStringLiteral("notch-preset-name")), nullptr);
+    const QPointer<QWidget> before = find<QWidget>(QStringLiteral("notch-row-music"));
+
+    // As editing ends and a starter desk switches the layout while the panel is shut.
+    editor->hide();
+    editor->reset();
+    panel->layouts().selectPreset(QStringLiteral("C1"));
+    settleView();
+    EXPECT_FALSE(before.isNull());
+
+    editor->show();
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(find<QToolButton>(QStringLiteral("notch-preset-picker"))->text(), QStringLiteral("Deep Work"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("notch-preset-name")), nullptr);
+    std::vector<Module> listed;
+    for (auto* row : editor->findChildren<QWidget*>())
+        if (row->objectName().startsWith(QLatin1String("notch-row-")))
+            listed.push_back(*fromRawText<Module>(row->objectName().mid(10)));
+    std::vector<Module> expected(modules::instruments.begin(), modules::instruments.end());
+    for (const Module module : modules::panelModules)
+        if (std::ranges::find(expected, module) == expected.end())
+            expected.push_back(module);
+    EXPECT_EQ(listed, expected);
+    auto* first = find<QAbstractButton>(QStringLiteral("notch-toggle-") + rawText(expected.front()));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisibleTo(editor.get()));
+    EXPECT_EQ(first->accessibleName(), QStringLiteral("Remove ") + panelTitle(expected.front()));
+
+    // Shown, it follows each change again.
+    panel->layouts().selectPreset(QStringLiteral("C2"));
+    settleView();
+    EXPECT_EQ(find<QToolButton>(QStringLiteral("notch-preset-picker"))->text(), QStringLiteral("Studio"));
+}
+
 } // namespace
 } // namespace vesk::test

@@ -305,6 +305,52 @@ TEST_F(Surface, TheEditorsPickerAndRowsStandWholeInThePanel)
     }
 }
 
+// A layout switch while the panel is shut (a starter desk, an automatic switch) is shown as the
+// panel opens: the title, the body and the tiles of the layout in use, and the editor's rows.
+TEST_F(Surface, ALayoutSwitchWhileShutShowsAsThePanelOpens)
+{
+    NotchPresets presets;
+    presets.manual = {Module::power, Module::network};
+    presets.custom.push_back({QStringLiteral("C1"), QStringLiteral("Listening"), {Module::music, Module::calendar}});
+    storePresets(presets);
+    installPanel();
+    auto& surface = *window().findChild<QuickPanelSurface*>();
+    const QPointer<QWidget> firstTile = surface.tileContents().front();
+    const auto title = [&] {
+        return surface.findChild<QWidget*>(QStringLiteral("notch-panel-title"))->accessibleName();
+    };
+    ASSERT_EQ(title(), QStringLiteral("Tallowmere"));
+
+    panel->layouts().selectPreset(QStringLiteral("C1"));
+    flush();
+    EXPECT_NE(firstTile, nullptr);
+
+    panel->placement().show(std::nullopt, std::nullopt);
+    ASSERT_TRUE(surface.isVisible());
+    EXPECT_EQ(title(), QStringLiteral("Listening"));
+    ASSERT_EQ(surface.body(), Body::grid);
+    ASSERT_EQ(surface.tileContents().size(), 2u);
+    EXPECT_STREQ(surface.tileContents().front()->metaObject()->className(), "vesk::MusicTile");
+    EXPECT_STREQ(surface.tileContents().back()->metaObject()->className(), "vesk::CalendarTile");
+
+    // Open, it follows each switch again; the editor, shown later, lists the layout then in use.
+    panel->layouts().selectPreset(std::nullopt);
+    flush();
+    EXPECT_EQ(title(), QStringLiteral("Tallowmere"));
+    ASSERT_EQ(surface.tileContents().size(), 2u);
+    EXPECT_STREQ(surface.tileContents().front()->metaObject()->className(), "vesk::PanelInstrumentTile");
+    panel->placement().close();
+    flush();
+    panel->layouts().selectPreset(QStringLiteral("C1"));
+    panel->commands().toggleEditor();
+    flush();
+    ASSERT_EQ(surface.body(), Body::editor);
+    auto* picker = surface.editor()->findChild<QAbstractButton*>(QStringLiteral("notch-preset-picker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->text(), QStringLiteral("Listening"));
+    EXPECT_NE(surface.editor()->findChild<QWidget*>(QStringLiteral("notch-row-calendar")), nullptr);
+}
+
 TEST_F(Surface, ThePinButtonNeedsANotchAndHoverOpening)
 {
     QuickPanelSurface& surface = surfaceWith({Module::power});
