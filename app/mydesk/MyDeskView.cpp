@@ -23,6 +23,7 @@
 #include "app/pet/CompanionDestination.h"
 #include "app/pet/DeskCompanion.h"
 #include "app/shell/VeskModel.h"
+#include "platform/executor/Executor.h"
 #include "platform/screens/Screens.h"
 #include "shared/design/ControlButton.h"
 #include "shared/design/Fonts.h"
@@ -139,7 +140,8 @@ MyDeskView::MyDeskView(VeskModel& model, QuickPanelController& panel, DesktopMus
     connect(&history, &DeskEditHistory::redoChanged, this, &MyDeskView::followHistory);
     connect(&screens(), &platform::screens::Screens::screenParametersChanged, this, &MyDeskView::refresh);
 
-    const auto desk = [this] { refresh(); };
+    // An owner's changes come in bursts (a desk applied sets every owner): the page follows once.
+    const auto desk = [this] { scheduleRefresh(); };
     connect(&panel, &QuickPanelController::showsNotchTabChanged, this, desk);
     connect(&panel.layouts(), &NotchLayouts::layoutChanged, this, desk);
     connect(&panel.placement(), &NotchPlacement::displayChanged, this, desk);
@@ -425,6 +427,16 @@ void MyDeskView::refresh()
 {
     followMode();
     emit changed();
+}
+
+void MyDeskView::scheduleRefresh()
+{
+    if (std::exchange(m_refreshPending, true))
+        return;
+    m_dashboard.platform().executor.post(this, [this] {
+        m_refreshPending = false;
+        refresh();
+    });
 }
 
 void MyDeskView::followMode()

@@ -142,6 +142,7 @@ protected:
 
 private:
     void refresh();
+    void scheduleRefresh();
     void followMode();
     void arrange();
     void followHistory();
@@ -163,6 +164,7 @@ private:
     Arrangement m_arrangement = Arrangement::overview;
     QWidget* m_watchedWindow = nullptr;
     bool m_followsEnvironment = false;
+    bool m_refreshPending = false;
 
     QVBoxLayout* m_column = nullptr;
     QWidget* m_banner = nullptr;
