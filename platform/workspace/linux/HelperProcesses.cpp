@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <thread>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -58,25 +61,33 @@ int GioWorkspace::openPidfd(std::int64_t pid) const
 
 namespace {
 
-// Our own processes but this one, each with the executable /proc/<pid>/exe names.
+// Our own processes but this one, each with the executable /proc/<pid>/exe names. Read straight
+// from the directory: a busy machine has hundreds of processes, and a player switch asks twice.
 std::vector<std::pair<std::int64_t, QString>> ourExecutables()
 {
     std::vector<std::pair<std::int64_t, QString>> found;
-    const auto entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const auto& entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number || pid == ::getpid())
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    const int procFd = ::dirfd(proc);
+    const pid_t self = ::getpid();
+    const uid_t user = ::getuid();
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long long pid = std::strtoll(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || pid <= 0 || pid == self)
             continue;
-        const QByteArray dir = QByteArrayLiteral("/proc/") + entry.toLatin1();
         struct stat info {};
-        if (::stat(dir.constData(), &info) != 0 || info.st_uid != ::getuid())
+        if (::fstatat(procFd, entry->d_name, &info, 0) != 0 || info.st_uid != user)
             continue;
+        char link[sizeof entry->d_name + 8];
+        std::snprintf(link, sizeof link, "%s/exe", entry->d_name);
         char target[4096];
-        const ssize_t length = ::readlink((dir + "/exe").constData(), target, sizeof target - 1);
+        const ssize_t length = ::readlinkat(procFd, link, target, sizeof target - 1);
         if (length > 0)
             found.emplace_back(pid, QString::fromLocal8Bit(target, length));
     }
+    ::closedir(proc);
     return found;
 }
 
