@@ -1,5 +1,5 @@
 // The live spectrum's costs. Over 60 s of mpv playing a tone into a null sink of a private sound
-// server: the CPU time of our service (one consumer, the real tap, 20 ticks a second, 17 bands),
+// server: the CPU time of our service (one consumer, the real tap, a tick on each of its frames, 17 bands),
 // read from /proc, beside cava doing the same work on the same audio (17 bars, 20 frames a second,
 // the sink's monitor, raw output to /dev/null; its shipped configuration otherwise). The players run
 // detached, so that no pipe or exit notifier of theirs sits in our event loop's poll: our figure is the

@@ -63,7 +63,7 @@ PanelMusicServices::PanelMusicServices(platform::clock::Clock& clock, platform::
     m_link = std::make_unique<MusicLink>(m.players, m_clock, m.actor, std::nullopt, m.exchange);
     // Only the chosen player's notices count, and only while a surface wants them.
     connect(&m.players, &platform::players::Players::playerChanged, this, [this](qint64 pid) {
-        if ((m_playerNoticesWanted || m_barFollowsPlayer) && musicPID() == pid)
+        if ((m_playerNoticesWanted || m_barFollowsPlayer || m_loopFollowsPlayer) && musicPID() == pid)
             musicChangedExternally();
     });
     m_notchMusicAppearance = MusicAppearance::load(m.defaults, MusicSurface::notch);
@@ -371,7 +371,8 @@ void PanelMusicServices::refreshConnectedMusic()
 
 void PanelMusicServices::refreshMeteredMusic()
 {
-    if (m_barFollowsPlayer && m_musicAccess == MusicAccess::connected && m_readPID && musicPID() == m_readPID)
+    if ((m_barFollowsPlayer || m_loopFollowsPlayer) && m_musicAccess == MusicAccess::connected && m_readPID
+        && musicPID() == m_readPID)
         return;
     refreshConnectedMusic();
 }

@@ -125,10 +125,16 @@ public:
     // tell (`refreshMeteredMusic`).
     bool barFollowsPlayer() const { return m_barFollowsPlayer; }
     void setBarFollowsPlayer(bool follows) { m_barFollowsPlayer = follows; }
-    // The Desktop Bar metering's read: as `refreshConnectedMusic`, but while the bar follows the
-    // player's notices, none for a connected player whose process is the one read last. Its notices
-    // bring each change of track, state or position (the position moves on from the reading), so a
-    // read would find nothing new; a player that quit or was replaced is read at once.
+    // Whether the monitoring loop runs (the dashboard or the open notch panel shows the readings).
+    // While it does, the player's change notices are followed, and the loop's reads are metered as
+    // the bar's are.
+    bool loopFollowsPlayer() const { return m_loopFollowsPlayer; }
+    void setLoopFollowsPlayer(bool follows) { m_loopFollowsPlayer = follows; }
+    // The metered read of the Desktop Bar and the monitoring loop: as `refreshConnectedMusic`, but
+    // while either follows the player's notices, none for a connected player whose process is the one
+    // read last. Its notices bring each change of track, state or position (the position moves on
+    // from the reading), so a read would find nothing new; a player that quit or was replaced is read
+    // at once.
     void refreshMeteredMusic();
 
     // Whether the selection differed and was applied.
@@ -206,6 +212,7 @@ private:
     bool m_musicEnabled = false;
     bool m_playerNoticesWanted = false;
     bool m_barFollowsPlayer = false;
+    bool m_loopFollowsPlayer = false;
     std::optional<qint64> m_readPID; // the process the last connected reading came from
     qint64 m_connectionRevision = 0;
     std::optional<quint64> m_coverTask;

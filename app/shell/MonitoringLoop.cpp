@@ -19,6 +19,17 @@
 
 namespace vesk {
 
+namespace {
+
+void refreshServices(PanelServices& services)
+{
+    // A player whose notices the loop follows is read only when they cannot tell.
+    services.music().refreshMeteredMusic();
+    services.agenda().refresh(false);
+}
+
+} // namespace
+
 struct MonitoringLoop::Loop {
     QUuid generation;
     std::stop_source stop;
@@ -77,6 +88,7 @@ void MonitoringLoop::updateMonitoring()
         if (m_monitoring) {
             leave(m_monitoring);
             m_monitoring.reset();
+            m_sources.services.music().setLoopFollowsPlayer(false);
         }
         m_previousCPU.reset();
         emit readingsUpdated();
@@ -88,6 +100,7 @@ void MonitoringLoop::updateMonitoring()
     auto loop = std::make_shared<Loop>();
     loop->generation = m_monitorGeneration;
     m_monitoring = loop;
+    m_sources.services.music().setLoopFollowsPlayer(true);
     m_sources.executor.post(this, [this, loop] { run(loop); });
 }
 
@@ -137,7 +150,7 @@ void MonitoringLoop::tick(const std::shared_ptr<Loop>& loop)
     }
     sampleTraffic();
     samplePerformance();
-    m_sources.services.refresh();
+    refreshServices(m_sources.services);
     if (!m_lastSlowRead || m_clock.wallSince(*m_lastSlowRead) >= slowReadInterval) {
         QPointer<MonitoringLoop> self(this);
         refresh(loop->stop.get_token(), [self, loop] {
@@ -185,7 +198,7 @@ void MonitoringLoop::refresh(std::function<void()> done)
 
 void MonitoringLoop::refresh(std::stop_token stop, std::function<void()> done)
 {
-    m_sources.services.refresh();
+    refreshServices(m_sources.services);
     m_sources.weather.refreshIfNeeded();
     m_sources.reminders.refreshIfNeeded();
     m_sources.sound.read(true);

@@ -282,6 +282,37 @@ TEST_F(MusicTest, TheBarsMeteringReadsAFollowedPlayerOnlyWhenItsNoticesCannotTel
     EXPECT_EQ(reads(), 6) << "no longer followed, each pass reads again";
 }
 
+TEST_F(MusicTest, TheMonitoringLoopFollowsAPlayerAsTheBarDoes)
+{
+    auto& services = connected();
+    auto& p = first();
+    PanelMusicServices& music = services.music();
+    const auto meter = [&] {
+        clock.advance(PanelServices::musicInterval);
+        music.refreshMeteredMusic();
+        p.actor.drain();
+    };
+    const auto notice = [&] {
+        players.firePropertiesChanged(rhythmbox);
+        clock.advance(PanelServices::noticeDelay);
+        p.actor.drain();
+    };
+    music.setLoopFollowsPlayer(true);
+    meter();
+    meter();
+    EXPECT_EQ(reads(), 1) << "the process read last still owns the player";
+    play("Next Song", "Artist", 100, 0);
+    notice();
+    EXPECT_EQ(reads(), 2);
+    EXPECT_EQ(services.playback().title, QStringLiteral("Next Song"));
+
+    music.setLoopFollowsPlayer(false);
+    meter();
+    EXPECT_EQ(reads(), 3) << "no longer followed, each pass reads again";
+    notice();
+    EXPECT_EQ(reads(), 3) << "nobody wants the notices";
+}
+
 TEST_F(MusicTest, ConnectAndDisconnectWriteTheSelectionAndTheWidgetRecord)
 {
     runPlayer();

@@ -2,6 +2,7 @@
 // CPU/GPU sampling, and the Desktop Bar's metering.
 #include "tests/shell/model/ModelFixture.h"
 
+#include "app/panel/PanelServices.h"
 #include "app/shell/readings/SystemReadings.h"
 
 #include <QSignalSpy>
@@ -82,6 +83,20 @@ TEST_F(Monitoring, OneLoopServesDashboardAndPanelAndEachNewLoopIsANewGeneration)
     postRoute(path(QStringLiteral("wlan0"), InterfaceType::wifi));
     ASSERT_TRUE(model->route());
     EXPECT_EQ(model->route()->interface, QStringLiteral("wlan0"));
+}
+
+TEST_F(Monitoring, ThePlayersNoticesAreFollowedWhileTheLoopRuns)
+{
+    PanelMusicServices& music = model->services().music();
+    EXPECT_FALSE(music.loopFollowsPlayer());
+    model->setQuickPanelVisible(true, {Module::audio});
+    settle();
+    EXPECT_TRUE(music.loopFollowsPlayer());
+    model->setDashboardActive(true);
+    model->setQuickPanelVisible(false, {});
+    EXPECT_TRUE(music.loopFollowsPlayer()) << "the dashboard keeps the loop";
+    model->setDashboardActive(false);
+    EXPECT_FALSE(music.loopFollowsPlayer());
 }
 
 TEST_F(Monitoring, TheFirstSoundReadComesOneSecondAfterTheRefreshAndThenEveryFiveSeconds)
