@@ -1,24 +1,30 @@
 #include "platform/audio/AudioBackend.h"
 
+#include "platform/audio/ModuleAudioObjects.h"
+#include "platform/audio/ModuleProcessTaps.h"
 #include "platform/audio/SimulatedAudio.h"
 #include "platform/audio/SimulatedProcessTaps.h"
-#include "platform/audio/linux/PulseAudioObjects.h"
-#include "platform/audio/linux/PulseConnection.h"
-#include "platform/audio/linux/PulseProcessTaps.h"
 
 namespace platform::audio {
 
 AudioBackend AudioBackend::make(const Services& services)
 {
-    AudioBackend backend;
     if (services.simulates(platform::Area::audio)) {
+        AudioBackend backend;
         backend.objects = SimulatedAudio::withSampleDevices();
         backend.taps = std::make_unique<SimulatedProcessTaps>();
-    } else {
-        backend.connection = std::make_shared<PulseConnection>();
-        backend.objects = std::make_unique<PulseAudioObjects>(backend.connection);
-        backend.taps = std::make_unique<PulseProcessTaps>(backend.connection);
+        backend.simulated = true;
+        return backend;
     }
+    return fromModule();
+}
+
+AudioBackend AudioBackend::fromModule(const QByteArray& fileName)
+{
+    const auto module = std::make_shared<ModuleAudio>(ModuleAudio::Parts::objectsAndTaps, fileName);
+    AudioBackend backend;
+    backend.objects = std::make_unique<ModuleAudioObjects>(module);
+    backend.taps = std::make_unique<ModuleProcessTaps>(module);
     return backend;
 }
 

@@ -8,19 +8,19 @@
 
 namespace platform::audio {
 
-class PulseConnection;
-
-// The audio objects a program talks to, and the sound-server connection behind them that other
-// users of the server (the spectrum tap) share; the connection is null when simulated.
-// Simulated taps know no process, so the simulated spectrum shows itself unavailable.
+// The audio objects a program talks to, and the spectrum's process taps on the same sound server.
+// The sound server's come from the audio module, which loads on the first call of either, so a
+// start that touches no sound maps no libpulse. Simulated taps know no process, so the simulated
+// spectrum shows itself unavailable.
 struct AudioBackend {
-    std::shared_ptr<PulseConnection> connection;
     std::unique_ptr<AudioObjects> objects;
-    // The spectrum's process taps on the same server.
     std::unique_ptr<ProcessTaps> taps;
+    bool simulated = false;
 
     // Simulated sample devices when TALLOWMERE_SIMULATE names "audio", else the sound server.
     static AudioBackend make(const platform::Services& services);
+    // The sound server's through the module of that name.
+    static AudioBackend fromModule(const QByteArray& fileName = {});
 };
 
 } // namespace platform::audio

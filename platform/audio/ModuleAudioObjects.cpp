@@ -1,17 +1,15 @@
 #include "platform/audio/ModuleAudioObjects.h"
 
-#include "platform/audio/AudioLog.h"
 #include "platform/audio/SimulatedAudio.h"
-#include "platform/audio/module/AudioModule.h"
-#include "platform/bundle/InstallTree.h"
-
-#include <dlfcn.h>
 
 namespace platform::audio {
 
-ModuleAudioObjects::ModuleAudioObjects() = default;
+ModuleAudioObjects::ModuleAudioObjects()
+    : ModuleAudioObjects(std::make_shared<ModuleAudio>(ModuleAudio::Parts::objects))
+{}
 
-// The module stays loaded for the run, so the objects it made can still go.
+ModuleAudioObjects::ModuleAudioObjects(std::shared_ptr<ModuleAudio> module) : m_module(std::move(module)) {}
+
 ModuleAudioObjects::~ModuleAudioObjects() = default;
 
 std::unique_ptr<AudioObjects> ModuleAudioObjects::make(const platform::Services& services)
@@ -23,21 +21,7 @@ std::unique_ptr<AudioObjects> ModuleAudioObjects::make(const platform::Services&
 
 AudioObjects* ModuleAudioObjects::objects() const
 {
-    std::call_once(m_loaded, [this] {
-        QString error;
-        void* handle = bundle::InstallTree::openModule(module::fileName, &error);
-        if (!handle) {
-            qCWarning(lcAudio) << "The audio module does not load:" << error;
-            return;
-        }
-        const auto make = reinterpret_cast<module::MakeFunction>(::dlsym(handle, module::makeSymbol));
-        if (!make) {
-            qCWarning(lcAudio) << "The audio module has no" << module::makeSymbol;
-            return;
-        }
-        m_objects.reset(make());
-    });
-    return m_objects.get();
+    return m_module->objects();
 }
 
 bool ModuleAudioObjects::hasProperty(ObjectID object, const PropertyAddress& address)

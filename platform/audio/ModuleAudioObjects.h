@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/audio/AudioObjects.h"
+#include "platform/audio/ModuleAudio.h"
 #include "platform/services/Services.h"
 
 #include <memory>
-#include <mutex>
 
 namespace platform::audio {
 
@@ -13,7 +13,9 @@ namespace platform::audio {
 // with no sound server.
 class ModuleAudioObjects final : public AudioObjects {
 public:
+    // The objects alone, from the program's own module.
     ModuleAudioObjects();
+    explicit ModuleAudioObjects(std::shared_ptr<ModuleAudio> module);
     ~ModuleAudioObjects() override;
 
     // Simulated sample devices when TALLOWMERE_SIMULATE names "audio", else these.
@@ -32,8 +34,7 @@ public:
 private:
     AudioObjects* objects() const;
 
-    mutable std::once_flag m_loaded;
-    mutable std::unique_ptr<AudioObjects> m_objects;
+    std::shared_ptr<ModuleAudio> m_module;
 };
 
 } // namespace platform::audio

@@ -88,7 +88,7 @@ TEST_F(RealBackends, AudioSectionDrivesTheSoundServer)
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     server.pactl({QStringLiteral("set-default-sink"), QStringLiteral("vesk_desk")});
     platform::audio::AudioBackend backend = platform::audio::AudioBackend::make(platform::Services(QString()));
-    ASSERT_TRUE(backend.connection);
+    ASSERT_FALSE(backend.simulated);
     AudioHardware sound(*backend.objects);
     VeskModel& real = makeWith(sound, ModelFixture::power);
     real.startObservingAudioOutput();

@@ -41,7 +41,7 @@ protected:
         pulse.exportEnvironment();
         backend = std::make_unique<platform::audio::AudioBackend>(
             platform::audio::AudioBackend::make(platform::Services(QString())));
-        ASSERT_TRUE(backend->connection);
+        ASSERT_FALSE(backend->simulated);
         hardware = std::make_unique<AudioHardware>(*backend->objects);
         applications.install(QStringLiteral("mpv.desktop"), QStringLiteral("mpv Media Player"));
         ASSERT_TRUE(store.write(

@@ -44,7 +44,7 @@ TEST_F(GlancesPulse, AVolumeChangeWithPactlShowsTheNewLevel)
     server.exportEnvironment();
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     backend = platform::audio::AudioBackend::make(platform::Services(QString()));
-    ASSERT_TRUE(backend.connection);
+    ASSERT_FALSE(backend.simulated);
     pulse = std::make_unique<AudioHardware>(*backend.objects);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pulse->outputs().size() == 1; }, patience));
     server.pactl({QStringLiteral("set-default-sink"), QStringLiteral("vesk_speakers")});

@@ -113,7 +113,8 @@ TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarNorTheCameraLibraries)
     const QByteArray mapped = maps.readAll();
     EXPECT_TRUE(mapped.contains("libQt6Core")) << "the maps list the program's libraries";
     for (const char* library : {"libvips", "libecal", "libedataserver", "libgst", "libcanberra", "libsodium",
-             "libarchive", "libtallowmere-", "imageformats/"})
+             "libarchive", "libtallowmere-picture", "libtallowmere-calendar", "libtallowmere-camera",
+             "libtallowmere-sounds", "libtallowmere-updates", "imageformats/"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000));

@@ -6,6 +6,7 @@
 // the module.
 
 #include "platform/audio/AudioObjects.h"
+#include "platform/audio/ProcessTaps.h"
 
 namespace platform::audio::module {
 
@@ -15,6 +16,15 @@ using MakeFunction = AudioObjects* (*)();
 inline constexpr const char* makeSymbol = "tallowmere_audio_objects";
 inline constexpr const char* fileName = "libtallowmere-audio.so";
 
+// The objects and the spectrum's process taps on one connection, for the programs that tap.
+struct Backend {
+    AudioObjects* objects = nullptr;
+    ProcessTaps* taps = nullptr;
+};
+using MakeBackendFunction = Backend (*)();
+inline constexpr const char* makeBackendSymbol = "tallowmere_audio_backend";
+
 } // namespace platform::audio::module
 
 extern "C" platform::audio::AudioObjects* tallowmere_audio_objects();
+extern "C" platform::audio::module::Backend tallowmere_audio_backend();

@@ -1,6 +1,8 @@
 // Process taps against a private PulseAudio server with players of its own.
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/linux/PulseConnection.h"
 #include "platform/audio/linux/PulseProcessTaps.h"
+#include "tests/support/ExpectedWarnings.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestServers.h"
 
@@ -125,18 +127,21 @@ protected:
             .remove(QRegularExpression(QStringLiteral("\\s*(Latency|Buffer Latency|Sink Latency|Corked).*")));
     }
 
-    ObjectID startTap(qint64 pid, Ear& ear, ObjectID& ioProc, const QStringList& programNames = {})
+    // On the fixture's taps unless others are named.
+    ObjectID startTap(
+        qint64 pid, Ear& ear, ObjectID& ioProc, const QStringList& programNames = {}, ProcessTaps* through = nullptr)
     {
+        ProcessTaps& on = through ? *through : *taps;
         ObjectID process = unknownObject;
-        EXPECT_EQ(taps->processObject(qint32(pid), process), status::ok);
+        EXPECT_EQ(on.processObject(qint32(pid), process), status::ok);
         TapDescription description{
             process, QStringLiteral("Tallowmere Music Spectrum"), programNames, true, true, false};
         ObjectID tap = unknownObject;
-        EXPECT_EQ(taps->createTap(description, tap), status::ok);
-        EXPECT_EQ(taps->createIOBlock(
+        EXPECT_EQ(on.createTap(description, tap), status::ok);
+        EXPECT_EQ(on.createIOBlock(
                       tap, [&ear](const TapBuffer* b, std::size_t n) { ear.hear(b, n); }, ioProc),
             status::ok);
-        EXPECT_EQ(taps->start(tap, ioProc), status::ok);
+        EXPECT_EQ(on.start(tap, ioProc), status::ok);
         return tap;
     }
 
@@ -310,4 +315,45 @@ TEST(PulseProcessTaps, EveryStepFailsWithoutASoundServer)
     EXPECT_EQ(taps.createTap(TapDescription{ObjectID(::getpid()), QStringLiteral("t"), {}, true, true, false}, tap),
         status::notRunning);
     EXPECT_FALSE(taps.hearsProcess(tap));
+}
+
+// The programs' taps come from the audio module, on the same connection as its objects.
+TEST_F(PulseProcessTapsTest, TheModulesTapsHearThePlayerBesideItsObjects)
+{
+    const QByteArray savedServer = qgetenv("PULSE_SERVER");
+    server.exportEnvironment();
+    AudioBackend backend = AudioBackend::fromModule();
+    // The first call loads the module, whose connection finds the server as the program's would.
+    quint32 size = 0;
+    EXPECT_EQ(backend.objects->propertyDataSize(systemObject, address::devices, size), status::ok);
+    qputenv("PULSE_SERVER", savedServer);
+    EXPECT_GT(size, 0u) << "the server's sinks";
+
+    player.start(QStringLiteral("pacat"),
+        {QStringLiteral("--server=") + server.serverAddress(), QStringLiteral("--device=vesk_null_a"),
+            QStringLiteral("--raw"), QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
+            QStringLiteral("--channels=1"), tone});
+    ASSERT_TRUE(player.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sinkInputs().contains(QStringLiteral("pacat")); }, patience));
+    Ear ear;
+    ObjectID ioProc = unknownObject;
+    const ObjectID tap = startTap(player.processId(), ear, ioProc, {}, backend.taps.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.taps->hearsProcess(tap) && ear.maximum() > 0.05f; }, patience));
+    EXPECT_EQ(spectrumStreams(), 1);
+    EXPECT_EQ(backend.taps->stop(tap, ioProc), status::ok);
+    EXPECT_EQ(backend.taps->destroyIOBlock(tap, ioProc), status::ok);
+    EXPECT_EQ(backend.taps->destroyTap(tap), status::ok);
+}
+
+TEST(AudioBackend, WithoutTheModuleTheSoundServerCannotBeReachedAndTheLogSaysWhyOnce)
+{
+    vesk::test::ExpectedWarnings warnings("vesk.platform.audio");
+    AudioBackend backend = AudioBackend::fromModule("libtallowmere-no-such-audio.so");
+    ObjectID process = unknownObject;
+    EXPECT_EQ(backend.taps->processObject(qint32(::getpid()), process), status::notRunning);
+    EXPECT_FALSE(backend.taps->hearsProcess(1));
+    quint32 size = 0;
+    EXPECT_EQ(backend.objects->propertyDataSize(systemObject, address::devices, size), status::notRunning);
+    EXPECT_EQ(backend.objects->errorText(status::notRunning), QStringLiteral("The sound server could not be reached."));
+    EXPECT_EQ(warnings.count(), 1);
 }

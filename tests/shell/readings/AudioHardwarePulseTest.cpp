@@ -55,7 +55,6 @@ TEST_F(AudioHardwarePulseTest, ListsReadsAndChangesTheServersSinks)
 {
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     AudioBackend backend = AudioBackend::make(platform::Services(QString()));
-    ASSERT_TRUE(backend.connection);
     AudioHardware hardware(*backend.objects);
     ASSERT_TRUE(QTest::qWaitFor([&] { return hardware.outputs().size() == 3; }, patience));
 
@@ -169,11 +168,11 @@ TEST_F(AudioHardwarePulseTest, EmptyWhileNoServerRunsThenTheDevicesOnceItStarts)
 TEST(AudioBackend, SimulatesOnlyWhenAskedTo)
 {
     const AudioBackend simulated = AudioBackend::make(platform::Services(QStringLiteral("power, audio")));
-    EXPECT_FALSE(simulated.connection);
+    EXPECT_TRUE(simulated.simulated);
     AudioHardware hardware(*simulated.objects);
     const AudioState state = hardware.readState(hardware.outputs());
     EXPECT_EQ(state.outputs.size(), 2u);
     EXPECT_TRUE(state.device() && state.volume && state.muted);
 
-    EXPECT_TRUE(AudioBackend::make(platform::Services(QStringLiteral("power"))).connection);
+    EXPECT_FALSE(AudioBackend::make(platform::Services(QStringLiteral("power"))).simulated);
 }

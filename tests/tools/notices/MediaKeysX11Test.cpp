@@ -75,7 +75,7 @@ TEST_F(MediaKeysX11, TheVolumeKeyStepsTheSinkAndAnotherHolderIsWaitedFor)
         return runInDisplayChild(display, env);
     }
     backend = platform::audio::AudioBackend::make(platform::Services(QString()));
-    ASSERT_TRUE(backend.connection);
+    ASSERT_FALSE(backend.simulated);
     pulse = std::make_unique<AudioHardware>(*backend.objects);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pulse->outputs().size() == 1; }, patience));
     ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), sink}), 0);
