@@ -114,6 +114,17 @@ protected:
         ASSERT_TRUE(player.waitForStarted());
     }
 
+    // The tone to the first sink from pacat itself, so the player's pid is the sink input's.
+    void playAsTheStream()
+    {
+        player.start(QStringLiteral("pacat"),
+            {QStringLiteral("--server=") + server.serverAddress(), QStringLiteral("--device=vesk_null_a"),
+                QStringLiteral("--raw"), QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
+                QStringLiteral("--channels=1"), tone});
+        ASSERT_TRUE(player.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sinkInputs().contains(QStringLiteral("pacat")); }, patience));
+    }
+
     QString pactl(const QStringList& arguments) const
     {
         QString output;
@@ -187,13 +198,8 @@ protected:
 
 TEST_F(PulseProcessTapsTest, HearsThePlayersOwnStreamWithoutChangingIt)
 {
-    // pacat replaces the shell here, so the player's pid is the sink input's.
-    player.start(QStringLiteral("pacat"),
-        {QStringLiteral("--server=") + server.serverAddress(), QStringLiteral("--device=vesk_null_a"),
-            QStringLiteral("--raw"), QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
-            QStringLiteral("--channels=1"), tone});
-    ASSERT_TRUE(player.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sinkInputs().contains(QStringLiteral("pacat")); }, patience));
+    playAsTheStream();
+    ASSERT_FALSE(HasFatalFailure());
     const QString before = sinkInputs();
 
     Ear ear;
@@ -329,12 +335,8 @@ TEST_F(PulseProcessTapsTest, TheModulesTapsHearThePlayerBesideItsObjects)
     qputenv("PULSE_SERVER", savedServer);
     EXPECT_GT(size, 0u) << "the server's sinks";
 
-    player.start(QStringLiteral("pacat"),
-        {QStringLiteral("--server=") + server.serverAddress(), QStringLiteral("--device=vesk_null_a"),
-            QStringLiteral("--raw"), QStringLiteral("--format=float32le"), QStringLiteral("--rate=48000"),
-            QStringLiteral("--channels=1"), tone});
-    ASSERT_TRUE(player.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sinkInputs().contains(QStringLiteral("pacat")); }, patience));
+    playAsTheStream();
+    ASSERT_FALSE(HasFatalFailure());
     Ear ear;
     ObjectID ioProc = unknownObject;
     const ObjectID tap = startTap(player.processId(), ear, ioProc, {}, backend.taps.get());
