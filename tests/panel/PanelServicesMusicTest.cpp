@@ -39,6 +39,13 @@ protected:
         return *p.services;
     }
     MusicProgram& first() { return *programs.front(); }
+    // A metered pass of the first program, a read's interval after the last.
+    void meter()
+    {
+        clock.advance(PanelServices::musicInterval);
+        first().services->music().refreshMeteredMusic();
+        first().actor.drain();
+    }
 
     std::vector<std::unique_ptr<MusicProgram>> programs;
 };
@@ -236,11 +243,6 @@ TEST_F(MusicTest, TheBarsMeteringReadsAFollowedPlayerOnlyWhenItsNoticesCannotTel
     auto& services = connected();
     auto& p = first();
     PanelMusicServices& music = services.music();
-    const auto meter = [&] {
-        clock.advance(PanelServices::musicInterval);
-        music.refreshMeteredMusic();
-        p.actor.drain();
-    };
     meter();
     EXPECT_EQ(reads(), 2) << "unfollowed, each pass reads";
     players.firePropertiesChanged(rhythmbox);
@@ -287,11 +289,6 @@ TEST_F(MusicTest, TheMonitoringLoopFollowsAPlayerAsTheBarDoes)
     auto& services = connected();
     auto& p = first();
     PanelMusicServices& music = services.music();
-    const auto meter = [&] {
-        clock.advance(PanelServices::musicInterval);
-        music.refreshMeteredMusic();
-        p.actor.drain();
-    };
     const auto notice = [&] {
         players.firePropertiesChanged(rhythmbox);
         clock.advance(PanelServices::noticeDelay);
