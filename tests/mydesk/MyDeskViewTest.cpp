@@ -1,4 +1,5 @@
 #include "app/bar/DesktopBarController.h"
+#include "app/dashboard/DeskStarter.h"
 #include "app/mydesk/DeskInspectorFrame.h"
 #include "app/mydesk/DeskPreview.h"
 #include "app/mydesk/DeskPreviewBlock.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 namespace vesk::test {
 namespace {
@@ -174,6 +176,30 @@ TEST_F(MyDeskPage, TheCardsListWhatIsOnInOrderWithTheInvitationWhenNothingIs)
     EXPECT_TRUE(panel->desktopBar().enabled());
     settle();
     EXPECT_LT(notch->y(), bar->y());
+}
+
+// A desk applied sets every owner in turn; the page follows the whole change once, and then shows it.
+TEST_F(MyDeskPage, ADeskAppliedIsFollowedOnceAndShownWhole)
+{
+    install();
+    panel->setNotchEnabled(false);
+    open();
+    ASSERT_TRUE(shown(QStringLiteral("desk-invitation")));
+    QSignalSpy followed(&desk(), &MyDeskView::changed);
+    ASSERT_TRUE(deskStarters::apply(DeskStarter::music, *panel, history()));
+    EXPECT_EQ(followed.count(), 0) << "followed inside the change";
+    settle();
+    EXPECT_EQ(followed.count(), 1);
+    EXPECT_FALSE(shown(QStringLiteral("desk-invitation")));
+    for (const DeskSurface surface : {DeskSurface::notch, DeskSurface::music, DeskSurface::bar})
+        EXPECT_TRUE(desk().cards().card(surface)->isVisibleTo(window.get())) << rawText(surface).toStdString();
+    EXPECT_EQ(desk().cards().status(DeskSurface::bar),
+        QString::number(panel->desktopBar().modules().size()) + QStringLiteral(" instruments"));
+
+    EXPECT_TRUE(undoneOnce());
+    settle();
+    EXPECT_EQ(followed.count(), 2);
+    EXPECT_TRUE(shown(QStringLiteral("desk-invitation")));
 }
 
 TEST_F(MyDeskPage, TheInvitationOpensTheLibrary)
