@@ -61,9 +61,11 @@ int GioWorkspace::openPidfd(std::int64_t pid) const
 
 namespace {
 
-// Our own processes but this one, each with the executable /proc/<pid>/exe names. Read straight
-// from the directory: a busy machine has hundreds of processes, and a player switch asks twice.
-std::vector<std::pair<std::int64_t, QString>> ourExecutables()
+// Our own processes but this one whose executable, as /proc/<pid>/exe names it, `wanted` accepts;
+// each with that name. Read straight from the directory and the owner looked up only for those
+// wanted: a busy machine has hundreds of processes, and a player switch looks twice.
+template <typename Wanted>
+std::vector<std::pair<std::int64_t, QString>> ourExecutables(Wanted wanted)
 {
     std::vector<std::pair<std::int64_t, QString>> found;
     DIR* proc = ::opendir("/proc");
@@ -77,14 +79,14 @@ std::vector<std::pair<std::int64_t, QString>> ourExecutables()
         const long long pid = std::strtoll(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || pid <= 0 || pid == self)
             continue;
-        struct stat info {};
-        if (::fstatat(procFd, entry->d_name, &info, 0) != 0 || info.st_uid != user)
-            continue;
         char link[sizeof entry->d_name + 8];
         std::snprintf(link, sizeof link, "%s/exe", entry->d_name);
         char target[4096];
         const ssize_t length = ::readlinkat(procFd, link, target, sizeof target - 1);
-        if (length > 0)
+        if (length <= 0 || !wanted(QByteArrayView(target, length)))
+            continue;
+        struct stat info {};
+        if (::fstatat(procFd, entry->d_name, &info, 0) == 0 && info.st_uid == user)
             found.emplace_back(pid, QString::fromLocal8Bit(target, length));
     }
     ::closedir(proc);
@@ -121,10 +123,12 @@ bool sharesOurData(std::int64_t pid)
 std::vector<std::int64_t> GioWorkspace::runningHelpers(const QString& program) const
 {
     // Matched by the executable itself: a name can be taken by any process.
-    const QString deleted = program + QStringLiteral(" (deleted)");
+    const QByteArray path = QFile::encodeName(program);
+    const QByteArray deleted = path + " (deleted)";
     std::vector<std::int64_t> found;
-    for (const auto& [pid, exe] : ourExecutables())
-        if ((exe == program || exe == deleted) && sharesOurData(pid))
+    for (const auto& [pid, exe] : ourExecutables(
+             [&](QByteArrayView exe) { return exe == QByteArrayView(path) || exe == QByteArrayView(deleted); }))
+        if (sharesOurData(pid))
             found.push_back(pid);
     std::sort(found.begin(), found.end());
     return found;
@@ -133,7 +137,7 @@ std::vector<std::int64_t> GioWorkspace::runningHelpers(const QString& program) c
 QStringList GioWorkspace::runningProgramNames() const
 {
     QStringList names;
-    for (auto [pid, exe] : ourExecutables()) {
+    for (auto [pid, exe] : ourExecutables([](QByteArrayView) { return true; })) {
         if (exe.endsWith(QStringLiteral(" (deleted)")))
             exe.chop(10);
         names << exe.section(u'/', -1);
