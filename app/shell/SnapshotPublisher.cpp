@@ -9,15 +9,29 @@
 
 #include <QPointer>
 
+#include <cmath>
+
 namespace vesk {
 
 namespace {
 
+// A gauge moved by less than this share of its arc looks the same; a disk in use frees or fills a
+// few bytes between any two reads.
+constexpr double gaugeStep = 0.001;
+
+bool differs(const InstrumentReading& a, const InstrumentReading& b)
+{
+    if (a.value != b.value || a.detail != b.detail || a.notes != b.notes
+        || a.fraction.has_value() != b.fraction.has_value())
+        return true;
+    return a.fraction && !(std::abs(*a.fraction - *b.fraction) < gaugeStep);
+}
+
 // What the widgets show changed; the time, the playback position and the artwork do not count.
 bool differs(const VeskSnapshot& a, const VeskSnapshot& b)
 {
-    return a.audio != b.audio || a.power != b.power || a.network != b.network || a.storage != b.storage
-        || a.appearance != b.appearance || a.finish != b.finish || a.music != b.music
+    return differs(a.audio, b.audio) || differs(a.power, b.power) || differs(a.network, b.network)
+        || differs(a.storage, b.storage) || a.appearance != b.appearance || a.finish != b.finish || a.music != b.music
         || a.musicPlaying != b.musicPlaying || a.calendar != b.calendar || a.calendarDay != b.calendarDay
         || a.weather != b.weather;
 }

@@ -82,6 +82,41 @@ TEST_F(Publisher, AnUnchangedSnapshotIsRenewedOnceAMinute)
     EXPECT_EQ(model->widgetSaved(), clock.now());
 }
 
+TEST_F(Publisher, AGaugeMovedByLessThanAThousandthOfItsArcIsNoChange)
+{
+    const auto disk = [this](qint64 available) {
+        volumes.clear();
+        volumes.addVolume(QStringLiteral("/"),
+            platform::volumes::VolumeValues{QStringLiteral("Startup"), 4'000'000'000'000, available, true});
+    };
+    disk(2'000'000'000'000);
+    firstRefresh();
+    const InstrumentReading before = written()->storage;
+    struct Case {
+        const char* name;
+        qint64 available;
+        bool written;
+    };
+    // "50%" and "2 TB available" throughout; each step is measured from what was written last.
+    const Case cases[] = {
+        {"a gigabyte used: a quarter of a thousandth", 1'999'000'000'000, false},
+        {"two more: three quarters in all", 1'997'000'000'000, false},
+        {"one and a half more: past a thousandth", 1'995'500'000'000, true},
+        {"back by a gigabyte from there", 1'996'500'000'000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk(c.available);
+        clock.advance(10);
+        model->refresh();
+        settle();
+        ASSERT_NE(model->reading(Module::storage), before) << "the reading itself moved";
+        ASSERT_EQ(model->reading(Module::storage).detail, before.detail);
+        EXPECT_EQ(model->widgetSaved() == clock.now(), c.written);
+    }
+    EXPECT_NEAR(written()->storage.fraction.value_or(0), 1 - 1.9955 / 4, 1e-9);
+}
+
 TEST_F(Publisher, AChangeReloadsEveryTimelineAtMostOncePerMinute)
 {
     firstRefresh();
