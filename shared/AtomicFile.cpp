@@ -142,9 +142,12 @@ void sweepTemporaries(const QString& path)
     const QString prefix = file.fileName() + u'.';
     QDir folder = file.absoluteDir();
     const QDateTime abandoned = QDateTime::currentDateTimeUtc().addSecs(-abandonedAfterSeconds);
-    const QStringList names =
-        folder.entryList({prefix + QString(randomLength, u'?')}, QDir::Files | QDir::Hidden | QDir::System);
+    // Matched here rather than by a name filter: QDir makes a filter a regular expression, which
+    // loads and compiles PCRE for every program that opens a settings file.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
+        if (name.size() != prefix.size() + randomLength || !name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
         const QStringView suffix = QStringView(name).mid(prefix.size());
         const bool random = std::all_of(suffix.begin(), suffix.end(),
             [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });

@@ -1,7 +1,6 @@
 #include "platform/screens/DisplayIdentity.h"
 
 #include <QCryptographicHash>
-#include <QRegularExpression>
 #include <QUuid>
 
 namespace platform::screens {
@@ -38,10 +37,20 @@ QString DisplayIdentity::stableIdentifier(const QByteArray& edid, const QString&
 
 bool DisplayIdentity::isBuiltInConnector(const QString& connector)
 {
-    // "eDP-1", "eDP1", "eDP-1-1" (a second GPU's naming), "LVDS-1", "DSI-1"; not "DP-1".
-    static const QRegularExpression builtIn(
-        QStringLiteral("^(edp|lvds|dsi)([-_]?[0-9].*)?$"), QRegularExpression::CaseInsensitiveOption);
-    return builtIn.match(connector).hasMatch();
+    // "eDP-1", "eDP1", "eDP-1-1" (a second GPU's naming), "LVDS-1", "DSI-1"; not "DP-1". Read by
+    // hand: a regular expression would load and compile PCRE in a program that needs it nowhere else.
+    for (const QLatin1StringView kind :
+        {QLatin1StringView("edp"), QLatin1StringView("lvds"), QLatin1StringView("dsi")}) {
+        if (!connector.startsWith(kind, Qt::CaseInsensitive))
+            continue;
+        QStringView rest = QStringView(connector).mid(kind.size());
+        if (rest.isEmpty())
+            return true;
+        if (rest.front() == u'-' || rest.front() == u'_')
+            rest = rest.mid(1);
+        return !rest.isEmpty() && rest.front() >= u'0' && rest.front() <= u'9' && !rest.contains(u'\n');
+    }
+    return false;
 }
 
 } // namespace platform::screens

@@ -1,6 +1,5 @@
 #include "platform/services/Services.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -59,10 +58,32 @@ bool Services::environmentIsValid()
     return true;
 }
 
+namespace {
+
+// The words between commas and white space. Split by hand: a regular expression would load and
+// compile PCRE at every program's start for a setting that is nearly always empty.
+QStringList words(const QString& text)
+{
+    QStringList found;
+    QString word;
+    for (const QChar c : text) {
+        if (c != u',' && !c.isSpace()) {
+            word += c;
+            continue;
+        }
+        if (!word.isEmpty())
+            found << std::exchange(word, QString());
+    }
+    if (!word.isEmpty())
+        found << word;
+    return found;
+}
+
+} // namespace
+
 Services::Services(const QString& simulateSetting)
 {
-    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-    for (const QString& word : simulateSetting.split(separators, Qt::SkipEmptyParts)) {
+    for (const QString& word : words(simulateSetting)) {
         const QString name = word.toLower();
         if (name == u"all") {
             m_all = true;

@@ -319,8 +319,9 @@ TEST(DisplayIdentity, TheEdidGivesAStableUuidAndTheConnectorStandsIn)
 
 TEST(DisplayIdentity, BuiltInPanelsAreKnownByTheirConnector)
 {
-    for (const char* name : {"eDP-1", "eDP1", "eDP-1-1", "EDP-2", "LVDS-1", "LVDS1", "DSI-1", "dsi-2", "eDP"})
+    for (const char* name : {"eDP-1", "eDP1", "eDP-1-1", "EDP-2", "eDP_1", "LVDS-1", "LVDS1", "DSI-1", "dsi-2", "eDP"})
         EXPECT_TRUE(DisplayIdentity::isBuiltInConnector(QString::fromLatin1(name))) << name;
-    for (const char* name : {"DP-1", "HDMI-1", "HDMI-A-1", "VGA-1", "DVI-D-1", "screen", "", "eDPX", "Virtual-1"})
+    for (const char* name : {"DP-1", "HDMI-1", "HDMI-A-1", "VGA-1", "DVI-D-1", "screen", "", "eDPX", "Virtual-1",
+             "eDP-", "eDP-X1", "LVDS--1", "xeDP-1", "eDP-1\nx"})
         EXPECT_FALSE(DisplayIdentity::isBuiltInConnector(QString::fromLatin1(name))) << name;
 }

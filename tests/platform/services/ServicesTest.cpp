@@ -16,6 +16,7 @@ TEST(Services, OnlyNamedAreasAreSimulated)
         {"audio", true, false},
         {"audio,power", true, true},
         {" Audio  network ", true, false},
+        {",audio,\tpower,,", true, true},
         {"all", true, true},
     };
     for (const auto& c : cases) {
