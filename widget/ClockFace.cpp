@@ -3,10 +3,12 @@
 #include "widget/ClockInstrument.h"
 
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vesk {
 
@@ -29,26 +31,46 @@ void ClockFace::show(
     const auto* clock = dynamic_cast<const ClockEntry*>(&entry);
     if (!clock)
         return;
+    m_shown.reset();
     m_entry = *clock;
     m_look = widgetChassis(clock->appearance, clock->finish, environment);
-    applyChassis(*this, m_look);
-    setAccessibleName(ClockInstrument{*m_entry, m_calendar()}.accessibleText(environment.family));
-    update();
+    // Imposing a scheme repaints the whole face: a new minute in the same scheme leaves it be.
+    if (m_imposedScheme != m_look.scheme) {
+        applyChassis(*this, m_look);
+        m_imposedScheme = m_look.scheme;
+    }
+    m_shown.emplace(ClockInstrument{*m_entry, m_calendar()});
+    setAccessibleName(m_shown->accessibleText(environment.family));
+    // A new minute over the same still layer moves only the hands and the lines; clearing and
+    // copying the whole window each minute would cost more than drawing them.
+    if (!m_still.isNull() && stillKey(m_shown, devicePixelRatioF()) == m_stillKey)
+        update(m_shown->movingRegion(environment.family, contentsRect()));
+    else
+        update();
 }
 
-void ClockFace::paintEvent(QPaintEvent*)
+ClockFace::StillKey ClockFace::stillKey(const std::optional<ClockInstrument>& instrument, double ratio) const
+{
+    const auto family = m_look.environment.family;
+    return {size(), ratio, m_look.scheme, m_look.finish, m_look.foreground.rgba(), m_look.environment,
+        instrument ? std::optional(instrument->dialRect(family, contentsRect())) : std::nullopt,
+        instrument ? instrument->headerRect(family, contentsRect()) : std::nullopt, ratio == devicePixelRatioF()};
+}
+
+void ClockFace::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // The pixels painted into: the window's, or those of an image the face is rendered into.
     const double ratio = painter.paintEngine()->paintDevice()->devicePixelRatioF();
-    const CalendarContext calendar = m_calendar();
-    std::optional<ClockInstrument> instrument;
-    if (m_entry)
-        instrument.emplace(ClockInstrument{*m_entry, calendar});
-    const StillKey key{size(), ratio, m_look.scheme, m_look.finish, m_look.foreground.rgba(), m_look.environment,
-        instrument ? std::optional(instrument->dialRect(m_look.environment.family, contentsRect())) : std::nullopt};
+    std::optional<ClockInstrument> instrument = std::exchange(m_shown, std::nullopt);
+    if (!instrument && m_entry)
+        instrument.emplace(ClockInstrument{*m_entry, m_calendar()});
+    const StillKey key = stillKey(instrument, ratio);
     if (m_still.isNull() || !(key == m_stillKey)) {
+        // Drawn again for a part of the window only, the rest would keep the old layer.
+        if (!QRegion(rect()).subtracted(event->region()).isEmpty())
+            update();
         m_still = QImage((QSizeF(size()) * key.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         m_still.setDevicePixelRatio(key.ratio);
         m_still.fill(Qt::transparent);
@@ -56,7 +78,7 @@ void ClockFace::paintEvent(QPaintEvent*)
         still.setRenderHint(QPainter::Antialiasing);
         paintContainer(still, rect(), m_look);
         if (instrument)
-            instrument->paintStill(still, contentsRect(), m_look);
+            instrument->paintStill(still, contentsRect(), m_look, key.headerInStill);
         m_stillKey = key;
     }
     // Qt hands the blend of a larger image or fill to its thread pool in slices, waking a worker
@@ -67,7 +89,7 @@ void ClockFace::paintEvent(QPaintEvent*)
     for (int y = 0; y < height(); y += rows)
         painter.fillRect(QRect(0, y, width(), std::min(rows, height() - y)), still);
     if (instrument)
-        instrument->paintMoving(painter, contentsRect(), m_look);
+        instrument->paintMoving(painter, contentsRect(), m_look, !m_stillKey.headerInStill);
 }
 
 } // namespace vesk

@@ -3,6 +3,7 @@
 #include "platform/widgets/WidgetContent.h"
 #include "shared/CalendarContext.h"
 #include "widget/ClockEntry.h"
+#include "widget/ClockInstrument.h"
 #include "widget/WidgetChassis.h"
 
 #include <QImage>
@@ -39,12 +40,21 @@ private:
         QRgb foreground = 0;
         platform::widgets::WidgetEnvironment environment;
         std::optional<QRectF> dial;
+        std::optional<QRectF> header;
+        bool headerInStill = false;
         bool operator==(const StillKey&) const = default;
     };
+    // A symbol is drawn at the scale of the device painted on, which for the layer is its image:
+    // the header joins the layer only where that scale is the face's own.
+    StillKey stillKey(const std::optional<ClockInstrument>& instrument, double ratio) const;
 
     std::function<CalendarContext()> m_calendar;
     std::optional<ClockEntry> m_entry;
+    // The entry as `show` read it, with the calendar and texts it formatted: the paint that follows
+    // uses them rather than reading the zone and formatting again; later paints read afresh.
+    std::optional<ClockInstrument> m_shown;
     WidgetLook m_look;
+    std::optional<ColorScheme> m_imposedScheme;
     // The container and the dial's face, which a new minute leaves as they were: drawn once and
     // copied under the hands and texts at each repaint.
     QImage m_still;

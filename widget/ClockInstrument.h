@@ -6,7 +6,11 @@
 #include "widget/WidgetChassis.h"
 
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
+#include <QString>
+
+#include <optional>
 
 namespace vesk {
 
@@ -27,13 +31,30 @@ struct ClockInstrument {
 
     // Where the dial goes in `area`, the content rectangle.
     QRectF dialRect(platform::widgets::WidgetFamily family, const QRectF& area) const;
+    // Where the header goes in `area`; none in the small family. In the large family it leaves the
+    // zone the width that line takes.
+    std::optional<QRectF> headerRect(platform::widgets::WidgetFamily family, const QRectF& area) const;
     void paint(QPainter& painter, const QRectF& area, const WidgetLook& look) const;
-    // `paint` in two layers: what stays from minute to minute (the dial's face), and over it what
-    // the time moves (the hands and the text lines).
-    void paintStill(QPainter& painter, const QRectF& area, const WidgetLook& look) const;
-    void paintMoving(QPainter& painter, const QRectF& area, const WidgetLook& look) const;
+    // `paint` in two layers: what stays from minute to minute (the dial's face, and the header
+    // where `withHeader`), and over it what the time moves (the hands, the text lines, and the
+    // header where `withHeader`). The header touches neither the hands nor the lines, so either
+    // layer may hold it without a pixel changing.
+    void paintStill(QPainter& painter, const QRectF& area, const WidgetLook& look, bool withHeader = true) const;
+    void paintMoving(QPainter& painter, const QRectF& area, const WidgetLook& look, bool withHeader = false) const;
+    // What `paintMoving` may draw on, with room for glyphs that reach past their line: a new minute
+    // over the same still layer repaints only this.
+    QRegion movingRegion(platform::widgets::WidgetFamily family, const QRectF& area) const;
 
     static TextStyle timeStyle(platform::widgets::WidgetFamily family);
+
+    // Each line is formatted once for the instrument's life: a paint asks for the time four times.
+    mutable std::optional<QString> formattedTime = {};
+    mutable std::optional<QString> formattedDate = {};
+    mutable std::optional<QString> formattedZone = {};
+    mutable std::optional<double> zoneWidth = {};
+
+private:
+    double naturalZoneWidth() const;
 };
 
 } // namespace vesk

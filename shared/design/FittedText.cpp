@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vesk {
 
@@ -66,46 +67,44 @@ double FittedText::capHeight(double scale) const
     return QFontMetricsF(set.font).capHeight() * set.ratio;
 }
 
-double FittedText::scaleFor(double available) const
-{
-    const double natural = width(1);
-    if (natural <= available || natural <= 0)
-        return 1;
-    double scale = std::max(m_style.minimumScale, available / natural);
-    // Whole-pixel hinting makes width not quite linear in size: step down until it fits.
-    while (scale > m_style.minimumScale && width(scale) > available)
-        scale = std::max(m_style.minimumScale, scale - 0.01);
-    return scale;
-}
-
-void FittedText::paint(
-    QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const
-{
-    paintLine(painter, m_text, baselineStart, maxWidth, scale, color);
-}
-
 namespace {
 
-QString cutToWidth(const QString& line, const WholePixelFont& set, double maxWidth)
+// The scale a line fits a width at, with its width there: shaping a line costs more than the rest
+// of a draw, so a draw measures it once and paints it once.
+struct Fit {
+    double scale;
+    double width;
+};
+
+Fit fitting(const FittedText& text, double available)
+{
+    const double natural = text.width(1);
+    if (natural <= available || natural <= 0)
+        return {1, natural};
+    const double minimum = text.style().minimumScale;
+    double scale = std::max(minimum, available / natural);
+    double width = text.width(scale);
+    // Whole-pixel hinting makes width not quite linear in size: step down until it fits.
+    while (scale > minimum && width > available) {
+        scale = std::max(minimum, scale - 0.01);
+        width = text.width(scale);
+    }
+    return {scale, width};
+}
+
+// `line` whole, or cut with an ellipsis to `maxWidth`; `measured` is its width at `set` when known.
+QString cutToWidth(
+    const QString& line, const WholePixelFont& set, double maxWidth, std::optional<double> measured = std::nullopt)
 {
     const QFontMetricsF metrics(set.font);
-    if (metrics.horizontalAdvance(line) * set.ratio <= maxWidth + 0.01)
+    if ((measured ? *measured : metrics.horizontalAdvance(line) * set.ratio) <= maxWidth + 0.01)
         return line;
     return metrics.elidedText(line, Qt::ElideRight, maxWidth / set.ratio);
 }
 
-} // namespace
-
-QString FittedText::shown(double width) const
+void drawLine(
+    QPainter& painter, const QString& shown, QPointF baselineStart, const WholePixelFont& set, const QColor& color)
 {
-    return cutToWidth(m_text, setAt(scaleFor(width)), width);
-}
-
-void FittedText::paintLine(QPainter& painter, const QString& line, QPointF baselineStart, double maxWidth, double scale,
-    const QColor& color) const
-{
-    const Set set = setAt(scale);
-    const QString shown = cutToWidth(line, set, maxWidth);
     painter.save();
     painter.translate(baselineStart);
     painter.scale(set.ratio, set.ratio);
@@ -115,25 +114,55 @@ void FittedText::paintLine(QPainter& painter, const QString& line, QPointF basel
     painter.restore();
 }
 
+} // namespace
+
+double FittedText::scaleFor(double available) const
+{
+    return fitting(*this, available).scale;
+}
+
+void FittedText::paint(
+    QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const
+{
+    paintLine(painter, m_text, baselineStart, maxWidth, scale, color);
+}
+
+QString FittedText::shown(double width) const
+{
+    const Fit fit = fitting(*this, width);
+    return cutToWidth(m_text, setAt(fit.scale), width, fit.width);
+}
+
+void FittedText::paintLine(QPainter& painter, const QString& line, QPointF baselineStart, double maxWidth, double scale,
+    const QColor& color) const
+{
+    const Set set = setAt(scale);
+    drawLine(painter, cutToWidth(line, set, maxWidth), baselineStart, set, color);
+}
+
 QRectF FittedText::draw(QPainter& painter, const QRectF& box, const QColor& color, Qt::Alignment alignment) const
 {
-    const double scale = scaleFor(box.width());
-    const double w = std::min(width(scale), box.width());
-    const double a = ascent(scale), d = descent(scale);
+    const Fit fit = fitting(*this, box.width());
+    const Set set = setAt(fit.scale);
+    const QFontMetricsF metrics(set.font);
+    const double w = std::min(fit.width, box.width());
+    const double a = metrics.ascent() * set.ratio, d = metrics.descent() * set.ratio;
     double x = box.left();
     if (alignment & Qt::AlignHCenter)
         x = box.center().x() - w / 2.0;
     else if (alignment & Qt::AlignRight)
         x = box.right() - w;
     const double top = box.center().y() - (a + d) / 2.0;
-    paint(painter, QPointF(x, top + a), box.width(), scale, color);
+    drawLine(painter, cutToWidth(m_text, set, box.width(), fit.width), QPointF(x, top + a), set, color);
     return QRectF(x, top, w, a + d);
 }
 
 void FittedText::drawAtBaseline(
     QPainter& painter, double x, double baseline, double maxWidth, const QColor& color) const
 {
-    paint(painter, QPointF(x, baseline), maxWidth, scaleFor(maxWidth), color);
+    const Fit fit = fitting(*this, maxWidth);
+    const Set set = setAt(fit.scale);
+    drawLine(painter, cutToWidth(m_text, set, maxWidth, fit.width), QPointF(x, baseline), set, color);
 }
 
 QStringList FittedText::wrap(double scale, double width, int lines, bool breakWords, bool* fits) const

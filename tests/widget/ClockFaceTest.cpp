@@ -6,7 +6,11 @@
 #include "widget/ClockInstrument.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -218,5 +222,84 @@ TEST(ClockFace, ItsStillLayerGivesThePixelsOfPaintingEverythingAtOnce)
         reference.fill(Qt::transparent);
         whole.render(&reference);
         EXPECT_EQ(layered, reference);
+    }
+}
+
+TEST(ClockFace, ANewMinuteOnScreenRepaintsOnlyWhatMovesAndShowsWhatAWholeRepaintWould)
+{
+    // On screen, the window keeps what a repaint leaves out: after each new minute its pixels must
+    // still be those of the face painted whole, and the repaint must leave the still parts out.
+    struct Case {
+        WidgetFamily family;
+        int fromHour, fromMinute, toHour, toMinute;
+    };
+    const Case cases[] = {
+        {WidgetFamily::small, 10, 10, 10, 11}, {WidgetFamily::medium, 9, 59, 10, 0},
+        {WidgetFamily::large, 23, 59, 0, 0}, // the date and the weekday change too
+        {WidgetFamily::large, 1, 7, 13, 48}, // a longer time line
+    };
+    const CalendarContext cal = calendar("America/Los_Angeles");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            rawText(c.family).toStdString() + " " + std::to_string(c.toHour) + ":" + std::to_string(c.toMinute));
+        const WidgetEnvironment environment{c.family, ColorScheme::dark, RenderingMode::fullColor, true};
+        const ClockEntry from(
+            localTime(2024, 1, 13, c.fromHour, c.fromMinute, cal), std::nullopt, VeskFinish::graphite);
+        const ClockEntry to(localTime(2024, 1, c.toHour < c.fromHour ? 14 : 13, c.toHour, c.toMinute, cal),
+            std::nullopt, VeskFinish::graphite);
+
+        ClockFace face([cal] { return cal; });
+        face.setWindowFlag(Qt::FramelessWindowHint);
+        face.resize(platform::widgets::familySize(c.family).toSize());
+        face.setContentsMargins(16, 16, 16, 16);
+        std::vector<QRegion> painted;
+        struct Watch final : QObject {
+            std::vector<QRegion>& regions;
+            explicit Watch(std::vector<QRegion>& r) : regions(r) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    regions.push_back(static_cast<QPaintEvent*>(event)->region());
+                return false;
+            }
+        } watch(painted);
+        face.installEventFilter(&watch);
+        face.show(from, environment);
+        face.setVisible(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&face));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.empty(); }));
+        // What the showing still has due (the update asked for before the window was exposed) is
+        // painted now, so that the next paint is the minute's alone.
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        painted.clear();
+
+        face.show(to, environment);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.empty(); }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QRegion(face.rect()).subtracted(painted.front()).isEmpty())
+            << "the whole window was painted again";
+        const QImage shown =
+            face.screen()->grabWindow(face.winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+        ClockFace fresh([cal] { return cal; });
+        fresh.resize(face.size());
+        fresh.setContentsMargins(16, 16, 16, 16);
+        fresh.show(to, environment);
+        QImage reference(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        reference.fill(Qt::transparent);
+        fresh.render(&reference);
+        // The plate's rounded corners are compared nowhere: the offscreen window's store never
+        // clears what lies outside the plate.
+        int stale = 0, compared = 0;
+        for (int y = 0; y < reference.height(); ++y)
+            for (int x = 0; x < reference.width(); ++x) {
+                if (qAlpha(reference.pixel(x, y)) != 255)
+                    continue;
+                ++compared;
+                stale += shown.pixel(x, y) != reference.pixel(x, y);
+            }
+        EXPECT_GT(compared, reference.width() * reference.height() * 9 / 10);
+        EXPECT_EQ(stale, 0);
     }
 }
