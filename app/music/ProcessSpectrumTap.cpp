@@ -65,6 +65,8 @@ void ProcessSpectrumTap::State::create(qint32 pid, const QStringList& programNam
     sampleRate = format.sampleRate;
     // Made here rather than with the tap: the control worker is the one thread that plans.
     analysis = SpectrumAnalysis::make();
+    if (!analysis)
+        throw TapError{};
     auto block = [self](const TapBuffer* buffers, std::size_t count) {
         if (const auto state = self.lock())
             state->consume(buffers, count);

@@ -1,37 +1,78 @@
 #include "app/music/SpectrumAnalysis.h"
 
-#include <fftw3.h>
+#include "app/music/MusicLog.h"
+#include "app/music/spectrum/SpectrumModule.h"
+#include "platform/bundle/InstallTree.h"
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 namespace vesk {
 
+namespace {
+
+// The transform's functions from the module of that name; null, said in the log, when it does not load.
+const spectrum::Functions* load(const char* moduleName)
+{
+    QString error;
+    void* module = platform::bundle::InstallTree::openModule(moduleName, &error);
+    if (!module) {
+        qCWarning(lcMusic) << "The spectrum module does not load:" << error;
+        return nullptr;
+    }
+    const auto table = reinterpret_cast<spectrum::TableFunction>(::dlsym(module, spectrum::tableSymbol));
+    if (!table) {
+        qCWarning(lcMusic) << "The spectrum module has no" << spectrum::tableSymbol;
+        return nullptr;
+    }
+    return table();
+}
+
+// The program's own module, loaded once for the run.
+const spectrum::Functions* transform(const char* moduleName)
+{
+    if (moduleName != spectrum::moduleName)
+        return load(moduleName);
+    static std::once_flag once;
+    static const spectrum::Functions* functions = nullptr;
+    std::call_once(once, [] { functions = load(spectrum::moduleName); });
+    return functions;
+}
+
+} // namespace
+
 // One real-to-complex plan with its buffers; bins 1 to 511 are those of the complex transform.
 struct SpectrumAnalysis::Plan {
+    const spectrum::Functions& fft;
     float* input = nullptr;
-    fftwf_complex* output = nullptr;
-    fftwf_plan plan = nullptr;
+    spectrum::Complex* output = nullptr;
+    void* plan = nullptr;
 
     ~Plan()
     {
         if (plan)
-            fftwf_destroy_plan(plan);
-        fftwf_free(input);
-        fftwf_free(output);
+            fft.destroyPlan(plan);
+        fft.free(input);
+        fft.free(output);
     }
 };
 
-std::unique_ptr<SpectrumAnalysis> SpectrumAnalysis::make()
+std::unique_ptr<SpectrumAnalysis> SpectrumAnalysis::make(const char* moduleName)
 {
-    auto plan = std::make_unique<Plan>();
-    plan->input = fftwf_alloc_real(windowSize);
-    plan->output = fftwf_alloc_complex(windowSize / 2 + 1);
+    const spectrum::Functions* fft = transform(moduleName ? moduleName : spectrum::moduleName);
+    if (!fft)
+        return nullptr;
+    auto plan = std::make_unique<Plan>(Plan{*fft});
+    plan->input = fft->allocReal(windowSize);
+    plan->output = fft->allocComplex(windowSize / 2 + 1);
     if (!plan->input || !plan->output)
         return nullptr;
     // Estimating plans without touching the buffers, so making one costs no measurement.
-    plan->plan = fftwf_plan_dft_r2c_1d(windowSize, plan->input, plan->output, FFTW_ESTIMATE);
+    plan->plan = fft->planRealToComplex(windowSize, plan->input, plan->output);
     if (!plan->plan)
         return nullptr;
     std::unique_ptr<SpectrumAnalysis> analysis(new SpectrumAnalysis());
@@ -94,8 +135,8 @@ SpectrumAnalysis::Levels SpectrumAnalysis::levels(double sampleRate)
     float* input = m_plan->input;
     for (int i = 0; i < windowSize; ++i)
         input[i] = m_samples[(m_cursor + i) % windowSize] * m_window[i];
-    fftwf_execute(m_plan->plan);
-    const fftwf_complex* output = m_plan->output;
+    m_plan->fft.execute(m_plan->plan);
+    const spectrum::Complex* output = m_plan->output;
 
     if (m_bands.sampleRate != sampleRate)
         planBands(sampleRate);

@@ -18,8 +18,9 @@ public:
     static constexpr int bandCount = 17;
     using Levels = std::array<float, bandCount>;
 
-    // Absent when the transform cannot be planned.
-    static std::unique_ptr<SpectrumAnalysis> make();
+    // Absent when the transform cannot be planned or its module (the program's own unless named)
+    // does not load.
+    static std::unique_ptr<SpectrumAnalysis> make(const char* moduleName = nullptr);
     ~SpectrumAnalysis();
     SpectrumAnalysis(const SpectrumAnalysis&) = delete;
     SpectrumAnalysis& operator=(const SpectrumAnalysis&) = delete;

@@ -81,10 +81,10 @@ TEST(DesktopInstall, GivesTheEntryTheIconsAndTheSchemeHandlerInAFreshHome)
         const QString entry = QString::fromUtf8(file.readAll());
         EXPECT_EQ(entryValue(entry, QStringLiteral("Exec")), c.exec + QStringLiteral(" %u"));
         EXPECT_TRUE(QFileInfo(c.prefix + QStringLiteral("/bin/tallowmere")).isExecutable());
-        // The backdrop picture's, the calendar's, the camera's, the event sounds' and the updates'
-        // modules, which the program loads from beside its helpers.
+        // The backdrop picture's, the calendar's, the camera's, the event sounds', the updates' and
+        // the spectrum's modules, which the program loads from beside its helpers.
         for (const char* module : {"libtallowmere-picture.so", "libtallowmere-calendar.so", "libtallowmere-camera.so",
-                 "libtallowmere-sounds.so", "libtallowmere-updates.so"})
+                 "libtallowmere-sounds.so", "libtallowmere-updates.so", "libtallowmere-spectrum.so"})
             EXPECT_TRUE(QFileInfo::exists(c.prefix + QStringLiteral("/lib/tallowmere/") + QLatin1String(module)))
                 << module;
         EXPECT_TRUE(entryValue(entry, QStringLiteral("MimeType"))

@@ -1,6 +1,9 @@
 #include "app/music/SpectrumAnalysis.h"
 
+#include "app/music/spectrum/SpectrumModule.h"
 #include "tests/music/Tone.h"
+#include "tests/support/ExpectedWarnings.h"
+#include "tests/support/MappedLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,22 @@ TEST(SpectrumAnalysis, ABlockOfSamplesFillsTheRingAsSingleAppendsDo)
         bulk->append(0.9f);
         EXPECT_EQ(bulk->levels(44100), single->levels(44100)) << c.name;
     }
+}
+
+} // namespace vesk::test
+
+namespace vesk::test {
+
+// FFTW is the spectrum module's: planning loads it, and without it no analysis is made.
+TEST(SpectrumAnalysis, TheTransformComesFromItsModuleAndWithoutItNoAnalysisIsMade)
+{
+    ASSERT_TRUE(SpectrumAnalysis::make());
+    EXPECT_TRUE(mapped(spectrum::moduleName));
+    EXPECT_TRUE(mapped("libfftw3f"));
+
+    ExpectedWarnings warnings("vesk.music");
+    EXPECT_EQ(SpectrumAnalysis::make("libtallowmere-no-such-spectrum.so"), nullptr);
+    EXPECT_EQ(warnings.count(), 1);
 }
 
 } // namespace vesk::test

@@ -92,11 +92,12 @@ TEST(DebianPackage, InstallsATreeWhoseProgramsFindEachOtherFromWhereTheyAre)
     const QString root = home.makeFolder(QStringLiteral("root"));
     ASSERT_EQ(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package, root}).status, 0);
     const QString usr = root + QStringLiteral("/usr");
-    for (const char* path : {"/bin/tallowmere", "/lib/tallowmere/tallowmere-live-music",
-             "/lib/tallowmere/tallowmere-widget-host", "/lib/tallowmere/widgets/libtallowmere_widget.so",
-             "/lib/tallowmere/libtallowmere-audio.so", "/lib/tallowmere/libtallowmere-sounds.so",
-             "/lib/tallowmere/libtallowmere-updates.so", "/share/icons/hicolor/scalable/apps/tallowmere.svg",
-             "/share/doc/tallowmere/copyright", "/share/doc/tallowmere/changelog.Debian.gz"})
+    for (const char* path :
+        {"/bin/tallowmere", "/lib/tallowmere/tallowmere-live-music", "/lib/tallowmere/tallowmere-widget-host",
+            "/lib/tallowmere/widgets/libtallowmere_widget.so", "/lib/tallowmere/libtallowmere-audio.so",
+            "/lib/tallowmere/libtallowmere-sounds.so", "/lib/tallowmere/libtallowmere-updates.so",
+            "/lib/tallowmere/libtallowmere-spectrum.so", "/share/icons/hicolor/scalable/apps/tallowmere.svg",
+            "/share/doc/tallowmere/copyright", "/share/doc/tallowmere/changelog.Debian.gz"})
         EXPECT_TRUE(QFileInfo::exists(usr + QLatin1String(path))) << path;
     // The entries start the installed programs, not the staging folder's copies.
     EXPECT_EQ(entryLine(usr + QStringLiteral("/share/applications/tallowmere.desktop"), QStringLiteral("Exec")),

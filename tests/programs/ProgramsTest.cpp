@@ -91,13 +91,14 @@ TEST_P(Program, RefusesToStartWithAnUnknownSimulatedArea)
         "TALLOWMERE_SIMULATE names \xe2\x80\x9cscrren\xe2\x80\x9d, which is no area."));
 }
 
-// The image, calendar, camera, event sound and update libraries live in modules that load on the
-// first picture store, calendar read, use of the camera, event sound and update check; a start that
-// does none maps none of them, nor, without a stored picture, any image format's plug-in.
+// The image, calendar, camera, event sound, update and transform libraries live in modules that load
+// on the first picture store, calendar read, use of the camera, event sound, update check and
+// spectrum; a start that does none maps none of them, nor, without a stored picture, any image
+// format's plug-in.
 TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarNorTheCameraLibraries)
 {
     for (const char* module : {"libtallowmere-picture.so", "libtallowmere-calendar.so", "libtallowmere-camera.so",
-             "libtallowmere-sounds.so", "libtallowmere-updates.so"})
+             "libtallowmere-sounds.so", "libtallowmere-updates.so", "libtallowmere-spectrum.so"})
         EXPECT_TRUE(QFile::exists(bundle + QStringLiteral("/lib/tallowmere/") + QLatin1String(module))) << module;
     QProcess process;
     process.setProcessEnvironment(offscreen());
@@ -114,7 +115,7 @@ TEST(MainProgramStart, LoadsNeitherTheImageNorTheCalendarNorTheCameraLibraries)
     EXPECT_TRUE(mapped.contains("libQt6Core")) << "the maps list the program's libraries";
     for (const char* library : {"libvips", "libecal", "libedataserver", "libgst", "libcanberra", "libsodium",
              "libarchive", "libtallowmere-picture", "libtallowmere-calendar", "libtallowmere-camera",
-             "libtallowmere-sounds", "libtallowmere-updates", "imageformats/"})
+             "libtallowmere-sounds", "libtallowmere-updates", "libfftw3f", "libtallowmere-spectrum", "imageformats/"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(10000));
