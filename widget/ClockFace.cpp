@@ -40,7 +40,16 @@ void ClockFace::show(
         m_imposedScheme = m_look.scheme;
     }
     m_shown.emplace(ClockInstrument{*m_entry, m_calendar()});
+    const QDateTime local = m_shown->calendar.local(m_entry->date);
+    if (m_lines && m_lines->calendar == m_shown->calendar && m_lines->day == local.date()
+        && m_lines->offset == local.offsetFromUtc()) {
+        m_shown->formattedDate = m_lines->date;
+        m_shown->formattedZone = m_lines->zone;
+    }
     setAccessibleName(m_shown->accessibleText(environment.family));
+    if (environment.family != platform::widgets::WidgetFamily::small)
+        m_lines =
+            Lines{m_shown->calendar, local.date(), local.offsetFromUtc(), m_shown->dateLine(), m_shown->zoneLine()};
     // A new minute over the same still layer moves only the hands and the lines; clearing and
     // copying the whole window each minute would cost more than drawing them.
     if (!m_still.isNull() && stillKey(m_shown, devicePixelRatioF()) == m_stillKey)

@@ -53,6 +53,16 @@ private:
     // The entry as `show` read it, with the calendar and texts it formatted: the paint that follows
     // uses them rather than reading the zone and formatting again; later paints read afresh.
     std::optional<ClockInstrument> m_shown;
+    // The date and zone lines as last formatted, with what they depend on: the calendar, the local
+    // day and the offset from UTC. A new minute mostly changes none of these.
+    struct Lines {
+        CalendarContext calendar;
+        QDate day;
+        int offset = 0;
+        QString date;
+        QString zone;
+    };
+    std::optional<Lines> m_lines;
     WidgetLook m_look;
     std::optional<ColorScheme> m_imposedScheme;
     // The container and the dial's face, which a new minute leaves as they were: drawn once and

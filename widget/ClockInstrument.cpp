@@ -67,7 +67,26 @@ QString ClockInstrument::accessibleText(WidgetFamily family) const
     return QStringList{header().title, digitalTime(), dateLine(), zoneLine()}.join(QStringLiteral(", "));
 }
 
+const ClockInstrument::Layout& ClockInstrument::layoutFor(WidgetFamily family, const QRectF& area) const
+{
+    if (!layout || layout->family != family || layout->area != area) {
+        const QRectF dial = placeDial(family, area);
+        layout = Layout{family, area, dial, placeHeader(family, area, dial)};
+    }
+    return *layout;
+}
+
 QRectF ClockInstrument::dialRect(WidgetFamily family, const QRectF& area) const
+{
+    return layoutFor(family, area).dial;
+}
+
+std::optional<QRectF> ClockInstrument::headerRect(WidgetFamily family, const QRectF& area) const
+{
+    return layoutFor(family, area).header;
+}
+
+QRectF ClockInstrument::placeDial(WidgetFamily family, const QRectF& area) const
 {
     const double side = dialSide(family, area.size());
     switch (family) {
@@ -92,14 +111,13 @@ double ClockInstrument::naturalZoneWidth() const
     return *zoneWidth;
 }
 
-std::optional<QRectF> ClockInstrument::headerRect(WidgetFamily family, const QRectF& area) const
+std::optional<QRectF> ClockInstrument::placeHeader(WidgetFamily family, const QRectF& area, const QRectF& dial) const
 {
     const WidgetHeader head = header();
     switch (family) {
     case WidgetFamily::small:
         return std::nullopt;
     case WidgetFamily::medium: {
-        const QRectF dial = dialRect(family, area);
         const double x = dial.right() + mediumSpacing;
         const double width = std::max(0.0, area.right() - x);
         const double total = head.height() + FittedText(digitalTime(), timeStyle(family)).height()
@@ -146,11 +164,14 @@ void ClockInstrument::paintMoving(QPainter& painter, const QRectF& area, const W
         header().paint(painter, *head, look);
 
     const FittedText time(digitalTime(), timeStyle(family));
+    if (family == WidgetFamily::small) {
+        time.draw(painter, QRectF(area.left(), dial.bottom() + 4, area.width(), time.height()), look.foreground);
+        return;
+    }
     const FittedText date(dateLine(), dateStyle);
     const FittedText zone(zoneLine(), zoneStyle);
     switch (family) {
     case WidgetFamily::small:
-        time.draw(painter, QRectF(area.left(), dial.bottom() + 4, area.width(), time.height()), look.foreground);
         return;
     case WidgetFamily::medium: {
         const QRectF head = *headerRect(family, area);

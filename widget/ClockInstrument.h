@@ -52,9 +52,22 @@ struct ClockInstrument {
     mutable std::optional<QString> formattedDate = {};
     mutable std::optional<QString> formattedZone = {};
     mutable std::optional<double> zoneWidth = {};
+    // Where the dial and the header go, for the family and area asked last: a paint and the
+    // layer's key ask for them several times, and each asks the fonts for the lines' heights.
+    struct Layout {
+        platform::widgets::WidgetFamily family;
+        QRectF area;
+        QRectF dial;
+        std::optional<QRectF> header;
+    };
+    mutable std::optional<Layout> layout = {};
 
 private:
     double naturalZoneWidth() const;
+    const Layout& layoutFor(platform::widgets::WidgetFamily family, const QRectF& area) const;
+    QRectF placeDial(platform::widgets::WidgetFamily family, const QRectF& area) const;
+    std::optional<QRectF> placeHeader(
+        platform::widgets::WidgetFamily family, const QRectF& area, const QRectF& dial) const;
 };
 
 } // namespace vesk

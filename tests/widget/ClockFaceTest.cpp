@@ -231,22 +231,27 @@ TEST(ClockFace, ANewMinuteOnScreenRepaintsOnlyWhatMovesAndShowsWhatAWholeRepaint
     // still be those of the face painted whole, and the repaint must leave the still parts out.
     struct Case {
         WidgetFamily family;
-        int fromHour, fromMinute, toHour, toMinute;
+        int fromMonth, fromDay, fromHour, fromMinute;
+        int toMonth, toDay, toHour, toMinute;
     };
     const Case cases[] = {
-        {WidgetFamily::small, 10, 10, 10, 11}, {WidgetFamily::medium, 9, 59, 10, 0},
-        {WidgetFamily::large, 23, 59, 0, 0}, // the date and the weekday change too
-        {WidgetFamily::large, 1, 7, 13, 48}, // a longer time line
+        {WidgetFamily::small, 1, 13, 10, 10, 1, 13, 10, 11}, {WidgetFamily::medium, 1, 13, 9, 59, 1, 13, 10, 0},
+        {WidgetFamily::large, 1, 13, 23, 59, 1, 14, 0, 0}, // the date and the weekday change too
+        {WidgetFamily::large, 1, 13, 1, 7, 1, 13, 13, 48}, // a longer time line
+        {WidgetFamily::medium, 3, 10, 1, 59, 3, 10, 3, 0}, // PST to PDT on the same day
+        {WidgetFamily::large, 11, 3, 1, 59, 11, 3, 1, 0},  // PDT to PST: the same hour again
     };
     const CalendarContext cal = calendar("America/Los_Angeles");
     for (const Case& c : cases) {
-        SCOPED_TRACE(
-            rawText(c.family).toStdString() + " " + std::to_string(c.toHour) + ":" + std::to_string(c.toMinute));
+        SCOPED_TRACE(rawText(c.family).toStdString() + " " + std::to_string(c.toMonth) + "/" + std::to_string(c.toDay)
+            + " " + std::to_string(c.toHour) + ":" + std::to_string(c.toMinute));
         const WidgetEnvironment environment{c.family, ColorScheme::dark, RenderingMode::fullColor, true};
         const ClockEntry from(
-            localTime(2024, 1, 13, c.fromHour, c.fromMinute, cal), std::nullopt, VeskFinish::graphite);
-        const ClockEntry to(localTime(2024, 1, c.toHour < c.fromHour ? 14 : 13, c.toHour, c.toMinute, cal),
-            std::nullopt, VeskFinish::graphite);
+            localTime(2024, c.fromMonth, c.fromDay, c.fromHour, c.fromMinute, cal), std::nullopt, VeskFinish::graphite);
+        // The hour after the clocks go back is told apart by the offset: an hour after the first.
+        const Date toDate =
+            c.toMonth == 11 ? from.date.adding(60) : localTime(2024, c.toMonth, c.toDay, c.toHour, c.toMinute, cal);
+        const ClockEntry to(toDate, std::nullopt, VeskFinish::graphite);
 
         ClockFace face([cal] { return cal; });
         face.setWindowFlag(Qt::FramelessWindowHint);
