@@ -39,6 +39,10 @@ class ModelFixture : public ::testing::Test {
 protected:
     using Widgets = platform::widgets::SimulatedWidgetCenter;
 
+    // Windows a fixture let go with deleteLater (the bar's, once switched off) go while the clock
+    // and the backends they hold still live, not in a later test's loop.
+    ~ModelFixture() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
     VeskModel& make(bool isPlayer = false, std::optional<QString> groupID = VeskSnapshot::groupID())
     {
         model.reset();
