@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 
 namespace vesk::test {
 namespace {
@@ -99,15 +100,17 @@ TEST(XWaylandSession, TheProgramsShowTheStripTheBarAndAWidgetThenQuitCleanly)
     ASSERT_TRUE(main.waitForStarted(5000) && host.waitForStarted(5000));
 
     // The strip and the closed panel carry the same title; the strip is the one shown. weston's window
-    // manager places X windows itself, so only the strip's size is the program's own.
+    // manager places X windows itself, so only the strip's size is the program's own. A window can
+    // be seen mapped before its own size has reached the server, so this waits for the size.
     const QProcessEnvironment display = weston.environment();
     std::optional<ShownWindow> strip;
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (strip = shownWindow(display, QStringLiteral("Tallowmere Notch"))).has_value(); }, deadline))
-        << "no strip";
-    if (strip) {
-        EXPECT_EQ(strip->frame.height(), 32);
-    }
+        [&] {
+            strip = shownWindow(display, QStringLiteral("Tallowmere Notch"));
+            return strip && strip->frame.height() == 32;
+        },
+        deadline))
+        << (strip ? "the strip stands " + std::to_string(strip->frame.height()) + " high" : "no strip");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return shownWindow(display, QStringLiteral("Tallowmere Desktop Bar")).has_value(); }, deadline))
         << "no Desktop Bar";
