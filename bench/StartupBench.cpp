@@ -3,10 +3,11 @@
 // bus and once with an address no bus answers. The benchmark itself is the tray: it holds the
 // tray selection and times each program from its start to its request to dock an icon. The programs
 // start in turn, seven times each, and each figure is the median: seconds to the tray, CPU seconds
-// spent by then, shared libraries mapped, and resident size 3 s after the tray. The main program
-// starts as a login item does, without the dashboard; TALLOWMERE_BASELINE may name another build of
-// it, which then runs in the same turns. Goals: ours at most 0.1 s and 2 times the bare program to
-// the tray, with and without a bus, and at most 50 MB resident.
+// spent by then, and shared libraries mapped and resident size 10 s after the start, when the work
+// left for after the tray is done. The main program starts as a login item does, without the
+// dashboard; TALLOWMERE_BASELINE may name another build of it, which then runs in the same turns.
+// Goals: ours at most 1.25 times the bare program to the tray, with and without a bus, and at most
+// 40 MB resident.
 #include "tests/support/TestEnvironment.h"
 
 #include "bench/Median.h"
@@ -184,7 +185,7 @@ std::optional<Figures> startOnce(Program& program, const QProcessEnvironment& ba
             Figures f;
             f.seconds = std::chrono::duration<double>(*docked - begin).count();
             f.cpu = bench::cpuSeconds(pid);
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+            std::this_thread::sleep_until(begin + std::chrono::seconds(10));
             f.libraries = librariesOf(pid);
             f.rssMB = bench::statusKB(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS") / 1024;
             figures = f;
