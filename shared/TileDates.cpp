@@ -44,9 +44,11 @@ QString format(Date date, const char* skeleton, const CalendarContext& calendar)
     // Making a pattern generator and a formatter reads the locale's data each time, which costs far
     // more than the formatting; they are made once per locale and skeleton and shared under a lock.
     // Each keeps the zone it was last given: a zone is read from ICU's data only when it changes.
+    // It keeps its last answer too: views of one moment (the clocks at a new minute) ask in turn.
     struct Formatter {
         std::unique_ptr<icu::SimpleDateFormat> format;
         std::optional<QByteArray> zone;
+        std::optional<std::pair<double, QString>> last;
     };
     static std::mutex lock;
     static std::map<std::pair<std::string, std::string>, Formatter> formatters;
@@ -67,10 +69,14 @@ QString format(Date date, const char* skeleton, const CalendarContext& calendar)
     if (formatter.zone != zone) {
         formatter.format->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(QString::fromUtf8(zone))));
         formatter.zone = zone;
+        formatter.last.reset();
     }
+    if (formatter.last && formatter.last->first == date.unixSeconds())
+        return formatter.last->second;
     icu::UnicodeString out;
     formatter.format->format(UDate(date.unixSeconds() * 1000.0), out);
-    return qt(out);
+    formatter.last = {date.unixSeconds(), qt(out)};
+    return formatter.last->second;
 }
 
 } // namespace vesk::TileDates

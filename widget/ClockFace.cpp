@@ -93,10 +93,13 @@ void ClockFace::paintEvent(QPaintEvent* event)
     // Qt hands the blend of a larger image or fill to its thread pool in slices, waking a worker
     // a dozen times for a face painted once a minute; in bands of fewer than 2^13 pixels it blends
     // here, on this thread.
+    // Only the rectangles being repainted are filled: the rest would be clipped away pixel by pixel.
     const QBrush still(m_still);
-    const int rows = std::max(1, int(std::floor(maxBandPixels / std::max(1.0, width() * ratio) / ratio)));
-    for (int y = 0; y < height(); y += rows)
-        painter.fillRect(QRect(0, y, width(), std::min(rows, height() - y)), still);
+    for (const QRect& part : event->region() & rect()) {
+        const int rows = std::max(1, int(std::floor(maxBandPixels / std::max(1.0, part.width() * ratio) / ratio)));
+        for (int y = part.top(); y <= part.bottom(); y += rows)
+            painter.fillRect(QRect(part.left(), y, part.width(), std::min(rows, part.bottom() + 1 - y)), still);
+    }
     if (instrument)
         instrument->paintMoving(painter, contentsRect(), m_look, !m_stillKey.headerInStill);
 }
