@@ -1,12 +1,17 @@
 #include "shared/design/FittedText.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace vesk {
 
@@ -43,10 +48,62 @@ QStringList wrappedLines(const QString& text, const QFont& font, double width, i
     return out;
 }
 
+namespace {
+
+// Bumped whenever Qt's font database changes (a font added or removed): a line may then come out
+// in another face, so widths measured before no longer hold.
+std::atomic<quint64> fontGeneration{0};
+
+quint64 currentFontGeneration()
+{
+    static std::mutex lock;
+    static QPointer<QGuiApplication> watched;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (watched != qGuiApp) {
+        watched = qGuiApp;
+        ++fontGeneration;
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++fontGeneration; });
+    }
+    return fontGeneration.load();
+}
+
+// A line's width in a font. Shaping costs more than anything else in drawing a line, and views
+// repaint the same lines over and over (a clock's date and zone each minute), so the last few
+// widths are kept, for each thread.
+double advance(const QFont& font, const QString& text)
+{
+    struct Measured {
+        QFont font;
+        QString text;
+        double width;
+    };
+    constexpr std::size_t kept = 16;
+    thread_local std::vector<Measured> recent;
+    thread_local quint64 generation = 0;
+    if (const quint64 now = currentFontGeneration(); now != generation) {
+        recent.clear();
+        generation = now;
+    }
+    const auto found =
+        std::find_if(recent.begin(), recent.end(), [&](const Measured& m) { return m.text == text && m.font == font; });
+    if (found != recent.end()) {
+        std::rotate(recent.begin(), found, found + 1);
+        return recent.front().width;
+    }
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    recent.insert(recent.begin(), {font, text, width});
+    if (recent.size() > kept)
+        recent.pop_back();
+    return width;
+}
+
+} // namespace
+
 double FittedText::width(double scale) const
 {
     const Set set = setAt(scale);
-    return QFontMetricsF(set.font).horizontalAdvance(m_text) * set.ratio;
+    return advance(set.font, m_text) * set.ratio;
 }
 
 double FittedText::ascent(double scale) const

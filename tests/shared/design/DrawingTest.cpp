@@ -136,6 +136,28 @@ TEST(Fonts, StandardWidgetsTakeTheStandardFamilyAtTheDesktopsSize)
     }
 }
 
+TEST(FittedText, WidthsKeptBetweenRepaintsAreEachLinesOwnInEachFont)
+{
+    // Widths are remembered between draws: asked in turn for lines, sizes and faces, each answer
+    // must be the one measuring gives, also after the font database changed.
+    const QString lines[] = {QStringLiteral("Sun, Jan 14"), QStringLiteral("PST"), QStringLiteral("10:41 AM")};
+    const TextStyle styles[] = {TextStyle{12, QFont::Medium, Fonts::Design::standard},
+        TextStyle{12, QFont::Medium, Fonts::Design::monospaced},
+        TextStyle{30, QFont::DemiBold, Fonts::Design::rounded}};
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2)
+            emit qGuiApp->fontDatabaseChanged();
+        for (const QString& line : lines) {
+            for (const TextStyle& style : styles) {
+                const WholePixelFont set = wholePixelFont(style);
+                EXPECT_DOUBLE_EQ(
+                    FittedText(line, style).width(), QFontMetricsF(set.font).horizontalAdvance(line) * set.ratio)
+                    << line.toStdString() << " " << style.size << " round " << round;
+            }
+        }
+    }
+}
+
 TEST(FittedText, ShrinksToFitDownToItsMinimumThenCuts)
 {
     const FittedText text(
