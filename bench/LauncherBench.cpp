@@ -155,7 +155,7 @@ public:
     {
         return m_simulated.watchEnd(pid);
     }
-    void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) override
+    void openHelper(const QString& program, platform::workspace::HelperOpened done) override
     {
         m_simulated.openHelper(program, std::move(done));
     }

@@ -258,7 +258,7 @@ void DesktopMusicController::launchPlayer()
     auto helpers = workspace.runningHelpers(m_platform.helper);
     const auto recorded = m_platform.defaults.text(buildSetting);
     if (!helpers.empty() && recorded == m_platform.build) {
-        watchHelpers();
+        watchHelpers(helpers);
         return;
     }
     m_launchPending = true;
@@ -301,7 +301,7 @@ void DesktopMusicController::openHelper()
 {
     QPointer<DesktopMusicController> self(this);
     const auto build = m_platform.build;
-    m_platform.workspace->openHelper(m_platform.helper, [self, build](std::optional<QString> error) {
+    m_platform.workspace->openHelper(m_platform.helper, [self, build](std::optional<QString> error, std::int64_t pid) {
         if (!self)
             return;
         self->m_launchPending = false;
@@ -311,7 +311,8 @@ void DesktopMusicController::openHelper()
                 self->m_platform.defaults.setText(buildSetting, *build);
             else
                 self->m_platform.defaults.remove(buildSetting);
-            self->watchHelpers();
+            // None ran before it (the launch found none or saw them end): it is the one to follow.
+            self->watchHelpers({pid});
             return;
         }
         if (self->m_enabled)
@@ -320,9 +321,9 @@ void DesktopMusicController::openHelper()
     });
 }
 
-void DesktopMusicController::watchHelpers()
+void DesktopMusicController::watchHelpers(const std::vector<std::int64_t>& helpers)
 {
-    for (const auto pid : m_platform.workspace->runningHelpers(m_platform.helper)) {
+    for (const auto pid : helpers) {
         if (m_helperEnds.contains(pid))
             continue;
         auto end = m_platform.workspace->watchEnd(pid);

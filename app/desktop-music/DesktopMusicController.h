@@ -175,8 +175,8 @@ private:
     void refreshMusic();
     void openHelper();
     void waitForQuit(std::vector<std::int64_t> helpers, int pass);
-    // Follows the end of every helper that runs now.
-    void watchHelpers();
+    // Follows the end of each of these running helpers not yet followed.
+    void watchHelpers(const std::vector<std::int64_t>& helpers);
     void helperEnded(std::int64_t pid);
     void setIssue(std::optional<QString> text);
     void noticeFrame();

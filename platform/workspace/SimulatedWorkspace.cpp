@@ -131,9 +131,8 @@ void SimulatedWorkspace::finishOpening(std::optional<QString> error)
         return;
     auto [program, done] = std::move(m_pending.front());
     m_pending.erase(m_pending.begin());
-    if (!error)
-        addProcess({program});
-    done(std::move(error));
+    const std::int64_t pid = error ? 0 : addProcess({program});
+    done(std::move(error), pid);
 }
 
 std::vector<std::int64_t> SimulatedWorkspace::runningHelpers(const QString& program) const
@@ -197,7 +196,7 @@ bool SimulatedWorkspace::hasEnded(std::int64_t pid) const
     return found == m_processes.end() || found->second.ended;
 }
 
-void SimulatedWorkspace::openHelper(const QString& program, std::function<void(std::optional<QString>)> done)
+void SimulatedWorkspace::openHelper(const QString& program, HelperOpened done)
 {
     ++m_helperOpenings;
     m_pending.emplace_back(program, std::move(done));

@@ -74,12 +74,12 @@ public:
     void askToQuit(std::int64_t pid) override;
     bool hasEnded(std::int64_t pid) const override;
     std::unique_ptr<ProcessEnd> watchEnd(std::int64_t pid) override;
-    void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) override;
+    void openHelper(const QString& program, HelperOpened done) override;
 
 private:
     std::map<std::int64_t, Process> m_processes;
     std::multimap<std::int64_t, QPointer<ProcessEnd>> m_watches;
-    std::vector<std::pair<QString, std::function<void(std::optional<QString>)>>> m_pending;
+    std::vector<std::pair<QString, HelperOpened>> m_pending;
     int m_helperOpenings = 0;
     std::map<QString, std::optional<QString>> m_installed; // id to the error its opening gives
     std::map<QString, QString> m_names;

@@ -29,6 +29,9 @@ struct Application {
     bool operator==(const Application&) const = default;
 };
 
+// The answer to a helper's start: the error's text, or nothing and the started process's id.
+using HelperOpened = std::function<void(std::optional<QString> error, std::int64_t pid)>;
+
 // The desktop's applications, named by desktop-file id ("org.gnome.Evolution.desktop"). Main
 // thread only. Only installed applications are found or opened; an id is never run as a command.
 class Workspace {
@@ -76,8 +79,9 @@ public:
     // Follows the end of one of our processes; absent when it has already ended.
     virtual std::unique_ptr<ProcessEnd> watchEnd(std::int64_t pid) = 0;
     // Starts `program` in a session of its own, without a startup id, so nothing is raised; `done`
-    // gets the error's text, or nothing once it started, on the main thread.
-    virtual void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) = 0;
+    // gets, on the main thread, the error's text, or nothing and the new process's id once it
+    // started, so the caller need not look for it among all processes.
+    virtual void openHelper(const QString& program, HelperOpened done) = 0;
 
     // Whether the id can name an installed desktop file at all: a plain file name ending in
     // ".desktop", with no folder part, "..", spaces or control characters.

@@ -39,7 +39,7 @@ public:
     void askToQuit(std::int64_t pid) override;
     bool hasEnded(std::int64_t pid) const override;
     std::unique_ptr<ProcessEnd> watchEnd(std::int64_t pid) override;
-    void openHelper(const QString& program, std::function<void(std::optional<QString>)> done) override;
+    void openHelper(const QString& program, HelperOpened done) override;
 
 private:
     struct Entry;

@@ -63,7 +63,7 @@ namespace {
 
 // Our own processes but this one whose executable, as /proc/<pid>/exe names it, `wanted` accepts;
 // each with that name. Read straight from the directory and the owner looked up only for those
-// wanted: a busy machine has hundreds of processes, and a player switch looks twice.
+// wanted: a busy machine has hundreds of processes, and each player switch looks through them.
 template <typename Wanted>
 std::vector<std::pair<std::int64_t, QString>> ourExecutables(Wanted wanted)
 {
@@ -196,7 +196,7 @@ std::unique_ptr<ProcessEnd> GioWorkspace::watchEnd(std::int64_t pid)
     return end;
 }
 
-void GioWorkspace::openHelper(const QString& program, std::function<void(std::optional<QString>)> done)
+void GioWorkspace::openHelper(const QString& program, HelperOpened done)
 {
     std::vector<QByteArray> kept;
     for (char** entry = environ; *entry; ++entry)
@@ -236,7 +236,7 @@ void GioWorkspace::openHelper(const QString& program, std::function<void(std::op
             }).detach();
         }
     }
-    QTimer::singleShot(0, [done = std::move(done), result] { done(result); });
+    QTimer::singleShot(0, [done = std::move(done), result, pid] { done(result, result ? 0 : pid); });
 }
 
 } // namespace platform::workspace

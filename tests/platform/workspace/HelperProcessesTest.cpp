@@ -29,11 +29,16 @@ QString installStandIn(const QString& folder)
     return path;
 }
 
-// Opens the program; the error's text, or nothing once it started.
-std::optional<QString> opened(GioWorkspace& workspace, const QString& program)
+// Opens the program; the error's text, or nothing once it started. `started` gets the pid the
+// answer names.
+std::optional<QString> opened(GioWorkspace& workspace, const QString& program, std::int64_t* started = nullptr)
 {
     std::optional<std::optional<QString>> answer;
-    workspace.openHelper(program, [&](std::optional<QString> error) { answer = std::move(error); });
+    workspace.openHelper(program, [&](std::optional<QString> error, std::int64_t pid) {
+        answer = std::move(error);
+        if (started)
+            *started = pid;
+    });
     EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
     return answer.value_or(QStringLiteral("no answer"));
 }
@@ -64,7 +69,8 @@ TEST(HelperProcesses, StartsTheHelperQuietlyFindsItByItsPathAndEndsItPolitely)
     qputenv("DESKTOP_STARTUP_ID", "vesk-test");
     qputenv("XDG_ACTIVATION_TOKEN", "vesk-test");
     GioWorkspace workspace;
-    ASSERT_EQ(opened(workspace, helper), std::nullopt);
+    std::int64_t started = 0;
+    ASSERT_EQ(opened(workspace, helper, &started), std::nullopt);
     qunsetenv("DESKTOP_STARTUP_ID");
     qunsetenv("XDG_ACTIVATION_TOKEN");
     QProcess copy;
@@ -74,6 +80,7 @@ TEST(HelperProcesses, StartsTheHelperQuietlyFindsItByItsPathAndEndsItPolitely)
     const auto found = workspace.runningHelpers(helper);
     ASSERT_EQ(found.size(), 1u);
     const auto pid = found.front();
+    EXPECT_EQ(pid, started) << "the answer names the process it started";
     EXPECT_NE(pid, copy.processId());
     EXPECT_EQ(::getsid(static_cast<pid_t>(pid)), pid) << "a session of its own";
     const QByteArray environment = environmentOf(pid);
@@ -91,7 +98,9 @@ TEST(HelperProcesses, StartsTheHelperQuietlyFindsItByItsPathAndEndsItPolitely)
     copy.terminate();
     EXPECT_TRUE(copy.waitForFinished(5000));
 
-    EXPECT_NE(opened(workspace, QStringLiteral("/nonexistent/tallowmere-live-music")), std::nullopt);
+    started = -1;
+    EXPECT_NE(opened(workspace, QStringLiteral("/nonexistent/tallowmere-live-music"), &started), std::nullopt);
+    EXPECT_EQ(started, 0) << "no pid with an error";
 }
 
 TEST(HelperProcesses, AHelperKeepingItsDataElsewhereIsAnotherSessionsAndNoneOfOurs)
