@@ -160,6 +160,9 @@ void OverviewDials::follow()
         tile.dial = new Dial(tile.module, m_desk.model().reading(tile.module), 76, false, true, {}, tile.button);
         tile.dial->setAttribute(Qt::WA_TransparentForMouseEvents);
         static_cast<QVBoxLayout*>(tile.button->layout())->insertWidget(0, tile.dial, 0, Qt::AlignHCenter);
+        // Shown now, not by the layout's queued show, so it paints with the rest of the change
+        // rather than in a second pass of the window.
+        tile.dial->show();
         tile.title->setText(panelTitle(tile.module));
         tile.button->setObjectName(QStringLiteral("overview-dial-") + rawText(tile.module));
         tile.button->setAccessibleName(panelTitle(tile.module));

@@ -9,6 +9,7 @@
 #include "app/notch/QuickPanelController.h"
 #include "app/pet/DeskCompanion.h"
 #include "shared/OverviewLayout.h"
+#include "shared/design/Dial.h"
 #include "shared/design/InkText.h"
 
 #include "tests/mydesk/MyDeskFixture.h"
@@ -67,6 +68,12 @@ TEST_F(MyDeskPage, DialChoicesSwapReplaceOrRecordAStepThatChangesNothing)
         const int index = slot->findText(panelTitle(c.chosen));
         ASSERT_GE(index, 0);
         emit slot->activated(index);
+        // The new dial shows in the change itself, so the page paints once.
+        const auto* tile = find<QWidget>(QStringLiteral("overview-dial-") + rawText(c.result.front()));
+        ASSERT_NE(tile, nullptr);
+        const auto* dial = tile->findChild<Dial*>();
+        ASSERT_NE(dial, nullptr);
+        EXPECT_TRUE(dial->isVisible()) << rawText(c.chosen).toStdString();
         settle();
         EXPECT_EQ(model->overviewLayout().modules(), c.result) << rawText(c.chosen).toStdString();
         EXPECT_TRUE(history().canUndo()) << "every choice is a step";
