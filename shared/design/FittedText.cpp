@@ -178,12 +178,6 @@ double FittedText::scaleFor(double available) const
     return fitting(*this, available).scale;
 }
 
-void FittedText::paint(
-    QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const
-{
-    paintLine(painter, m_text, baselineStart, maxWidth, scale, color);
-}
-
 QString FittedText::shown(double width) const
 {
     const Fit fit = fitting(*this, width);

@@ -76,7 +76,6 @@ public:
 private:
     using Set = WholePixelFont;
     Set setAt(double scale) const { return wholePixelFont(m_style, scale); }
-    void paint(QPainter& painter, QPointF baselineStart, double maxWidth, double scale, const QColor& color) const;
     void paintLine(QPainter& painter, const QString& line, QPointF baselineStart, double maxWidth, double scale,
         const QColor& color) const;
     // The lines at `scale`; `fits` tells whether the whole text went into them uncut.
