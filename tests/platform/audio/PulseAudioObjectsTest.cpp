@@ -263,10 +263,11 @@ TEST(PulseAudioObjects, ListenersHearOtherClientsChangeSinks)
     const int heardBefore = devicesEar.heard;
     server.pactl({QStringLiteral("unload-module"), QString::number(module)});
     EXPECT_TRUE(devicesEar.hearsMore(heardBefore));
+    // The adding may have sent a notice of its own that arrives late, so the removal is waited for.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ids(objects).size() == 2; }, patience));
     Status status = status::ok;
     EXPECT_FALSE(read<QString>(objects, c, uid, &status));
     EXPECT_EQ(status, status::badObject);
-    EXPECT_EQ(ids(objects).size(), 2u);
     server.addNullSink({QStringLiteral("vesk_c"), QStringLiteral("Speaker C")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return ids(objects).size() == 3; }, patience));
     EXPECT_NE(deviceNamed(objects, QStringLiteral("vesk_c")), c);
