@@ -77,6 +77,8 @@ public:
     // reduce motion (or with no duration) it applies the last value once and returns 0. With an
     // `interval` the loop is sampled every `interval` seconds instead of every display frame: a slow
     // motion whose visible change comes seldom need not wake the program sixty times a second.
+    // Intervals under 0.1 s are rounded to whole ticks of one shared 1/30-s timer, so quick loops
+    // are sampled, and repaint, together.
     int repeat(Keyframes keyframes, Apply apply, double interval = 0);
     // Stops an animation where it is; its done handler does not run.
     void cancel(int id);
