@@ -4,8 +4,6 @@
 #include "app/music/spectrum/SpectrumModule.h"
 #include "platform/bundle/InstallTree.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -19,14 +17,10 @@ namespace {
 const spectrum::Functions* load(const char* moduleName)
 {
     QString error;
-    void* module = platform::bundle::InstallTree::openModule(moduleName, &error);
-    if (!module) {
-        qCWarning(lcMusic) << "The spectrum module does not load:" << error;
-        return nullptr;
-    }
-    const auto table = reinterpret_cast<spectrum::TableFunction>(::dlsym(module, spectrum::tableSymbol));
+    const auto table = reinterpret_cast<spectrum::TableFunction>(
+        platform::bundle::InstallTree::moduleSymbol(moduleName, spectrum::tableSymbol, &error));
     if (!table) {
-        qCWarning(lcMusic) << "The spectrum module has no" << spectrum::tableSymbol;
+        qCWarning(lcMusic) << "The spectrum module is not used:" << error;
         return nullptr;
     }
     return table();

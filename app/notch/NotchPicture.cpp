@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <dlfcn.h>
 #include <mutex>
 
 namespace vesk {
@@ -26,14 +25,10 @@ picture::StoreFunction pipeline()
     static picture::StoreFunction store = nullptr;
     std::call_once(once, [] {
         QString error;
-        void* module = platform::bundle::InstallTree::openModule(picture::moduleName, &error);
-        if (!module) {
-            qCWarning(lcPicture) << "The picture module does not load:" << error;
-            return;
-        }
-        store = reinterpret_cast<picture::StoreFunction>(::dlsym(module, picture::storeSymbol));
+        store = reinterpret_cast<picture::StoreFunction>(
+            platform::bundle::InstallTree::moduleSymbol(picture::moduleName, picture::storeSymbol, &error));
         if (!store)
-            qCWarning(lcPicture) << "The picture module has no store function.";
+            qCWarning(lcPicture) << "The picture module is not used:" << error;
     });
     return store;
 }

@@ -4,8 +4,6 @@
 #include "platform/audio/module/AudioModule.h"
 #include "platform/bundle/InstallTree.h"
 
-#include <dlfcn.h>
-
 namespace platform::audio {
 
 ModuleAudio::ModuleAudio(Parts parts, QByteArray fileName)
@@ -23,22 +21,18 @@ ModuleAudio::~ModuleAudio()
 void ModuleAudio::load()
 {
     std::call_once(m_once, [this] {
+        const bool objectsOnly = m_parts == Parts::objects;
         QString error;
-        void* handle = bundle::InstallTree::openModule(m_fileName.constData(), &error);
-        if (!handle) {
-            qCWarning(lcAudio) << "The audio module does not load:" << error;
-        } else if (m_parts == Parts::objects) {
-            if (const auto make = reinterpret_cast<module::MakeFunction>(::dlsym(handle, module::makeSymbol)))
-                m_objects.reset(make());
-            else
-                qCWarning(lcAudio) << "The audio module has no" << module::makeSymbol;
-        } else if (const auto make =
-                       reinterpret_cast<module::MakeBackendFunction>(::dlsym(handle, module::makeBackendSymbol))) {
-            const module::Backend made = make();
-            m_objects.reset(made.objects);
-            m_taps.reset(made.taps);
+        void* made = bundle::InstallTree::moduleSymbol(
+            m_fileName.constData(), objectsOnly ? module::makeSymbol : module::makeBackendSymbol, &error);
+        if (!made) {
+            qCWarning(lcAudio) << "The audio module is not used:" << error;
+        } else if (objectsOnly) {
+            m_objects.reset(reinterpret_cast<module::MakeFunction>(made)());
         } else {
-            qCWarning(lcAudio) << "The audio module has no" << module::makeBackendSymbol;
+            const module::Backend backend = reinterpret_cast<module::MakeBackendFunction>(made)();
+            m_objects.reset(backend.objects);
+            m_taps.reset(backend.taps);
         }
         m_loaded = true;
     });

@@ -59,4 +59,19 @@ void* openModule(const char* fileName, QString* error)
     return module;
 }
 
+void* moduleSymbol(const char* fileName, const char* symbol, QString* error)
+{
+    QString why;
+    void* module = openModule(fileName, &why);
+    if (!module) {
+        if (error)
+            *error = QStringLiteral("it does not load: ") + why;
+        return nullptr;
+    }
+    void* function = ::dlsym(module, symbol);
+    if (!function && error)
+        *error = QStringLiteral("it has no ") + QString::fromLatin1(symbol);
+    return function;
+}
+
 } // namespace platform::bundle::InstallTree

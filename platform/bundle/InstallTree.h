@@ -18,6 +18,9 @@ QString programIcon();
 // programs) the run path names the module's folder. Null, with the loader's reason for each of the two
 // places in `error`, when it does not load.
 void* openModule(const char* fileName, QString* error);
+// The function `symbol` of that module; null, with why in `error` (the loader's reasons, or the
+// missing name), when the module does not load or lacks it.
+void* moduleSymbol(const char* fileName, const char* symbol, QString* error);
 
 // The same paths under a given root.
 QString rootFor(const QString& applicationDir);

@@ -4,8 +4,6 @@
 #include "platform/camera/CameraLog.h"
 #include "platform/camera/linux/CameraModule.h"
 
-#include <dlfcn.h>
-
 namespace platform::camera {
 
 namespace {
@@ -43,14 +41,10 @@ module::CameraBackend* ModuleCamera::backend() const
         return m_backend.get();
     m_loaded = true;
     QString error;
-    void* handle = bundle::InstallTree::openModule(m_fileName.constData(), &error);
-    if (!handle) {
-        qCWarning(lcCamera) << "The camera module does not load:" << error;
-        return nullptr;
-    }
-    const auto make = reinterpret_cast<module::MakeFunction>(::dlsym(handle, module::makeSymbol));
+    const auto make = reinterpret_cast<module::MakeFunction>(
+        bundle::InstallTree::moduleSymbol(m_fileName.constData(), module::makeSymbol, &error));
     if (!make) {
-        qCWarning(lcCamera) << "The camera module has no" << module::makeSymbol;
+        qCWarning(lcCamera) << "The camera module is not used:" << error;
         return nullptr;
     }
     m_backend.reset(make(m_source.toUtf8().constData(), m_sourceCaps.toUtf8().constData(), &ModuleCamera::answered,

@@ -4,8 +4,6 @@
 #include "platform/sounds/SoundsLog.h"
 #include "platform/sounds/module/SoundsModule.h"
 
-#include <dlfcn.h>
-
 namespace platform::sounds {
 
 ModuleSounds::ModuleSounds(QString application, QByteArray fileName)
@@ -21,14 +19,11 @@ void ModuleSounds::play(const Event& event)
     if (!m_loaded) {
         m_loaded = true;
         QString error;
-        if (void* handle = bundle::InstallTree::openModule(m_fileName.constData(), &error)) {
-            if (const auto make = reinterpret_cast<module::MakeFunction>(::dlsym(handle, module::makeSymbol)))
-                m_sounds.reset(make(m_application));
-            else
-                qCWarning(lcSounds) << "The event sound module has no" << module::makeSymbol;
-        } else {
-            qCWarning(lcSounds) << "The event sound module does not load:" << error;
-        }
+        if (const auto make = reinterpret_cast<module::MakeFunction>(
+                bundle::InstallTree::moduleSymbol(m_fileName.constData(), module::makeSymbol, &error)))
+            m_sounds.reset(make(m_application));
+        else
+            qCWarning(lcSounds) << "The event sound module is not used:" << error;
     }
     if (m_sounds)
         m_sounds->play(event);

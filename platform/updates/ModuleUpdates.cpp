@@ -5,8 +5,6 @@
 #include "platform/updates/module/UpdatesModule.h"
 #include "shared/VeskError.h"
 
-#include <dlfcn.h>
-
 namespace platform::updates {
 
 ModuleUpdates::ModuleUpdates(QByteArray fileName) : m_fileName(std::move(fileName)) {}
@@ -26,17 +24,12 @@ const module::Functions* ModuleUpdates::functions() const
 {
     std::call_once(m_loaded, [this] {
         QString error;
-        void* handle = bundle::InstallTree::openModule(m_fileName.constData(), &error);
-        if (!handle) {
-            qCWarning(lcUpdates) << "The update module does not load:" << error;
-            return;
-        }
-        const auto table = reinterpret_cast<module::TableFunction>(::dlsym(handle, module::tableSymbol));
-        if (!table) {
-            qCWarning(lcUpdates) << "The update module has no" << module::tableSymbol;
-            return;
-        }
-        m_functions = table();
+        const auto table = reinterpret_cast<module::TableFunction>(
+            bundle::InstallTree::moduleSymbol(m_fileName.constData(), module::tableSymbol, &error));
+        if (table)
+            m_functions = table();
+        else
+            qCWarning(lcUpdates) << "The update module is not used:" << error;
     });
     return m_functions;
 }
